@@ -1,0 +1,89 @@
+#pragma once
+// The program object: the shared globals of the system, the program folder, the platform
+// services, the log database and every window, created on first use.
+#include "logstore/BaseDatos.h"
+#include "logstore/ReglasSenal.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialLines.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Form1;
+class Form4;
+
+struct Servicios {
+    std::unique_ptr<Dialogs> dialogos;
+    std::unique_ptr<Clock> reloj;
+    std::unique_ptr<SerialPorts> puertos;
+    std::unique_ptr<AudioPlayer> reproductor;
+    std::unique_ptr<Desktop> escritorio;
+    // The real services of the desktop.
+    static Servicios deQt();
+};
+
+class Programa : public QObject {
+    Q_OBJECT
+public:
+    Programa(const QString &carpeta, Servicios servicios);
+    ~Programa() override;
+
+    QString carpeta() const { return carpeta_; }
+    QString ruta(const QString &archivo) const { return carpeta_ + '/' + archivo; }
+
+    Dialogs &dialogos() { return *servicios_.dialogos; }
+    Clock &reloj() { return *servicios_.reloj; }
+    SerialPorts &puertos() { return *servicios_.puertos; }
+    AudioPlayer &reproductor() { return *servicios_.reproductor; }
+    Desktop &escritorio() { return *servicios_.escritorio; }
+    BaseDatos &base() { return base_; }
+
+    // Lets pending window events run (the system's yield to the message loop).
+    void ceder();
+    // Ends the program at once: no other window's unload code runs.
+    void terminar(int codigo = 0);
+    bool terminado() const { return terminado_; }
+
+    // Windows, created (loaded hidden) on first use.
+    Form1 &form1();
+    bool form1Cargado() const { return form1_ != nullptr; }
+    Form4 &form4();
+    bool form4Cargado() const { return form4_ != nullptr; }
+
+    // Shared globals.
+    QString VersionPrograma = QStringLiteral("2.1.34");
+    QString NombreLogActual;
+    int TotalPaginas = 0;
+    int PaginaActual = 0;
+    int PrimerRegistroPagina = 0;
+    TablaDePrefijos TablaPrefijos;
+    QStringList ListaMaster; // at most 2,001 callsigns
+    int CantidadMaster = 0;
+    QDate FechaMaster;
+    bool CargandoPrincipal = false;
+    bool PrincipalLista = false;
+    bool CtrlPresionado = false;
+    bool PrimeraVez = false;
+    bool IgnorarRespuestaWeb = false;
+    bool EditandoDesdeLista = false;
+    int CampoConFoco = 0;
+    int SegundosEspera = 0;
+    QString UrlServicio;
+    QString FormularioLlamador;
+
+private:
+    QString carpeta_;
+    Servicios servicios_;
+    BaseDatos base_;
+    std::unique_ptr<Form4> form4_;
+    std::unique_ptr<Form1> form1_;
+    bool terminado_ = false;
+};
+
+QString PaisDeSenal(Programa &p, const QString &senal);

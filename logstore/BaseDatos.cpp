@@ -1,0 +1,157 @@
+#include "BaseDatos.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+QAtomicInt contador;
+
+const char *kTabla1 =
+    "CREATE TABLE Tabla1 (id INTEGER PRIMARY KEY AUTOINCREMENT, Modo TEXT COLLATE NOCASE, "
+    "Banda TEXT COLLATE NOCASE, MyCall TEXT COLLATE NOCASE, Estacion TEXT COLLATE NOCASE, "
+    "Fecha TEXT COLLATE NOCASE, Hora TEXT COLLATE NOCASE, RSE TEXT COLLATE NOCASE, RSR TEXT COLLATE NOCASE, "
+    "Obs TEXT COLLATE NOCASE, Operador TEXT COLLATE NOCASE, \"Nombre Log\" TEXT COLLATE NOCASE, "
+    "Frecuencia TEXT COLLATE NOCASE, MiGrid TEXT COLLATE NOCASE, SuGrid TEXT COLLATE NOCASE, "
+    "PvO TEXT COLLATE NOCASE, Nombre_Sat TEXT COLLATE NOCASE, Argento TEXT COLLATE NOCASE)";
+const char *kTabla2 =
+    "CREATE TABLE Tabla2 (id INTEGER PRIMARY KEY AUTOINCREMENT, Modo TEXT COLLATE NOCASE, "
+    "Banda TEXT COLLATE NOCASE, MyCall TEXT COLLATE NOCASE, Estacion TEXT COLLATE NOCASE, "
+    "Fecha TEXT COLLATE NOCASE, Hora TEXT COLLATE NOCASE, RSE TEXT COLLATE NOCASE, RSR TEXT COLLATE NOCASE, "
+    "Obs TEXT COLLATE NOCASE, Operador TEXT COLLATE NOCASE, \"Nombre Log\" TEXT COLLATE NOCASE, "
+    "Frecuencia TEXT COLLATE NOCASE, PvO TEXT COLLATE NOCASE, Nombre_Sat TEXT COLLATE NOCASE, "
+    "Argento TEXT COLLATE NOCASE)";
+const char *kTabla3 =
+    "CREATE TABLE Tabla3 (id INTEGER PRIMARY KEY AUTOINCREMENT, Modo TEXT COLLATE NOCASE, "
+    "Banda TEXT COLLATE NOCASE, MyCall TEXT COLLATE NOCASE, Estacion TEXT COLLATE NOCASE, "
+    "Fecha TEXT COLLATE NOCASE, Hora TEXT COLLATE NOCASE, RSE TEXT COLLATE NOCASE, RSR TEXT COLLATE NOCASE, "
+    "Obs TEXT COLLATE NOCASE, Operador TEXT COLLATE NOCASE, \"Nombre Log\" TEXT COLLATE NOCASE, "
+    "Frecuencia TEXT COLLATE NOCASE, MiGrid TEXT COLLATE NOCASE, SuGrid TEXT COLLATE NOCASE, "
+    "PvO TEXT COLLATE NOCASE, Nombre_Sat TEXT COLLATE NOCASE, Argento TEXT COLLATE NOCASE, "
+    "Dupe TEXT COLLATE NOCASE)";
+
+// Indexes that keep the list page, the duplicate checks and the grid back-fill fast.
+const char *kIndices[] = {
+    "CREATE INDEX IF NOT EXISTS t1_log_fecha ON Tabla1(\"Nombre Log\", " FECHA_ORDEN ", Hora) WHERE Modo<>''",
+    "CREATE INDEX IF NOT EXISTS t1_log_estacion ON Tabla1(\"Nombre Log\", Estacion)",
+    "CREATE INDEX IF NOT EXISTS t2_log_estacion ON Tabla2(\"Nombre Log\", Estacion)",
+};
+
+bool esSqlite(const QString &ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    return head == QByteArray("SQLite format 3\0", 16) || f.size() == 0;
+}
+} // namespace
+
+QString textoError(const QSqlQuery &q) {
+    QString t = q.lastError().databaseText();
+    return t.isEmpty() ? q.lastError().text() : t;
+}
+
+BaseDatos::BaseDatos(const QString &ruta)
+    : ruta_(ruta), conexion_(QStringLiteral("base0_%1").arg(contador.fetchAndAddRelaxed(1))) {}
+
+BaseDatos::~BaseDatos() { cerrar(); }
+
+void BaseDatos::cerrar() {
+    if (db_.isValid())
+        db_.close();
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(conexion_))
+        QSqlDatabase::removeDatabase(conexion_);
+}
+
+QSqlDatabase &BaseDatos::db() {
+    if (db_.isValid() && db_.isOpen())
+        return db_;
+    if (!QFileInfo::exists(ruta_))
+        throw ErrorBase(QStringLiteral("No se encuentra la base de datos %1").arg(QFileInfo(ruta_).fileName()));
+    if (!esSqlite(ruta_))
+        throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos de este programa")
+                            .arg(QFileInfo(ruta_).fileName()));
+    if (!db_.isValid())
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion_);
+    db_.setDatabaseName(ruta_);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db_.open())
+        throw ErrorBase(db_.lastError().text());
+    QSqlQuery probe(db_);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        QString t = textoError(probe);
+        db_.close();
+        throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos válida: %2")
+                            .arg(QFileInfo(ruta_).fileName(), t));
+    }
+    asegurarIndices();
+    return db_;
+}
+
+void BaseDatos::asegurarIndices() {
+    // Missing tables or a read-only file leave the indexes out; the operations still work.
+    QSqlQuery q(db_);
+    for (const char *sql : kIndices)
+        q.exec(QString::fromLatin1(sql));
+}
+
+QSqlQuery BaseDatos::ejecutar(const QString &sql, const QVariantList &valores) {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        QString t = textoError(q);
+        throw ErrorBase(t, t.contains(QLatin1String("no such column")));
+    }
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        QString t = textoError(q);
+        throw ErrorBase(t, t.contains(QLatin1String("no such column")));
+    }
+    return q;
+}
+
+void BaseDatos::crearEsquema(QSqlDatabase &d, bool ampliada) {
+    QSqlQuery q(d);
+    for (const char *sql : {kTabla1, kTabla2, kTabla3})
+        if (!q.exec(QString::fromLatin1(sql)))
+            throw ErrorBase(textoError(q));
+    if (ampliada) {
+        for (const char *t : {"Tabla1", "Tabla2", "Tabla3"})
+            for (const char *c : {"Perfil", "SOTA", "IOTA", "POTA", "MYSOTA"})
+                if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD [%2] char(25) COLLATE NOCASE")
+                                .arg(QLatin1String(t), QLatin1String(c))))
+                    throw ErrorBase(textoError(q));
+    }
+    for (const char *sql : kIndices)
+        if (!q.exec(QString::fromLatin1(sql)))
+            throw ErrorBase(textoError(q));
+}
+
+bool BaseDatos::crearArchivo(const QString &ruta, bool ampliada, QString *error) {
+    const QString con = QStringLiteral("crear_%1").arg(contador.fetchAndAddRelaxed(1));
+    bool ok = true;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), con);
+        d.setDatabaseName(ruta);
+        if (!d.open()) {
+            ok = false;
+            if (error)
+                *error = d.lastError().text();
+        } else {
+            try {
+                crearEsquema(d, ampliada);
+            } catch (const ErrorBase &e) {
+                ok = false;
+                if (error)
+                    *error = e.texto;
+            }
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(con);
+    return ok;
+}

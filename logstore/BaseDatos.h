@@ -1,0 +1,67 @@
+#pragma once
+// The connection to base0.mdb (an SQLite file) in the program folder, opened once per run.
+// Every statement commits at once; a batch that belongs together runs in one transaction.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+// A database failure that goes to the caller; what() holds the engine's error text.
+class ErrorBase : public std::runtime_error {
+public:
+    explicit ErrorBase(const QString &text, bool columnaFaltante = false)
+        : std::runtime_error(text.toStdString()), texto(text), faltaColumna(columnaFaltante) {}
+    QString texto;
+    bool faltaColumna;
+};
+
+// Sortable form of the "dd/mm/yyyy" date column; the indexes use the very same expression.
+#define FECHA_ORDEN "(substr(Fecha,7,4)||substr(Fecha,4,2)||substr(Fecha,1,2))"
+
+class BaseDatos {
+public:
+    explicit BaseDatos(const QString &ruta);
+    ~BaseDatos();
+    BaseDatos(const BaseDatos &) = delete;
+    BaseDatos &operator=(const BaseDatos &) = delete;
+
+    QString ruta() const { return ruta_; }
+    // Opens the file on first use; throws ErrorBase when it is missing or not a database.
+    QSqlDatabase &db();
+    void cerrar();
+
+    // Runs a statement with bound values; throws ErrorBase on failure.
+    QSqlQuery ejecutar(const QString &sql, const QVariantList &valores = {});
+    // Runs fn inside one transaction; rolls back and rethrows on failure.
+    template <typename F> void transaccion(F &&fn) {
+        QSqlDatabase &d = db();
+        if (!d.transaction())
+            throw ErrorBase(d.lastError().text());
+        try {
+            fn();
+        } catch (...) {
+            d.rollback();
+            throw;
+        }
+        if (!d.commit()) {
+            QString t = d.lastError().text();
+            d.rollback();
+            throw ErrorBase(t);
+        }
+    }
+
+    // Schema of the supplied file. With ampliada, the five upgrade columns are created too.
+    static void crearEsquema(QSqlDatabase &d, bool ampliada);
+    // Creates a new empty file at ruta; false when it cannot.
+    static bool crearArchivo(const QString &ruta, bool ampliada, QString *error = nullptr);
+
+private:
+    void asegurarIndices();
+    QString ruta_;
+    QString conexion_;
+    QSqlDatabase db_;
+};
+
+QString textoError(const QSqlQuery &q);

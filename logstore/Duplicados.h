@@ -1,0 +1,13 @@
+#pragma once
+// Duplicate look-ups before a QSO is written. Both take the fourteen values of one QSO in
+// fixed positions (index 0 holds position 1): 1 own call, 2 worked station, 3 date, 4 time,
+// 5 band (contest name for a contest), 6 contest band, 7 mode.
+#include <QStringList>
+#include <optional>
+
+class Programa;
+
+// The id of a QSO of the current log with the same keys less than 10 minutes away.
+std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &valores);
+// True when the contest already holds a QSO with the same keys, at any time.
+bool DuplicadoEnConcurso(Programa &p, const QStringList &valores);

@@ -1,0 +1,65 @@
+#include "ReglasBanda.h"
+
+#include "platform/Runtime.h"
+
+#include <cmath>
+
+QString BandaDeFrecuencia(const QString &frecuenciaMHz) {
+    struct Rango { double desde, hasta; const char *banda; };
+    static const Rango tabla[] = {
+        {1, 2, "160m"}, {3, 4, "80m"}, {5, 6, "60m"}, {7, 8, "40m"}, {10, 11, "30m"},
+        {14, 15, "20m"}, {18, 19, "17m"}, {21, 22, "15m"}, {24, 25, "12m"}, {28, 30, "10m"},
+        {50, 55, "6m"}, {144, 148, "2m"}, {430, 440, "70cm"},
+    };
+    const double f = rt::val(frecuenciaMHz);
+    for (const Rango &r : tabla)
+        if (f >= r.desde && f <= r.hasta)
+            return QString::fromLatin1(r.banda);
+    return {};
+}
+
+QString FrecuenciaDeBanda(const QString &banda) {
+    struct Fila { double n; const char *frec; };
+    static const Fila tabla[] = {
+        {160, "1.820"}, {80, "3.600"}, {60, "5.100"}, {40, "7.100"}, {30, "10.100"}, {20, "14.100"},
+        {17, "18.100"}, {15, "21.100"}, {12, "24.900"}, {10, "28.500"}, {6, "52.000"}, {2, "145.000"},
+        {70, "435.100"},
+    };
+    const double n = rt::val(banda);
+    for (const Fila &f : tabla)
+        if (f.n == n)
+            return QString::fromLatin1(f.frec);
+    return {};
+}
+
+QString BandaDeMHz(double m) {
+    if (m != std::floor(m))
+        return {};
+    const int v = static_cast<int>(m);
+    switch (v) {
+    case 1: return QStringLiteral("160m");
+    case 3: return QStringLiteral("80m");
+    case 5: return QStringLiteral("60m");
+    case 7: return QStringLiteral("40m");
+    case 10: return QStringLiteral("30m");
+    case 14: return QStringLiteral("20m");
+    case 18: return QStringLiteral("17m");
+    case 21: return QStringLiteral("15m");
+    case 24: return QStringLiteral("12m");
+    case 28: case 29: return QStringLiteral("10m");
+    case 1267: return QStringLiteral("23cm");
+    default: break;
+    }
+    if (v >= 50 && v <= 54) return QStringLiteral("6m");
+    if (v >= 144 && v <= 147) return QStringLiteral("2m");
+    if (v >= 220 && v <= 224) return QStringLiteral("1.25m");
+    if (v >= 430 && v <= 443) return QStringLiteral("70cm");
+    return {};
+}
+
+bool FueraDeBanda(const QString &banda, double k) {
+    if (banda == QLatin1String("80m")) return k < 500;
+    if (banda == QLatin1String("30m")) return k > 250;
+    if (banda == QLatin1String("12m")) return k < 890;
+    return false;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "AudioPlayer.h"
+#include "Clock.h"
+#include "Desktop.h"
+#include "Dialogs.h"
+#include "SerialLines.h"
+
+class QMediaPlayer;
+class QAudioOutput;
+
+class QtDialogs : public Dialogs {
+public:
+    MsgResult message(const QString &text, MsgStyle style, MsgButtons buttons, const QString &title,
+                      MsgResult defaultButton) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
+    std::optional<QString> openFile(const QString &title, const QString &filter, const QString &dir) override;
+    std::optional<QString> saveFile(const QString &title, const QString &filter, const QString &dir,
+                                    const QString &suggested) override;
+};
+
+class QtClock : public Clock {
+public:
+    QDateTime localNow() const override;
+    QDateTime utcNow() const override;
+};
+
+class QtSerialPorts : public SerialPorts {
+public:
+    QStringList available() const override;
+    std::unique_ptr<SerialLine> open(const QString &name, QString *errorText) override;
+};
+
+class QtAudioPlayer : public AudioPlayer {
+    Q_OBJECT
+public:
+    explicit QtAudioPlayer(QObject *parent = nullptr);
+    bool open(const QString &file) override;
+    void close() override;
+    void play() override;
+    void stop() override;
+    void rewind() override;
+    bool isPlaying() const override;
+    qint64 lengthMs() const override;
+    qint64 positionMs() const override;
+    QString errorText() const override;
+
+private:
+    QMediaPlayer *player_;
+    QAudioOutput *output_;
+    QString error_;
+    bool playing_ = false;
+};
+
+class QtDesktop : public Desktop {
+public:
+    bool openUrl(const QUrl &url) override;
+    bool startProgram(const QString &program, const QStringList &args) override;
+    bool openInTextEditor(const QString &file) override;
+    QSize screenSize() const override;
+};

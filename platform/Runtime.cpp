@@ -1,0 +1,154 @@
+#include "Runtime.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <cmath>
+
+namespace rt {
+
+double val(const QString &text) {
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    QString digits;
+    bool point = false;
+    for (; i < n; ++i) {
+        QChar c = text[i];
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c == '.' && !point) {
+            point = true;
+            digits += c;
+        } else
+            break;
+    }
+    if (digits.isEmpty() || digits == ".")
+        return 0.0;
+    return digits.toDouble();
+}
+
+long long valEntero(const QString &text) { return static_cast<long long>(std::floor(val(text))); }
+
+QString numeroImpreso(long long n) {
+    if (n < 0)
+        return QString::number(n) + ' ';
+    return ' ' + QString::number(n) + ' ';
+}
+
+QDate leerFecha(const QString &dmy) {
+    const QStringList p = dmy.trimmed().split('/');
+    if (p.size() != 3)
+        return {};
+    bool a = false, b = false, c = false;
+    int d = p[0].toInt(&a), m = p[1].toInt(&b), y = p[2].toInt(&c);
+    if (!a || !b || !c)
+        return {};
+    if (p[2].size() <= 2)
+        y += (y < 30 ? 2000 : 1900);
+    return QDate(y, m, d);
+}
+
+QString textoFecha(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QTime leerHora(const QString &text) {
+    const QStringList p = text.trimmed().split(':');
+    if (p.size() < 2 || p.size() > 3)
+        return {};
+    bool a = false, b = false, c = true;
+    int h = p[0].toInt(&a), m = p[1].toInt(&b), s = p.size() == 3 ? p[2].toInt(&c) : 0;
+    if (!a || !b || !c)
+        return {};
+    return QTime(h, m, s);
+}
+
+namespace {
+// Code points of bytes 0x80..0x9F in Windows-1252; 0 where the byte is undefined.
+constexpr std::array<char16_t, 32> kAlto = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+} // namespace
+
+QByteArray aCp1252(const QString &text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kAlto[i] == u && u != 0) {
+                byte = static_cast<char>(0x80 + i);
+                break;
+            }
+        if (u >= 0x80 && u < 0xA0) // undefined bytes travel through unchanged
+            byte = static_cast<char>(u);
+        out.append(byte);
+    }
+    return out;
+}
+
+QString deCp1252(const QByteArray &bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b < 0xA0 && kAlto[b - 0x80] != 0)
+            out.append(QChar(kAlto[b - 0x80]));
+        else
+            out.append(QChar(b));
+    }
+    return out;
+}
+
+int largoCp1252(const QString &text) { return static_cast<int>(aCp1252(text).size()); }
+
+std::optional<QStringList> leerLineas(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = f.readAll();
+    QStringList lines;
+    QByteArray cur;
+    for (int i = 0; i < all.size(); ++i) {
+        char c = all[i];
+        if (c == '\r' || c == '\n') {
+            lines << deCp1252(cur);
+            cur.clear();
+            if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
+                ++i;
+        } else
+            cur.append(c);
+    }
+    if (!cur.isEmpty())
+        lines << deCp1252(cur);
+    return lines;
+}
+
+bool escribirLineas(const QString &path, const QStringList &lines, bool privado, QString *error) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    if (privado)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray data;
+    for (const QString &l : lines) {
+        data += aCp1252(l);
+        data += "\r\n";
+    }
+    if (f.write(data) != data.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace rt

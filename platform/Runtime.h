@@ -1,0 +1,45 @@
+#pragma once
+// Runtime conventions shared by every subsystem: reading a text by its leading number, the
+// blank-padded numbers of the print statement, day/month/year dates, and the single-byte
+// (Windows-1252) text files with CR LF line ends.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+
+namespace rt {
+
+// Leading number of a text: leading blanks skipped, digits and one "." read, reading stops at
+// the first other character; no leading number reads as 0.
+double val(const QString &text);
+// Whole part of val(), for texts read as integers.
+long long valEntero(const QString &text);
+
+// A number as the print statement writes it: a blank (or "-") before and a blank after.
+QString numeroImpreso(long long n);
+
+// Day/month/year texts ("dd/mm/yyyy"); a date that is not a real calendar date gives an invalid QDate.
+QDate leerFecha(const QString &dmy);
+QString textoFecha(const QDate &d);
+// "hh:mm" or "hh:mm:ss"; invalid QTime when it does not read as a time.
+QTime leerHora(const QString &text);
+
+// Windows-1252 conversions. Characters that the code page lacks become "?".
+QByteArray aCp1252(const QString &text);
+QString deCp1252(const QByteArray &bytes);
+// Length of a text in bytes of the code page.
+int largoCp1252(const QString &text);
+
+// Reads a text file of the program folder line by line (CR LF, LF or CR ends a line).
+std::optional<QStringList> leerLineas(const QString &path);
+// Writes lines, each followed by CR LF, replacing the whole file. With privado the file is
+// readable by its owner only. The file is written under a temporary name and put in place
+// only when complete, so a failure never leaves it half written.
+bool escribirLineas(const QString &path, const QStringList &lines, bool privado = false,
+                    QString *error = nullptr);
+
+} // namespace rt

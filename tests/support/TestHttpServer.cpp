@@ -1,0 +1,70 @@
+#include "TestHttpServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent) {
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *s = server_.nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { leer(s); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                buffers_.remove(s);
+                s->deleteLater();
+            });
+        }
+    });
+}
+
+bool TestHttpServer::listen() { return server_.listen(QHostAddress::LocalHost, 0); }
+
+QString TestHttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+void TestHttpServer::leer(QTcpSocket *s) {
+    QByteArray &buf = buffers_[s];
+    buf += s->readAll();
+    const int fin = buf.indexOf("\r\n\r\n");
+    if (fin < 0)
+        return;
+    Request r;
+    const QList<QByteArray> lineas = buf.left(fin).split('\n');
+    const QList<QByteArray> primera = lineas.value(0).trimmed().split(' ');
+    r.method = primera.value(0);
+    r.target = primera.value(1);
+    for (int i = 1; i < lineas.size(); ++i) {
+        const int c = lineas[i].indexOf(':');
+        if (c > 0)
+            r.headers.insert(lineas[i].left(c).trimmed().toLower(), lineas[i].mid(c + 1).trimmed());
+    }
+    const int largo = r.headers.value("content-length").toInt();
+    if (buf.size() < fin + 4 + largo)
+        return;
+    r.body = buf.mid(fin + 4, largo);
+    buf.clear();
+    requests << r;
+
+    const QByteArray path = r.target.left(r.target.indexOf('?') >= 0 ? r.target.indexOf('?') : r.target.size());
+    Response resp;
+    if (handlers_.contains(path))
+        resp = handlers_[path](r);
+    else if (fallback_)
+        resp = fallback_(r);
+    else {
+        resp.status = 404;
+        resp.body = "not found";
+    }
+    if (resp.never)
+        return;
+    auto responder = [s, resp] {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + (resp.status == 200 ? " OK" : " ERR") +
+                         "\r\nContent-Type: " + resp.contentType +
+                         "\r\nContent-Length: " + QByteArray::number(resp.body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + resp.body;
+        s->write(out);
+        s->flush();
+        s->disconnectFromHost();
+    };
+    if (resp.delayMs > 0)
+        QTimer::singleShot(resp.delayMs, s, responder);
+    else
+        responder();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for the tests of the online features.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+#include <functional>
+
+class TestHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target; // path and query as sent
+        QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
+        QUrl url() const { return QUrl(QString::fromLatin1(target)); }
+    };
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/html; charset=utf-8";
+        int delayMs = 0;    // answer late
+        bool never = false; // never answer
+    };
+    using Handler = std::function<Response(const Request &)>;
+
+    explicit TestHttpServer(QObject *parent = nullptr);
+    bool listen();
+    quint16 port() const { return server_.serverPort(); }
+    // "http://127.0.0.1:<port>", with no trailing "/".
+    QString baseUrl() const;
+    // A handler for one path (exact match, query excluded); a default answers 404.
+    void on(const QByteArray &path, Handler h) { handlers_[path] = std::move(h); }
+    void onAny(Handler h) { fallback_ = std::move(h); }
+    QList<Request> requests;
+
+private:
+    void leer(QTcpSocket *s);
+    QTcpServer server_;
+    QHash<QByteArray, Handler> handlers_;
+    Handler fallback_;
+    QHash<QTcpSocket *, QByteArray> buffers_;
+};
