@@ -1,0 +1,305 @@
+// The log database: schema and upgrade, QSO writes and duplicate checks, read back from the file.
+#include "ProgramaDePrueba.h"
+#include "logstore/Duplicados.h"
+#include "logstore/EscriturasQSO.h"
+#include "logstore/Estructura.h"
+#include "logstore/Leyenda.h"
+#include "mainwindow/Form1.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+DatosQSO qso(const QString &estacion, const QString &fecha = "14/12/2026", const QString &hora = "10:00:00",
+             const QString &sugrid = {}) {
+    DatosQSO q;
+    q.estacion = estacion;
+    q.banda = "20m";
+    q.modo = "SSB";
+    q.rse = "59";
+    q.rsr = "57";
+    q.fecha = fecha;
+    q.hora = hora;
+    q.micall = "LU9XYZ";
+    q.operador = "LU9XYZ";
+    q.obs = "";
+    q.frecuencia = "14.200";
+    q.migrid = "GF05";
+    q.sugrid = sugrid;
+    return q;
+}
+
+QStringList columnas(ProgramaDePrueba &t, const QString &tabla) {
+    QStringList c;
+    for (const QVariantList &f : t.filas(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(tabla)))
+        c << f[0].toString();
+    return c;
+}
+
+// A file in the base form: the three tables without the five upgrade columns.
+void baseSinAmpliar(ProgramaDePrueba &t) {
+    QFile::remove(t.ruta("base0.mdb"));
+    QVERIFY(BaseDatos::crearArchivo(t.ruta("base0.mdb"), false));
+}
+
+QStringList valores(const QString &call, const QString &fecha, const QString &hora, const QString &banda = "20m",
+                    const QString &modo = "SSB", const QString &micall = "LU9XYZ") {
+    // 1 own call, 2 station, 3 date, 4 time, 5 band, 6 -, 7 mode, 8..14 unused
+    return {micall, call, fecha, hora, banda, "x", modo, "", "", "", "", "", "", ""};
+}
+} // namespace
+
+class TstBase : public QObject {
+    Q_OBJECT
+private slots:
+    void esquemaSuministrado() {
+        ProgramaDePrueba t;
+        const QStringList t1 = {"id", "Modo", "Banda", "MyCall", "Estacion", "Fecha", "Hora", "RSE", "RSR", "Obs",
+                                "Operador", "Nombre Log", "Frecuencia", "MiGrid", "SuGrid", "PvO", "Nombre_Sat",
+                                "Argento", "Perfil", "SOTA", "IOTA", "POTA", "MYSOTA"};
+        QCOMPARE(columnas(t, "Tabla1"), t1);
+        QStringList t2 = t1;
+        t2.removeAll("MiGrid");
+        t2.removeAll("SuGrid");
+        QCOMPARE(columnas(t, "Tabla2"), t2);
+        QStringList t3 = t1;
+        t3.insert(18, "Dupe");
+        QCOMPARE(columnas(t, "Tabla3"), t3);
+    }
+
+    void actualizarSobreBaseSinAmpliar() {
+        ProgramaDePrueba t;
+        baseSinAmpliar(t);
+        QCOMPARE(columnas(t, "Tabla1").size(), 18);
+        ActualizarEstructuraBase(t.p());
+        const QStringList cola = {"Perfil", "SOTA", "IOTA", "POTA", "MYSOTA"};
+        for (const char *tabla : {"Tabla1", "Tabla2", "Tabla3"})
+            QCOMPARE(columnas(t, tabla).mid(columnas(t, tabla).size() - 5), cola);
+        // Repeating it changes nothing and shows nothing.
+        ActualizarEstructuraBase(t.p());
+        QCOMPARE(columnas(t, "Tabla1").size(), 23);
+        QCOMPARE(t.dialogos().shown.size(), 0);
+    }
+
+    void sondaDeArranque() {
+        // No row at all: nothing to read, no upgrade at start-up.
+        ProgramaDePrueba t;
+        baseSinAmpliar(t);
+        VerificarEstructuraBase(t.p());
+        QCOMPARE(columnas(t, "Tabla1").size(), 18);
+        // Rows without SOTA: the upgrade runs.
+        t.filas("INSERT INTO Tabla1 (\"Nombre Log\") VALUES ('Log inicial')");
+        VerificarEstructuraBase(t.p());
+        QCOMPARE(columnas(t, "Tabla1").size(), 23);
+        QCOMPARE(columnas(t, "Tabla3").size(), 24);
+    }
+
+    void archivoFaltanteOAjeno_data() {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("falta") << QByteArray() << false << "No se encuentra la base de datos base0.mdb";
+        QTest::newRow("otro programa") << QByteArray("Standard Jet DB\0\0\0\0garbage", 24) << true
+                                       << "El archivo base0.mdb no es una base de datos de este programa";
+    }
+    void archivoFaltanteOAjeno() {
+        QFETCH(QByteArray, contenido);
+        QFETCH(bool, existe);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t(false);
+        if (existe)
+            t.escribir("base0.mdb", contenido);
+        try {
+            VerificarEstructuraBase(t.p());
+            QFAIL("no error");
+        } catch (const ErrorBase &e) {
+            QCOMPARE(e.texto, mensaje);
+        }
+        QCOMPARE(QFile::exists(t.ruta("base0.mdb")), existe); // never created
+        if (existe)
+            QCOMPARE(t.leer("base0.mdb"), contenido); // never changed
+    }
+
+    void baseDeSoloLectura() {
+        ProgramaDePrueba t;
+        t.p().NombreLogActual = "Base";
+        GuardarQSO(t.p(), qso("LU1ABC"));
+        t.p().base().cerrar();
+        QFile::setPermissions(t.ruta("base0.mdb"), QFileDevice::ReadOwner);
+        if (QFileInfo(t.ruta("base0.mdb")).isWritable())
+            QSKIP("running as a user who can write any file");
+        QVERIFY_THROWS_EXCEPTION(ErrorBase, GuardarQSO(t.p(), qso("LU2ABC")));
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 1);
+    }
+
+    void guardarQSO() {
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Base 1";
+        DatosQSO q = qso("LU1ABC");
+        q.obs = "QSO con O'Higgins";
+        q.satelite = "  SO-50 ";
+        q.sota = "LU/BA-001";
+        q.mypota = "AR-0001";
+        q.pota = "AR-0002";
+        q.mysota = "LU/BA-002";
+        t->form1().SOTA->setText("x");
+        t->form1().POTA_IN->setText("y");
+        const long long id = GuardarQSO(t.p(), q);
+        QCOMPARE(t->form1().Label4->text(), QString::number(id));
+        QVERIFY(t->form1().SOTA->text().isEmpty());
+        QVERIFY(t->form1().POTA_IN->text().isEmpty());
+        const auto f = t.filas("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                               "\"Nombre Log\", Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, Perfil, SOTA, "
+                               "IOTA, POTA, MYSOTA FROM Tabla1 WHERE id=?",
+                               {id});
+        QCOMPARE(f.size(), 1);
+        const QVariantList esperado = {"SSB", "20m", "LU9XYZ", "LU1ABC", "14/12/2026", "10:00:00", "59", "57",
+                                       "QSO con O'Higgins", "LU9XYZ", "Base 1", "14.200", "GF05", "", "1",
+                                       "SO-50", "Capital", QVariant(), "LU/BA-001", "AR-0001", "AR-0002",
+                                       "LU/BA-002"};
+        for (int i = 0; i < esperado.size(); ++i)
+            QCOMPARE(f[0][i].toString(), esperado[i].toString());
+        QVERIFY(f[0][17].isNull());
+
+        // Two slashes: the false province is stored as the empty text.
+        const long long id2 = GuardarQSO(t.p(), qso("EA8/LU1ABC/P"));
+        QCOMPARE(t.filas("SELECT Argento FROM Tabla1 WHERE id=?", {id2})[0][0].toString(), QString());
+    }
+
+    void rellenoDeGrilla() {
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Base";
+        const long long conGrilla = GuardarQSO(t.p(), qso("LU1ABC", "01/12/2026", "10:00:00", "FF95"));
+        const long long sin1 = GuardarQSO(t.p(), qso("LU1ABC", "02/12/2026"));
+        const long long sin2 = GuardarQSO(t.p(), qso("lu1abc", "03/12/2026"));
+        t->NombreLogActual = "Otro";
+        const long long otroLog = GuardarQSO(t.p(), qso("LU1ABC"));
+        t->NombreLogActual = "Base";
+        const long long nuevo = GuardarQSO(t.p(), qso("LU1ABC", "04/12/2026", "10:00:00", "GF05"));
+        auto grid = [&](long long id) {
+            return t.filas("SELECT SuGrid FROM Tabla1 WHERE id=?", {id})[0][0].toString();
+        };
+        QCOMPARE(grid(conGrilla), QStringLiteral("FF95"));
+        QCOMPARE(grid(sin1), QStringLiteral("GF05"));
+        QCOMPARE(grid(sin2), QStringLiteral("GF05"));
+        QCOMPARE(grid(otroLog), QString());
+        QCOMPARE(grid(nuevo), QStringLiteral("GF05"));
+        QCOMPARE(SuGridAnterior(t.p(), "LU1ABC"), QStringLiteral("FF95")); // first by id
+        QCOMPARE(SuGridAnterior(t.p(), "LU7XXX"), QString());
+
+        // A portable call fills nothing.
+        const long long p1 = GuardarQSO(t.p(), qso("LU2ABC/P"));
+        GuardarQSO(t.p(), qso("LU2ABC/P", "05/12/2026", "10:00:00", "GF15"));
+        QCOMPARE(grid(p1), QString());
+    }
+
+    void guardarSinColumnasNuevas() {
+        ProgramaDePrueba t;
+        baseSinAmpliar(t);
+        t->form1().Label4->setText("previo");
+        QVERIFY_THROWS_EXCEPTION(ErrorBase, GuardarQSO(t.p(), qso("LU1ABC")));
+        QCOMPARE(t->form1().Label4->text(), QStringLiteral("previo"));
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 0);
+    }
+
+    void importados() {
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Import";
+        DatosQSO q = qso("LU1ABC", "14/12/2026", "10:00");
+        q.modo = "DMR";
+        q.sota = "  LU/BA-001 ";
+        q.obs = "it's";
+        const long long id = AgregarQSOImportado(t.p(), q, "2", " Córdoba ");
+        auto fila = [&] {
+            return t.filas("SELECT Modo, PvO, Argento, SOTA, Obs, Hora FROM Tabla1 WHERE id=?", {id})[0];
+        };
+        QCOMPARE(fila()[0].toString(), QStringLiteral("DVoice"));
+        QCOMPARE(fila()[1].toString(), QStringLiteral("2"));
+        QCOMPARE(fila()[2].toString(), QStringLiteral("Córdoba"));
+        QCOMPARE(fila()[3].toString(), QStringLiteral("LU/BA-001"));
+        QCOMPARE(fila()[4].toString(), QStringLiteral("it's"));
+        QCOMPARE(t->form1().Label4->text(), QString::number(id));
+
+        q.modo = "dmr"; // letter case matters for the mapping
+        const long long id2 = AgregarQSOImportado(t.p(), q, "0", "");
+        QCOMPARE(t.filas("SELECT Modo FROM Tabla1 WHERE id=?", {id2})[0][0].toString(), QStringLiteral("dmr"));
+
+        q.modo = "DMR";
+        q.obs = "O'Brien ";
+        ActualizarQSOImportado(t.p(), q, "1", " x ", QString::number(id));
+        QCOMPARE(fila()[0].toString(), QStringLiteral("DMR"));
+        QCOMPARE(fila()[2].toString(), QStringLiteral(" x "));
+        QCOMPARE(fila()[3].toString(), QStringLiteral("  LU/BA-001 "));
+        QCOMPARE(fila()[4].toString(), QStringLiteral("O'Brien "));
+        QCOMPARE(t.filas("SELECT \"Nombre Log\" FROM Tabla1 WHERE id=?", {id})[0][0].toString(),
+                 QStringLiteral("Import"));
+    }
+
+    void actualizacionesPorId() {
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Base";
+        const long long id = GuardarQSO(t.p(), qso("LU1ABC"));
+        ActualizarEstadoPvO(t.p(), QString::number(id), "2");
+        ActualizarSuGrid(t.p(), "GF05", QString::number(id));
+        const auto f = t.filas("SELECT PvO, SuGrid FROM Tabla1 WHERE id=?", {id});
+        QCOMPARE(f[0][0].toString(), QStringLiteral("2"));
+        QCOMPARE(f[0][1].toString(), QStringLiteral("GF05"));
+        ActualizarEstadoPvO(t.p(), "9999", "2");
+        ActualizarSuGrid(t.p(), "XX", "9999");
+        QCOMPARE(t.dialogos().shown.size(), 0);
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE PvO='2'")[0][0].toInt(), 1);
+    }
+
+    void duplicadoEnLog_data() {
+        QTest::addColumn<QString>("fechaGuardada");
+        QTest::addColumn<QString>("horaGuardada");
+        QTest::addColumn<QStringList>("nuevo");
+        QTest::addColumn<bool>("duplicado");
+        QTest::newRow("9 minutos") << "14/12/2026" << "10:00:00" << valores("LU1ABC", "14/12/2026", "10:09:59") << true;
+        QTest::newRow("10 minutos") << "14/12/2026" << "10:00:00" << valores("LU1ABC", "14/12/2026", "10:10:00") << false;
+        QTest::newRow("segundos fuera") << "14/12/2026" << "10:00:00" << valores("LU1ABC", "14/12/2026", "09:50:30") << false;
+        QTest::newRow("medianoche") << "14/12/2026" << "23:55" << valores("LU1ABC", "15/12/2026", "00:03") << true;
+        QTest::newRow("mayusculas") << "14/12/2026" << "10:00:00" << valores("lu1abc", "14/12/2026", "10:05", "20M", "ssb", "lu9xyz") << true;
+        QTest::newRow("otra banda") << "14/12/2026" << "10:00:00" << valores("LU1ABC", "14/12/2026", "10:05", "40m") << false;
+        QTest::newRow("otro micall") << "14/12/2026" << "10:00:00" << valores("LU1ABC", "14/12/2026", "10:05", "20m", "SSB", "LU2XYZ") << false;
+        QTest::newRow("fecha vacia") << "14/12/2026" << "10:00:00" << valores("LU1ABC", "", "10:05") << false;
+        QTest::newRow("fecha invalida") << "14/12/2026" << "10:00:00" << valores("LU1ABC", "xx", "10:05") << false;
+    }
+    void duplicadoEnLog() {
+        QFETCH(QString, fechaGuardada);
+        QFETCH(QString, horaGuardada);
+        QFETCH(QStringList, nuevo);
+        QFETCH(bool, duplicado);
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Base, 1"; // a comma in the name does not cut the legend's reader
+        t->form1().Label6->setText(ConstruirLeyenda("Base, 1", 3));
+        const long long id = GuardarQSO(t.p(), qso("LU1ABC", fechaGuardada, horaGuardada));
+        t->NombreLogActual = "Otro";
+        GuardarQSO(t.p(), qso("LU1ABC", nuevo[2], nuevo[3]));
+        const auto r = DuplicadoEnLog(t.p(), nuevo);
+        QCOMPARE(r.has_value(), duplicado);
+        if (duplicado)
+            QCOMPARE(*r, id);
+    }
+
+    void duplicadoEnConcurso() {
+        ProgramaDePrueba t;
+        t.filas("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, \"Nombre Log\") "
+                "VALUES ('CW','40m','LU9XYZ','LU1ABC','20261214','0100','Concurso A')");
+        auto v = [](const QString &nombre, const QString &call, const QString &fecha) {
+            return QStringList{"lu9xyz", call, fecha, "2300", nombre, "40M", "cw", "", "", "", "", "", "", ""};
+        };
+        QVERIFY(DuplicadoEnConcurso(t.p(), v("Concurso A", "LU1ABC", "20261214")));
+        QVERIFY(!DuplicadoEnConcurso(t.p(), v("Concurso B", "LU1ABC", "20261214")));
+        QVERIFY(!DuplicadoEnConcurso(t.p(), v("Concurso A", "LU2ABC", "20261214")));
+        QVERIFY(!DuplicadoEnConcurso(t.p(), v("Concurso A", "LU1ABC", "")));
+    }
+};
+
+QTEST_MAIN(TstBase)
+#include "tst_base.moc"
