@@ -32,8 +32,19 @@ const char *kTabla3 =
     "PvO TEXT COLLATE NOCASE, Nombre_Sat TEXT COLLATE NOCASE, Argento TEXT COLLATE NOCASE, "
     "Dupe TEXT COLLATE NOCASE)";
 
-// Indexes that keep the list page, the duplicate checks and the grid back-fill fast.
+// Indexes that keep the list page, the duplicate checks and the grid back-fill fast, and the
+// QSO count of every log (header rows left out), kept by triggers so no load walks the log.
 const char *kIndices[] = {
+    "CREATE TABLE IF NOT EXISTS ConteoLogs (nombre TEXT COLLATE NOCASE PRIMARY KEY, n INTEGER NOT NULL)",
+    "CREATE TRIGGER IF NOT EXISTS conteo_alta AFTER INSERT ON Tabla1 WHEN NEW.Modo<>'' BEGIN "
+    "INSERT INTO ConteoLogs(nombre, n) VALUES (coalesce(NEW.\"Nombre Log\",''), 1) "
+    "ON CONFLICT(nombre) DO UPDATE SET n=n+1; END",
+    "CREATE TRIGGER IF NOT EXISTS conteo_baja AFTER DELETE ON Tabla1 WHEN OLD.Modo<>'' BEGIN "
+    "UPDATE ConteoLogs SET n=n-1 WHERE nombre=coalesce(OLD.\"Nombre Log\",''); END",
+    "CREATE TRIGGER IF NOT EXISTS conteo_cambio AFTER UPDATE OF Modo, \"Nombre Log\" ON Tabla1 BEGIN "
+    "UPDATE ConteoLogs SET n=n-1 WHERE OLD.Modo<>'' AND nombre=coalesce(OLD.\"Nombre Log\",''); "
+    "INSERT INTO ConteoLogs(nombre, n) SELECT coalesce(NEW.\"Nombre Log\",''), 1 WHERE NEW.Modo<>'' "
+    "ON CONFLICT(nombre) DO UPDATE SET n=n+1; END",
     "CREATE INDEX IF NOT EXISTS t1_log_fecha ON Tabla1(\"Nombre Log\", " FECHA_ORDEN ", Hora) WHERE Modo<>''",
     "CREATE INDEX IF NOT EXISTS t1_log_estacion ON Tabla1(\"Nombre Log\", Estacion)",
     "CREATE INDEX IF NOT EXISTS t2_log_estacion ON Tabla2(\"Nombre Log\", Estacion)",
@@ -94,8 +105,29 @@ QSqlDatabase &BaseDatos::db() {
 void BaseDatos::asegurarIndices() {
     // Missing tables or a read-only file leave the indexes out; the operations still work.
     QSqlQuery q(db_);
+    const bool habia = q.exec(QStringLiteral("SELECT 1 FROM ConteoLogs LIMIT 0"));
+    if (!db_.transaction())
+        return;
     for (const char *sql : kIndices)
         q.exec(QString::fromLatin1(sql));
+    if (!habia)
+        q.exec(QStringLiteral("INSERT INTO ConteoLogs(nombre, n) SELECT coalesce(\"Nombre Log\",''), count(*) "
+                              "FROM Tabla1 WHERE Modo<>'' GROUP BY coalesce(\"Nombre Log\",'') COLLATE NOCASE"));
+    if (!db_.commit())
+        db_.rollback();
+}
+
+long long BaseDatos::contarQSOs(const QString &nombreLog) {
+    ejecutar(QStringLiteral("SELECT 1 FROM Tabla1 LIMIT 0")); // a missing table goes to the caller
+    try {
+        QSqlQuery q = ejecutar(QStringLiteral("SELECT n FROM ConteoLogs WHERE nombre=?"), {nombreLog});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    } catch (const ErrorBase &) {
+        // A file where the count table could not be made: count the rows.
+        QSqlQuery q = ejecutar(QStringLiteral("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo<>''"),
+                               {nombreLog});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
 }
 
 QSqlQuery BaseDatos::ejecutar(const QString &sql, const QVariantList &valores) {

@@ -32,6 +32,8 @@ public:
     QSqlDatabase &db();
     void cerrar();
 
+    // QSO count of a log, header rows left out (letter case ignored).
+    long long contarQSOs(const QString &nombreLog);
     // Runs a statement with bound values; throws ErrorBase on failure.
     QSqlQuery ejecutar(const QString &sql, const QVariantList &valores = {});
     // Runs fn inside one transaction; rolls back and rethrows on failure.

@@ -91,9 +91,7 @@ void CargarPaginaLog(Programa &p, const QString & /*nombreLog*/, int desde) {
     for (;;) {
         mostrarBotones(f, false);
         p.NombreLogActual.remove('\'');
-        QSqlQuery c = p.base().ejecutar(
-            QStringLiteral("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo<>''"), {p.NombreLogActual});
-        const long long n = c.next() ? c.value(0).toLongLong() : 0;
+        const long long n = p.base().contarQSOs(p.NombreLogActual);
         p.ceder();
 
         p.TotalPaginas = static_cast<int>((n + kFilasPorPagina - 1) / kFilasPorPagina);

@@ -172,6 +172,37 @@ private slots:
         QVERIFY(!t->form1().mas->isHidden());
     }
 
+    // The kept counts follow inserts, deletes, renames and header rows, also from other connections.
+    void conteos() {
+        ProgramaDePrueba t;
+        llenar(t, "Base", 5);
+        llenar(t, "Otra", 3);
+        BaseDatos &b = t->base();
+        QCOMPARE(b.contarQSOs("base"), 5LL);
+        t.filas("DELETE FROM Tabla1 WHERE Estacion='LU1ABC' AND \"Nombre Log\"='Base'");
+        QCOMPARE(b.contarQSOs("Base"), 4LL);
+        t.filas("UPDATE Tabla1 SET \"Nombre Log\"='Nueva' WHERE \"Nombre Log\"='Otra'");
+        QCOMPARE(b.contarQSOs("Otra"), 0LL);
+        QCOMPARE(b.contarQSOs("Nueva"), 3LL);
+        t.filas("UPDATE Tabla1 SET Modo='' WHERE Estacion='LU2ABC' AND \"Nombre Log\"='Base'");
+        QCOMPARE(b.contarQSOs("Base"), 3LL);
+        QCOMPARE(b.contarQSOs("Nadie"), 0LL);
+        QCOMPARE(b.contarQSOs("Otro"), 2LL); // llenar adds one "Otro" QSO per call
+    }
+
+    // A base made before the kept counts gets them filled when it is opened.
+    void conteosEnBaseAnterior() {
+        ProgramaDePrueba t;
+        llenar(t, "Base", 7);
+        t.filas("DROP TABLE ConteoLogs");
+        t.filas("DROP TRIGGER conteo_alta");
+        t.filas("DROP TRIGGER conteo_baja");
+        t.filas("DROP TRIGGER conteo_cambio");
+        QCOMPARE(t->base().contarQSOs("BASE"), 7LL);
+        t.filas("INSERT INTO Tabla1 (Modo, \"Nombre Log\") VALUES ('CW', 'Base')");
+        QCOMPARE(t->base().contarQSOs("Base"), 8LL);
+    }
+
     void sinBase() {
         ProgramaDePrueba t(false);
         t->NombreLogActual = "Base";
