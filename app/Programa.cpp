@@ -1,10 +1,20 @@
 #include "Programa.h"
 
 #include "contest/Form4.h"
+#include "search/Form5.h"
+#include "search/Form6.h"
+#include "settings/Form2.h"
+#include "settings/Form11.h"
+#include "settings/Form16.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/Form10.h"
+#include "mainwindow/Form17.h"
+#include "mainwindow/Form3.h"
 #include "platform/QtPlatform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 
 Servicios Servicios::deQt() {
     Servicios s;
@@ -21,7 +31,15 @@ Programa::Programa(const QString &carpeta, Servicios servicios)
 
 Programa::~Programa() {
     // Windows go first: their teardown may still release lines or read settings.
+    form6_.reset();
+    form5_.reset();
+    form16_.reset();
+    form11_.reset();
+    form17_.reset();
+    form10_.reset();
+    form3_.reset();
     form4_.reset();
+    form2_.reset();
     form1_.reset();
     base_.cerrar();
 }
@@ -30,7 +48,14 @@ void Programa::ceder() { QCoreApplication::processEvents(); }
 
 void Programa::terminar(int codigo) {
     terminado_ = true;
-    QCoreApplication::exit(codigo);
+    if (salirDeLaAplicacion) {
+        QCoreApplication::exit(codigo);
+        return;
+    }
+    // Inside a test the application goes on: end the open modal windows instead.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->reject();
 }
 
 Form1 &Programa::form1() {
@@ -39,10 +64,62 @@ Form1 &Programa::form1() {
     return *form1_;
 }
 
+Form2 &Programa::form2() {
+    if (!form2_)
+        form2_ = std::make_unique<Form2>(*this);
+    return *form2_;
+}
+
+Form5 &Programa::form5() {
+    if (!form5_)
+        form5_ = std::make_unique<Form5>(*this);
+    return *form5_;
+}
+
+void Programa::descargarForm5() { form5_.reset(); }
+
+Form6 &Programa::form6() {
+    if (!form6_)
+        form6_ = std::make_unique<Form6>(*this);
+    return *form6_;
+}
+
 Form4 &Programa::form4() {
     if (!form4_)
         form4_ = std::make_unique<Form4>(*this);
     return *form4_;
+}
+
+Form11 &Programa::form11() {
+    if (!form11_)
+        form11_ = std::make_unique<Form11>(*this);
+    return *form11_;
+}
+
+Form16 &Programa::form16() {
+    if (!form16_)
+        form16_ = std::make_unique<Form16>(*this);
+    return *form16_;
+}
+
+Form3 &Programa::form3() {
+    if (!form3_)
+        form3_ = std::make_unique<Form3>(*this);
+    return *form3_;
+}
+
+Form10 &Programa::form10() {
+    if (!form10_)
+        form10_ = std::make_unique<Form10>(*this);
+    return *form10_;
+}
+
+void Programa::descargarForm10() { form10_.reset(); }
+
+Form17 &Programa::form17() {
+    if (!form17_)
+        form17_ = std::make_unique<Form17>(*this);
+    return *form17_;
 }
 
 QString PaisDeSenal(Programa &p, const QString &senal) { return p.TablaPrefijos.PaisDeSenal(senal); }

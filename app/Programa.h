@@ -16,7 +16,15 @@
 #include <memory>
 
 class Form1;
+class Form3;
+class Form10;
+class Form17;
+class Form2;
 class Form4;
+class Form11;
+class Form16;
+class Form5;
+class Form6;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -48,13 +56,36 @@ public:
     void ceder();
     // Ends the program at once: no other window's unload code runs.
     void terminar(int codigo = 0);
+    // False in tests: terminar() then ends the open modal windows and leaves the event loop alone.
+    bool salirDeLaAplicacion = true;
     bool terminado() const { return terminado_; }
 
     // Windows, created (loaded hidden) on first use.
     Form1 &form1();
     bool form1Cargado() const { return form1_ != nullptr; }
+    Form2 &form2();
+    bool form2Cargado() const { return form2_ != nullptr; }
     Form4 &form4();
     bool form4Cargado() const { return form4_ != nullptr; }
+    Form11 &form11();
+    bool form11Cargado() const { return form11_ != nullptr; }
+    Form16 &form16();
+    bool form16Cargado() const { return form16_ != nullptr; }
+    Form5 &form5();
+    bool form5Cargado() const { return form5_ != nullptr; }
+    // Unloads the QSO editor; the next use loads it afresh. Not from inside its own handlers.
+    void descargarForm5();
+    Form6 &form6();
+    bool form6Cargado() const { return form6_ != nullptr; }
+
+    Form3 &form3();
+    bool form3Cargado() const { return form3_ != nullptr; }
+    // The About window: loaded when shown, unloaded when closed.
+    Form10 &form10();
+    bool form10Cargado() const { return form10_ != nullptr; }
+    void descargarForm10();
+    Form17 &form17();
+    bool form17Cargado() const { return form17_ != nullptr; }
 
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
@@ -76,12 +107,26 @@ public:
     int SegundosEspera = 0;
     QString UrlServicio;
     QString FormularioLlamador;
+    // Id of the Tabla1 row last stored from the main window (F5 opens it; Form1.Label4 may
+    // hold a contest row's id).
+    QString UltimoIdPrincipal;
+    bool SaltarRecargaBusqueda = false;
+    long long ContadorQSOs = 0; // rows listed by the last fill of the search list
+    bool ComentarioComoQSLMSG = false;
 
 private:
     QString carpeta_;
     Servicios servicios_;
     BaseDatos base_;
+    std::unique_ptr<Form2> form2_;
     std::unique_ptr<Form4> form4_;
+    std::unique_ptr<Form11> form11_;
+    std::unique_ptr<Form16> form16_;
+    std::unique_ptr<Form5> form5_;
+    std::unique_ptr<Form6> form6_;
+    std::unique_ptr<Form3> form3_;
+    std::unique_ptr<Form10> form10_;
+    std::unique_ptr<Form17> form17_;
     std::unique_ptr<Form1> form1_;
     bool terminado_ = false;
 };

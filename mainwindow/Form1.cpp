@@ -1,24 +1,37 @@
+// The main window's controls, their wiring and the window-wide key and focus handling.
 #include "Form1.h"
 
+#include "LlamadorCQ.h"
+#include "Mantenimiento.h"
+#include "Menus.h"
+#include "ModoSatelite.h"
+#include "PanelEntrada.h"
 #include "app/Programa.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLockFile>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 namespace {
-// Design geometry is given in twips (15 to a pixel).
+// Design geometry in pixels (15 twips to a pixel).
 template <typename W> W *crear(QWidget *padre, const QString &nombre, int x, int y, int w, int h) {
     auto *c = new W(padre);
     c->setObjectName(nombre);
-    c->setGeometry(x / 15, y / 15, w / 15, h / 15);
+    c->setGeometry(x, y, w, h);
     return c;
 }
 
@@ -46,11 +59,53 @@ QGroupBox *marco(QWidget *padre, const QString &nombre, const QString &texto, in
     return g;
 }
 
+QLineEdit *caja(QWidget *padre, const QString &nombre, int largo, int x, int y, int w, int h) {
+    auto *e = crear<QLineEdit>(padre, nombre, x, y, w, h);
+    e->setMaxLength(largo);
+    return e;
+}
+
 QTimer *temporizador(QObject *padre, const char *nombre, int ms) {
     auto *t = new QTimer(padre);
     t->setObjectName(QString::fromLatin1(nombre));
     t->setInterval(ms);
     return t;
+}
+
+QWidget *invisible(QWidget *padre, const QString &nombre) {
+    auto *w = crear<QWidget>(padre, nombre, 0, 0, 20, 20);
+    w->hide();
+    return w;
+}
+
+void colorFondo(QWidget *w, const QColor &fondo, const QColor &texto) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, fondo);
+    pal.setColor(QPalette::WindowText, texto);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A choice list's click: raised by a new selection, whether the operator's or the program's, and
+// by the operator choosing the entry already selected.
+void alElegir(QComboBox *c, QObject *ctx, std::function<void()> manejador) {
+    auto recien = std::make_shared<bool>(false);
+    // Adding entries chooses nothing, though the list selects the first one added to it empty.
+    auto agregando = std::make_shared<bool>(false);
+    QObject::connect(c->model(), &QAbstractItemModel::rowsAboutToBeInserted, ctx, [=] { *agregando = true; });
+    QObject::connect(c->model(), &QAbstractItemModel::rowsInserted, ctx, [=] { *agregando = false; });
+    QObject::connect(c, &QComboBox::currentIndexChanged, ctx, [=](int i) {
+        if (i < 0 || *agregando)
+            return; // an emptied list chooses nothing
+        *recien = true;
+        QTimer::singleShot(0, ctx, [recien] { *recien = false; });
+        manejador();
+    });
+    QObject::connect(c, &QComboBox::activated, ctx, [=](int) {
+        if (!*recien)
+            manejador();
+        *recien = false;
+    });
 }
 } // namespace
 
@@ -71,169 +126,237 @@ const QList<int> &Form1::anchosLista() {
 Form1::Form1(Programa &p) : p_(p) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvalen Pellmar V") + p.VersionPrograma);
+    QFont fuente = font();
+    fuente.setPointSize(9);
+    setFont(fuente);
+    crearControles();
+    resize(kAnchoDiseno, kAltoDiseno);
+    move(kIzquierdaDiseno, kArribaDiseno);
+    llamador_ = new LlamadorCQ(p_, sFondo, sPorcentaje, this);
+    conectar();
+    CrearMenus(p_, *this);
+    ConectarModoSatelite(p_, *this);
+    ConectarMantenimiento(p_, *this);
+}
+
+Form1::~Form1() = default;
+
+void Form1::crearControles() {
     auto *centro = new QWidget(this);
     centro->setObjectName(QStringLiteral("centro"));
     setCentralWidget(centro);
-    resize(13440 / 15, 9990 / 15);
 
     // Entry panel.
-    Frame1 = marco(centro, "Frame1", QString(), 120, 60, 9600, 3000);
+    Frame1 = marco(centro, "Frame1", QString(), 8, 4, 640, 200);
     static const char *const titulos[12] = {"Corresponsal", "RS(e)", "RS(r)", "Observaciones",
                                             "        Fecha              Hora", "MHz", "Estación", "Operador",
                                             "Modo", "Banda", "KHz", "GridLoc"};
-    static const int posTitulo[12][2] = {{240, 300}, {4440, 300}, {5280, 300}, {240, 1500}, {2280, 300}, {1560, 900},
-                                         {0, 0}, {0, 0}, {240, 900}, {3600, 900}, {2520, 900}, {4440, 900}};
+    static const int posTitulo[12][3] = {{12, 20, 130}, {352, 20, 44}, {402, 20, 44}, {12, 120, 200},
+                                         {182, 20, 168}, {108, 70, 60}, {0, 0, 0}, {0, 0, 0},
+                                         {12, 70, 90}, {236, 70, 60}, {174, 70, 56}, {302, 70, 70}};
     for (int i = 0; i < 12; ++i) {
-        if (i == 6 || i == 7) {
-            Label1[i] = nullptr;
-            continue;
-        }
+        if (i == 6 || i == 7)
+            continue; // these two caption the station panel
         Label1[i] = etiqueta(Frame1, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(titulos[i]),
-                             posTitulo[i][0], posTitulo[i][1], 2200, 255);
+                             posTitulo[i][0], posTitulo[i][1], posTitulo[i][2], 16);
     }
-    Corresponsal = crear<QLineEdit>(Frame1, "Corresponsal", 240, 540, 1900, 360);
-    Fecha = crear<QLineEdit>(Frame1, "Fecha", 2280, 540, 1300, 360);
-    Hora = crear<QLineEdit>(Frame1, "Hora", 3640, 540, 700, 360);
-    RSE = crear<QLineEdit>(Frame1, "RSE", 4440, 540, 700, 360);
-    RSE->setText(QStringLiteral("59"));
-    RSR = crear<QLineEdit>(Frame1, "RSR", 5280, 540, 700, 360);
-    RSR->setText(QStringLiteral("59"));
-    Combo1 = crear<QComboBox>(Frame1, "Combo1", 240, 1140, 1200, 360);
-    mhz = crear<QComboBox>(Frame1, "mhz", 1560, 1140, 900, 360);
-    Text1 = crear<QLineEdit>(Frame1, "Text1", 2520, 1140, 900, 360);
-    Label7 = etiqueta(Frame1, "Label7", QStringLiteral("160m"), 3600, 1140, 700, 360);
-    Combo2 = crear<QComboBox>(Frame1, "Combo2", 3600, 1140, 700, 360);
-    Combo2->hide();
-    Text2 = crear<QLineEdit>(Frame1, "Text2", 4440, 1140, 1540, 360);
-    Obs = crear<QLineEdit>(Frame1, "Obs", 240, 1740, 5740, 360);
-    Check1 = casilla(Frame1, "Check1", QStringLiteral("QTR manual"), 240, 2280, 1500, 300);
-    Check2 = casilla(Frame1, "Check2", QStringLiteral("Vía Satélite"), 1800, 2280, 1500, 300);
-    Check3 = casilla(Frame1, "Check3", QStringLiteral("No Borrar"), 3360, 2280, 1500, 300);
-    Label11 = etiqueta(Frame1, "Label11", QStringLiteral("UTC"), 4440, 2280, 500, 300);
-    Label11->setToolTip(QStringLiteral("Clic para cambiar LU/UTC"));
-    Label11->hide();
-    Label20 = etiqueta(Frame1, "Label20", QString(), 240, 2640, 5740, 255);
-    Label20->hide();
-    Command14 = boton(Frame1, "Command14", QStringLiteral("L"), 2160, 540, 300, 360);
+    Corresponsal = caja(Frame1, "Corresponsal", 15, 12, 38, 132, 24);
+    Command14 = boton(Frame1, "Command14", QStringLiteral("L"), 148, 38, 24, 24);
     Command14->setToolTip(QStringLiteral("Buscar Corresponsal en PvO (Ctrl+L)"));
-    Command14->setEnabled(false);
-    Command14->hide(); // placed over the call box's end by the entry panel
-    Command7 = boton(Frame1, "Command7", QStringLiteral("?"), 2160, 540, 300, 360);
+    Command7 = boton(Frame1, "Command7", QStringLiteral("?"), 174, 38, 24, 24);
     Command7->setToolTip(QStringLiteral("Buscar Corresponsal en log (Ctrl+X)"));
-    Command7->setEnabled(false);
-    Command7->hide();
-    Command4 = boton(Frame1, "Command4", QStringLiteral("Command4"), 0, 0, 300, 300);
+    for (QPushButton *b : {Command14, Command7}) {
+        b->setEnabled(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    Fecha = caja(Frame1, "Fecha", 10, 204, 38, 88, 24);
+    Hora = caja(Frame1, "Hora", 5, 296, 38, 50, 24);
+    RSE = caja(Frame1, "RSE", 3, 352, 38, 44, 24);
+    RSE->setText(QStringLiteral("59"));
+    RSR = caja(Frame1, "RSR", 3, 402, 38, 44, 24);
+    RSR->setText(QStringLiteral("59"));
+    Combo1 = crear<QComboBox>(Frame1, "Combo1", 12, 88, 90, 24);
+    mhz = crear<QComboBox>(Frame1, "mhz", 108, 88, 60, 24);
+    Text1 = caja(Frame1, "Text1", 3, 174, 88, 56, 24);
+    Label7 = etiqueta(Frame1, "Label7", QStringLiteral("160m"), 236, 88, 60, 24);
+    Label7->setFrameShape(QFrame::Panel);
+    Label7->setFrameShadow(QFrame::Sunken);
+    Label7->setAlignment(Qt::AlignCenter);
+    Combo2 = crear<QComboBox>(Frame1, "Combo2", 236, 88, 60, 24);
+    Combo2->hide();
+    Text2 = caja(Frame1, "Text2", 6, 302, 88, 70, 24);
+    Obs = caja(Frame1, "Obs", 50, 12, 138, 434, 24);
+    Check1 = casilla(Frame1, "Check1", QStringLiteral("QTR manual"), 12, 172, 100, 20);
+    Label11 = etiqueta(Frame1, "Label11", QStringLiteral("UTC"), 114, 172, 34, 20);
+    Label11->setToolTip(QStringLiteral("Clic para cambiar LU/UTC"));
+    Label11->setAlignment(Qt::AlignCenter);
+    Label11->setFrameShape(QFrame::Box);
+    Label11->setCursor(Qt::PointingHandCursor);
+    Label11->hide();
+    Check2 = casilla(Frame1, "Check2", QStringLiteral("Vía Satélite"), 156, 172, 104, 20);
+    Check3 = casilla(Frame1, "Check3", QStringLiteral("No Borrar"), 266, 172, 96, 20);
+    Command4 = boton(Frame1, "Command4", QStringLiteral("Command4"), 0, 0, 20, 20);
     Command4->hide();
 
-    Frame2 = marco(Frame1, "Frame2", QStringLiteral("Satélite"), 6120, 240, 3360, 2640);
+    Frame2 = marco(Frame1, "Frame2", QStringLiteral("Satélite"), 452, 14, 182, 180);
     Frame2->hide();
-    Combo3 = crear<QComboBox>(Frame2, "Combo3", 120, 300, 2000, 360);
-    Subida = etiqueta(Frame2, "Subida", QStringLiteral("Subida:"), 120, 780, 3100, 300);
-    Bajada = etiqueta(Frame2, "Bajada", QStringLiteral("Bajada:"), 120, 1140, 3100, 300);
-    Modo = etiqueta(Frame2, "Modo", QStringLiteral("Modo:"), 120, 1500, 3100, 300);
-    Subtono = etiqueta(Frame2, "Subtono", QStringLiteral("SubTono:"), 120, 1860, 3100, 300);
-    Command1 = boton(Frame2, "Command1", QStringLiteral("Editar"), 2220, 300, 1000, 360);
-    Command15 = boton(Frame2, "Command15", QStringLiteral("Pasos"), 2220, 2220, 1000, 360);
+    Combo3 = crear<QComboBox>(Frame2, "Combo3", 8, 22, 110, 24);
+    Command1 = boton(Frame2, "Command1", QStringLiteral("Editar"), 122, 22, 52, 24);
+    Subida = etiqueta(Frame2, "Subida", QStringLiteral("Subida:"), 8, 52, 166, 18);
+    Bajada = etiqueta(Frame2, "Bajada", QStringLiteral("Bajada:"), 8, 72, 166, 18);
+    Modo = etiqueta(Frame2, "Modo", QStringLiteral("Modo:"), 8, 92, 166, 18);
+    Subtono = etiqueta(Frame2, "Subtono", QStringLiteral("SubTono:"), 8, 112, 166, 18);
+    Command15 = boton(Frame2, "Command15", QStringLiteral("Pasos"), 8, 144, 70, 26);
     Command15->setToolTip(QStringLiteral("Pasos en AMSAT LU"));
     Command15->hide();
 
     // Log list.
-    Frame3 = marco(centro, "Frame3", QStringLiteral("Log ..."), 120, 3960, 13200, 4800);
-    ListView2 = crear<QTreeWidget>(Frame3, "ListView2", 120, 300, 12960, 4380);
+    Frame3 = marco(centro, "Frame3", QStringLiteral("Log ..."), 8, 268, 880, 326);
+    ListView2 = crear<QTreeWidget>(Frame3, "ListView2", 8, 20, 864, 298);
     ListView2->setColumnCount(22);
     ListView2->setHeaderLabels(encabezadosLista());
     ListView2->setRootIsDecorated(false);
     ListView2->setUniformRowHeights(true);
+    ListView2->setAlternatingRowColors(true);
     ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < 22; ++i) {
         ListView2->setColumnWidth(i, anchosLista()[i] / 15);
-        if (anchosLista()[i] == 0)
-            ListView2->setColumnHidden(i, true);
+        ListView2->setColumnHidden(i, anchosLista()[i] == 0);
+    }
+    ListView2->header()->setSectionsClickable(true);
+    ListView2->header()->setStretchLastSection(false);
+    {
+        QFont f = ListView2->font();
+        f.setPointSize(8);
+        ListView2->setFont(f);
     }
     ListView2->hide();
-    Text4 = crear<QLineEdit>(Frame3, "Text4", 0, 0, 300, 300);
+    Text4 = crear<QLineEdit>(Frame3, "Text4", 0, 0, 20, 20);
     Text4->hide();
-    Label9 = etiqueta(Frame3, "Label9", QString(), 240, 600, 3000, 300);
+    Label9 = etiqueta(Frame3, "Label9", QString(), 16, 40, 240, 20);
     Label9->hide();
-    ProgressBar1 = crear<QProgressBar>(Frame3, "ProgressBar1", 240, 960, 4500, 240);
+    ProgressBar1 = crear<QProgressBar>(Frame3, "ProgressBar1", 16, 64, 300, 16);
     ProgressBar1->setRange(0, 20);
+    ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
     // Bottom bar.
-    Frame4 = marco(centro, "Frame4", QString(), 120, 8820, 13200, 1080);
-    anterior = boton(Frame4, "anterior", QStringLiteral("Primera"), 120, 360, 1100, 480);
-    menos = boton(Frame4, "menos", QStringLiteral("Anterior"), 1260, 360, 1100, 480);
-    mas = boton(Frame4, "mas", QStringLiteral("Siguiente"), 2400, 360, 1100, 480);
-    ultima = boton(Frame4, "ultima", QStringLiteral("Ultima"), 3540, 360, 1100, 480);
+    Frame4 = marco(centro, "Frame4", QString(), 8, 598, 880, 62);
+    anterior = boton(Frame4, "anterior", QStringLiteral("Primera"), 8, 18, 74, 30);
+    menos = boton(Frame4, "menos", QStringLiteral("Anterior"), 86, 18, 74, 30);
+    mas = boton(Frame4, "mas", QStringLiteral("Siguiente"), 164, 18, 74, 30);
+    ultima = boton(Frame4, "ultima", QStringLiteral("Ultima"), 242, 18, 74, 30);
     for (QPushButton *b : {anterior, menos, mas, ultima})
         b->setEnabled(false);
-    Label10[0] = etiqueta(Frame4, "Label10_0", QStringLiteral("Página:"), 4800, 420, 700, 300);
-    txt_pagina = etiqueta(Frame4, "txt_pagina", QStringLiteral("0"), 5520, 420, 600, 300);
-    Label10[1] = etiqueta(Frame4, "Label10_1", QStringLiteral("Total:"), 6120, 420, 600, 300);
-    txt_total = etiqueta(Frame4, "txt_total", QStringLiteral("0"), 6720, 420, 600, 300);
-    Label10[2] = etiqueta(Frame4, "Label10_2", QStringLiteral("Página"), 7320, 420, 700, 300);
-    Text3 = crear<QLineEdit>(Frame4, "Text3", 8040, 360, 600, 420);
+    Label10[0] = etiqueta(Frame4, "Label10_0", QStringLiteral("Página:"), 328, 24, 52, 18);
+    txt_pagina = etiqueta(Frame4, "txt_pagina", QStringLiteral("0"), 384, 24, 36, 18);
+    Label10[1] = etiqueta(Frame4, "Label10_1", QStringLiteral("Total:"), 424, 24, 40, 18);
+    txt_total = etiqueta(Frame4, "txt_total", QStringLiteral("0"), 468, 24, 36, 18);
+    Label10[2] = etiqueta(Frame4, "Label10_2", QStringLiteral("Página"), 510, 24, 48, 18);
+    Text3 = caja(Frame4, "Text3", 4, 562, 21, 44, 24);
     Text3->setText(QStringLiteral("1"));
-    Command8 = boton(Frame4, "Command8", QStringLiteral("Ir"), 8700, 360, 600, 480);
-    Command11 = boton(Frame4, "Command11", QStringLiteral("Command11"), 0, 0, 300, 300);
+    Command8 = boton(Frame4, "Command8", QStringLiteral("Ir"), 610, 19, 36, 28);
+    Command11 = boton(Frame4, "Command11", QStringLiteral("Command11"), 0, 0, 20, 20);
     Command11->hide();
-    Label12 = etiqueta(Frame4, "Label12", QStringLiteral("Llamador CQ (F1)"), 9480, 240, 1800, 300);
-    Label13 = etiqueta(Frame4, "Label13", QStringLiteral("Tx"), 12600, 240, 480, 300);
+    Label12 = etiqueta(Frame4, "Label12", QStringLiteral("Llamador CQ (F1)"), 664, 14, 140, 18);
+    Label13 = etiqueta(Frame4, "Label13", QStringLiteral("Tx"), 828, 24, 40, 24);
     Label13->setAlignment(Qt::AlignCenter);
-    Label13->setAutoFillBackground(true);
-    sFondo = crear<QFrame>(Frame4, "sFondo", 9480, 600, 3600, 240);
-    sFondo->setFrameShape(QFrame::Box);
-    sPorcentaje = crear<QFrame>(Frame4, "sPorcentaje", 9480, 600, 0, 240);
-    sPorcentaje->setAutoFillBackground(true);
+    colorFondo(Label13, QColor(0x40, 0x00, 0x00), Qt::white);
+    sFondo = crear<QFrame>(Frame4, "sFondo", 664, 36, 161, 12); // 2415 twips
+    colorFondo(sFondo, QColor(0xC0, 0xC0, 0xC0), Qt::black);
+    sPorcentaje = crear<QFrame>(Frame4, "sPorcentaje", 664, 36, 0, 12);
+    colorFondo(sPorcentaje, QColor(0x00, 0x00, 0x80), Qt::white);
+    MMControl1 = invisible(Frame4, "MMControl1");
+    Inet1 = invisible(Frame4, "Inet1");
 
     // Station panel.
-    Frame5 = marco(centro, "Frame5", QString(), 9840, 60, 3480, 3840);
-    Label1[6] = etiqueta(Frame5, "Label1_6", QStringLiteral("Estación"), 120, 240, 1200, 255);
-    Label1[7] = etiqueta(Frame5, "Label1_7", QStringLiteral("Operador"), 120, 780, 1200, 255);
-    Label2 = etiqueta(Frame5, "Label2", QString(), 120, 480, 3200, 300);
-    Label3 = etiqueta(Frame5, "Label3", QString(), 120, 1020, 3200, 300);
-    Label8 = etiqueta(Frame5, "Label8", QString(), 120, 1380, 3200, 300);
-    Check4 = casilla(Frame5, "Check4", QStringLiteral("Activación"), 120, 1740, 1800, 300);
-    activador = marco(Frame5, "activador", QString(), 120, 2040, 3240, 1740);
+    Frame5 = marco(centro, "Frame5", QString(), 656, 4, 232, 260);
+    Label1[6] = etiqueta(Frame5, "Label1_6", QStringLiteral("Estación"), 10, 16, 100, 16);
+    Label2 = etiqueta(Frame5, "Label2", QString(), 10, 35, 212, 24);
+    Label1[7] = etiqueta(Frame5, "Label1_7", QStringLiteral("Operador"), 10, 62, 100, 16);
+    Label3 = etiqueta(Frame5, "Label3", QString(), 10, 81, 212, 24);
+    for (QLabel *l : {Label2, Label3}) {
+        QFont f = l->font();
+        f.setPointSize(12);
+        f.setBold(true);
+        l->setFont(f);
+    }
+    Label8 = etiqueta(Frame5, "Label8", QString(), 10, 110, 100, 20);
+    Check4 = casilla(Frame5, "Check4", QStringLiteral("Activación"), 10, 134, 100, 20);
+    Image1 = etiqueta(Frame5, "Image1", QStringLiteral("Corvalen"), 120, 110, 102, 44);
+    Image1->setToolTip(QStringLiteral("Ir a la web (doble clic)"));
+    Image1->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = Image1->font();
+        f.setPointSize(11);
+        f.setBold(true);
+        f.setItalic(true);
+        Image1->setFont(f);
+        colorFondo(Image1, QColor(0x00, 0x40, 0x80), Qt::white);
+    }
+    activador = marco(Frame5, "activador", QString(), 6, 158, 220, 96);
     activador->hide();
     static const char *const refs[4] = {"SOTA", "POTA", "MYSOTA", "MYPOTA"};
     for (int i = 0; i < 4; ++i)
         Label19[i] = etiqueta(activador, QStringLiteral("Label19_%1").arg(i), QString::fromLatin1(refs[i]),
-                              120 + (i % 2) * 1560, 120 + (i / 2) * 780, 1400, 255);
-    SOTA = crear<QLineEdit>(activador, "SOTA", 120, 360, 1400, 360);
-    POTA_IN = crear<QLineEdit>(activador, "POTA_IN", 1680, 360, 1400, 360);
-    MYSOTA = crear<QLineEdit>(activador, "MYSOTA", 120, 1140, 1400, 360);
-    MY_POTA = crear<QLineEdit>(activador, "MY_POTA", 1680, 1140, 1400, 360);
-    Image1 = etiqueta(Frame5, "Image1", QString(), 2040, 1620, 1320, 360);
-    Image1->setToolTip(QStringLiteral("Ir a la web (doble clic)"));
-    Image2 = etiqueta(Frame5, "Image2", QString(), 0, 0, 300, 300);
+                              8 + (i % 2) * 106, 6 + (i / 2) * 46, 98, 16);
+    SOTA = caja(activador, "SOTA", 10, 8, 24, 98, 22);
+    POTA_IN = caja(activador, "POTA_IN", 8, 114, 24, 98, 22);
+    MYSOTA = caja(activador, "MYSOTA", 10, 8, 70, 98, 22);
+    MY_POTA = caja(activador, "MY_POTA", 8, 114, 70, 98, 22);
+    Image2 = etiqueta(Frame5, "Image2", QString(), 0, 0, 20, 20);
     Image2->hide();
-    Command9 = boton(Frame5, "Command9", QStringLiteral("Command9"), 0, 0, 300, 300);
-    Command10 = boton(Frame5, "Command10", QStringLiteral("Command10"), 0, 0, 300, 300);
-    Command12 = boton(Frame5, "Command12", QStringLiteral("Command12"), 0, 0, 300, 300);
-    Command16 = boton(Frame5, "Command16", QStringLiteral("Command16"), 0, 0, 300, 300);
+    Command9 = boton(Frame5, "Command9", QStringLiteral("Command9"), 0, 0, 20, 20);
+    Command10 = boton(Frame5, "Command10", QStringLiteral("Command10"), 0, 0, 20, 20);
+    Command12 = boton(Frame5, "Command12", QStringLiteral("Command12"), 0, 0, 20, 20);
+    Command16 = boton(Frame5, "Command16", QStringLiteral("Command16"), 0, 0, 20, 20);
     for (QPushButton *b : {Command9, Command10, Command12, Command16})
         b->hide();
 
-    Command2 = boton(centro, "Command2", QStringLiteral("Ingresar QSO"), 120, 3240, 2000, 480);
-    Command13 = boton(centro, "Command13", QStringLiteral("Q"), 2160, 3240, 360, 480);
+    // Under the entry panel.
+    Command2 = boton(centro, "Command2", QStringLiteral("Ingresar QSO"), 8, 210, 120, 30);
+    Command13 = boton(centro, "Command13", QStringLiteral("Q"), 132, 210, 30, 30);
     Command13->setToolTip(QStringLiteral("Buscar Corresponsal en QRZ (Ctrl+Q)"));
     Command13->setEnabled(false);
-    Label6 = etiqueta(centro, "Label6", QStringLiteral("Log conn."), 2640, 3300, 4200, 300);
-    Label5 = etiqueta(centro, "Label5", QStringLiteral("F5 edita último QSO        <enter> tab"), 6960, 3300, 3600, 300);
-    Label18 = etiqueta(centro, "Label18", QString(), 2640, 3600, 4200, 300);
-    Label4 = etiqueta(centro, "Label4", QString(), 0, 0, 300, 300);
+    Command13->setFocusPolicy(Qt::NoFocus);
+    Label6 = etiqueta(centro, "Label6", QStringLiteral("Log conn."), 172, 207, 476, 18);
+    {
+        QFont f = Label6->font();
+        f.setBold(true);
+        Label6->setFont(f);
+    }
+    Label18 = etiqueta(centro, "Label18", QString(), 172, 228, 476, 17);
+    Label5 = etiqueta(centro, "Label5", QStringLiteral("F5 edita último QSO        <enter> tab"), 8, 248, 250, 16);
+    Label20 = etiqueta(centro, "Label20", QString(), 264, 248, 384, 16);
+    Label20->hide();
+    Label4 = etiqueta(centro, "Label4", QString(), 0, 0, 20, 20);
     Label4->hide();
-    Frame6 = marco(centro, "Frame6", QStringLiteral("Frame6"), 0, 0, 300, 300);
+    WebBrowser1 = invisible(centro, "WebBrowser1");
+    WebBrowser2 = invisible(centro, "WebBrowser2");
+    WebBrowser3 = invisible(centro, "WebBrowser3");
+    WebBrowser5 = invisible(centro, "WebBrowser5");
+
+    Frame6 = marco(centro, "Frame6", QStringLiteral("Frame6"), 0, 0, 400, 200);
     Frame6->hide();
-    Command3 = boton(centro, "Command3", QStringLiteral("Command3"), 0, 0, 300, 300);
-    Command5 = boton(centro, "Command5", QStringLiteral("Hacer Tabla!"), 0, 0, 300, 300);
-    Command6 = boton(centro, "Command6", QStringLiteral("Command6"), 0, 0, 300, 300);
+    List1 = crear<QListWidget>(Frame6, "List1", 8, 36, 90, 120);
+    List2 = crear<QListWidget>(Frame6, "List2", 104, 36, 90, 120);
+    List3 = crear<QListWidget>(Frame6, "List3", 200, 36, 90, 120);
+    List4 = crear<QListWidget>(Frame6, "List4", 296, 36, 90, 120);
+    Label14 = etiqueta(Frame6, "Label14", QStringLiteral("NUEVO"), 8, 18, 90, 17);
+    Label15 = etiqueta(Frame6, "Label15", QStringLiteral("ACTUAL"), 104, 18, 90, 17);
+    Label16 = etiqueta(Frame6, "Label16", QStringLiteral("AGREGA"), 200, 18, 90, 17);
+    Label17 = etiqueta(Frame6, "Label17", QStringLiteral("QUEDA"), 296, 18, 90, 17);
+    Command17 = boton(Frame6, "Command17", QStringLiteral("Command17"), 8, 164, 100, 26);
+    Command3 = boton(centro, "Command3", QStringLiteral("Command3"), 0, 0, 20, 20);
+    Command5 = boton(centro, "Command5", QStringLiteral("Hacer Tabla!"), 0, 0, 20, 20);
+    Command6 = boton(centro, "Command6", QStringLiteral("Command6"), 0, 0, 20, 20);
     for (QPushButton *b : {Command3, Command5, Command6})
         b->hide();
 
     Timer1 = temporizador(this, "Timer1", 1000);
     Timer2 = temporizador(this, "Timer2", 900);
+    Timer2->setSingleShot(true);
     Timer3 = temporizador(this, "Timer3", 250);
     Timer4 = temporizador(this, "Timer4", 5000);
     Timer5 = temporizador(this, "Timer5", 5000);
@@ -242,6 +365,148 @@ Form1::Form1(Programa &p) : p_(p) {
     Timer8 = temporizador(this, "Timer8", 1000);
     Timer9 = temporizador(this, "Timer9", 150);
     Timer10 = temporizador(this, "Timer10", 2);
+
+    // Tab order: the eight entry fields first, in their table order.
+    QWidget *orden[] = {Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs};
+    for (int i = 0; i + 1 < 8; ++i)
+        setTabOrder(orden[i], orden[i + 1]);
 }
 
-Form1::~Form1() = default;
+void Form1::conectar() {
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(Timer7, &QTimer::timeout, this, &Form1::Timer7_Timer);
+
+    connect(Corresponsal, &QLineEdit::textChanged, this, &Form1::Corresponsal_Change);
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
+    connect(Check3, &QCheckBox::toggled, this, &Form1::Check3_Click);
+    connect(Check4, &QCheckBox::toggled, this, &Form1::Check4_Click);
+    alElegir(Combo1, this, [this] { Combo1_Click(); });
+    alElegir(Combo2, this, [this] { Combo2_Click(); });
+    alElegir(mhz, this, [this] { mhz_Click(); });
+
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command13, &QPushButton::clicked, this, &Form1::Command13_Click);
+    connect(Command14, &QPushButton::clicked, this, &Form1::Command14_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(anterior, &QPushButton::clicked, this, &Form1::anterior_Click);
+    connect(menos, &QPushButton::clicked, this, &Form1::menos_Click);
+    connect(mas, &QPushButton::clicked, this, &Form1::mas_Click);
+    connect(ultima, &QPushButton::clicked, this, &Form1::ultima_Click);
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+    connect(Command11, &QPushButton::clicked, this, &Form1::Command11_Click);
+    connect(ListView2->header(), &QHeaderView::sectionClicked, this, &Form1::ListView2_ColumnClick);
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { ListView2_DblClick(); });
+
+    // Key preview: the window sees every key of its controls before they do.
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject *o, QEvent *e) {
+    static QLineEdit *const Form1::*const campos[] = {&Form1::Corresponsal, &Form1::Fecha, &Form1::Hora,
+                                                     &Form1::RSE,          &Form1::RSR,   &Form1::Text1,
+                                                     &Form1::Text2,        &Form1::Obs};
+    auto campoDe = [&](QObject *x) -> QLineEdit * {
+        for (auto c : campos)
+            if (this->*c == x)
+                return this->*c;
+        return nullptr;
+    };
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->window() != this)
+            break;
+        // A key that its control leaves unused travels on to the control's parents: it is
+        // handled once, where it was first delivered.
+        QWidget *destino = QApplication::focusWidget();
+        if (!destino || destino->window() != this)
+            destino = focusWidget() ? focusWidget() : this;
+        if (w != destino)
+            break;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (e->type() == QEvent::KeyRelease) {
+            Form_KeyUp(k);
+            break;
+        }
+        QPointer<QWidget> vivo(w);
+        if (Form_KeyDown(k, w) || !vivo)
+            return true;
+        return filtrarTecla(w, k);
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        QLineEdit *campo = campoDe(o);
+        const auto razon = static_cast<QFocusEvent *>(e)->reason();
+        if (!campo || razon == Qt::PopupFocusReason)
+            break;
+        if (razon == Qt::ActiveWindowFocusReason) {
+            // Switching windows (a message box among them) is no move between fields: only the
+            // field that holds the focus as the window becomes active is marked as such.
+            if (e->type() == QEvent::FocusIn)
+                alRecibirFoco(campo, false);
+            break;
+        }
+        o->event(e); // the box's own handling first, so the selection set here stands
+        if (e->type() == QEvent::FocusIn)
+            alRecibirFoco(campo, true);
+        else
+            alPerderFoco(campo);
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+        if (o == Label11 && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            Label11_Click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+bool Form1::filtrarTecla(QWidget *w, QKeyEvent *e) {
+    FiltroCampo filtro;
+    if (w == Corresponsal)
+        filtro = FiltroCampo::Senal;
+    else if (w == Fecha)
+        filtro = FiltroCampo::Fecha;
+    else if (w == Hora)
+        filtro = FiltroCampo::Hora;
+    else if (w == Text1 || w == Text3)
+        filtro = FiltroCampo::Digitos;
+    else if (w == Text2)
+        filtro = FiltroCampo::Grilla;
+    else if (w == SOTA || w == POTA_IN || w == MYSOTA || w == MY_POTA)
+        filtro = FiltroCampo::Referencia;
+    else
+        return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        // The window's Ctrl commands do not also edit the field (Ctrl+X would cut the call).
+        static const int comandos[] = {Qt::Key_L, Qt::Key_Q, Qt::Key_X, Qt::Key_W};
+        return (e->modifiers() & Qt::ControlModifier) && std::find(std::begin(comandos), std::end(comandos),
+                                                                    e->key()) != std::end(comandos);
+    }
+    const QString t = e->text();
+    if (t.isEmpty() || t[0].unicode() < 32 || t[0].unicode() == 127)
+        return false; // editing and moving keys are no characters
+    const auto c = FiltrarCaracter(filtro, t[0]);
+    if (!c)
+        return true;
+    if (*c == t[0])
+        return false;
+    static_cast<QLineEdit *>(w)->insert(QString(*c));
+    return true;
+}
+
+void Form1::enfocar(QWidget *w) {
+    if (w && w->isEnabled())
+        w->setFocus(Qt::OtherFocusReason);
+}

@@ -1,14 +1,22 @@
 #pragma once
-// The main logging window.
-#include <QMainWindow>
+// The main logging window: start-up and shutdown, the QSO entry panel with its keyboard
+// commands, the voice CQ caller and the paged log list.
+#include "Disposicion.h"
 
+#include <QMainWindow>
+#include <memory>
+
+class LlamadorCQ;
 class Programa;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QLockFile;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -75,6 +83,8 @@ public:
     QLabel *Label13;        // "Tx" indicator
     QFrame *sFondo;
     QFrame *sPorcentaje;
+    QWidget *MMControl1; // the CQ player's place; the player is the program's audio service
+    QWidget *Inet1;      // file fetcher, never shown
 
     // Station panel.
     QGroupBox *Frame5;
@@ -103,7 +113,20 @@ public:
     QLabel *Label9;  // "Cargando log ..."
     QLabel *Label4;  // id of the last stored QSO, never shown
     QProgressBar *ProgressBar1;
-    QGroupBox *Frame6; // never shown
+    QWidget *WebBrowser1; // online services, never shown
+    QWidget *WebBrowser2;
+    QWidget *WebBrowser3;
+    QWidget *WebBrowser5;
+    QGroupBox *Frame6; // master-list merge tool, never shown
+    QListWidget *List1;
+    QListWidget *List2;
+    QListWidget *List3;
+    QListWidget *List4;
+    QPushButton *Command17;
+    QLabel *Label14; // "NUEVO"
+    QLabel *Label15; // "ACTUAL"
+    QLabel *Label16; // "AGREGA"
+    QLabel *Label17; // "QUEDA"
     QPushButton *Command3;
     QPushButton *Command5;
     QPushButton *Command6;
@@ -123,6 +146,89 @@ public:
     static const QStringList &encabezadosLista();
     static const QList<int> &anchosLista();
 
+    // Design size and place of the window, in pixels on the 1366 x 768 design screen.
+    static constexpr int kAnchoDiseno = 896;
+    static constexpr int kAltoDiseno = 666;
+    static constexpr int kIzquierdaDiseno = 235;
+    static constexpr int kArribaDiseno = 36;
+
+    // Start-up and shutdown.
+    // Version text and the refusal of a second running copy; false when this copy must end.
+    bool Form_Initialize();
+    void Form_Load();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer() {}
+    void Timer7_Timer();
+    // The exit question and the saves of the close box; true when the program ends.
+    bool Form_QueryUnload();
+    void salir_Click();
+    const Disposicion &disposicion() const { return disposicion_; }
+
+    // Entry panel.
+    void Corresponsal_Change();
+    void Corresponsal_LostFocus();
+    void Fecha_LostFocus();
+    void Hora_LostFocus();
+    void RSE_LostFocus();
+    void RSR_LostFocus();
+    void Text1_Change();
+    void Text1_LostFocus();
+    void Text2_Change();
+    void Text2_LostFocus();
+    void Check1_Click();
+    void Check3_Click();
+    void Check4_Click();
+    void Combo1_Click();
+    void Combo2_Click();
+    void mhz_Click();
+    void Label11_Click();
+
+    // Keyboard commands and storing.
+    // The key map; true when the key must not reach the focused control.
+    bool Form_KeyDown(QKeyEvent *e, QWidget *receptor);
+    void Form_KeyUp(QKeyEvent *e);
+    void Command2_Click();
+    void Command13_Click();
+    void Command14_Click();
+    void Command7_Click();
+    LlamadorCQ &llamador() { return *llamador_; }
+
+    // Paging and row actions.
+    void anterior_Click();
+    void menos_Click();
+    void mas_Click();
+    void ultima_Click();
+    void Command8_Click();
+    void Command11_Click();
+    void ListView2_ColumnClick(int columna);
+    void ListView2_DblClick();
+
+    // Moves the focus, once the window is ready for it.
+    void enfocar(QWidget *w);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
 private:
+    void crearControles();
+    void conectar();
+    void caminoEnter();
+    void editarUltimoQSO();
+    bool filtrarTecla(QWidget *w, QKeyEvent *e);
+    void alRecibirFoco(QLineEdit *campo, bool seleccionar);
+    void alPerderFoco(QLineEdit *campo);
+    void aplicarBotones(int pagina);
+    void ajustarColumnas(double zoom);
+    void recargarPagina();
+    void terminarPrograma(bool guardarConfig);
+
     Programa &p_;
+    Disposicion disposicion_;
+    std::unique_ptr<QLockFile> candado_;
+    LlamadorCQ *llamador_ = nullptr;
+    int ordenLista_ = 1; // the first header click sorts ascending
+    bool rellenandoKhz_ = false;
 };

@@ -26,6 +26,7 @@ ProgramaDePrueba::ProgramaDePrueba(bool conBase) {
     if (conBase)
         copiarSuministrado(QStringLiteral("base0.mdb"));
     programa_ = std::make_unique<Programa>(dir_.path(), std::move(s));
+    programa_->salirDeLaAplicacion = false;
 }
 
 ProgramaDePrueba::~ProgramaDePrueba() { programa_.reset(); }

@@ -1,0 +1,159 @@
+// Search window figures on a program folder holding one log of 100,000 QSOs plus 20,000 in
+// other logs: the opening fill of the whole log, filtered searches, a sort, the refresh of an
+// edited row and the ADIF export of the whole list.
+#include "app/Programa.h"
+#include "mainwindow/Form1.h"
+#include "platform/Runtime.h"
+#include "platform/doubles/Fakes.h"
+#include "search/Form6.h"
+#include "search/ModeloBusqueda.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+FakeDialogs *dialogos = nullptr;
+
+Servicios dobles() {
+    Servicios s;
+    auto d = std::make_unique<FakeDialogs>();
+    dialogos = d.get();
+    s.dialogos = std::move(d);
+    s.reloj = std::make_unique<FakeClock>();
+    s.puertos = std::make_unique<FakeSerialPorts>();
+    s.reproductor = std::make_unique<FakeAudioPlayer>();
+    s.escritorio = std::make_unique<FakeDesktop>();
+    return s;
+}
+
+QString llamada(QRandomGenerator &g) {
+    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
+    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) +
+           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
+}
+
+void poblar(Programa &p, int principal, int otros) {
+    QRandomGenerator g(42);
+    const QDate inicio(2015, 1, 1);
+    static const char *bandas[] = {"160m", "80m", "40m", "20m", "15m", "10m", "2m", "70cm"};
+    static const char *modos[] = {"SSB", "CW", "FM", "DG", "Echo"};
+    p.base().transaccion([&] {
+        QSqlQuery q(p.base().db());
+        q.prepare("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                  "\"Nombre Log\", Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA) "
+                  "VALUES (?,?,'LU9XYZ',?,?,?,'59','59',?,'LU9XYZ',?,'14.200','GF05',?,?,?,?,?,'',?,'')");
+        for (int i = 0; i < principal + otros; ++i) {
+            const QDate d = inicio.addDays(g.bounded(4000));
+            const QString est = llamada(g);
+            q.addBindValue(QString::fromLatin1(modos[g.bounded(5)]));
+            q.addBindValue(QString::fromLatin1(bandas[g.bounded(8)]));
+            q.addBindValue(est);
+            q.addBindValue(rt::textoFecha(d));
+            q.addBindValue(QTime(g.bounded(24), g.bounded(60), g.bounded(60)).toString("hh:mm:ss"));
+            q.addBindValue(g.bounded(4) == 0 ? QStringLiteral("Saludos desde Córdoba, tnx QSO 73") : QString());
+            q.addBindValue(i < principal ? QStringLiteral("Principal") : QStringLiteral("Otro %1").arg(i % 5));
+            q.addBindValue(g.bounded(3) == 0 ? QStringLiteral("FF95") : QString());
+            q.addBindValue(QString::number(g.bounded(3)));
+            q.addBindValue(g.bounded(20) == 0 ? QStringLiteral("AO-91") : QString());
+            q.addBindValue(ProvinciaParaGuardar(est));
+            q.addBindValue(g.bounded(15) == 0 ? QStringLiteral("LU/BA-001") : QString());
+            q.addBindValue(g.bounded(15) == 0 ? QStringLiteral("AR-0001") : QString());
+            q.exec();
+        }
+    });
+}
+
+long long memoriaKB() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+template <typename F> double ms(F &&fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void linea(const char *que, double valor, const char *unidad, double objetivo) {
+    std::printf("%-56s %10.1f %s   (target <= %.0f %s) %s\n", que, valor, unidad, objetivo, unidad,
+                valor <= objetivo ? "OK" : "OVER");
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
+    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Programa p(dir.path(), dobles());
+    std::printf("Filling the base: 100,000 QSOs in one log, 20,000 in others ...\n");
+    poblar(p, 100000, 20000);
+    p.NombreLogActual = "Principal";
+    p.form1();
+    Form6 &f = p.form6();
+    const long long antes = memoriaKB();
+
+    const double apertura = ms([&] { f.show(); });
+    const long long despues = memoriaKB();
+    std::printf("listed %d rows, count label \"%s\", resident memory %lld kB before, %lld kB after opening\n",
+                f.modelo->filas(), qPrintable(f.Label6->text()), antes, despues);
+
+    f.Text5->setText("LU1*");
+    const double porEstacion = ms([&] { f.Command3_Click(); });
+    std::printf("worked call LU1*: %s rows\n", qPrintable(f.Label6->text()));
+    f.Text5->clear();
+    f.Text7->setText("20M");
+    f.Text8->setText("córdoba");
+    f.Text1->setText("01/01/2020");
+    const double combinada = ms([&] { f.Command3_Click(); });
+    std::printf("band, remarks (beyond ASCII) and date: %s rows\n", qPrintable(f.Label6->text()));
+    f.Text7->clear();
+    f.Text8->clear();
+    f.Text1->clear();
+    f.Check2->setChecked(true);
+    const double argentinos = ms([&] { f.Command3_Click(); });
+    std::printf("Solo Argentinos, Todos: %s rows\n", qPrintable(f.Label6->text()));
+    f.Check2->setChecked(false);
+
+    const double todo = ms([&] { f.Command4_Click(); });
+    const double orden = ms([&] { f.ListView2_ColumnClick(3); });
+    const int id = f.filaLista(f.modelo->filas()).at(1).toInt();
+    p.base().ejecutar("UPDATE Tabla1 SET Obs='editado' WHERE id=?", {id});
+    const double refresco = ms([&] { RefrescarFilaBusqueda(p, QString::number(id)); });
+
+    const QString ruta = dir.filePath("todo.adi");
+    dialogos->answers = {MsgResult::Yes, MsgResult::No};
+    dialogos->files = {ruta};
+    const double exportar = ms([&] { f.Command1_Click(); });
+    std::printf("exported %lld bytes, last message \"%s\"\n", static_cast<long long>(QFileInfo(ruta).size()),
+                qPrintable(dialogos->lastText().left(40).replace("\r\n", " ")));
+    const long long pico = memoriaKB();
+
+    std::printf("\n");
+    linea("Opening the search window: whole log listed", apertura, "ms", 1000);
+    linea("Resident memory after opening", despues / 1024.0, "MB", 300);
+    linea("Search, worked call LU1*", porEstacion, "ms", 200);
+    linea("Search, band + remarks + Desde", combinada, "ms", 200);
+    linea("Search, Solo Argentinos (per-row rule)", argentinos, "ms", 1000);
+    linea("Borrar Filtros: whole log listed again", todo, "ms", 1000);
+    linea("Sort by station", orden, "ms", 500);
+    linea("Refresh of an edited row (last of the list)", refresco, "ms", 50);
+    linea("ADIF export of the whole list", exportar, "ms", 2000);
+    linea("Resident memory at the end", pico / 1024.0, "MB", 300);
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "Logs.h"
+
+#include "Form1.h"
+#include "Form3.h"
+#include "app/Programa.h"
+#include "logstore/PaginaLog.h"
+#include "settings/Configuracion.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+const QString kInsertarCabecera = QStringLiteral("INSERT INTO Tabla1 (\"Nombre Log\") VALUES (?)");
+
+// Page 1 of the current log into the emptied main list. A failure is told, not fatal.
+void cargarPagina1(Programa &p) {
+    Form1 &f = p.form1();
+    f.ListView2->clear();
+    try {
+        CargarPaginaLog(p, p.NombreLogActual, 1);
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+    }
+}
+
+void guardarConfig(Programa &p) {
+    try {
+        GuardarConfig(p);
+    } catch (const ErrorArchivo &e) {
+        mensaje(p.dialogos(), e.texto);
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+    }
+}
+} // namespace
+
+QStringList NombresDeLogs(Programa &p) {
+    QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT DISTINCT \"Nombre Log\" FROM Tabla1 "
+                                                   "WHERE \"Nombre Log\" IS NOT NULL ORDER BY \"Nombre Log\""));
+    QStringList nombres;
+    while (q.next())
+        nombres << q.value(0).toString();
+    return nombres;
+}
+
+QList<LogConConteo> LogsConConteo(Programa &p) {
+    QList<LogConConteo> logs;
+    for (const QString &n : NombresDeLogs(p))
+        logs.append({n, p.base().contarQSOs(n)});
+    return logs;
+}
+
+QString EntradaSelector(const QString &nombre, long long qsos) {
+    return nombre + QStringLiteral(" (") + QString::number(qsos) + QStringLiteral(" QSOs)");
+}
+
+QString NombreDeEntrada(const QString &entrada) {
+    static const QRegularExpression re(QStringLiteral("^(.*) \\(\\d+ QSOs\\)$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(entrada);
+    return m.hasMatch() ? m.captured(1) : entrada;
+}
+
+QString NombreLogNuevo(const QString &tecleado) { return QString(tecleado).remove('\''); }
+
+void ListarLogs(Programa &p) {
+    Form3 &f = p.form3();
+    f.List1->clear();
+    QList<LogConConteo> logs;
+    try {
+        logs = LogsConConteo(p);
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+        return;
+    }
+    for (const LogConConteo &l : logs) {
+        auto *item = new QListWidgetItem(EntradaSelector(l.nombre, l.qsos), f.List1);
+        item->setData(Qt::UserRole, l.nombre); // the name itself, whatever it holds
+    }
+    f.exec();
+}
+
+void AbrirLog(Programa &p, const QString &nombre) {
+    p.NombreLogActual = nombre;
+    cargarPagina1(p);
+    guardarConfig(p);
+}
+
+void CrearLog(Programa &p) {
+    QString nombre;
+    for (;;) {
+        const auto respuesta = p.dialogos().inputBox(QStringLiteral("Ingrese el nombre del nuevo Log"));
+        if (!respuesta || respuesta->isEmpty())
+            return;
+        nombre = NombreLogNuevo(*respuesta);
+        if (nombre.isEmpty())
+            return;
+        QStringList existentes;
+        try {
+            existentes = NombresDeLogs(p);
+        } catch (const ErrorBase &e) {
+            mensaje(p.dialogos(), e.texto);
+            return;
+        }
+        const QString mayus = nombre.toUpper();
+        const bool existe = std::any_of(existentes.cbegin(), existentes.cend(),
+                                        [&](const QString &n) { return n.toUpper() == mayus; });
+        if (!existe)
+            break;
+        aviso(p.dialogos(), QStringLiteral("El log ") + nombre + QStringLiteral(" ya existe!"));
+    }
+    // The header row first: a log that could not be registered never becomes current.
+    try {
+        p.base().ejecutar(kInsertarCabecera, {nombre});
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+        return;
+    }
+    p.NombreLogActual = nombre;
+    guardarConfig(p);
+    cargarPagina1(p);
+}
+
+void BorrarLogActual(Programa &p) {
+    Form1 &f = p.form1();
+    if (!preguntaSiNo(p.dialogos(), QStringLiteral("Esta seguro de borrar ") + f.Label6->text() +
+                                        QStringLiteral("\r\n\r\nlos QSOs no podrán recuperarse!")))
+        return;
+    QStringList restantes;
+    try {
+        // Deleting the last log registers the default one, so the picker always has a log to list.
+        p.base().transaccion([&] {
+            p.base().ejecutar(QStringLiteral("DELETE FROM Tabla1 WHERE \"Nombre Log\"=?"), {p.NombreLogActual});
+            restantes = NombresDeLogs(p);
+            if (restantes.isEmpty()) {
+                p.base().ejecutar(kInsertarCabecera, {QString::fromLatin1(kLogPorDefecto)});
+                restantes << QString::fromLatin1(kLogPorDefecto);
+            }
+        });
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+        return;
+    }
+    Form3 &selector = p.form3();
+    selector.List1->clear();
+    for (const QString &n : restantes)
+        (new QListWidgetItem(n, selector.List1))->setData(Qt::UserRole, n);
+    p.NombreLogActual = restantes.first();
+    cargarPagina1(p);
+    guardarConfig(p);
+}

@@ -1,0 +1,137 @@
+#include "Respaldo.h"
+
+#include "Form1.h"
+#include "app/Programa.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+constexpr qint64 kBloque = 256 * 1024;
+QAtomicInt contadorConexiones;
+
+ResultadoCopia fallo(QFileDevice::FileError codigo, const QString &texto) {
+    ResultadoCopia r;
+    r.estado = ResultadoCopia::Fallida;
+    r.codigo = codigo == QFileDevice::NoError ? QFileDevice::UnspecifiedError : codigo;
+    r.error = texto;
+    return r;
+}
+
+ResultadoCopia cancelada() {
+    ResultadoCopia r;
+    r.estado = ResultadoCopia::Cancelada;
+    return r;
+}
+
+// Bytes of origen into the open save file, chunk by chunk.
+ResultadoCopia copiarBytes(QFile &origen, QSaveFile &destino, const AvanceCopia &avance) {
+    const qint64 total = origen.size();
+    qint64 hechos = 0;
+    for (;;) {
+        if (avance && !avance(hechos, total))
+            return cancelada();
+        const QByteArray bloque = origen.read(kBloque);
+        if (bloque.isEmpty()) {
+            if (origen.error() != QFileDevice::NoError)
+                return fallo(origen.error(), origen.errorString());
+            break;
+        }
+        if (destino.write(bloque) != bloque.size())
+            return fallo(destino.error(), destino.errorString());
+        hechos += bloque.size();
+    }
+    if (avance && !avance(hechos, total))
+        return cancelada();
+    ResultadoCopia r;
+    r.estado = ResultadoCopia::Hecha;
+    return r;
+}
+} // namespace
+
+QString RutaRespaldo(const QString &carpeta, const QDateTime &local) {
+    return carpeta + QStringLiteral("/base0_") + local.date().toString(QStringLiteral("dd_MM_yy")) +
+           QStringLiteral(".mdb");
+}
+
+ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, const AvanceCopia &avance) {
+    QFile archivo(origen);
+    if (!QFileInfo::exists(origen) || !archivo.open(QIODevice::ReadOnly))
+        return fallo(archivo.error() == QFileDevice::NoError ? QFileDevice::OpenError : archivo.error(),
+                     QStringLiteral("No se puede abrir ") + origen);
+
+    const QString conexion = QStringLiteral("respaldo_%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
+    ResultadoCopia r;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
+        d.setDatabaseName(origen);
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        bool leyendo = false;
+        if (d.open()) {
+            // A read transaction that has read holds the file's shared lock until it ends: no
+            // write can land in the file while its bytes are copied.
+            QSqlQuery q(d);
+            leyendo = q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+                      q.next();
+            q.finish();
+        }
+        if (!leyendo) {
+            r = fallo(QFileDevice::ReadError, d.lastError().text());
+        } else {
+            QSaveFile salida(destino);
+            salida.setDirectWriteFallback(false);
+            if (!salida.open(QIODevice::WriteOnly)) {
+                r = fallo(salida.error(), salida.errorString());
+            } else {
+                r = copiarBytes(archivo, salida, avance);
+                if (r.estado == ResultadoCopia::Hecha && !salida.commit())
+                    r = fallo(salida.error(), salida.errorString());
+                else if (r.estado != ResultadoCopia::Hecha)
+                    salida.cancelWriting();
+            }
+            QSqlQuery(d).exec(QStringLiteral("COMMIT"));
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(conexion);
+    return r;
+}
+
+void HacerRespaldoBase(Programa &p) {
+    p.ceder();
+    const QString origen = p.ruta(QStringLiteral("base0.mdb"));
+    const QString destino = RutaRespaldo(p.carpeta(), p.reloj().localNow());
+
+    QProgressDialog progreso(QStringLiteral("Copiando ") + QFileInfo(origen).fileName() + QStringLiteral(" ..."),
+                             QStringLiteral("Cancelar"), 0, 1000, p.form1Cargado() ? &p.form1() : nullptr);
+    progreso.setObjectName(QStringLiteral("ProgresoRespaldo"));
+    progreso.setWindowTitle(QStringLiteral("Hacer BackUp"));
+    // Shown at once and modal: the window stays alive through the copy, and only Cancel reaches it.
+    progreso.setWindowModality(Qt::ApplicationModal);
+    progreso.setAutoClose(false);
+    progreso.setAutoReset(false);
+    progreso.show();
+    const ResultadoCopia r = CopiarBaseDatos(origen, destino, [&](qint64 hechos, qint64 total) {
+        progreso.setValue(total > 0 ? static_cast<int>(hechos * 1000 / total) : 0);
+        p.ceder();
+        return !progreso.wasCanceled();
+    });
+    progreso.close();
+
+    switch (r.estado) {
+    case ResultadoCopia::Hecha:
+        p.dialogos().message(destino + QStringLiteral(" creada!"), MsgStyle::Information);
+        break;
+    case ResultadoCopia::Cancelada:
+        mensaje(p.dialogos(), QStringLiteral("Operation Failed"));
+        break;
+    case ResultadoCopia::Fallida:
+        mensaje(p.dialogos(), QString::number(r.codigo));
+        break;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The dated backup copy of base0.mdb in the program folder, with a progress window.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class Programa;
+
+// "<folder>/base0_dd_mm_yy.mdb" for a local date and time.
+QString RutaRespaldo(const QString &carpeta, const QDateTime &local);
+
+struct ResultadoCopia {
+    enum Estado { Hecha, Cancelada, Fallida };
+    Estado estado = Fallida;
+    int codigo = 0;   // QFileDevice::FileError of a failed copy
+    QString error;    // its text
+};
+
+// Told after every chunk with the bytes copied and the total; false cancels the copy.
+using AvanceCopia = std::function<bool(qint64 hechos, qint64 total)>;
+
+// Copies the database file origen to destino while a read transaction on it keeps every writer
+// out, so the copy is a consistent database. The bytes go to a temporary file beside destino,
+// which replaces destino only once complete: a failed or cancelled copy leaves destino as it was.
+ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, const AvanceCopia &avance);
+
+// The menu entry "Base de Datos": copies base0.mdb to the day's backup with a progress window
+// and tells the result.
+void HacerRespaldoBase(Programa &p);

@@ -1,0 +1,484 @@
+#include "Busqueda.h"
+
+#include "app/Programa.h"
+#include "logstore/BaseDatos.h"
+#include "logstore/Estructura.h"
+#include "logstore/ReglasSenal.h"
+#include "platform/Runtime.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+// FilaQSO columns of the text filters.
+enum ColumnaFila { cEstacion = 2, cBanda = 3, cModo = 5, cFecha = 8, cHora = 9, cMyCall = 10, cOperador = 11,
+                   cObs = 12, cPvO = 15 };
+
+const QString kOrden = QStringLiteral(" ORDER BY " FECHA_ORDEN " DESC, Hora DESC, id DESC");
+constexpr QChar kSeparador(0x1f);
+
+// Every fill reads one text a row: the 21 columns of FilaQSO from id to MYSOTA, joined by a
+// separator, so the driver makes one string a row instead of 21.
+QString seleccion() {
+    static const QString s = [] {
+        const char *columnas[] = {"Estacion", "Banda", "Frecuencia", "Modo", "RSE", "RSR", "Fecha", "Hora",
+                                  "MyCall", "Operador", "Obs", "MiGrid", "SuGrid", "PvO", "Nombre_Sat", "Argento",
+                                  "SOTA", "IOTA", "POTA", "MYSOTA"};
+        QString t = QStringLiteral("SELECT id");
+        for (const char *c : columnas)
+            t += QStringLiteral("||char(31)||ifnull(%1,'')").arg(QLatin1String(c));
+        return t + QStringLiteral(" FROM Tabla1 ");
+    }();
+    return s;
+}
+
+QString comillas(const QString &s) {
+    QString t = s;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return t;
+}
+
+// A text as a bound value: never Null, so a comparison with an empty text stays a comparison.
+QVariant texto(const QString &s) { return s.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(s); }
+
+// A log that fills most of the table is read in the table's own order and sorted afterwards:
+// far quicker than one index step and one table lookup per row.
+bool recorrerTabla(Programa &p, const ConsultaBusqueda &c) {
+    if (c.porIndice)
+        return false;
+    const long long enLog = p.base().contarQSOs(p.NombreLogActual);
+    QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT max(id) FROM Tabla1"));
+    const long long total = q.next() ? q.value(0).toLongLong() : 0;
+    return enLog > 2000 && enLog * 4 >= total;
+}
+
+QSqlQuery ejecutarUnaVez(Programa &p, const ConsultaBusqueda &c) {
+    QString sql = c.sql;
+    if (recorrerTabla(p, c))
+        sql.replace(QStringLiteral(" FROM Tabla1 "), QStringLiteral(" FROM Tabla1 NOT INDEXED "));
+    return p.base().ejecutar(sql, c.valores);
+}
+
+QSqlQuery ejecutar(Programa &p, const ConsultaBusqueda &c) {
+    try {
+        return ejecutarUnaVez(p, c);
+    } catch (const ErrorBase &e) {
+        if (!e.faltaColumna)
+            throw;
+    }
+    // A base that predates the reference columns: upgrade it and run the query again.
+    ActualizarEstructuraBase(p);
+    return ejecutarUnaVez(p, c);
+}
+
+QStringView sinBlancos(QStringView s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && s[b - 1] == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+bool digitos(QStringView s, qsizetype desde, qsizetype cuantos) {
+    for (qsizetype i = desde; i < desde + cuantos; ++i)
+        if (s[i] < QLatin1Char('0') || s[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+int numero(QStringView s) { return s.toInt(); }
+
+// A stored date already in the list's form, which most are.
+bool fechaDeLista(QStringView s) {
+    if (s.size() != 10 || s[2] != QLatin1Char('/') || s[5] != QLatin1Char('/') || !digitos(s, 0, 2) ||
+        !digitos(s, 3, 2) || !digitos(s, 6, 4))
+        return false;
+    return QDate::isValid(numero(s.mid(6, 4)), numero(s.mid(3, 2)), numero(s.mid(0, 2)));
+}
+
+// "hh:mm" or "hh:mm:ss" with two-digit parts: the list shows its first five characters.
+bool horaDeLista(QStringView s) {
+    if ((s.size() != 5 && s.size() != 8) || s[2] != QLatin1Char(':') || !digitos(s, 0, 2) || !digitos(s, 3, 2))
+        return false;
+    if (s.size() == 8 && (s[5] != QLatin1Char(':') || !digitos(s, 6, 2) || numero(s.mid(6, 2)) > 59))
+        return false;
+    return numero(s.mid(0, 2)) < 24 && numero(s.mid(3, 2)) < 60;
+}
+
+// Splits a packed row into its raw cells 1 to 21; false when a value held the separator.
+bool partir(QStringView t, std::array<QStringView, 22> &crudas) {
+    qsizetype inicio = 0;
+    int c = 1;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        if (i == t.size() || t[i] == kSeparador) {
+            if (c > 21)
+                return false;
+            crudas[c++] = t.mid(inicio, i - inicio);
+            inicio = i + 1;
+        }
+    }
+    return c == 22;
+}
+
+// The cells of one row from its raw cells; texts that had to be made are kept in the builder.
+class Armador {
+public:
+    void armar(const std::array<QStringView, 22> &crudas, FormaFila forma, CeldasFila &celdas) {
+        static const QString kIndice = QStringLiteral("nombre1");
+        celdas[0] = kIndice;
+        const QStringView fecha = crudas[cFecha];
+        const QStringView hora = crudas[cHora];
+        if (forma == FormaFila::Corta) {
+            for (int c = 1; c < 22; ++c)
+                celdas[c] = {};
+            for (int c : {1, 2, 3, 5, 6, 7, 10, 11, 12})
+                celdas[c] = crudas[c];
+            celdas[cFecha] = fechaDeLista(fecha) ? fecha : QStringView(fecha_ = FechaDeLista(fecha.toString(), true));
+            celdas[cHora] = horaDeLista(hora) ? hora.left(5) : QStringView(hora_ = HoraDeLista(hora.toString()));
+            return;
+        }
+        for (int c = 1; c < 22; ++c)
+            celdas[c] = c >= cPvO ? sinBlancos(crudas[c]) : crudas[c];
+        celdas[cFecha] = fechaDeLista(fecha) ? fecha : QStringView(fecha_ = FechaDeLista(fecha.toString()));
+        celdas[cHora] = horaDeLista(hora) ? hora.left(5) : QStringView(hora_ = HoraDeLista(hora.toString()));
+        if (forma == FormaFila::Busqueda)
+            celdas[cPvO] = pvo_ = QString::number(rt::val(crudas[cPvO].toString()));
+    }
+
+private:
+    QString fecha_, hora_, pvo_;
+};
+
+// Reads the rows of a query, as packed rows, through the builder.
+struct Lector {
+    explicit Lector(QSqlQuery &consulta) : q(consulta) {}
+    QSqlQuery &q;
+    QString empaquetada;
+    std::array<QStringView, 22> crudas{};
+    bool siguiente() {
+        while (q.next()) {
+            empaquetada = q.value(0).toString();
+            if (partir(empaquetada, crudas))
+                return true;
+        }
+        return false;
+    }
+};
+
+bool pasaVerificacion(const std::array<QStringView, 22> &crudas, const ConsultaBusqueda &c) {
+    for (const auto &[columna, patron] : c.verificar)
+        if (!CoincidePatron(crudas[columna].toString(), patron))
+            return false;
+    return true;
+}
+
+constexpr int kCadaCuantas = 1000; // rows between two calls of avance
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Patterns
+
+QString PatronLike(const QString &tecleado) {
+    QString s;
+    s.reserve(tecleado.size() + 4);
+    for (QChar c : tecleado) {
+        if (c == QLatin1Char('*'))
+            s += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            s += QLatin1Char('_');
+        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
+            s += QLatin1Char('\\');
+            s += c;
+        } else if (c.unicode() >= 0x80 && c.toUpper() != c.toLower())
+            s += QLatin1Char('_'); // a letter LIKE cannot fold: any one character, checked afterwards
+        else
+            s += c;
+    }
+    return s;
+}
+
+bool PatronNecesitaVerificar(const QString &tecleado) {
+    for (QChar c : tecleado)
+        if (c.unicode() >= 0x80 && c.toUpper() != c.toLower())
+            return true;
+    return false;
+}
+
+bool CoincidePatron(const QString &texto, const QString &tecleado) {
+    QString re;
+    for (QChar c : tecleado) {
+        if (c == QLatin1Char('*'))
+            re += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            re += QLatin1Char('.');
+        else
+            re += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression r(QRegularExpression::anchoredPattern(re),
+                               QRegularExpression::CaseInsensitiveOption |
+                                   QRegularExpression::DotMatchesEverythingOption);
+    return r.match(texto).hasMatch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+ConsultaBusqueda ConsultaLogCompleto(const QString &nombreLog) {
+    ConsultaBusqueda c;
+    c.sql = seleccion() + QStringLiteral("WHERE \"Nombre Log\"=? AND Modo<>''") + kOrden;
+    c.valores = {texto(nombreLog)};
+    c.texto = QStringLiteral("SELECT * FROM Tabla1 WHERE [Modo]<>'' and [Nombre Log]='") + comillas(nombreLog) +
+              QStringLiteral("' ORDER BY [Fecha] DESC, [Hora] DESC");
+    return c;
+}
+
+ConsultaBusqueda ConsultaDeFiltros(const QString &nombreLog, const FiltrosBusqueda &f, std::optional<QDate> desde,
+                                   std::optional<QDate> hasta) {
+    ConsultaBusqueda c;
+    QString where = QStringLiteral("WHERE \"Nombre Log\"=? AND Modo<>''");
+    c.valores = {texto(nombreLog)};
+    c.texto = QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]='") + comillas(nombreLog) +
+              QStringLiteral("' and [Modo]<>''");
+
+    auto filtroTexto = [&](const QString &valor, const char *columna, int celda, bool enCualquierParte) {
+        if (valor.isEmpty())
+            return;
+        const QString v = valor.toUpper();
+        const QString patron = enCualquierParte ? QLatin1Char('*') + v + QLatin1Char('*') : v;
+        where += QStringLiteral(" AND ") + QLatin1String(columna) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        c.valores << PatronLike(patron);
+        if (PatronNecesitaVerificar(patron))
+            c.verificar.append({celda, patron});
+        c.texto += QStringLiteral("AND [") + QLatin1String(columna) + QStringLiteral("] LIKE '") + comillas(patron) +
+                   QStringLiteral("' ");
+    };
+    filtroTexto(f.micall, "MyCall", cMyCall, false);
+    filtroTexto(f.operador, "Operador", cOperador, false);
+    filtroTexto(f.estacion, "Estacion", cEstacion, false);
+    filtroTexto(f.modo, "Modo", cModo, false);
+    filtroTexto(f.banda, "Banda", cBanda, false);
+    filtroTexto(f.obs, "Obs", cObs, true);
+
+    auto conValor = [&](bool marcado, const char *columna) {
+        if (!marcado)
+            return;
+        where += QStringLiteral(" AND ") + QLatin1String(columna) + QStringLiteral("<>''");
+        c.texto += QStringLiteral("AND [") + QLatin1String(columna) + QStringLiteral("] <>''");
+    };
+    conValor(f.pota, "POTA");
+    conValor(f.iota, "IOTA");
+    conValor(f.sota, "SOTA");
+    conValor(f.mysota, "MYSOTA");
+    if (f.s2s) {
+        where += QStringLiteral(" AND MYSOTA<>'' AND SOTA<>''");
+        c.texto += QStringLiteral("AND [MYSOTA] <>'' AND [SOTA] <>''");
+    }
+    if (f.p2p) {
+        where += QStringLiteral(" AND IOTA<>'' AND POTA<>''");
+        c.texto += QStringLiteral("AND [IOTA] <>'' AND [POTA] <>''");
+    }
+    if (f.satelite) {
+        where += QStringLiteral(" AND Nombre_Sat<>''");
+        c.texto += QStringLiteral("AND [Nombre_Sat] <>'' ");
+    }
+    c.texto += QStringLiteral(" ORDER BY [Fecha] desc, [Hora] desc");
+
+    // The date limits compare chronologically, on stored dates of the "dd/mm/yyyy" form.
+    c.porIndice = desde || hasta;
+    if (c.porIndice)
+        where += QStringLiteral(" AND Fecha GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]'");
+    if (desde) {
+        where += QStringLiteral(" AND " FECHA_ORDEN ">=?");
+        c.valores << desde->toString(QStringLiteral("yyyyMMdd"));
+    }
+    if (hasta) {
+        where += QStringLiteral(" AND " FECHA_ORDEN "<=?");
+        c.valores << hasta->toString(QStringLiteral("yyyyMMdd"));
+    }
+    c.sql = seleccion() + where + kOrden;
+    return c;
+}
+
+ConsultaBusqueda ConsultaPorEstacionYOperador(const QString &nombreLog, const QString &micall, const QString &operador) {
+    ConsultaBusqueda c;
+    QString where = QStringLiteral("WHERE \"Nombre Log\"=? AND Modo<>''");
+    c.valores = {texto(nombreLog)};
+    c.texto = QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]='") + comillas(nombreLog) +
+              QStringLiteral("' and [Modo]<>'' ");
+    if (micall != QLatin1String("Todos")) {
+        where += QStringLiteral(" AND MyCall=?");
+        c.valores << texto(micall);
+        c.texto += QStringLiteral(" and [MyCall]='") + comillas(micall) + QStringLiteral("' ");
+    }
+    if (operador != QLatin1String("Todos")) {
+        where += QStringLiteral(" AND Operador=?");
+        c.valores << texto(operador);
+        c.texto += QStringLiteral(" and [Operador]='") + comillas(operador) + QStringLiteral("' ");
+    }
+    c.texto += QStringLiteral(" order by [Fecha] DESC, [Hora] desc");
+    c.sql = seleccion() + where + kOrden;
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+QString FechaDeLista(const QString &guardada, bool conservarBlancos) {
+    const QDate d = rt::leerFecha(guardada);
+    if (d.isValid())
+        return rt::textoFecha(d);
+    QString t = guardada;
+    t.replace(QLatin1Char('-'), QLatin1Char('/'));
+    if (!conservarBlancos)
+        t.replace(QLatin1Char(' '), QLatin1Char('/'));
+    return t;
+}
+
+QString HoraDeLista(const QString &guardada) {
+    if (guardada.isEmpty())
+        return guardada;
+    const QTime t = rt::leerHora(guardada);
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : guardada;
+}
+
+QStringList CeldasALista(const CeldasFila &c, int cuantas) {
+    QStringList l;
+    l.reserve(cuantas);
+    for (int i = 0; i < cuantas; ++i)
+        l << c[i].toString();
+    return l;
+}
+
+bool EsEstacionArgentina(const QString &estacion) {
+    const auto provincia = ProvinciaDeSenal(estacion);
+    if (provincia)
+        return !provincia->isEmpty();
+    // A call with two "/" has no province of its own: it counts by its base call.
+    return SufijoArgentino(estacion.section(QLatin1Char('/'), 0, 0)).has_value();
+}
+
+bool PasaEstado(const QString &pvo, EstadoBuscado estado) {
+    const double n = rt::val(pvo);
+    switch (estado) {
+    case EstadoBuscado::Todos:
+        return true;
+    case EstadoBuscado::Confirmados:
+        return n == 2;
+    case EstadoBuscado::Subidos:
+        return n == 1;
+    case EstadoBuscado::NoSubidos:
+        return n == 0;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs
+
+ResultadoBusqueda EjecutarBusqueda(Programa &p, const FiltrosBusqueda &f, const SumideroFilas &fila,
+                                   const AvanceFilas &avance) {
+    ResultadoBusqueda r;
+    // A limit that is no date is told when the first row reaches it; until then the valid limits
+    // before it narrow the query.
+    const QDate dDesde = rt::leerFecha(f.desde);
+    const QDate dHasta = rt::leerFecha(f.hasta);
+    const bool malaDesde = !f.desde.isEmpty() && !dDesde.isValid();
+    const bool malaHasta = !f.hasta.isEmpty() && !dHasta.isValid();
+    std::optional<QDate> limDesde, limHasta;
+    if (!f.desde.isEmpty() && !malaDesde)
+        limDesde = dDesde;
+    if (!malaDesde && !f.hasta.isEmpty() && !malaHasta)
+        limHasta = dHasta;
+    const ConsultaBusqueda c = ConsultaDeFiltros(p.NombreLogActual, f, limDesde, limHasta);
+    r.textoConsulta = c.texto;
+    try {
+        QSqlQuery q = ejecutar(p, c);
+        Lector l(q);
+        Armador armador;
+        CeldasFila celdas;
+        long long leidas = 0;
+        if (avance)
+            avance(0);
+        while (l.siguiente()) {
+            if (++leidas % kCadaCuantas == 0 && avance)
+                avance(leidas);
+            if (!pasaVerificacion(l.crudas, c))
+                continue;
+            if (malaDesde || malaHasta) {
+                r.fallo = malaDesde ? ResultadoBusqueda::Fallo::FechaDesde : ResultadoBusqueda::Fallo::FechaHasta;
+                return r;
+            }
+            if (f.soloArgentinos) {
+                if (!EsEstacionArgentina(l.crudas[cEstacion].toString()))
+                    continue;
+                if (!PasaEstado(l.crudas[cPvO].toString(), f.estado))
+                    continue;
+            }
+            armador.armar(l.crudas, FormaFila::Busqueda, celdas);
+            fila(celdas);
+            ++r.listadas;
+        }
+        if (avance)
+            avance(leidas);
+    } catch (const ErrorBase &e) {
+        r.fallo = ResultadoBusqueda::Fallo::Base;
+        r.error = e.texto;
+    }
+    return r;
+}
+
+namespace {
+ResultadoBusqueda listar(Programa &p, const ConsultaBusqueda &c, FormaFila forma, const SumideroFilas &fila,
+                         const AvanceFilas &avance) {
+    ResultadoBusqueda r;
+    r.textoConsulta = c.texto;
+    try {
+        QSqlQuery q = ejecutar(p, c);
+        Lector l(q);
+        Armador armador;
+        CeldasFila celdas;
+        long long leidas = 0;
+        if (avance)
+            avance(0);
+        while (l.siguiente()) {
+            if (++leidas % kCadaCuantas == 0 && avance)
+                avance(leidas);
+            armador.armar(l.crudas, forma, celdas);
+            fila(celdas);
+            ++r.listadas;
+        }
+        if (avance)
+            avance(leidas);
+    } catch (const ErrorBase &e) {
+        r.fallo = ResultadoBusqueda::Fallo::Base;
+        r.error = e.texto;
+    }
+    return r;
+}
+} // namespace
+
+ResultadoBusqueda ListarLogCompleto(Programa &p, const SumideroFilas &fila, const AvanceFilas &avance) {
+    return listar(p, ConsultaLogCompleto(p.NombreLogActual), FormaFila::Apertura, fila, avance);
+}
+
+ResultadoBusqueda ListarPorEstacionYOperador(Programa &p, const QString &micall, const QString &operador,
+                                             const SumideroFilas &fila, const AvanceFilas &avance) {
+    return listar(p, ConsultaPorEstacionYOperador(p.NombreLogActual, micall, operador), FormaFila::Corta, fila,
+                  avance);
+}
+
+std::optional<QStringList> LeerFilaQSO(Programa &p, long long id) {
+    ConsultaBusqueda c;
+    c.sql = seleccion() + QStringLiteral("WHERE id=? AND \"Nombre Log\"=?");
+    c.valores = {id, texto(p.NombreLogActual)};
+    c.porIndice = true; // one row by its key: never a table walk
+    QSqlQuery q = ejecutar(p, c);
+    Lector l(q);
+    if (!l.siguiente())
+        return std::nullopt;
+    Armador armador;
+    CeldasFila celdas;
+    armador.armar(l.crudas, FormaFila::Apertura, celdas);
+    return CeldasALista(celdas);
+}

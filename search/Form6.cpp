@@ -1,0 +1,764 @@
+#include "Form6.h"
+
+#include "Busqueda.h"
+#include "EdicionQSO.h"
+#include "ExportarAdif.h"
+#include "ModeloBusqueda.h"
+#include "app/Programa.h"
+#include "logstore/BaseDatos.h"
+#include "logstore/PaginaLog.h"
+#include "mainwindow/Form1.h"
+#include "platform/Runtime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <climits>
+
+// ---------------------------------------------------------------------------------------------
+// CajaBusqueda
+
+CajaBusqueda::CajaBusqueda(QWidget *padre, Regla r) : QLineEdit(padre), regla(r) {}
+
+QChar CajaBusqueda::filtrar(QChar c, Regla r) {
+    const QChar u = c.toUpper();
+    const bool digito = u >= QLatin1Char('0') && u <= QLatin1Char('9');
+    const bool letra = u >= QLatin1Char('A') && u <= QLatin1Char('Z');
+    switch (r) {
+    case Regla::Libre:
+        return c;
+    case Regla::Fecha:
+        return (digito || u == QLatin1Char('/') || u == QLatin1Char('?')) ? u : QChar();
+    case Regla::Senal:
+        return (letra || digito || u == QLatin1Char('/') || u == QLatin1Char('?') || u == QLatin1Char('*')) ? u
+                                                                                                             : QChar();
+    }
+    return QChar();
+}
+
+void CajaBusqueda::escribir(const QString &texto) {
+    QString s;
+    for (QChar c : texto) {
+        const QChar f = filtrar(c, regla);
+        if (!f.isNull())
+            s += f;
+    }
+    if (!s.isEmpty())
+        insert(s);
+}
+
+void CajaBusqueda::keyPressEvent(QKeyEvent *e) {
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        e->ignore();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        escribir(QApplication::clipboard()->text());
+        return;
+    }
+    const QString t = e->text();
+    const bool caracter = !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
+    if (!caracter || regla == Regla::Libre || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    escribir(t);
+}
+
+void CajaBusqueda::focusOutEvent(QFocusEvent *e) {
+    QLineEdit::focusOutEvent(e);
+    const Qt::FocusReason r = e->reason();
+    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
+        return;
+    if (!window()->isVisible() || !alSalir)
+        return;
+    alSalir();
+}
+
+void CajaBusqueda::contextMenuEvent(QContextMenuEvent *e) {
+    QMenu *m = createStandardContextMenu();
+    for (QAction *a : m->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste") && regla != Regla::Libre) {
+            // Pasted text goes through the box's key rule like typed text.
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this] { escribir(QApplication::clipboard()->text()); });
+        }
+    }
+    m->exec(e->globalPos());
+    delete m;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+namespace {
+// Design geometry in twips (15 to a pixel).
+template <typename W> W *crear(QWidget *padre, const char *nombre, int x, int y, int w, int h) {
+    auto *c = new W(padre);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setGeometry(x / 15, y / 15, w / 15, h / 15);
+    return c;
+}
+
+QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w, int h) {
+    auto *l = crear<QLabel>(padre, nombre, x, y, w, h);
+    l->setText(texto);
+    return l;
+}
+
+QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w, int h) {
+    auto *b = crear<QPushButton>(padre, nombre, x, y, w, h);
+    b->setText(texto);
+    b->setAutoDefault(false); // Enter belongs to Buscar
+    return b;
+}
+
+QCheckBox *casilla(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w) {
+    auto *c = crear<QCheckBox>(padre, nombre, x, y, w, 300);
+    c->setText(texto);
+    return c;
+}
+
+QGroupBox *marco(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w, int h) {
+    auto *g = crear<QGroupBox>(padre, nombre, x, y, w, h);
+    g->setTitle(texto);
+    return g;
+}
+
+CajaBusqueda *caja(QWidget *padre, const char *nombre, CajaBusqueda::Regla r, int x, int y, int w) {
+    auto *c = new CajaBusqueda(padre, r);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setGeometry(x / 15, y / 15, w / 15, 315 / 15);
+    return c;
+}
+
+QPixmap bandera() {
+    QPixmap px(36, 24);
+    QPainter g(&px);
+    const QColor celeste(0x74, 0xAC, 0xDF);
+    g.fillRect(0, 0, 36, 8, celeste);
+    g.fillRect(0, 8, 36, 8, Qt::white);
+    g.fillRect(0, 16, 36, 8, celeste);
+    g.setBrush(QColor(0xF6, 0xB4, 0x0E));
+    g.setPen(Qt::NoPen);
+    g.drawEllipse(QPoint(18, 12), 3, 3);
+    return px;
+}
+
+QPixmap satelite() {
+    QPixmap px(30, 30);
+    px.fill(Qt::transparent);
+    QPainter g(&px);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(Qt::darkGray, 1));
+    g.setBrush(QColor(0x30, 0x60, 0xC0));
+    g.drawRect(1, 11, 9, 8);
+    g.drawRect(20, 11, 9, 8);
+    g.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    g.drawEllipse(QPoint(15, 15), 5, 5);
+    g.drawLine(10, 15, 20, 15);
+    g.drawLine(15, 10, 15, 4);
+    return px;
+}
+} // namespace
+
+Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Exportar ..."));
+    setModal(true);
+    setFixedSize(13800 / 15, 8520 / 15);
+
+    using R = CajaBusqueda::Regla;
+
+    Frame2 = marco(this, "Frame2", QStringLiteral("Mi estación"), 120, 60, 2760, 2400);
+    Label1 = etiqueta(Frame2, "Label1", QStringLiteral("Señal Distintiva"), 120, 300, 2500, 240);
+    Text3 = caja(Frame2, "Text3", R::Senal, 120, 540, 2500);
+    Label2 = etiqueta(Frame2, "Label2", QStringLiteral("Operador"), 120, 960, 2500, 240);
+    Text4 = caja(Frame2, "Text4", R::Senal, 120, 1200, 2500);
+
+    Frame3 = marco(this, "Frame3", QStringLiteral("QSOs"), 3000, 60, 10680, 2400);
+    Label8 = etiqueta(Frame3, "Label8", QStringLiteral("Corresponsal"), 120, 300, 1800, 240);
+    Text5 = caja(Frame3, "Text5", R::Senal, 120, 540, 1800);
+    Label9 = etiqueta(Frame3, "Label9", QStringLiteral("Modo"), 2040, 300, 900, 240);
+    Text6 = caja(Frame3, "Text6", R::Libre, 2040, 540, 900);
+    Label10 = etiqueta(Frame3, "Label10", QStringLiteral("Banda"), 3060, 300, 900, 240);
+    Text7 = caja(Frame3, "Text7", R::Libre, 3060, 540, 900);
+    Label11 = etiqueta(Frame3, "Label11", QStringLiteral("Observaciones"), 4080, 300, 2700, 240);
+    Text8 = caja(Frame3, "Text8", R::Libre, 4080, 540, 2700);
+    Label3 = etiqueta(Frame3, "Label3", QStringLiteral("Desde"), 6960, 580, 600, 240);
+    Text1 = caja(Frame3, "Text1", R::Fecha, 7560, 540, 1260);
+    Label4 = etiqueta(Frame3, "Label4", QStringLiteral("Hasta"), 6960, 1000, 600, 240);
+    Text2 = caja(Frame3, "Text2", R::Fecha, 7560, 960, 1260);
+    Text1->setMaxLength(10);
+    Text2->setMaxLength(10);
+    SOTA = casilla(Frame3, "SOTA", QStringLiteral("SOTA"), 120, 1080, 900);
+    MYSOTA = casilla(Frame3, "MYSOTA", QStringLiteral("MY SOTA"), 1080, 1080, 1100);
+    POTA = casilla(Frame3, "POTA", QStringLiteral("POTA"), 2220, 1080, 900);
+    IOTA = casilla(Frame3, "IOTA", QStringLiteral("MY POTA"), 3180, 1080, 1100);
+    S2S = casilla(Frame3, "S2S", QStringLiteral("S2S"), 4320, 1080, 800);
+    P2P = casilla(Frame3, "P2P", QStringLiteral("P2P"), 5160, 1080, 800);
+    Check1 = casilla(Frame3, "Check1", QStringLiteral("Satélite"), 120, 1620, 1300);
+    Image2 = crear<QLabel>(Frame3, "Image2", 1440, 1500, 480, 480);
+    Image2->setPixmap(satelite());
+    Image2->hide();
+    Check3 = casilla(Frame3, "Check3", QStringLiteral("Distintas Provincias"), 2220, 1620, 2200);
+    Check3->hide();
+    Image1 = crear<QLabel>(Frame3, "Image1", 8280, 1560, 560, 380);
+    Image1->setPixmap(bandera());
+    Image1->hide();
+    Frame4 = marco(Frame3, "Frame4", QStringLiteral("Pvo"), 8940, 180, 1620, 2100);
+    Check2 = casilla(Frame4, "Check2", QStringLiteral("Solo Argentinos"), 90, 300, 1500);
+    Option4 = crear<QRadioButton>(Frame4, "Option4", 90, 720, 1500, 300);
+    Option4->setText(QStringLiteral("Todos"));
+    Option3 = crear<QRadioButton>(Frame4, "Option3", 90, 1140, 1500, 300);
+    Option3->setText(QStringLiteral("Confirmados"));
+    Option2 = crear<QRadioButton>(Frame4, "Option2", 90, 720, 1500, 300);
+    Option2->setText(QStringLiteral("Subidos"));
+    Option1 = crear<QRadioButton>(Frame4, "Option1", 90, 1140, 1500, 300);
+    Option1->setText(QStringLiteral("No Subidos"));
+    Option2->hide();
+    Option1->hide();
+    Option4->setChecked(true);
+    for (QRadioButton *o : {Option4, Option3, Option2, Option1})
+        o->setEnabled(false);
+
+    const int yb = 2580;
+    Command3 = boton(this, "Command3", QStringLiteral("Buscar"), 120, yb, 1500, 420);
+    Command3->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Command4 = boton(this, "Command4", QStringLiteral("Borrar Filtros"), 1740, yb, 1500, 420);
+    Command4->setEnabled(false);
+    Command1 = boton(this, "Command1", QStringLiteral("Exportar ADIF"), 3360, yb, 1700, 420);
+    Command1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    Command6 = boton(this, "Command6", QStringLiteral("Subir a PvO"), 5180, yb, 1700, 420);
+    Command6->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    Command8 = boton(this, "Command8", QStringLiteral("Subir a eQSL"), 7000, yb, 1700, 420);
+    Command8->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    Command6->setEnabled(false);
+    Command8->setEnabled(false);
+    Command5 = boton(this, "Command5", QString(), 8820, yb, 420, 420);
+    Command5->hide();
+    Command2 = boton(this, "Command2", QStringLiteral("Buscar"), 9300, yb, 900, 420);
+    Command2->hide();
+    Combo1 = crear<QComboBox>(this, "Combo1", 9300, yb, 900, 315);
+    Combo1->hide();
+    Combo2 = crear<QComboBox>(this, "Combo2", 10260, yb, 900, 315);
+    Combo2->hide();
+    List1 = crear<QListWidget>(this, "List1", 10260, yb, 900, 420);
+    List1->hide();
+    Label12 = etiqueta(this, "Label12", QStringLiteral("QSOs:"), 11400, yb + 60, 700, 300);
+    Label6 = etiqueta(this, "Label6", QString(), 12120, yb + 60, 1500, 300);
+
+    Frame1 = marco(this, "Frame1", QString(), 120, 3120, 13560, 5280);
+    modelo = new ModeloBusqueda(this);
+    ListView2 = crear<QTreeView>(Frame1, "ListView2", 60, 120, 13440, 5100);
+    ListView2->setModel(modelo);
+    ListView2->setRootIsDecorated(false);
+    ListView2->setItemsExpandable(false);
+    ListView2->setUniformRowHeights(true);
+    ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView2->setAllColumnsShowFocus(true);
+    ListView2->header()->setSectionsClickable(true);
+    ListView2->header()->setStretchLastSection(false);
+    // Columns 0 and 1 carry the row's keys and are not shown.
+    auto columnas = [this] {
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            const int ancho = ModeloBusqueda::anchos().at(c);
+            ListView2->setColumnHidden(c, ancho == 0);
+            if (ancho > 0)
+                ListView2->setColumnWidth(c, ancho / 15);
+        }
+    };
+    columnas();
+    connect(modelo, &QAbstractItemModel::modelReset, this, columnas);
+    Label13 = etiqueta(Frame1, "Label13", QStringLiteral("Buscando ..."), 240, 600, 3000, 300);
+    ProgressBar2 = crear<QProgressBar>(Frame1, "ProgressBar2", 240, 960, 4500, 240);
+    ProgressBar2->hide();
+    Label7 = etiqueta(this, "Label7", QString(), 120, 8700, 13560, 300);
+    Label5 = etiqueta(this, "Label5", QString(), 120, 9000, 3000, 300);
+    Label5->hide();
+
+    Frame5 = marco(this, "Frame5", QStringLiteral("Respuesta"), 120, 45, 13560, 8400);
+    RichTextBox1 = crear<QTextEdit>(Frame5, "RichTextBox1", 120, 300, 13320, 7200);
+    RichTextBox1->setReadOnly(true);
+    RichTextBox1->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
+    RichTextBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ProgressBar1 = crear<QProgressBar>(Frame5, "ProgressBar1", 120, 7620, 9000, 300);
+    Command7 = boton(Frame5, "Command7", QStringLiteral("Cerrar"), 11400, 7560, 1900, 420);
+    Frame5->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(5000);
+
+    // Handlers. Values put in by code raise them too.
+    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    connect(Check2, &QCheckBox::toggled, this, [this] { Check2_Click(); });
+    for (QCheckBox *c : {SOTA, MYSOTA, POTA, IOTA, S2S, P2P})
+        connect(c, &QCheckBox::toggled, this, [this] { Command4->setEnabled(true); });
+    for (CajaBusqueda *t : {Text1, Text2, Text8})
+        connect(t, &QLineEdit::textChanged, this, [this] { Check1_Click(); });
+    for (CajaBusqueda *t : {Text3, Text4, Text5, Text6, Text7})
+        connect(t, &QLineEdit::textChanged, this, [this] { HabilitarBorrarFiltros(); });
+    Text1->alSalir = [this] { Text1_LostFocus(); };
+    Text2->alSalir = [this] { Text2_LostFocus(); };
+    Text7->alSalir = [this] { Text7_LostFocus(); };
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(ListView2->header(), &QHeaderView::sectionClicked, this,
+            [this](int seccion) { ListView2_ColumnClick(seccion + 1); });
+    connect(ListView2, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(); });
+
+    // The window sees every key first: Enter anywhere runs Buscar.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+    ListView2->viewport()->installEventFilter(this);
+}
+
+Form6::~Form6() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Window rules
+
+void Form6::HabilitarControles() {
+    for (QWidget *w : std::initializer_list<QWidget *>{Frame2, Frame3, Command1, Command3, Command4})
+        w->setEnabled(true);
+    Command6->setEnabled(subidasDisponibles);
+    Command8->setEnabled(subidasDisponibles);
+}
+
+void Form6::InhabilitarControles() {
+    for (QWidget *w : std::initializer_list<QWidget *>{Frame2, Frame3, Command1, Command3, Command4, Command6, Command8})
+        w->setEnabled(false);
+}
+
+void Form6::HabilitarBorrarFiltros() {
+    bool alguno = false;
+    for (CajaBusqueda *t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8})
+        alguno = alguno || !t->text().isEmpty();
+    for (QCheckBox *c : {Check1, Check2, SOTA, IOTA, POTA, MYSOTA})
+        alguno = alguno || c->isChecked();
+    Command4->setEnabled(alguno);
+}
+
+void Form6::AgregarLineaSubida(quint32 color, const QString &texto) {
+    QTextCursor c = RichTextBox1->textCursor();
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat f;
+    f.setForeground(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    c.insertText(texto + QLatin1Char('\n'), f);
+    RichTextBox1->setTextCursor(c);
+}
+
+void Form6::ponerCuenta(const QString &texto) {
+    Label6->setText(texto);
+    Label6_Change();
+}
+
+void Form6::Label6_Change() {
+    const bool hay = rt::val(Label6->text()) != 0;
+    Command1->setEnabled(hay);
+    Command6->setEnabled(hay && subidasDisponibles);
+    Command8->setEnabled(hay && subidasDisponibles);
+}
+
+QStringList Form6::filaLista(int n) const { return modelo->fila(n - 1); }
+
+FiltrosBusqueda Form6::filtros() const {
+    FiltrosBusqueda f;
+    f.micall = Text3->text();
+    f.operador = Text4->text();
+    f.estacion = Text5->text();
+    f.modo = Text6->text();
+    f.banda = Text7->text();
+    f.obs = Text8->text();
+    f.pota = POTA->isChecked();
+    f.iota = IOTA->isChecked();
+    f.sota = SOTA->isChecked();
+    f.mysota = MYSOTA->isChecked();
+    f.s2s = S2S->isChecked();
+    f.p2p = P2P->isChecked();
+    f.satelite = Check1->isChecked();
+    f.desde = Text1->text();
+    f.hasta = Text2->text();
+    f.soloArgentinos = Check2->isChecked();
+    f.estado = Option3->isChecked()   ? EstadoBuscado::Confirmados
+               : Option2->isChecked() ? EstadoBuscado::Subidos
+               : Option1->isChecked() ? EstadoBuscado::NoSubidos
+                                      : EstadoBuscado::Todos;
+    return f;
+}
+
+void Form6::Check1_Click() {
+    if (Check1->isChecked()) {
+        Timer1->start();
+    } else {
+        Timer1->stop();
+        Image2->show();
+    }
+    HabilitarBorrarFiltros();
+}
+
+void Form6::Check2_Click() {
+    const bool si = Check2->isChecked();
+    for (QRadioButton *o : {Option1, Option2, Option3, Option4})
+        o->setEnabled(si);
+    Image1->setVisible(si);
+    Check1_Click();
+}
+
+void Form6::pruebaFecha(CajaBusqueda *caja) {
+    const QString t = caja->text().trimmed();
+    if (t.isEmpty() || rt::leerFecha(t).isValid())
+        return;
+    p_.dialogos().message(QStringLiteral("Error en el formato de fecha!"), MsgStyle::Critical);
+    caja->setFocus();
+}
+
+void Form6::Text1_LostFocus() { pruebaFecha(Text1); }
+void Form6::Text2_LostFocus() { pruebaFecha(Text2); }
+
+void Form6::Text7_LostFocus() {
+    QString t = Text7->text().toUpper().trimmed();
+    Text7->setText(t);
+    if (!t.isEmpty() && !t.contains(QLatin1Char('M')))
+        Text7->setText(t + QLatin1Char('M'));
+}
+
+void Form6::Timer1_Timer() { Image2->setVisible(!Image2->isVisible()); }
+
+void Form6::Form_KeyDown(int tecla) {
+    if (tecla == 13)
+        Command3_Click();
+}
+
+bool Form6::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            Form_KeyDown(13);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Form6::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Form_KeyDown(13);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape)
+        return; // the window closes only by its close box
+    QDialog::keyPressEvent(e);
+}
+
+void Form6::closeEvent(QCloseEvent *e) {
+    if (ocupado_) {
+        e->ignore(); // a fill or a search in progress finishes first
+        return;
+    }
+    Form_QueryUnload();
+    QDialog::closeEvent(e);
+}
+
+void Form6::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        Form_Activate();
+}
+
+void Form6::Form_QueryUnload() {
+    Form1 &f = p_.form1();
+    f.ListView2->clear();
+    try {
+        CargarPaginaLog(p_, p_.NombreLogActual, 1);
+    } catch (const ErrorBase &e) {
+        mensaje(p_.dialogos(), e.texto);
+    }
+    f.ListView2->show();
+}
+
+void Form6::restablecer() {
+    // The window as it is when loaded afresh.
+    for (CajaBusqueda *t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8})
+        t->clear();
+    for (QCheckBox *c : {Check1, Check2, Check3, SOTA, IOTA, POTA, MYSOTA, S2S, P2P})
+        c->setChecked(false);
+    Option4->setChecked(true);
+    Timer1->stop();
+    Image2->hide();
+    Image1->hide();
+    Command4->setEnabled(false);
+    modelo->vaciar();
+    Label6->clear();
+    Label7->clear();
+    Frame5->hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fills
+
+void Form6::Form_Activate() {
+    if (p_.SaltarRecargaBusqueda) {
+        p_.SaltarRecargaBusqueda = false;
+        return;
+    }
+    long long cantidad = 0;
+    try {
+        cantidad = p_.base().contarQSOs(p_.NombreLogActual);
+    } catch (const ErrorBase &e) {
+        mensaje(p_.dialogos(), e.texto);
+    }
+    if (cantidad == 0) {
+        // The window leaves the screen first, then the operator is told.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                close();
+                restablecer();
+                aviso(p_.dialogos(), QStringLiteral("No Hay QSOs para Buscar!"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    ocupado_ = true;
+    p_.IgnorarRespuestaWeb = false;
+    Frame5->move(120 / 15, 45 / 15);
+    p_.ceder();
+    InhabilitarControles();
+    p_.form1().ListView2->hide();
+    Combo1->clear();
+    Combo2->clear();
+    Text1->clear();
+    Text2->clear();
+    modelo->vaciar();
+    ListView2->hide();
+    Label13->setText(QStringLiteral("Buscando ..."));
+    Label13->show();
+    ProgressBar2->setRange(0, static_cast<int>(std::min<long long>(cantidad, INT_MAX)));
+    ProgressBar2->setValue(0);
+    ProgressBar2->show();
+
+    p_.ContadorQSOs = 0;
+    std::vector<ModeloBusqueda::Fila> filas;
+    filas.reserve(static_cast<size_t>(cantidad));
+    const ResultadoBusqueda r = ListarLogCompleto(
+        p_, [&](const CeldasFila &f) { filas.emplace_back(f); },
+        [&](long long leidas) {
+            ProgressBar2->setValue(static_cast<int>(std::min<long long>(leidas, ProgressBar2->maximum())));
+            p_.ceder();
+        });
+    modelo->reemplazar(std::move(filas));
+    p_.ContadorQSOs = r.listadas;
+    if (r.fallo == ResultadoBusqueda::Fallo::Base)
+        mensaje(p_.dialogos(), r.error);
+
+    ListView2->show();
+    ProgressBar2->hide();
+    Label13->hide();
+    HabilitarControles();
+    p_.ceder();
+    ponerCuenta(QString::number(p_.ContadorQSOs));
+    Label7->setText(r.textoConsulta);
+    ocupado_ = false;
+}
+
+void Form6::Command3_Click() {
+    if (ocupado_)
+        return;
+    ocupado_ = true;
+    InhabilitarControles();
+    ponerCuenta(QStringLiteral("?"));
+    Label13->setText(QStringLiteral("Buscando ..."));
+    Label13->show();
+    ProgressBar2->setRange(0, 0); // the number of rows is known only at the end
+    ProgressBar2->show();
+    p_.ceder();
+    ListView2->hide();
+    modelo->vaciar();
+
+    p_.ContadorQSOs = 0;
+    std::vector<ModeloBusqueda::Fila> filas;
+    const ResultadoBusqueda r =
+        EjecutarBusqueda(p_, filtros(), [&](const CeldasFila &f) { filas.emplace_back(f); },
+                         [&](long long) { p_.ceder(); });
+
+    CajaBusqueda *malaFecha = nullptr;
+    if (r.fallo == ResultadoBusqueda::Fallo::FechaDesde || r.fallo == ResultadoBusqueda::Fallo::FechaHasta) {
+        malaFecha = r.fallo == ResultadoBusqueda::Fallo::FechaDesde ? Text1 : Text2;
+        filas.clear();
+        aviso(p_.dialogos(), malaFecha->text() + QStringLiteral("\r\nformato de fecha no válido!"));
+    } else if (r.fallo == ResultadoBusqueda::Fallo::Base) {
+        mensaje(p_.dialogos(), r.error);
+    }
+    p_.ContadorQSOs = static_cast<long long>(filas.size());
+    modelo->reemplazar(std::move(filas));
+
+    HabilitarControles();
+    Label13->hide();
+    ProgressBar2->hide();
+    p_.ceder();
+    ponerCuenta(QString::number(p_.ContadorQSOs));
+    Label7->setText(r.textoConsulta);
+    ListView2->show();
+    ocupado_ = false;
+    if (malaFecha)
+        malaFecha->setFocus();
+}
+
+void Form6::Command4_Click() {
+    for (CajaBusqueda *t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8})
+        t->setText(QString());
+    for (QCheckBox *c : {Check1, Check2, Check3, SOTA, IOTA, POTA, MYSOTA, S2S, P2P})
+        c->setChecked(false);
+    Command3_Click();
+}
+
+void Form6::Command2_Click() {
+    ListView2->hide();
+    modelo->vaciar(ModeloBusqueda::kColumnasCortas);
+    std::vector<ModeloBusqueda::Fila> filas;
+    const ResultadoBusqueda r =
+        ListarPorEstacionYOperador(p_, Combo1->currentText(), Combo2->currentText(),
+                                   [&](const CeldasFila &f) { filas.emplace_back(f); }, [&](long long) { p_.ceder(); });
+    modelo->reemplazar(std::move(filas));
+    if (r.fallo == ResultadoBusqueda::Fallo::Base)
+        mensaje(p_.dialogos(), r.error);
+    ListView2->show();
+}
+
+void Form6::Command5_Click() {
+    // The provinces table of the award window is built from the whole log listed here.
+    Command5->setEnabled(false);
+    Command4_Click();
+}
+
+void Form6::Command7_Click() { Frame5->hide(); }
+
+void Form6::ListView2_ColumnClick(int posicion) {
+    // "ID" sorts by its number; the order flips with every click, whichever column.
+    const int columna = posicion - 1;
+    const Qt::SortOrder orden =
+        modelo->orden() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    modelo->sort(columna, orden);
+    ListView2->header()->setSortIndicatorShown(true);
+    ListView2->header()->setSortIndicator(columna, orden);
+}
+
+void Form6::ListView2_DblClick() {
+    const QModelIndex i = ListView2->currentIndex();
+    if (!i.isValid() || ocupado_)
+        return;
+    EditarQSODesdeBusqueda(p_, modelo->fila(i.row()));
+    // The search window is active again once the editor has left the screen.
+    if (p_.SaltarRecargaBusqueda)
+        Form_Activate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ADIF export
+
+void Form6::Command1_Click() {
+    Dialogs &d = p_.dialogos();
+    p_.ComentarioComoQSLMSG = d.message(QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"), MsgStyle::Question,
+                                        MsgButtons::YesNo, {}, MsgResult::Yes) == MsgResult::Yes;
+    const long long n = std::min<long long>(rt::valEntero(Label6->text()), modelo->filas());
+    if (n <= 0) {
+        aviso(d, QStringLiteral("No hay QSOs para exportar!"));
+        return;
+    }
+    const auto ruta = d.saveFile(QStringLiteral("Exportar a ADIF ..."), QStringLiteral("ADIF (*.adi)"));
+    if (!ruta || ruta->isEmpty())
+        return;
+    if (QFileInfo::exists(*ruta)) {
+        const QString q = QStringLiteral("El archivo \r\n") + *ruta + QStringLiteral("\r\nya existe!\r\n\r\nsobregraba?");
+        if (d.message(q, MsgStyle::Question, MsgButtons::YesNo, {}, MsgResult::No) != MsgResult::Yes)
+            return;
+    }
+    QString error;
+    if (!EscribirAdif(*ruta, static_cast<int>(n), [this](int i) { return modelo->fila(i); },
+                      p_.ComentarioComoQSLMSG, p_.VersionPrograma, p_.reloj().utcNow(), &error)) {
+        mensaje(d, QStringLiteral("No se pudo exportar a ") + *ruta + QStringLiteral("\r\n") + error);
+        return;
+    }
+    hide();
+    if (d.message(*ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation,
+                  MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
+        p_.escritorio().openInTextEditor(*ruta);
+    p_.form1().ListView2->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh of an edited row
+
+void Form6::refrescarFila(long long id) {
+    Label13->setText(QStringLiteral("Actualizando ..."));
+    Label13->show();
+    ListView2->hide();
+    p_.ceder();
+    Text1->setText(QString());
+    Text2->setText(QString());
+
+    std::optional<QStringList> fila;
+    bool leida = true;
+    try {
+        fila = LeerFilaQSO(p_, id);
+    } catch (const ErrorBase &e) {
+        leida = false; // the row stays as it is
+        mensaje(p_.dialogos(), e.texto);
+    }
+    p_.ceder();
+    if (leida && !(fila && fila->at(5).isEmpty())) {
+        const int r = modelo->filaDeId(id);
+        if (r >= 0) {
+            if (!fila || fila->at(2).isEmpty())
+                modelo->quitar(r);
+            else
+                modelo->reescribir(r, *fila);
+        }
+    }
+
+    Label13->hide();
+    p_.ceder();
+    ListView2->show();
+    p_.ContadorQSOs = modelo->filas();
+    ponerCuenta(QString::number(p_.ContadorQSOs));
+}
+
+void RefrescarFilaBusqueda(Programa &p, const QString &id) {
+    if (!p.form6Cargado())
+        return;
+    p.form6().refrescarFila(rt::valEntero(id));
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The search window "Exportar ...": filters over the current log, the result list, the ADIF
+// export of the listed QSOs and the opening of one of them in the QSO editor. Shown modally
+// by the main window.
+#include <QDialog>
+#include <QLineEdit>
+#include <functional>
+
+class ModeloBusqueda;
+class Programa;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTimer;
+class QTreeView;
+struct FiltrosBusqueda;
+
+// A filter box: its key rule and its handler for leaving the box.
+class CajaBusqueda : public QLineEdit {
+public:
+    enum class Regla { Libre, Fecha, Senal };
+    CajaBusqueda(QWidget *padre, Regla regla);
+    Regla regla;
+    std::function<void()> alSalir;
+    // The character that reaches the box (upper-cased), or a null character when dropped.
+    static QChar filtrar(QChar c, Regla regla);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    void escribir(const QString &texto);
+};
+
+class Form6 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form6(Programa &p);
+    ~Form6() override;
+
+    // Frame "Mi estación".
+    QGroupBox *Frame2;
+    QLabel *Label1;
+    CajaBusqueda *Text3; // own call
+    QLabel *Label2;
+    CajaBusqueda *Text4; // operator
+    // Frame "QSOs".
+    QGroupBox *Frame3;
+    QLabel *Label8;
+    CajaBusqueda *Text5; // worked call
+    QLabel *Label9;
+    CajaBusqueda *Text6; // mode
+    QLabel *Label10;
+    CajaBusqueda *Text7; // band
+    QLabel *Label11;
+    CajaBusqueda *Text8; // remarks
+    QLabel *Label3;
+    CajaBusqueda *Text1; // "Desde"
+    QLabel *Label4;
+    CajaBusqueda *Text2; // "Hasta"
+    QCheckBox *SOTA;
+    QCheckBox *MYSOTA;
+    QCheckBox *POTA;
+    QCheckBox *IOTA; // "MY POTA"
+    QCheckBox *S2S;
+    QCheckBox *P2P;
+    QCheckBox *Check1; // "Satélite"
+    QLabel *Image2;    // satellite picture
+    QCheckBox *Check3; // "Distintas Provincias", never shown
+    QGroupBox *Frame4; // "Pvo"
+    QCheckBox *Check2; // "Solo Argentinos"
+    QRadioButton *Option4; // "Todos"
+    QRadioButton *Option3; // "Confirmados"
+    QRadioButton *Option2; // "Subidos", never shown
+    QRadioButton *Option1; // "No Subidos", never shown
+    QLabel *Image1;        // Argentine flag
+    // Buttons.
+    QPushButton *Command3; // "Buscar"
+    QPushButton *Command4; // "Borrar Filtros"
+    QPushButton *Command1; // "Exportar ADIF"
+    QPushButton *Command6; // "Subir a PvO"
+    QPushButton *Command8; // "Subir a eQSL"
+    QPushButton *Command5; // provinces table, never shown
+    QPushButton *Command2; // search by station and operator, never shown
+    QComboBox *Combo1;     // own call, never shown
+    QComboBox *Combo2;     // operator, never shown
+    QListWidget *List1;    // never shown
+    // Results.
+    QGroupBox *Frame1;
+    QTreeView *ListView2;
+    ModeloBusqueda *modelo; // the rows of ListView2
+    QLabel *Label13;        // "Buscando ..."
+    QProgressBar *ProgressBar2;
+    QLabel *Label12; // "QSOs:"
+    QLabel *Label6;  // number of listed rows
+    QLabel *Label7;  // query text
+    QLabel *Label5;  // never shown
+    // Upload panel.
+    QGroupBox *Frame5; // "Respuesta"
+    QTextEdit *RichTextBox1;
+    QProgressBar *ProgressBar1;
+    QPushButton *Command7; // "Cerrar"
+    QTimer *Timer1; // satellite picture, 250 ms
+    QTimer *Timer2; // upload reply time-out, 5,000 ms
+
+    // The upload buttons follow the count rule only once the uploads exist.
+    bool subidasDisponibles = false;
+
+    void HabilitarControles();
+    void InhabilitarControles();
+    void HabilitarBorrarFiltros();
+    // Appends texto and a line break to the upload log in color (&HBBGGRR).
+    void AgregarLineaSubida(quint32 color, const QString &texto);
+
+    // Writes the count label; its change handler (the count rule) runs.
+    void ponerCuenta(const QString &texto);
+    // Row n (from 1) of the list in the FilaQSO layout; empty beyond the last row.
+    QStringList filaLista(int n) const;
+    // The filters as the boxes hold them.
+    FiltrosBusqueda filtros() const;
+
+    // Event procedures, also called as methods.
+    void Form_Activate();
+    void Form_QueryUnload();
+    void Form_KeyDown(int tecla);
+    void Check1_Click();
+    void Check2_Click();
+    void Text1_LostFocus();
+    void Text2_LostFocus();
+    void Text7_LostFocus();
+    void Label6_Change();
+    void Timer1_Timer();
+    void Command1_Click(); // Exportar ADIF
+    void Command2_Click(); // search by station and operator
+    void Command3_Click(); // Buscar
+    void Command4_Click(); // Borrar Filtros
+    void Command5_Click(); // provinces table
+    void Command7_Click(); // "Cerrar" of the upload panel
+    void ListView2_ColumnClick(int posicion); // the header's position, from 1
+    void ListView2_DblClick();
+
+    // Rewrites or removes the list row of this QSO after the editor stored or deleted it.
+    void refrescarFila(long long id);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void pruebaFecha(CajaBusqueda *caja);
+    void terminarLlenado();
+    void restablecer();
+    Programa &p_;
+    bool ocupado_ = false; // a fill or a search is running
+};
+
+// Called by the QSO editor after it stored or deleted a QSO opened from the search list:
+// the list row of that id is rewritten from Tabla1, or removed when the QSO is gone or has no
+// worked station; no new search runs. Does nothing while the search window is not loaded.
+void RefrescarFilaBusqueda(Programa &p, const QString &id);

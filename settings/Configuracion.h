@@ -1,0 +1,40 @@
+#pragma once
+// config.ini: the station settings, written from and read into the settings window.
+#include <QString>
+#include <stdexcept>
+
+class Programa;
+
+// A settings file that cannot be read or written; texto holds the reason.
+class ErrorArchivo : public std::runtime_error {
+public:
+    explicit ErrorArchivo(const QString &text) : std::runtime_error(text.toStdString()), texto(text) {}
+    QString texto;
+};
+
+// Writes config.ini from the settings window and the globals; refreshes the main window's
+// station labels. Throws ErrorArchivo when the file cannot be written (the file is then left
+// as it was) and ErrorBase when the first log cannot be registered.
+void GuardarConfig(Programa &p);
+// Reads config.ini into the settings window and the globals; refreshes the same labels.
+// Throws ErrorArchivo when the file is missing or unreadable (after the fixed lists are filled).
+void LeerConfig(Programa &p);
+// Scrambles (decodificar false) or unscrambles a password with a key, character by character
+// in the single-byte code page.
+QString CodificarClave(const QString &texto, const QString &clave, bool decodificar);
+
+// The online log service's address used when config.ini gives none.
+QString UrlServicioIncorporada();
+
+// The scrambler key: the first line of clave.cfg in the program folder when that file holds
+// one, else the key every earlier file was written with.
+QString ClaveCifrado(Programa &p);
+QString ClaveCifradoPorDefecto();
+
+// A password as config.ini stores it. Passwords whose scrambled form the one-line format
+// cannot carry back unchanged (CR or LF, characters outside the code page, code 255) are
+// stored as ESC followed by the hex digits of their scrambled UTF-8 bytes.
+QString ClaveAlArchivo(const QString &clave, const QString &llave, bool puedeEstarEnClaro = false);
+// The password of a config.ini value. With puedeEstarEnClaro, a value written in clear text
+// by earlier releases is recognised and taken as it is.
+QString ClaveDelArchivo(const QString &valor, const QString &llave, bool puedeEstarEnClaro = false);

@@ -1,0 +1,298 @@
+// Start-up and shutdown of the main window: the first run, a configured folder restored from
+// its files, the second copy, the checkpoints and both ways out.
+#include "Principal.h"
+#include "contest/Form4.h"
+#include "mainwindow/Arranque.h"
+#include "settings/Form2.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace prueba;
+
+namespace {
+Servicios dobles(FakeDialogs **dialogos) {
+    Servicios s;
+    auto d = std::make_unique<FakeDialogs>();
+    *dialogos = d.get();
+    s.dialogos = std::move(d);
+    s.reloj = std::make_unique<FakeClock>();
+    s.puertos = std::make_unique<FakeSerialPorts>();
+    s.reproductor = std::make_unique<FakeAudioPlayer>();
+    s.escritorio = std::make_unique<FakeDesktop>();
+    return s;
+}
+} // namespace
+
+class TstArranque : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QApplication::setActiveWindow(nullptr); }
+
+    void primeraVezYCancelar() {
+        ProgramaDePrueba t;
+        Form1 &f = t->form1();
+        QElapsedTimer reloj;
+        reloj.start();
+        QVERIFY(f.Form_Initialize());
+        f.Form_Load();
+        // The defaults of a fresh folder.
+        QCOMPARE(f.mhz->currentText(), QStringLiteral("3"));
+        QCOMPARE(f.Text1->text(), QStringLiteral("650"));
+        QCOMPARE(f.Label7->text(), QStringLiteral("80m"));
+        QCOMPARE(f.Combo1->currentText(), QStringLiteral("SSB"));
+        QCOMPARE(f.Combo1->count(), 9);
+        QCOMPARE(f.mhz->count(), 35);
+        QCOMPARE(f.Combo2->count(), 13);
+        QCOMPARE(f.RSE->text(), QStringLiteral("59"));
+        QVERIFY(!f.Check1->isChecked());
+        QCOMPARE(f.Label11->text(), QStringLiteral("LU"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Corvalen Pellmar V2.1.34"));
+        QCOMPARE(f.ListView2->columnCount(), 22);
+        QVERIFY(f.ListView2->isColumnHidden(0) && f.ListView2->isColumnHidden(1));
+        QVERIFY(!f.ListView2->isColumnHidden(2));
+        QVERIFY(QFile::exists(t.ruta("satelites.txt")));
+        QCOMPARE(t.leer("debug.txt"), QByteArray(" 1 \r\n 2 \r\n 3 \r\n 4 \r\n"));
+        QVERIFY(!t->CargandoPrincipal);
+        QVERIFY(!t->form4Cargado()); // no master.txt: the contest window is not loaded
+
+        // About 0.9 s later the settings window opens as the first-run dialog; Cancelar ends.
+        qint64 abierto = -1;
+        bool primeraVez = false;
+        QTimer vigia;
+        vigia.setInterval(20);
+        connect(&vigia, &QTimer::timeout, [&] {
+            Form2 &f2 = t->form2();
+            if (!f2.isVisible())
+                return;
+            vigia.stop();
+            abierto = reloj.elapsed();
+            primeraVez = t->PrimeraVez;
+            f2.Command2->click();
+            if (f2.isVisible())
+                f2.reject(); // never leave the test blocked on the dialog
+        });
+        vigia.start();
+        QTRY_VERIFY_WITH_TIMEOUT(abierto >= 0, 5000);
+        QVERIFY2(abierto >= 850, qPrintable(QString::number(abierto)));
+        QVERIFY(primeraVez);
+        QVERIFY(t->terminado());
+        QVERIFY(!QFile::exists(t.ruta("config.ini")));
+        QVERIFY(f.ListView2->isHidden());
+        reanudarAplicacion();
+    }
+
+    void primeraVezYGuardar() {
+        ProgramaDePrueba t;
+        Form1 &f = cargar(t);
+        QTimer::singleShot(0, [&] {
+            Form2 &f2 = t->form2();
+            f2.Text1->setText("LU9ABC");
+            f2.Command1->click();
+            if (f2.isVisible())
+                f2.reject();
+        });
+        f.Timer2_Timer();
+        QVERIFY(!t->terminado());
+        QVERIFY(!t->PrimeraVez);
+        QVERIFY(QFile::exists(t.ruta("config.ini")));
+        QCOMPARE(f.Label2->text(), QStringLiteral("LU9ABC"));
+        QVERIFY(f.ListView2->isHidden()); // no page is listed on this road
+    }
+
+    void carpetaConfigurada() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        for (int i = 0; i < 25; ++i)
+            agregarQSO(t, "Diario", QString("LU%1AA").arg(i), "10/01/2025", QString("10:%1:00").arg(i, 2, 10, QChar('0')));
+        agregarQSO(t, "Otro", "K1ABC", "10/01/2025", "10:00:00");
+        rt::escribirLineas(t.ruta("mem.ini"), {"14.200", "20m", " 1 ", ""});
+        rt::escribirLineas(t.ruta("memModo.cfg"), {"CW"});
+        rt::escribirLineas(t.ruta("memMhz.cfg"), {"7"});
+        rt::escribirLineas(t.ruta("memKhz.cfg"), {"025"});
+        rt::escribirLineas(t.ruta("memqSat.cfg"), {" 0 "});
+        rt::escribirLineas(t.ruta("memsat.ini"), {"SO-50"});
+        rt::escribirLineas(t.ruta("master.txt"), {"#12/05/2025", "lu1abc ", " LU2DEF"});
+        t.reloj().local = QDateTime(QDate(2025, 6, 1), QTime(18, 45, 30));
+
+        QVERIFY(IniciarPrograma(t.p()));
+        Form1 &f = t->form1();
+        QVERIFY(f.isVisible());
+        QVERIFY(f.isMaximized());
+        QTRY_COMPARE_WITH_TIMEOUT(f.ListView2->topLevelItemCount(), 20, 5000);
+        QVERIFY(f.ListView2->isVisible());
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(2), QStringLiteral("LU24AA"));
+        QCOMPARE(f.Label6->text(), QStringLiteral("Log: Diario, con 25 QSOs"));
+        QCOMPARE(f.txt_total->text(), QStringLiteral("2"));
+        QVERIFY(f.mas->isEnabled() && f.ultima->isEnabled() && !f.menos->isEnabled());
+        QCOMPARE(f.Frame1->title(), QStringLiteral("Diario"));
+        QCOMPARE(f.Label2->text(), QStringLiteral("LU9ABC"));
+        QCOMPARE(f.Label8->text(), QStringLiteral("GF05"));
+        QVERIFY(!t->form2().isVisible());
+
+        // The entry panel as the memory files left it; the one-line files win over mem.ini.
+        QCOMPARE(f.Combo1->currentText(), QStringLiteral("CW"));
+        QCOMPARE(f.RSE->text(), QStringLiteral("599"));
+        QCOMPARE(f.mhz->currentText(), QStringLiteral("7"));
+        QCOMPARE(f.Text1->text(), QStringLiteral("025"));
+        QCOMPARE(f.Label7->text(), QStringLiteral("40m"));
+        QVERIFY(f.Check1->isChecked());
+        QVERIFY(!f.Label11->isHidden());
+        QCOMPARE(f.Fecha->text(), QStringLiteral("01/06/2025")); // local date and time of the start
+        QCOMPARE(f.Hora->text(), QStringLiteral("18:45"));
+        QVERIFY(!f.Check2->isChecked());
+        QCOMPARE(f.Combo3->currentText(), QStringLiteral("SO-50"));
+        QVERIFY(t.dialogos().shown.isEmpty());
+
+        // Reference lists.
+        QCOMPARE(t->ListaMaster, (QStringList{"LU1ABC", "LU2DEF"}));
+        QCOMPARE(t->CantidadMaster, 2);
+        QCOMPARE(t->FechaMaster, QDate(2025, 5, 12));
+        QCOMPARE(t->form4().Frame2->title(), QStringLiteral("MasterCheck (2)"));
+        QCOMPARE(t.leer("debug.txt"), QByteArray(" 1 \r\n 2 \r\n 3 \r\n 4 \r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(t->PrincipalLista, 3000);
+        QCOMPARE(f.Hora->text(), QStringLiteral("18:45")); // manual entry: the clock writes nothing
+    }
+
+    void memorias_data() {
+        QTest::addColumn<QStringList>("memIni");
+        QTest::addColumn<QString>("memModo");
+        QTest::addColumn<QString>("mhz");
+        QTest::addColumn<QString>("khz");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("sin archivos") << QStringList() << QString() << "3" << "650" << "80m" << "SSB";
+        QTest::newRow("14.200") << QStringList{"14.200", "20m", " 0 ", ""} << QString() << "14" << "200" << "20m"
+                                << "SSB";
+        QTest::newRow("MHz fuera de la lista") << QStringList{"99.123", "", " 0 ", ""} << QString() << "3" << "123"
+                                               << "" << "SSB";
+        QTest::newRow("sin punto") << QStringList{"14200", "20m", " 0 ", ""} << QString() << "3" << "142" << "20m"
+                                   << "SSB";
+        QTest::newRow("kHz largo") << QStringList{"7.0355", "40m", " 0 ", ""} << QString() << "7" << "035" << "40m"
+                                   << "SSB";
+        QTest::newRow("modo desconocido") << QStringList() << "FT8" << "3" << "650" << "80m" << "SSB";
+    }
+    void memorias() {
+        QFETCH(QStringList, memIni);
+        QFETCH(QString, memModo);
+        QFETCH(QString, mhz);
+        QFETCH(QString, khz);
+        QFETCH(QString, banda);
+        QFETCH(QString, modo);
+        ProgramaDePrueba t;
+        if (!memIni.isEmpty())
+            rt::escribirLineas(t.ruta("mem.ini"), memIni);
+        if (!memModo.isEmpty())
+            rt::escribirLineas(t.ruta("memModo.cfg"), {memModo});
+        Form1 &f = cargar(t);
+        QCOMPARE(f.mhz->currentText(), mhz);
+        QCOMPARE(f.Text1->text(), khz);
+        QCOMPARE(f.Label7->text(), banda);
+        QCOMPARE(f.Combo1->currentText(), modo);
+        QVERIFY(!f.Check1->isChecked());
+        QVERIFY(t.dialogos().shown.isEmpty()); // band checks stay quiet while loading
+    }
+
+    void listaMasterLlena() {
+        ProgramaDePrueba t;
+        QStringList lineas;
+        for (int i = 0; i < 2005; ++i)
+            lineas << QString("W%1X").arg(i);
+        rt::escribirLineas(t.ruta("master.txt"), lineas);
+        cargar(t);
+        QCOMPARE(t->ListaMaster.size(), 2001);
+        QCOMPARE(t->ListaMaster.last(), QStringLiteral("W2000X"));
+        QCOMPARE(t->CantidadMaster, 2001);
+        QCOMPARE(t->form4().Frame2->title(), QStringLiteral("MasterCheck (2001)"));
+    }
+
+    void segundaCopia() {
+        ProgramaDePrueba t;
+        FakeDialogs *d1 = nullptr, *d2 = nullptr, *d3 = nullptr;
+        {
+            Programa primera(t.carpeta(), dobles(&d1));
+            QVERIFY(primera.form1().Form_Initialize());
+            {
+                Programa segunda(t.carpeta(), dobles(&d2));
+                QVERIFY(!segunda.form1().Form_Initialize());
+                QVERIFY(segunda.terminado());
+                QCOMPARE(d2->texts(),
+                         QStringList{"Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!"});
+                QCOMPARE(int(d2->shown[0].style), int(MsgStyle::Critical));
+                QCOMPARE(int(d2->shown[0].buttons), int(MsgButtons::Ok));
+                QVERIFY(!IniciarPrograma(segunda));
+            }
+            QVERIFY(!primera.terminado());
+            QVERIFY(d1->shown.isEmpty());
+        }
+        // Once the first copy has ended, the program starts again.
+        Programa otra(t.carpeta(), dobles(&d3));
+        QVERIFY(otra.form1().Form_Initialize());
+        QVERIFY(d3->shown.isEmpty());
+        reanudarAplicacion();
+    }
+
+    void salidas_data() {
+        QTest::addColumn<bool>("porMenu");
+        QTest::addColumn<bool>("si");
+        QTest::newRow("cierre, no") << false << false;
+        QTest::newRow("cierre, si") << false << true;
+        QTest::newRow("Salir, no") << true << false;
+        QTest::newRow("Salir, si") << true << true;
+    }
+    void salidas() {
+        QFETCH(bool, porMenu);
+        QFETCH(bool, si);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        const QByteArray configAntes = t.leer("config.ini");
+        t->form2().Text1->setText("LU7NEW");
+        f.Combo1->setCurrentText("FM");
+        f.Check2->setChecked(true);
+        t.dialogos().answers << (si ? MsgResult::Yes : MsgResult::No);
+        if (porMenu)
+            f.salir_Click();
+        else
+            f.close();
+        QCOMPARE(t.dialogos().texts(), QStringList{"Sale de Corvalena Pellmar?"});
+        QCOMPARE(int(t.dialogos().shown[0].style), int(MsgStyle::Question));
+        QCOMPARE(int(t.dialogos().shown[0].buttons), int(MsgButtons::YesNo));
+        QCOMPARE(t->terminado(), si);
+        if (!porMenu)
+            QCOMPARE(f.isVisible(), !si);
+        for (const char *archivo : {"memModo.cfg", "memMhz.cfg", "memKhz.cfg", "memqSat.cfg"})
+            QCOMPARE(QFile::exists(t.ruta(archivo)), si);
+        if (si) {
+            QCOMPARE(rt::leerLineas(t.ruta("memModo.cfg"))->value(0), QStringLiteral("FM"));
+            QCOMPARE(rt::leerLineas(t.ruta("memqSat.cfg"))->value(0), QStringLiteral(" 1 "));
+        }
+        const bool configEscrita = t.leer("config.ini") != configAntes;
+        QCOMPARE(configEscrita, si && !porMenu); // "Salir" does not write config.ini
+        if (configEscrita)
+            QVERIFY(t.leer("config.ini").contains("Estacion=LU7NEW"));
+        if (si)
+            reanudarAplicacion();
+    }
+
+    void errorAlLeerLaBase() {
+        ProgramaDePrueba t(false); // no database file at all
+        escribirConfig(t);
+        t.escribir("base0.mdb", "esto no es una base");
+        Form1 &f = cargar(t);
+        f.Timer2_Timer(); // the failure is told, the program goes on
+        QVERIFY(!t->terminado());
+        QCOMPARE(t.dialogos().shown.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstArranque)
+#include "tst_arranque.moc"

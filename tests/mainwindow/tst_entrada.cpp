@@ -1,0 +1,306 @@
+// The QSO entry panel of the main window: key filters, focus codes and colours, the checks made
+// on leaving a field, the country label and the Ctrl commands.
+#include "Principal.h"
+#include "settings/Form2.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace prueba;
+
+namespace {
+QColor fondo(QLineEdit *e) { return e->palette().color(QPalette::Base); }
+const QColor kAzul(0xC0, 0xC0, 0xFF);
+} // namespace
+
+class TstEntrada : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QApplication::setActiveWindow(nullptr); }
+
+    void filtros_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("queda");
+        QTest::newRow("llamada en mayusculas") << "Corresponsal" << "lu1abc" << "LU1ABC";
+        QTest::newRow("llamada rechaza") << "Corresponsal" << "ñé- +ü/?9" << "/?9";
+        QTest::newRow("llamada 15") << "Corresponsal" << "ABCDEFGHIJKLMNOPQ" << "ABCDEFGHIJKLMNO";
+        QTest::newRow("fecha") << "Fecha" << "a1:2/x" << "12/";
+        QTest::newRow("hora") << "Hora" << "1a2/:3" << "12:3";
+        QTest::newRow("khz") << "Text1" << "4x." << "4";
+        QTest::newRow("grilla") << "Text2" << "g-f" << "GF";
+        QTest::newRow("pagina") << "Text3" << "2a3" << "23";
+        QTest::newRow("sota") << "SOTA" << "lu/ba-001" << "LU/BA-001";
+        QTest::newRow("reporte sin filtro") << "RSE" << "5a" << "5a";
+        QTest::newRow("observaciones") << "Obs" << "hola ñandú" << "hola ñandú";
+    }
+    void filtros() {
+        QFETCH(QString, campo);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, queda);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Check1->setChecked(true); // date and time can be typed
+        f.Check4->setChecked(true);
+        auto *e = f.findChild<QLineEdit *>(campo);
+        QVERIFY(e);
+        e->clear();
+        e->setFocus();
+        QCOMPARE(foco(), e);
+        for (QChar c : tecleado) // typed one by one, letters beyond ASCII included
+            QTest::sendKeyEvent(QTest::Click, foco(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        QCOMPARE(e->text(), queda);
+    }
+
+    void focoCodigosYColores() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Check1->setChecked(true);
+        f.Hora->setText("21:47");
+        f.Corresponsal->setText("LU1HAB");
+        f.Corresponsal->setFocus();
+        QLineEdit *orden[] = {f.Corresponsal, f.Fecha, f.Hora, f.RSE, f.RSR, f.Text1, f.Text2, f.Obs};
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(foco(), orden[i]);
+            QCOMPARE(t->CampoConFoco, i + 1);
+            QCOMPARE(fondo(orden[i]), kAzul);
+            if (i > 0)
+                QCOMPARE(fondo(orden[i - 1]), QColor(Qt::white));
+            if (orden[i] == f.Hora)
+                QCOMPARE(f.Hora->selectedText(), QStringLiteral("47"));
+            if (orden[i] == f.Fecha)
+                QCOMPARE(f.Fecha->selectedText(), f.Fecha->text().left(2));
+            if (orden[i] == f.Obs || orden[i] == f.Corresponsal)
+                QVERIFY(!orden[i]->hasSelectedText());
+            if (i < 7)
+                tecla(Qt::Key_Tab);
+        }
+        QVERIFY(t.dialogos().shown.isEmpty());
+        // Other controls leave the code as it was.
+        f.Combo1->setFocus();
+        QCOMPARE(t->CampoConFoco, 8);
+        QCOMPARE(fondo(f.Obs), QColor(Qt::white));
+    }
+
+    void alSalir_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("queda");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("llamada sin digito") << "Corresponsal" << "SSB" << "LU" << "LU"
+                                            << "LU NO Parece ser una Señal distintiva Válida!";
+        QTest::newRow("llamada sin letra") << "Corresponsal" << "SSB" << "123" << "123"
+                                           << "123 NO Parece ser una Señal distintiva Válida!";
+        QTest::newRow("llamada vacia pasa") << "Corresponsal" << "SSB" << "" << "" << "";
+        QTest::newRow("anio 2000") << "Fecha" << "SSB" << "05/03/" << "05/03/2000" << "";
+        QTest::newRow("anio corto") << "Fecha" << "SSB" << "05/03/24" << "05/03/24"
+                                    << "la Fecha 05/03/24 no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+        QTest::newRow("31 de febrero") << "Fecha" << "SSB" << "31/02/2024" << "31/02/2024"
+                                       << "la Fecha 31/02/2024 no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+        QTest::newRow("fecha vacia") << "Fecha" << "SSB" << "" << ""
+                                     << "la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+        QTest::newRow("hora corta") << "Hora" << "SSB" << "9:5" << "09:05" << "";
+        QTest::newRow("hora 24") << "Hora" << "SSB" << "24:00" << "24:00"
+                                 << "la Hora 24:00 no es válida!\r\n\r\nFormato: hh:mm";
+        QTest::newRow("CW 59") << "RSE" << "CW" << "59" << "599" << "el Reporte 59 no es válido!";
+        QTest::newRow("SSB 69") << "RSR" << "SSB" << "69" << "59" << "el Reporte 69 no es válido!";
+        QTest::newRow("CW 599") << "RSR" << "CW" << "599" << "599" << "";
+        QTest::newRow("khz un digito") << "Text1" << "SSB" << "5" << "500" << "";
+        QTest::newRow("grilla 5") << "Text2" << "SSB" << "GF05A" << "GF05A" << "Grilla incorrecta!";
+        QTest::newRow("grilla 6") << "Text2" << "SSB" << "GF05AB" << "GF05AB" << "";
+    }
+    void alSalir() {
+        QFETCH(QString, campo);
+        QFETCH(QString, modo);
+        QFETCH(QString, texto);
+        QFETCH(QString, queda);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Check1->setChecked(true);
+        f.Combo1->setCurrentText(modo);
+        f.mhz->setCurrentText("14");
+        auto *e = f.findChild<QLineEdit *>(campo);
+        e->setFocus();
+        e->setText(texto);
+        t.dialogos().clear();
+        f.Combo1->setFocus(); // the focus goes elsewhere
+        QCOMPARE(e->text(), queda);
+        if (mensaje.isEmpty()) {
+            QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+            QCOMPARE(foco(), f.Combo1);
+        } else {
+            QCOMPARE(t.dialogos().texts(), QStringList{mensaje});
+            QCOMPARE(int(t.dialogos().shown.last().style), int(MsgStyle::Exclamation));
+            QCOMPARE(foco(), e); // the operator cannot leave a bad value
+        }
+    }
+
+    void khzYBanda() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.mhz->setCurrentText("3");
+        f.Text1->clear();
+        f.Text1->setFocus();
+        escribir("45");
+        QCOMPARE(foco(), f.Text1);
+        escribir("0"); // the third digit jumps to the remarks, and leaving checks the band
+        QCOMPARE(t.dialogos().texts(), QStringList{"3.450 KHz\r\n\r\nFuera de banda!"});
+        QCOMPARE(foco(), f.Text1);
+        QCOMPARE(f.Label7->text(), QStringLiteral("80m"));
+
+        // Padding on leaving does not jump past the grid.
+        t.dialogos().clear();
+        f.Corresponsal->setText("LU1HAB");
+        f.Text1->setText("7");
+        f.Text1->setFocus();
+        tecla(Qt::Key_Return);
+        QCOMPARE(f.Text1->text(), QStringLiteral("700"));
+        QCOMPARE(foco(), f.Text2);
+        QVERIFY(t.dialogos().shown.isEmpty());
+
+        // Choosing the MHz recalculates the band only when kHz holds text.
+        f.Text1->clear();
+        f.Label7->setText("x");
+        f.mhz->setCurrentText("7");
+        QCOMPARE(f.Label7->text(), QStringLiteral("x"));
+        f.Text1->setText("100");
+        f.mhz->setCurrentText("14");
+        QCOMPARE(f.Label7->text(), QStringLiteral("20m"));
+        QCOMPARE(foco(), f.Corresponsal);
+    }
+
+    void reglaDeGrilla() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Text2->setFocus();
+        escribir("1");
+        QCOMPARE(f.Text2->text(), QString());
+        escribir("gfa"); // a letter as third character is removed at once
+        QCOMPARE(f.Text2->text(), QStringLiteral("GF"));
+        escribir("059");
+        QCOMPARE(f.Text2->text(), QStringLiteral("GF05"));
+        escribir("ab");
+        QCOMPARE(f.Text2->text(), QStringLiteral("GF05AB"));
+    }
+
+    void modoYReportes() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.RSE->setText("44");
+        f.Text2->setFocus();
+        f.Combo1->setCurrentText("CW");
+        QCOMPARE(f.RSE->text(), QStringLiteral("599"));
+        QCOMPARE(f.RSR->text(), QStringLiteral("599"));
+        QCOMPARE(foco(), f.Corresponsal);
+        // Choosing the mode already chosen resets the reports as well.
+        f.RSE->setText("579");
+        QCoreApplication::processEvents(); // the operator's choice comes after the program's
+        emit f.Combo1->activated(f.Combo1->currentIndex());
+        QCOMPARE(f.RSE->text(), QStringLiteral("599"));
+        f.Combo1->setCurrentText("FM");
+        QCOMPARE(f.RSR->text(), QStringLiteral("59"));
+    }
+
+    void paisDeLaLlamada() {
+        ProgramaDePrueba t;
+        t.copiarSuministrado("dxcc.txt");
+        escribirConfig(t, {"BuscaE  =1"});
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QVERIFY(t->form2().Check1->isChecked());
+        f.Label18->setText("antes");
+        escribir("EA");
+        QCOMPARE(f.Label18->text(), QStringLiteral("antes"));
+        escribir("8");
+        QVERIFY(!f.Label18->text().isEmpty());
+        QVERIFY(f.Label18->text() != QLatin1String("antes"));
+        tecla(Qt::Key_Backspace);
+        tecla(Qt::Key_Backspace);
+        tecla(Qt::Key_Backspace);
+        QVERIFY(f.Label18->text().isEmpty()); // an empty call empties it and disables the lookups
+        QVERIFY(!f.Command14->isEnabled());
+
+        t->form2().Check1->setChecked(false);
+        escribir("LU1HAB");
+        QVERIFY(f.Label18->text().isEmpty()); // only on leaving the field
+        tecla(Qt::Key_Tab);
+        QCOMPARE(f.Label18->text(), QStringLiteral("Córdoba"));
+    }
+
+    void barraNoLlenaGrilla() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        agregarQSO(t, "Diario", "EA8/LU1ABC", "01/01/2025", "10:00:00", "IL18");
+        agregarQSO(t, "Diario", "LU1ABC", "01/01/2025", "11:00:00", "GF05");
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        escribir("EA8/LU1ABC");
+        tecla(Qt::Key_Tab);
+        QVERIFY(f.Text2->text().isEmpty());
+        f.Corresponsal->setFocus();
+        f.Corresponsal->setText("LU1ABC");
+        tecla(Qt::Key_Tab);
+        QCOMPARE(f.Text2->text(), QStringLiteral("GF05"));
+    }
+
+    void teclasControl() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Obs->setText("queda");
+        f.Text2->setText("GF05");
+        escribir("LU1HAB");
+        tecla(Qt::Key_X, Qt::ControlModifier); // the lookup key does not cut the call
+        QCOMPARE(f.Corresponsal->text(), QStringLiteral("LU1HAB"));
+        tecla(Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(f.Corresponsal->text().isEmpty());
+        QVERIFY(f.Text2->text().isEmpty());
+        QCOMPARE(f.Obs->text(), QStringLiteral("queda"));
+        QCOMPARE(foco(), f.Corresponsal);
+
+        // A Ctrl key-up lost to a modal window must not turn plain letters into commands.
+        QTest::keyPress(foco(), Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(t->CtrlPresionado);
+        escribir("LU1W");
+        QCOMPARE(f.Corresponsal->text(), QStringLiteral("LU1W"));
+        QVERIFY(!t->CtrlPresionado);
+        QTest::keyPress(foco(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyRelease(foco(), Qt::Key_Control);
+        QVERIFY(!t->CtrlPresionado);
+    }
+
+    void activacion() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QVERIFY(f.activador->isHidden());
+        f.MYSOTA->setText("LU/BA-001");
+        f.Check4->setChecked(true);
+        QVERIFY(!f.activador->isHidden());
+        f.Check4->setChecked(false);
+        QVERIFY(f.activador->isHidden());
+        QCOMPARE(f.MYSOTA->text(), QStringLiteral("LU/BA-001"));
+    }
+};
+
+QTEST_MAIN(TstEntrada)
+#include "tst_entrada.moc"

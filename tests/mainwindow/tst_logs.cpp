@@ -1,0 +1,288 @@
+// Log management: the picker with its counts, opening, creating and deleting logs, read back
+// from Tabla1, config.ini and the main window.
+#include <QLineEdit>
+
+#include "Principal.h"
+#include "mainwindow/Form3.h"
+#include "mainwindow/Logs.h"
+#include "mainwindow/Menus.h"
+#include "logstore/Leyenda.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace {
+void cabecera(ProgramaDePrueba &t, const QString &log) {
+    t->base().ejecutar("INSERT INTO Tabla1 (\"Nombre Log\") VALUES (?)", {log});
+}
+
+void qsos(ProgramaDePrueba &t, const QString &log, int n) {
+    t->base().transaccion([&] {
+        for (int i = 0; i < n; ++i)
+            prueba::agregarQSO(t, log, QStringLiteral("LU%1ABC").arg(i % 10), "01/02/2025",
+                               QStringLiteral("10:%1:00").arg(i % 60, 2, 10, QChar('0')));
+    });
+}
+
+// The window loaded, the settings read and page 1 of the log of config.ini listed.
+Form1 &iniciar(ProgramaDePrueba &t, const QString &log = "Diario") {
+    prueba::escribirConfig(t, {"LogenUso=" + log});
+    Form1 &f = prueba::cargar(t);
+    f.Timer2_Timer();
+    CrearMenus(t.p(), f);
+    return f;
+}
+
+QStringList entradas(const QListWidget *l) {
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i)
+        r << l->item(i)->text();
+    return r;
+}
+
+QString logEnConfig(ProgramaDePrueba &t) {
+    for (const QString &l : QString::fromLatin1(t.leer("config.ini")).split("\r\n"))
+        if (l.startsWith("LogenUso="))
+            return l.mid(9);
+    return "<ninguno>";
+}
+
+long long filasDe(ProgramaDePrueba &t, const QString &log) {
+    return t.filas("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\"=?", {log}).value(0).value(0).toLongLong();
+}
+
+long long cabecerasDe(ProgramaDePrueba &t, const QString &log) {
+    return t.filas("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\"=? AND coalesce(Modo,'')=''", {log})
+        .value(0)
+        .value(0)
+        .toLongLong();
+}
+
+// Runs "Abrir Log" and, while the picker is open, reads its entries and acts on it.
+QStringList abrirSelector(ProgramaDePrueba &t, Form1 &f, std::function<void(Form3 &)> accion) {
+    QStringList vistas;
+    QTimer::singleShot(0, [&] {
+        Form3 &s = t->form3();
+        vistas = entradas(s.List1);
+        accion(s);
+        if (s.isVisible())
+            s.close();
+    });
+    MenuPrincipalDe(f).alog->trigger();
+    return vistas;
+}
+} // namespace
+
+class TstLogs : public QObject {
+    Q_OBJECT
+private slots:
+    void entradasDelSelector_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("simple") << "Diario";
+        QTest::newRow("parentesis") << "Portable (2024)";
+        QTest::newRow("coma y con") << "Salida (2024), con amigos";
+        QTest::newRow("como una entrada") << "Viejo (12 QSOs)";
+    }
+    void entradasDelSelector() {
+        QFETCH(QString, nombre);
+        QCOMPARE(NombreDeEntrada(EntradaSelector(nombre, 7)), nombre);
+        QCOMPARE(EntradaSelector(nombre, 7), nombre + " (7 QSOs)");
+        QCOMPARE(NombreDeEntrada("Sin cuenta"), QString("Sin cuenta"));
+        QCOMPARE(NombreLogNuevo("Pru'eba'"), QString("Prueba"));
+    }
+
+    // Names ascending, each with its QSO count; a header-only log counts 0. A double-click opens
+    // a log: page 1 and its legend, config.ini and the entry panel's caption follow.
+    void listarYAbrir() {
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 120);
+        cabecera(t, "Concurso");
+        cabecera(t, "Diario");
+        qsos(t, "Salida (2024), con amigos", 3);
+        Form1 &f = iniciar(t);
+        QCOMPARE(f.Label6->text(), QString("Log: Diario, con 120 QSOs"));
+
+        const QStringList vistas = abrirSelector(t, f, [&](Form3 &s) {
+            QVERIFY(QTest::qWaitForWindowExposed(&s));
+            const QRect r = s.List1->visualItemRect(s.List1->item(0));
+            QTest::mouseClick(s.List1->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(s.List1->viewport(), Qt::LeftButton, {}, r.center());
+        });
+        QCOMPARE(vistas, QStringList({"Concurso (0 QSOs)", "Diario (120 QSOs)", "Salida (2024), con amigos (3 QSOs)"}));
+        QCOMPARE(t->form3().windowTitle(), QString("Abrir Log ..."));
+        QVERIFY(!t->form3().isVisible());
+        QCOMPARE(t->NombreLogActual, QString("Concurso"));
+        QCOMPARE(f.Label6->text(), QString("Log: Concurso, con 0 QSOs"));
+
+        abrirSelector(t, f, [](Form3 &s) {
+            s.List1->setCurrentRow(2);
+            s.List1_DblClick();
+        });
+        QCOMPARE(t->NombreLogActual, QString("Salida (2024), con amigos"));
+        QCOMPARE(logEnConfig(t), QString("Salida (2024), con amigos"));
+        QCOMPARE(f.Frame1->title(), QString("Salida (2024), con amigos"));
+        QCOMPARE(f.Label6->text(), QString("Log: Salida (2024), con amigos, con 3 QSOs"));
+        QCOMPARE(NombreDeLeyenda(f.Label6->text()), QString("Salida (2024), con amigos"));
+        QCOMPARE(CantidadDeLeyenda(f.Label6->text()), 3);
+        QCOMPARE(f.ListView2->topLevelItemCount(), 3);
+        QVERIFY(t.dialogos().shown.isEmpty());
+    }
+
+    // Closing the picker with its close box, or a double-click with nothing chosen, changes nothing.
+    void cerrarSinElegir() {
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 2);
+        qsos(t, "Otro", 1);
+        Form1 &f = iniciar(t);
+        const QByteArray config = t.leer("config.ini");
+        abrirSelector(t, f, [](Form3 &s) {
+            s.List1->clearSelection();
+            s.List1_DblClick();
+            QVERIFY(s.isVisible());
+        });
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(t.leer("config.ini"), config);
+    }
+
+    // An existing name in any letter case is refused and asked again; apostrophes go; the new
+    // log is its header row, current, saved and listed empty.
+    void crear() {
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 4);
+        Form1 &f = iniciar(t);
+        t.dialogos().inputs = {QString("diario"), QString("Pru'eba")};
+        MenuPrincipalDe(f).nuevo->trigger();
+
+        const auto &vistos = t.dialogos().shown;
+        QCOMPARE(vistos.size(), 3);
+        QCOMPARE(vistos[0].kind, QString("input"));
+        QCOMPARE(vistos[0].text, QString("Ingrese el nombre del nuevo Log"));
+        QCOMPARE(vistos[0].title, QString());
+        QCOMPARE(vistos[1].text, QString("El log diario ya existe!"));
+        QCOMPARE(vistos[1].style, MsgStyle::Exclamation);
+        QCOMPARE(vistos[2].kind, QString("input"));
+
+        QCOMPARE(t->NombreLogActual, QString("Prueba"));
+        QCOMPARE(cabecerasDe(t, "Prueba"), 1);
+        QCOMPARE(filasDe(t, "Prueba"), 1);
+        QCOMPARE(logEnConfig(t), QString("Prueba"));
+        QCOMPARE(f.Label6->text(), QString("Log: Prueba, con 0 QSOs"));
+        QCOMPARE(f.ListView2->topLevelItemCount(), 0);
+        QCOMPARE(abrirSelector(t, f, [](Form3 &) {}), QStringList({"Diario (4 QSOs)", "Prueba (0 QSOs)"}));
+    }
+
+    void crearNada_data() {
+        QTest::addColumn<QList<std::optional<QString>>>("respuestas");
+        QTest::newRow("cancelar") << QList<std::optional<QString>>{std::nullopt};
+        QTest::newRow("vacio") << QList<std::optional<QString>>{QString()};
+        QTest::newRow("apostrofes") << QList<std::optional<QString>>{QString("'''")};
+        QTest::newRow("repetido y cancelar") << QList<std::optional<QString>>{QString("DIARIO"), std::nullopt};
+    }
+    void crearNada() {
+        QFETCH(QList<std::optional<QString>>, respuestas);
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 1);
+        Form1 &f = iniciar(t);
+        const QByteArray config = t.leer("config.ini");
+        t.dialogos().inputs = respuestas;
+        MenuPrincipalDe(f).nuevo->trigger();
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1").value(0).value(0).toInt(), 1);
+        QCOMPARE(t.leer("config.ini"), config);
+    }
+
+    // The log cannot be registered: the operator is told and the current log stays.
+    void crearFalla() {
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 1);
+        Form1 &f = iniciar(t);
+        const QByteArray config = t.leer("config.ini");
+        t->base().ejecutar("CREATE TRIGGER lleno BEFORE INSERT ON Tabla1 BEGIN SELECT RAISE(ABORT, 'base llena'); END");
+        t.dialogos().inputs = {QString("Nuevo")};
+        MenuPrincipalDe(f).nuevo->trigger();
+        QVERIFY(t.dialogos().lastText().contains("base llena"));
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(filasDe(t, "Nuevo"), 0);
+        QCOMPARE(t.leer("config.ini"), config);
+    }
+
+    // The question names the log and its count; No changes nothing.
+    void borrarNo() {
+        ProgramaDePrueba t;
+        qsos(t, "Concurso", 2);
+        qsos(t, "Diario", 1);
+        Form1 &f = iniciar(t, "Concurso");
+        const QByteArray config = t.leer("config.ini");
+        t.dialogos().answers = {MsgResult::No};
+        MenuPrincipalDe(f).borralog->trigger();
+        const auto &q = t.dialogos().shown.value(0);
+        QCOMPARE(q.text, QString::fromUtf8("Esta seguro de borrar Log: Concurso, con 2 QSOs\r\n\r\n"
+                                           "los QSOs no podrán recuperarse!"));
+        QCOMPARE(q.style, MsgStyle::Question);
+        QCOMPARE(q.buttons, MsgButtons::YesNo);
+        QCOMPARE(filasDe(t, "Concurso"), 2);
+        QCOMPARE(t->NombreLogActual, QString("Concurso"));
+        QCOMPARE(f.ListView2->topLevelItemCount(), 2);
+        QCOMPARE(t.leer("config.ini"), config);
+    }
+
+    // Every row of the log goes, header included; the first remaining log becomes current.
+    void borrar() {
+        ProgramaDePrueba t;
+        qsos(t, "Prueba", 1);
+        qsos(t, "Concurso", 2);
+        cabecera(t, "Concurso");
+        cabecera(t, "Diario");
+        Form1 &f = iniciar(t, "Concurso");
+        t.dialogos().answers = {MsgResult::Yes};
+        MenuPrincipalDe(f).borralog->trigger();
+        QCOMPARE(filasDe(t, "Concurso"), 0);
+        QCOMPARE(filasDe(t, "Prueba"), 1);
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(logEnConfig(t), QString("Diario"));
+        QCOMPARE(f.Label6->text(), QString("Log: Diario, con 0 QSOs"));
+        QCOMPARE(entradas(t->form3().List1), QStringList({"Diario", "Prueba"}));
+    }
+
+    // Deleting the only log leaves "Base 1" current, registered so the picker lists it.
+    void borrarUltimo() {
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 3);
+        Form1 &f = iniciar(t);
+        t.dialogos().answers = {MsgResult::Yes};
+        MenuPrincipalDe(f).borralog->trigger();
+        QCOMPARE(filasDe(t, "Diario"), 0);
+        QCOMPARE(t->NombreLogActual, QString("Base 1"));
+        QCOMPARE(logEnConfig(t), QString("Base 1"));
+        QCOMPARE(cabecerasDe(t, "Base 1"), 1);
+        QCOMPARE(f.ListView2->topLevelItemCount(), 0);
+        QCOMPARE(abrirSelector(t, f, [](Form3 &) {}), QStringList({"Base 1 (0 QSOs)"}));
+    }
+
+    // A deletion that fails midway, or whose default log cannot be registered, is undone whole.
+    void borrarFalla_data() {
+        QTest::addColumn<QString>("disparador");
+        QTest::newRow("borrado") << "BEFORE DELETE";
+        QTest::newRow("cabecera por defecto") << "BEFORE INSERT";
+    }
+    void borrarFalla() {
+        QFETCH(QString, disparador);
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 3);
+        Form1 &f = iniciar(t);
+        const QByteArray config = t.leer("config.ini");
+        t->base().ejecutar("CREATE TRIGGER falla " + disparador + " ON Tabla1 BEGIN SELECT RAISE(ABORT, 'disco'); END");
+        t.dialogos().answers = {MsgResult::Yes};
+        MenuPrincipalDe(f).borralog->trigger();
+        QVERIFY(t.dialogos().lastText().contains("disco"));
+        QCOMPARE(filasDe(t, "Diario"), 3);
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(t.leer("config.ini"), config);
+    }
+};
+
+QTEST_MAIN(TstLogs)
+#include "tst_logs.moc"

@@ -1,0 +1,295 @@
+// Paging through the main list with keys, buttons and the go-to box; sorting a page; opening
+// a row, or the last stored QSO, in the QSO editor.
+#include "Principal.h"
+#include "logstore/Leyenda.h"
+#include "mainwindow/Paginado.h"
+#include "search/Form5.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace prueba;
+
+namespace {
+// Station of the QSO at a position of the list (1 is the newest of 61).
+QString estacionEn(int posicion) { return QString("Q%1ABC").arg(62 - posicion, 2, 10, QChar('0')); }
+
+void llenar(ProgramaDePrueba &t, int cantidad) {
+    for (int i = 1; i <= cantidad; ++i) {
+        const QDate d = QDate(2024, 1, 1).addDays(i / 3);
+        agregarQSO(t, "Diario", QString("Q%1ABC").arg(i, 2, 10, QChar('0')), rt::textoFecha(d),
+                   QString("%1:00:00").arg(i % 3 + 10));
+    }
+}
+
+struct Pagina {
+    int primero;  // position of the first row listed
+    int filas;
+    QString botones; // "1111": Primera, Anterior, Siguiente, Ultima enabled
+};
+
+Pagina pagina(Form1 &f) {
+    Pagina p;
+    p.filas = f.ListView2->topLevelItemCount();
+    const QString primera = p.filas ? f.ListView2->topLevelItem(0)->text(2) : QString();
+    p.primero = 62 - primera.mid(1, 2).toInt();
+    for (QPushButton *b : {f.anterior, f.menos, f.mas, f.ultima})
+        p.botones += b->isEnabled() ? '1' : '0';
+    return p;
+}
+
+// Runs an action that opens the QSO editor modally; reads it once it shows and closes it.
+QString conEditor(Programa &p, const std::function<void()> &accion, QString *estacion = nullptr) {
+    QString titulo;
+    QTimer lector;
+    lector.setInterval(10);
+    QObject::connect(&lector, &QTimer::timeout, [&] {
+        if (!p.form5Cargado() || !p.form5().isVisible())
+            return;
+        lector.stop();
+        Form5 &e = p.form5();
+        titulo = e.windowTitle();
+        if (estacion)
+            *estacion = e.Text2->text();
+        e.reject();
+    });
+    lector.start();
+    accion();
+    Form1 &f = p.form1();
+    QApplication::setActiveWindow(&f);
+    if (!QTest::qWaitForWindowActive(&f))
+        qWarning("the main window did not come back");
+    return titulo;
+}
+} // namespace
+
+class TstPaginado : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QApplication::setActiveWindow(nullptr); }
+
+    void teclasYBotones() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 61);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        auto comprobar = [&](int primero, int filas, const QString &botones, int paginaActual) {
+            const Pagina p = pagina(f);
+            QCOMPARE(p.primero, primero);
+            QCOMPARE(p.filas, filas);
+            QCOMPARE(p.botones, botones);
+            QCOMPARE(t->PaginaActual, paginaActual);
+            QCOMPARE(t->PrimerRegistroPagina, primero);
+            QCOMPARE(f.txt_pagina->text(), QString::number(paginaActual));
+            QCOMPARE(foco(), f.Corresponsal);
+        };
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(2), estacionEn(1));
+        QCOMPARE(f.txt_total->text(), QStringLiteral("4"));
+        comprobar(1, 20, "0011", 1);
+        tecla(Qt::Key_PageDown);
+        comprobar(21, 20, "1111", 2);
+        tecla(Qt::Key_End);
+        comprobar(61, 1, "1100", 4);
+        tecla(Qt::Key_PageDown); // its button is off: nothing happens
+        comprobar(61, 1, "1100", 4);
+        tecla(Qt::Key_PageUp);
+        comprobar(41, 20, "1111", 3);
+        tecla(Qt::Key_Home);
+        comprobar(1, 20, "0011", 1);
+        tecla(Qt::Key_Home);
+        comprobar(1, 20, "0011", 1);
+        QTest::mouseClick(f.mas, Qt::LeftButton);
+        comprobar(21, 20, "1111", 2);
+        QTest::mouseClick(f.ultima, Qt::LeftButton);
+        comprobar(61, 1, "1100", 4);
+        QTest::mouseClick(f.menos, Qt::LeftButton);
+        comprobar(41, 20, "1111", 3);
+        QTest::mouseClick(f.anterior, Qt::LeftButton);
+        comprobar(1, 20, "0011", 1);
+        QVERIFY(t.dialogos().shown.isEmpty());
+    }
+
+    void irAPagina_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("paginaActual");
+        QTest::addColumn<int>("primero");
+        QTest::addColumn<QString>("caja");
+        QTest::newRow("3") << "3" << 3 << 41 << "3";
+        QTest::newRow("99") << "99" << 4 << 61 << "4";
+        QTest::newRow("0") << "0" << 1 << 1 << "1";
+        QTest::newRow("vacio") << "" << 1 << 1 << "1";
+        QTest::newRow("letras") << "x" << 1 << 1 << "1";
+    }
+    void irAPagina() {
+        QFETCH(QString, texto);
+        QFETCH(int, paginaActual);
+        QFETCH(int, primero);
+        QFETCH(QString, caja);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 61);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        tecla(Qt::Key_PageDown); // from page 2
+        f.Text3->setFocus();
+        f.Text3->setText(texto);
+        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QCOMPARE(t->PaginaActual, paginaActual);
+        QCOMPARE(t->PrimerRegistroPagina, primero);
+        QCOMPARE(pagina(f).primero, primero);
+        QCOMPARE(f.Text3->text(), caja);
+        QCOMPARE(foco(), f.Corresponsal);
+    }
+
+    void irALaMismaPaginaNoRecarga() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 61);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Text3->setText("3");
+        f.Command8_Click();
+        f.ListView2->topLevelItem(0)->setText(2, "marca");
+        f.Command8_Click();
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(2), QStringLiteral("marca"));
+        f.menos_Click(); // from page 3 back to a middle page: all four on
+        QCOMPARE(pagina(f).primero, 21);
+        QCOMPARE(pagina(f).botones, QStringLiteral("1111"));
+    }
+
+    void unaSolaPagina() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 20);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QCOMPARE(pagina(f).botones, QStringLiteral("0000"));
+        for (int k : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End})
+            tecla(k);
+        QCOMPARE(t->PaginaActual, 1);
+        QCOMPARE(t->PrimerRegistroPagina, 1);
+    }
+
+    void teclaDePaginaEnUnaLista() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 61);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Combo1->setCurrentText("FM");
+        f.Combo1->setFocus();
+        QCOMPARE(foco(), f.Combo1);
+        tecla(Qt::Key_PageDown);
+        QCOMPARE(t->PaginaActual, 2);
+        QCOMPARE(f.Combo1->currentText(), QStringLiteral("FM"));
+        f.mhz->setCurrentText("14");
+        f.mhz->setFocus();
+        tecla(Qt::Key_End);
+        QCOMPARE(t->PaginaActual, 4);
+        QCOMPARE(f.mhz->currentText(), QStringLiteral("14"));
+        f.Combo1->setFocus();
+        tecla(Qt::Key_Home);
+        QCOMPARE(t->PaginaActual, 1);
+        QCOMPARE(f.Combo1->currentText(), QStringLiteral("FM"));
+    }
+
+    void ordenarPorColumna() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 30);
+        t->base().ejecutar("UPDATE Tabla1 SET Banda='40m' WHERE Estacion IN ('Q30ABC','Q25ABC','Q05ABC')");
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QHeaderView *h = f.ListView2->header();
+        const QPoint estacion(h->sectionViewportPosition(2) + 5, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, estacion);
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(2), QStringLiteral("Q11ABC"));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, estacion); // every click flips the order
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(2), QStringLiteral("Q30ABC"));
+        f.ListView2_ColumnClick(1); // the hidden "ID" column sorts by "Banda"
+        QCOMPARE(f.ListView2->sortColumn(), 3);
+        QCOMPARE(f.ListView2->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(3), QStringLiteral("20m"));
+        QCOMPARE(f.ListView2->topLevelItem(19)->text(3), QStringLiteral("40m"));
+        f.ListView2_ColumnClick(1);
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(3), QStringLiteral("40m"));
+        // The next page comes sorted the same way.
+        tecla(Qt::Key_PageDown);
+        QCOMPARE(f.ListView2->topLevelItemCount(), 10);
+        QCOMPARE(f.ListView2->sortColumn(), 3);
+        QCOMPARE(f.ListView2->topLevelItem(0)->text(2), QStringLiteral("Q05ABC"));
+    }
+
+    void dobleClicAbreElEditor() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 30);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QTreeWidgetItem *fila = f.ListView2->topLevelItem(4);
+        const QPoint punto(20, f.ListView2->visualItemRect(fila).center().y());
+        QString estacion;
+        QTest::mouseClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+        QCOMPARE(f.ListView2->currentItem(), fila);
+        const QString titulo = conEditor(t.p(), [&] {
+            QTest::mouseDClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+        }, &estacion);
+        QCOMPARE(titulo, QStringLiteral("Edición de QSO #") + fila->text(1));
+        QCOMPARE(estacion, fila->text(2));
+        QCOMPARE(t->FormularioLlamador, QStringLiteral("Form1"));
+    }
+
+    void f5EditaElUltimoQSO() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 5);
+        agregarQSO(t, "Otro", "K1ABC", "01/01/2030", "10:00:00");
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        const QString idMasNuevo = f.ListView2->topLevelItem(0)->text(1);
+        // Right after start-up: the newest QSO of the current log.
+        QCOMPARE(conEditor(t.p(), [] { tecla(Qt::Key_F5); }), QStringLiteral("Edición de QSO #") + idMasNuevo);
+        QCOMPARE(t->FormularioLlamador, QStringLiteral("Form1"));
+
+        // After a store: that QSO, even when the contest window wrote its own id into Label4.
+        f.Corresponsal->setFocus();
+        escribir("LU1HAB");
+        f.Obs->setFocus();
+        tecla(Qt::Key_Return);
+        const QString guardado = t->UltimoIdPrincipal;
+        QVERIFY(!guardado.isEmpty());
+        f.Label4->setText("99999");
+        QString estacion;
+        QCOMPARE(conEditor(t.p(), [] { tecla(Qt::Key_F5); }, &estacion), QStringLiteral("Edición de QSO #") + guardado);
+        QCOMPARE(estacion, QStringLiteral("LU1HAB"));
+    }
+
+    void f5SinQSOs() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        tecla(Qt::Key_F5);
+        QCOMPARE(t.dialogos().texts(), QStringList{"No hay QSOs para Editar!"});
+        QVERIFY(!t->form5Cargado() || !t->form5().isVisible());
+    }
+
+    void reglas() {
+        QCOMPARE(PrimerRegistroUltimaPagina(21), 21);
+        QCOMPARE(PrimerRegistroUltimaPagina(40), 21);
+        QCOMPARE(PrimerRegistroUltimaPagina(60), 41);
+        QCOMPARE(PrimerRegistroUltimaPagina(61), 61);
+        QCOMPARE(PrimerRegistroDePagina(3), 41);
+        QCOMPARE(LeerPaginaPedida("2.7", 4).pagina, 2);
+        QCOMPARE(LeerPaginaPedida("5", 0).pagina, 1); // an empty log counts as one page
+        QCOMPARE(ColumnaDeOrden(1), 3);
+        QCOMPARE(ColumnaDeOrden(2), 2);
+    }
+};
+
+QTEST_MAIN(TstPaginado)
+#include "tst_paginado.moc"

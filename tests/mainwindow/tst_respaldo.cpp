@@ -1,0 +1,142 @@
+// The dated backup copy of base0.mdb: its name from the clock, its bytes, its replacement on the
+// same day, and what a cancelled or failed copy leaves behind.
+#include "ProgramaDePrueba.h"
+#include "mainwindow/Respaldo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+void agregar(ProgramaDePrueba &t, const QString &estacion) {
+    t->base().ejecutar("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, \"Nombre Log\") "
+                       "VALUES ('SSB', ?, '14/12/2026', '12:00:00', 'Diario')",
+                       {estacion});
+}
+
+QStringList archivos(ProgramaDePrueba &t) { return QDir(t.carpeta()).entryList(QDir::Files, QDir::Name); }
+} // namespace
+
+class TstRespaldo : public QObject {
+    Q_OBJECT
+private slots:
+    void nombre_data() {
+        QTest::addColumn<QDate>("dia");
+        QTest::addColumn<QString>("archivo");
+        QTest::newRow("diciembre") << QDate(2026, 12, 13) << "base0_13_12_26.mdb";
+        QTest::newRow("un digito") << QDate(2025, 1, 5) << "base0_05_01_25.mdb";
+        QTest::newRow("cambio de siglo") << QDate(2100, 3, 9) << "base0_09_03_00.mdb";
+    }
+    void nombre() {
+        QFETCH(QDate, dia);
+        QFETCH(QString, archivo);
+        QCOMPARE(RutaRespaldo("/prog", QDateTime(dia, QTime(23, 59))), "/prog/" + archivo);
+    }
+
+    // The copy holds the base byte for byte; the same day replaces it without a question, another
+    // day adds a copy beside it.
+    void copiar() {
+        ProgramaDePrueba t;
+        agregar(t, "LU1AAA");
+        const QString hoy = t.ruta("base0_14_12_26.mdb");
+        HacerRespaldoBase(t.p());
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
+        QCOMPARE(t.dialogos().shown.size(), 1);
+        QCOMPARE(t.dialogos().lastText(), hoy + " creada!");
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Information);
+
+        agregar(t, "LU2BBB");
+        const QByteArray primera = t.leer("base0_14_12_26.mdb");
+        HacerRespaldoBase(t.p());
+        QVERIFY(t.leer("base0_14_12_26.mdb") != primera);
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
+        QCOMPARE(t.dialogos().shown.size(), 2);
+
+        t.reloj().local = QDateTime(QDate(2026, 12, 15), QTime(0, 5));
+        HacerRespaldoBase(t.p());
+        QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb", "base0_15_12_26.mdb"}));
+        QCOMPARE(t.dialogos().lastText(), t.ruta("base0_15_12_26.mdb") + " creada!");
+    }
+
+    // Cancel in the progress window: "Operation Failed", and the day's earlier copy stays whole.
+    void cancelar() {
+        ProgramaDePrueba t;
+        t.escribir("base0_14_12_26.mdb", "copia de la mañana");
+        QTimer buscar;
+        int vistos = 0;
+        QObject::connect(&buscar, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QProgressDialog *>(w)) {
+                    ++vistos;
+                    d->cancel();
+                }
+        });
+        buscar.start(0);
+        HacerRespaldoBase(t.p());
+        buscar.stop();
+        QVERIFY(vistos > 0);
+        QCOMPARE(t.dialogos().lastText(), QString("Operation Failed"));
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Plain);
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de la mañana"));
+        QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
+    }
+
+    // A copy that cannot be made tells a bare number and leaves no file, nor makes a base.
+    void fallar() {
+        ProgramaDePrueba t(false);
+        t.escribir("base0_14_12_26.mdb", "copia de ayer");
+        HacerRespaldoBase(t.p());
+        QVERIFY(QRegularExpression("^\\d+$").match(t.dialogos().lastText()).hasMatch());
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Plain);
+        QCOMPARE(archivos(t), QStringList({"base0_14_12_26.mdb"}));
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de ayer"));
+    }
+
+    // While the bytes are copied no write lands in the base: the copy is one consistent state.
+    void consistente() {
+        ProgramaDePrueba t;
+        agregar(t, "LU1AAA");
+        const QByteArray antes = t.leer("base0.mdb");
+        bool escribio = true;
+        QString error;
+        {
+            QSqlDatabase otra = QSqlDatabase::addDatabase("QSQLITE", "escritor");
+            otra.setDatabaseName(t.ruta("base0.mdb"));
+            otra.setConnectOptions("QSQLITE_BUSY_TIMEOUT=50");
+            QVERIFY(otra.open());
+            const auto r = CopiarBaseDatos(t.ruta("base0.mdb"), t.ruta("copia.mdb"), [&](qint64 hechos, qint64) {
+                if (hechos == 0) {
+                    QSqlQuery q(otra);
+                    escribio = q.exec("INSERT INTO Tabla1 (Modo, Estacion, \"Nombre Log\") VALUES ('CW', 'LU9ZZZ', 'Diario')");
+                    error = q.lastError().text();
+                }
+                return true;
+            });
+            QCOMPARE(r.estado, ResultadoCopia::Hecha);
+            QVERIFY2(!escribio, "a write landed while the copy ran");
+            QVERIFY(error.contains("locked"));
+            QSqlQuery q(otra);
+            QVERIFY(q.exec("INSERT INTO Tabla1 (Modo, Estacion, \"Nombre Log\") VALUES ('CW', 'LU9ZZZ', 'Diario')"));
+            otra.close();
+        }
+        QSqlDatabase::removeDatabase("escritor");
+        QCOMPARE(t.leer("copia.mdb"), antes);
+        QVERIFY(t.leer("base0.mdb") != antes);
+    }
+
+    // A cancel from the progress callback at the last chunk still leaves no copy behind.
+    void cancelarAlFinal() {
+        ProgramaDePrueba t;
+        const auto r = CopiarBaseDatos(t.ruta("base0.mdb"), t.ruta("copia.mdb"),
+                                       [](qint64 hechos, qint64 total) { return hechos < total; });
+        QCOMPARE(r.estado, ResultadoCopia::Cancelada);
+        QCOMPARE(archivos(t), QStringList({"base0.mdb"}));
+    }
+};
+
+QTEST_MAIN(TstRespaldo)
+#include "tst_respaldo.moc"

@@ -1,0 +1,163 @@
+// The main window's colour scheme.
+#include "ProgramaDePrueba.h"
+#include "mainwindow/Form1.h"
+#include "settings/Colores.h"
+#include "settings/Configuracion.h"
+#include "settings/Form2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QColor texto(QWidget *w) { return w->palette().color(QPalette::WindowText); }
+QColor fondo(QWidget *w) { return w->palette().color(QPalette::Window); }
+
+const QColor kGrisOscuro(64, 64, 64), kPlata(192, 192, 192), kVerde(0, 255, 0), kCianPalido(128, 255, 255);
+const QColor kNegro(0, 0, 0), kVerdeOscuro(0, 64, 0), kAzul(0, 0, 255);
+
+struct Esquema {
+    QColor fondo, titulo, estacion, casilla, lista;
+};
+
+void verificar(Form1 &f, const Esquema &e) {
+    QCOMPARE(fondo(&f), e.fondo);
+    for (QWidget *w : {static_cast<QWidget *>(f.Frame1), static_cast<QWidget *>(f.Frame2),
+                       static_cast<QWidget *>(f.Frame3)}) {
+        QCOMPARE(fondo(w), e.fondo);
+        QCOMPARE(texto(w), e.titulo);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(f.Frame4), static_cast<QWidget *>(f.Frame5),
+                       static_cast<QWidget *>(f.activador)})
+        QCOMPARE(fondo(w), e.fondo);
+    for (int i = 0; i < 11; ++i) {
+        QCOMPARE(fondo(f.Label1[i]), e.fondo);
+        QCOMPARE(texto(f.Label1[i]), e.titulo);
+    }
+    QCOMPARE(fondo(f.Label1[11]), e.fondo);
+    for (QLabel *l : {f.Label10[0], f.Label10[1], f.Label10[2], f.Label6, f.Modo, f.Subtono, f.Subida, f.Bajada}) {
+        QCOMPARE(fondo(l), e.fondo);
+        QCOMPARE(texto(l), e.titulo);
+    }
+    for (QLabel *l : {f.Label2, f.Label3, f.Label8, f.txt_pagina, f.txt_total, f.Label19[0], f.Label19[2]}) {
+        QCOMPARE(fondo(l), e.fondo);
+        QCOMPARE(texto(l), e.estacion);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(f.Label19[1]), static_cast<QWidget *>(f.Label19[3]),
+                       static_cast<QWidget *>(f.Check2), static_cast<QWidget *>(f.Check3),
+                       static_cast<QWidget *>(f.Check4)}) {
+        QCOMPARE(fondo(w), e.fondo);
+        QCOMPARE(texto(w), e.casilla);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(f.Label7), static_cast<QWidget *>(f.Label9),
+                       static_cast<QWidget *>(f.Label18), static_cast<QWidget *>(f.Check1)}) {
+        QCOMPARE(fondo(w), e.fondo);
+        QVERIFY(w->autoFillBackground());
+    }
+    QCOMPARE(f.ListView2->palette().color(QPalette::Base), e.lista);
+}
+
+} // namespace
+
+class TestColores : public QObject {
+    Q_OBJECT
+private slots:
+    void colorDeSistema_data();
+    void colorDeSistema();
+    void oscuroYVueltaAlClaro();
+    void cualquierOtroColorEsClaro();
+    void loNoNombradoConservaSusColores();
+    void casillaOscuroAplicaElEsquema();
+    void pantallaAlLeerLosAjustes();
+};
+
+void TestColores::colorDeSistema_data() {
+    QTest::addColumn<quint32>("valor");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("rojo") << quint32(0xFF) << QColor(255, 0, 0);
+    QTest::newRow("azul") << quint32(0xFF0000) << QColor(0, 0, 255);
+    QTest::newRow("cian pálido") << quint32(0xFFFF80) << QColor(128, 255, 255);
+    QTest::newRow("naranja") << quint32(0x40C0) << QColor(192, 64, 0);
+    QTest::newRow("cara de botón") << quint32(0x8000000F) << QApplication::palette().color(QPalette::Window);
+    QTest::newRow("fondo de ventana") << quint32(0x80000005) << QApplication::palette().color(QPalette::Base);
+}
+
+void TestColores::colorDeSistema() {
+    QFETCH(quint32, valor);
+    QFETCH(QColor, color);
+    QCOMPARE(ColorDeSistema(valor), color);
+}
+
+void TestColores::oscuroYVueltaAlClaro() {
+    ProgramaDePrueba t;
+    Form1 &f = t->form1();
+    AplicarColores(t.p(), 0x404040);
+    verificar(f, {kGrisOscuro, kPlata, kVerde, kCianPalido, kPlata});
+    AplicarColores(t.p(), 0x404040); // the same twice changes nothing
+    verificar(f, {kGrisOscuro, kPlata, kVerde, kCianPalido, kPlata});
+    const QColor boton = QApplication::palette().color(QPalette::Window);
+    AplicarColores(t.p(), 0x8000000F);
+    verificar(f, {boton, kNegro, kVerdeOscuro, kAzul, QApplication::palette().color(QPalette::Base)});
+}
+
+void TestColores::cualquierOtroColorEsClaro() {
+    ProgramaDePrueba t;
+    AplicarColores(t.p(), 0xFFFFFF);
+    verificar(t->form1(), {QColor(255, 255, 255), kNegro, kVerdeOscuro, kAzul,
+                           QApplication::palette().color(QPalette::Base)});
+    AplicarColores(t.p(), 0x404041);
+    QCOMPARE(texto(t->form1().Label2), kVerdeOscuro);
+}
+
+void TestColores::loNoNombradoConservaSusColores() {
+    ProgramaDePrueba t;
+    Form1 &f = t->form1();
+    QWidget *quietos[] = {f.Label1[11], f.Label7, f.Label18, f.Label9, f.Check1, f.Label5, f.Label11, f.Label20,
+                          f.Corresponsal, f.Obs, f.Label4};
+    QList<QPalette> antes;
+    for (QWidget *w : quietos)
+        antes << w->palette();
+    const QColor listaTexto = f.ListView2->palette().color(QPalette::Text);
+    AplicarColores(t.p(), 0x404040);
+    for (int i = 0; i < int(std::size(quietos)); ++i) {
+        QCOMPARE(texto(quietos[i]), antes[i].color(QPalette::WindowText));
+        QCOMPARE(quietos[i]->palette().color(QPalette::Text), antes[i].color(QPalette::Text));
+        QCOMPARE(quietos[i]->palette().color(QPalette::Base), antes[i].color(QPalette::Base));
+    }
+    QCOMPARE(f.ListView2->palette().color(QPalette::Text), listaTexto);
+}
+
+void TestColores::casillaOscuroAplicaElEsquema() {
+    ProgramaDePrueba t;
+    Form2 &f2 = t->form2();
+    QTest::mouseClick(f2.panta, Qt::LeftButton);
+    QCOMPARE(fondo(&t->form1()), kGrisOscuro);
+    QTest::mouseClick(f2.panta, Qt::LeftButton);
+    QCOMPARE(fondo(&t->form1()), QApplication::palette().color(QPalette::Window));
+    QCOMPARE(texto(t->form1().Label6), kNegro);
+}
+
+void TestColores::pantallaAlLeerLosAjustes() {
+    // Pantalla=0 on a fresh window leaves the colours it was built with.
+    ProgramaDePrueba t;
+    const QPalette antes = t->form1().Label2->palette();
+    t.escribir(QStringLiteral("config.ini"), "Pantalla=0\r\n");
+    LeerConfig(t.p());
+    QCOMPARE(t->form1().Label2->palette().color(QPalette::WindowText), antes.color(QPalette::WindowText));
+    QVERIFY(!t->form2().panta->isChecked());
+    // Pantalla=1 applies the dark scheme while the settings are read.
+    ProgramaDePrueba u;
+    u.escribir(QStringLiteral("config.ini"), "Pantalla=1\r\n");
+    LeerConfig(u.p());
+    QVERIFY(u->form2().panta->isChecked());
+    QCOMPARE(fondo(&u->form1()), kGrisOscuro);
+    QCOMPARE(texto(u->form1().Label2), kVerde);
+}
+
+QTEST_MAIN(TestColores)
+#include "tst_colores.moc"
