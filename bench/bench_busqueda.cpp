@@ -135,6 +135,8 @@ int main(int argc, char **argv) {
     const int id = f.filaLista(f.modelo->filas()).at(1).toInt();
     p.base().ejecutar("UPDATE Tabla1 SET Obs='editado' WHERE id=?", {id});
     const double refresco = ms([&] { RefrescarFilaBusqueda(p, QString::number(id)); });
+    const double buscarId = ms([&] { f.modelo->filaDeId(id); });
+    std::printf("finding the row by id alone: %.1f ms\n", buscarId);
 
     const QString ruta = dir.filePath("todo.adi");
     dialogos->answers = {MsgResult::Yes, MsgResult::No};

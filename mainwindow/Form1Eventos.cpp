@@ -7,7 +7,6 @@
 #include "PanelEntrada.h"
 #include "Paginado.h"
 #include "app/Programa.h"
-#include "online/QSOsAnteriores.h"
 #include "logstore/CalculoBanda.h"
 #include "logstore/Estructura.h"
 #include "logstore/EscriturasQSO.h"

@@ -41,15 +41,26 @@ QString comillas(const QString &s) {
 // A text as a bound value: never Null, so a comparison with an empty text stays a comparison.
 QVariant texto(const QString &s) { return s.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(s); }
 
-// A log that fills most of the table is read in the table's own order and sorted afterwards:
-// far quicker than one index step and one table lookup per row.
+// A query that returns most of the table is read in the table's own order and sorted by the
+// engine afterwards: far quicker than one index step and one table lookup per row.
 bool recorrerTabla(Programa &p, const ConsultaBusqueda &c) {
-    if (c.porIndice)
+    if (c.porId)
         return false;
-    const long long enLog = p.base().contarQSOs(p.NombreLogActual);
-    QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT max(id) FROM Tabla1"));
-    const long long total = q.next() ? q.value(0).toLongLong() : 0;
-    return enLog > 2000 && enLog * 4 >= total;
+    QSqlQuery t = p.base().ejecutar(QStringLiteral("SELECT max(id) FROM Tabla1"));
+    const long long total = t.next() ? t.value(0).toLongLong() : 0;
+    long long filas = 0;
+    if (c.claveDesde.isEmpty() && c.claveHasta.isEmpty()) {
+        filas = p.base().contarQSOs(p.NombreLogActual);
+    } else {
+        // The rows within the dates, counted on the date index alone.
+        QSqlQuery q = p.base().ejecutar(
+            QStringLiteral("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo<>'' AND " FECHA_ORDEN
+                           ">=? AND " FECHA_ORDEN "<=?"),
+            {texto(p.NombreLogActual), c.claveDesde,
+             c.claveHasta.isEmpty() ? QStringLiteral("99999999") : c.claveHasta});
+        filas = q.next() ? q.value(0).toLongLong() : 0;
+    }
+    return filas > 2000 && filas * 4 >= total;
 }
 
 QSqlQuery ejecutarUnaVez(Programa &p, const ConsultaBusqueda &c) {
@@ -285,16 +296,17 @@ ConsultaBusqueda ConsultaDeFiltros(const QString &nombreLog, const FiltrosBusque
     c.texto += QStringLiteral(" ORDER BY [Fecha] desc, [Hora] desc");
 
     // The date limits compare chronologically, on stored dates of the "dd/mm/yyyy" form.
-    c.porIndice = desde || hasta;
-    if (c.porIndice)
+    if (desde || hasta)
         where += QStringLiteral(" AND Fecha GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]'");
     if (desde) {
+        c.claveDesde = desde->toString(QStringLiteral("yyyyMMdd"));
         where += QStringLiteral(" AND " FECHA_ORDEN ">=?");
-        c.valores << desde->toString(QStringLiteral("yyyyMMdd"));
+        c.valores << c.claveDesde;
     }
     if (hasta) {
+        c.claveHasta = hasta->toString(QStringLiteral("yyyyMMdd"));
         where += QStringLiteral(" AND " FECHA_ORDEN "<=?");
-        c.valores << hasta->toString(QStringLiteral("yyyyMMdd"));
+        c.valores << c.claveHasta;
     }
     c.sql = seleccion() + where + kOrden;
     return c;
@@ -472,7 +484,7 @@ std::optional<QStringList> LeerFilaQSO(Programa &p, long long id) {
     ConsultaBusqueda c;
     c.sql = seleccion() + QStringLiteral("WHERE id=? AND \"Nombre Log\"=?");
     c.valores = {id, texto(p.NombreLogActual)};
-    c.porIndice = true; // one row by its key: never a table walk
+    c.porId = true;
     QSqlQuery q = ejecutar(p, c);
     Lector l(q);
     if (!l.siguiente())

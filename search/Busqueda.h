@@ -54,9 +54,11 @@ struct ConsultaBusqueda {
     QString texto;
     // FilaQSO column and typed pattern of each text filter that the rows must pass in code too.
     QList<QPair<int, QString>> verificar;
-    // Whether the query narrows the log through an index (a date limit, an id); otherwise a
-    // query over most of the table walks the table and sorts.
-    bool porIndice = false;
+    // The date limits as sortable keys ("yyyymmdd"), empty when not set; a query over most of
+    // the table walks the table and sorts instead of stepping through the date index.
+    QString claveDesde;
+    QString claveHasta;
+    bool porId = false; // one row by its id
 };
 
 // The whole current log, newest first (the window's opening fill).

@@ -130,9 +130,15 @@ QString ModeloBusqueda::celda(int r, int c) const {
 }
 
 int ModeloBusqueda::filaDeId(long long id) const {
-    for (int r = 0; r < filas(); ++r)
-        if (rt::valEntero(filas_[r].celda(1).toString()) == id)
+    for (int r = 0; r < filas(); ++r) {
+        const QStringView celda = filas_[r].celda(1);
+        bool ok = false;
+        long long n = celda.toLongLong(&ok);
+        if (!ok)
+            n = rt::valEntero(celda.toString());
+        if (n == id)
             return r;
+    }
     return -1;
 }
 
@@ -175,8 +181,12 @@ void ModeloBusqueda::ordenarFilas() {
     switch (claveDe(c)) {
     case Clave::Numero: {
         std::vector<double> k(n);
-        for (int i = 0; i < n; ++i)
-            k[i] = rt::val(filas_[i].celda(c).toString());
+        for (int i = 0; i < n; ++i) {
+            bool ok = false;
+            k[i] = filas_[i].celda(c).toDouble(&ok);
+            if (!ok) // the leading number of any other text
+                k[i] = rt::val(filas_[i].celda(c).toString());
+        }
         std::stable_sort(indices.begin(), indices.end(),
                          [&](int a, int b) { return desc ? k[b] < k[a] : k[a] < k[b]; });
         break;
