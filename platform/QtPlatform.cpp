@@ -83,7 +83,9 @@ std::optional<QString> QtDialogs::saveFile(const QString &title, const QString &
     QString start = dir;
     if (!suggested.isEmpty())
         start = dir.isEmpty() ? suggested : dir + "/" + suggested;
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
+    // The callers ask their own overwrite question.
+    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter, nullptr,
+                                             QFileDialog::DontConfirmOverwrite);
     if (f.isEmpty())
         return std::nullopt;
     return f;

@@ -18,16 +18,15 @@ const QString kOrden = QStringLiteral(" ORDER BY " FECHA_ORDEN " DESC, Hora DESC
 constexpr QChar kSeparador(0x1f);
 
 // Every fill reads one text a row: the 21 columns of FilaQSO from id to MYSOTA, joined by a
-// separator, so the driver makes one string a row instead of 21.
+// separator (a Null column gives an empty text), so the driver makes one string a row.
 QString seleccion() {
     static const QString s = [] {
-        const char *columnas[] = {"Estacion", "Banda", "Frecuencia", "Modo", "RSE", "RSR", "Fecha", "Hora",
-                                  "MyCall", "Operador", "Obs", "MiGrid", "SuGrid", "PvO", "Nombre_Sat", "Argento",
-                                  "SOTA", "IOTA", "POTA", "MYSOTA"};
-        QString t = QStringLiteral("SELECT id");
-        for (const char *c : columnas)
-            t += QStringLiteral("||char(31)||ifnull(%1,'')").arg(QLatin1String(c));
-        return t + QStringLiteral(" FROM Tabla1 ");
+        QString formato = QStringLiteral("%s");
+        for (int i = 1; i < 21; ++i)
+            formato += kSeparador + QStringLiteral("%s");
+        return QStringLiteral("SELECT printf('") + formato +
+               QStringLiteral("', id, Estacion, Banda, Frecuencia, Modo, RSE, RSR, Fecha, Hora, MyCall, Operador, "
+                              "Obs, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA) FROM Tabla1 ");
     }();
     return s;
 }

@@ -110,13 +110,6 @@ void ModeloBusqueda::reemplazar(std::vector<Fila> &&filas) {
     endResetModel();
 }
 
-void ModeloBusqueda::agregar(const QStringList &celdas) {
-    const int n = filas();
-    beginInsertRows({}, n, n);
-    filas_.emplace_back(celdas);
-    endInsertRows();
-}
-
 QStringList ModeloBusqueda::fila(int r) const {
     if (r < 0 || r >= filas())
         return {};

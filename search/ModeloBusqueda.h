@@ -43,7 +43,6 @@ public:
     void vaciar(int columnas = kColumnas);
     // Puts these rows in the list in place of the ones it holds; sorted when sorting is on.
     void reemplazar(std::vector<Fila> &&filas);
-    void agregar(const QStringList &celdas);
 
     int filas() const { return static_cast<int>(filas_.size()); }
     // The 22 cells of row r (0-based), as other windows read the search list.

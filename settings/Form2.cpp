@@ -87,30 +87,30 @@ Form2::Form2(Programa &p) : QDialog(nullptr), p_(p) {
     Text8 = crear<QLineEdit>(pvonet, "Text8", 1320, 260, 2400, 360);
     etiqueta(pvonet, "LabelClave1", QStringLiteral("Contraseña"), 120, 720, 1200, 255);
     Text7 = clave(crear<QLineEdit>(pvonet, "Text7", 1320, 680, 2400, 360));
-    Image2 = etiqueta(pvonet, "Image2", QStringLiteral("👁"), 3840, 680, 360, 360);
+    Image2 = etiqueta(pvonet, "Image2", QStringLiteral("Ver"), 3840, 680, 500, 360);
 
     auto *eqsl = marco(this, "FrameEqsl", QStringLiteral("eQSL"), 120, 3960, 5895, 1215);
     etiqueta(eqsl, "LabelUsuario2", QStringLiteral("Usuario"), 120, 300, 1200, 255);
     Text9 = crear<QLineEdit>(eqsl, "Text9", 1320, 260, 2400, 360);
     etiqueta(eqsl, "LabelClave2", QStringLiteral("Contraseña"), 120, 720, 1200, 255);
     Text10 = clave(crear<QLineEdit>(eqsl, "Text10", 1320, 680, 2400, 360));
-    Image3 = etiqueta(eqsl, "Image3", QStringLiteral("👁"), 3840, 680, 360, 360);
+    Image3 = etiqueta(eqsl, "Image3", QStringLiteral("Ver"), 3840, 680, 500, 360);
 
     auto *qrz = marco(this, "FrameQrz", QStringLiteral("qrz.com"), 120, 5160, 5895, 1215);
     etiqueta(qrz, "LabelUsuario3", QStringLiteral("Usuario"), 120, 300, 1200, 255);
     Text5 = crear<QLineEdit>(qrz, "Text5", 1320, 260, 2400, 360);
     etiqueta(qrz, "LabelClave3", QStringLiteral("Contraseña"), 120, 720, 1200, 255);
     Text6 = clave(crear<QLineEdit>(qrz, "Text6", 1320, 680, 2400, 360));
-    Image1 = etiqueta(qrz, "Image1", QStringLiteral("👁"), 3840, 680, 360, 360);
+    Image1 = etiqueta(qrz, "Image1", QStringLiteral("Ver"), 3840, 680, 500, 360);
 
     auto *cq = marco(this, "FrameCQ", QStringLiteral("Llamador CQ ..."), 120, 6480, 5895, 2295);
     etiqueta(cq, "LabelPuerto", QStringLiteral("Puerto"), 120, 300, 700, 255);
-    Puerto = crear<QComboBox>(cq, "Puerto", 840, 260, 1500, 360);
-    RTS = crear<QCheckBox>(cq, "RTS", 2460, 280, 1100, 300);
+    Puerto = crear<QComboBox>(cq, "Puerto", 840, 260, 1300, 360);
+    RTS = crear<QCheckBox>(cq, "RTS", 2220, 280, 1000, 300);
     RTS->setText(QStringLiteral("RTS (7)"));
-    DTR = crear<QCheckBox>(cq, "DTR", 3600, 280, 1100, 300);
+    DTR = crear<QCheckBox>(cq, "DTR", 3240, 280, 1000, 300);
     DTR->setText(QStringLiteral("DTR (4)"));
-    Command8 = boton(cq, "Command8", QStringLiteral("Prueba de PTT"), 4680, 240, 1100, 400);
+    Command8 = boton(cq, "Command8", QStringLiteral("Prueba de PTT"), 4260, 240, 1560, 400);
     Label6 = etiqueta(cq, "Label6", QString(), 120, 780, 4500, 300);
     Label6->setAutoFillBackground(true);
     Label6->setStyleSheet(QStringLiteral("background:white"));

@@ -273,6 +273,20 @@ private slots:
         QCOMPARE(f.Command8->isEnabled(), exportar);
     }
 
+    // The upload log: each line at the end, in its colour (&HBBGGRR).
+    void lineaDeSubida() {
+        ProgramaDePrueba t;
+        Form6 &f = t->form6();
+        f.AgregarLineaSubida(0x0000FF, "Subiendo LU1ABC ...");
+        f.AgregarLineaSubida(0x008000, "OK");
+        QCOMPARE(f.RichTextBox1->toPlainText(), QString("Subiendo LU1ABC ...\nOK\n"));
+        QTextCursor c(f.RichTextBox1->document());
+        c.setPosition(2);
+        QCOMPARE(c.charFormat().foreground().color(), QColor(255, 0, 0));
+        c.setPosition(22);
+        QCOMPARE(c.charFormat().foreground().color(), QColor(0, 128, 0));
+    }
+
     // Opening lists the whole current log, newest first; the date boxes are emptied, the others
     // keep their filters; the main list is hidden.
     void apertura() {
