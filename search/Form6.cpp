@@ -486,11 +486,32 @@ void Form6::keyPressEvent(QKeyEvent *e) {
 
 void Form6::closeEvent(QCloseEvent *e) {
     if (ocupado_) {
-        e->ignore(); // a fill or a search in progress finishes first
+        // A fill or a search in progress finishes first; the window closes right after it.
+        cierrePendiente_ = true;
+        e->ignore();
         return;
     }
+    cierrePendiente_ = false;
     Form_QueryUnload();
     QDialog::closeEvent(e);
+}
+
+void Form6::terminarOcupado() {
+    ocupado_ = false;
+    if (!cierrePendiente_)
+        return;
+    // Queued: a fill that runs while the window is being shown modally ends before the modal
+    // loop starts, and a window hidden then would leave that loop waiting for ever.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!cierrePendiente_ || ocupado_)
+                return;
+            cierrePendiente_ = false;
+            if (isVisible())
+                close();
+        },
+        Qt::QueuedConnection);
 }
 
 void Form6::showEvent(QShowEvent *e) {
@@ -531,6 +552,8 @@ void Form6::restablecer() {
 // Fills
 
 void Form6::Form_Activate() {
+    if (ocupado_)
+        return; // activated again while its own fill or a search lets events run
     if (p_.SaltarRecargaBusqueda) {
         p_.SaltarRecargaBusqueda = false;
         return;
@@ -553,11 +576,13 @@ void Form6::Form_Activate() {
             Qt::QueuedConnection);
         return;
     }
+    // Busy from here to the end, and the controls say so whenever events run: a click or a
+    // close that arrives meanwhile is never taken by a window that only looks ready.
     ocupado_ = true;
+    InhabilitarControles();
     p_.IgnorarRespuestaWeb = false;
     Frame5->move(120 / 15, 45 / 15);
     p_.ceder();
-    InhabilitarControles();
     p_.form1().ListView2->hide();
     Combo1->clear();
     Combo2->clear();
@@ -588,11 +613,11 @@ void Form6::Form_Activate() {
     ListView2->show();
     ProgressBar2->hide();
     Label13->hide();
-    HabilitarControles();
     p_.ceder();
+    HabilitarControles();
     ponerCuenta(QString::number(p_.ContadorQSOs));
     Label7->setText(r.textoConsulta);
-    ocupado_ = false;
+    terminarOcupado();
 }
 
 void Form6::Command3_Click() {
@@ -626,14 +651,14 @@ void Form6::Command3_Click() {
     p_.ContadorQSOs = static_cast<long long>(filas.size());
     modelo->reemplazar(std::move(filas));
 
-    HabilitarControles();
     Label13->hide();
     ProgressBar2->hide();
     p_.ceder();
+    HabilitarControles();
     ponerCuenta(QString::number(p_.ContadorQSOs));
     Label7->setText(r.textoConsulta);
     ListView2->show();
-    ocupado_ = false;
+    terminarOcupado();
     if (malaFecha)
         malaFecha->setFocus();
 }

@@ -158,10 +158,11 @@ protected:
 
 private:
     void pruebaFecha(CajaBusqueda *caja);
-    void terminarLlenado();
     void restablecer();
+    void terminarOcupado(); // the fill or the search ended: a close asked meanwhile is carried out
     Programa &p_;
-    bool ocupado_ = false; // a fill or a search is running
+    bool ocupado_ = false;         // a fill or a search is running; the controls are disabled
+    bool cierrePendiente_ = false; // a close was asked while busy
 };
 
 // Called by the QSO editor after it stored or deleted a QSO opened from the search list:

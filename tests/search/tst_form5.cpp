@@ -1,6 +1,7 @@
 // The QSO editor: opening from the main list and by F5, its filters and field tests, the band
 // rule, storing and deleting, and database failures.
 #include "ProgramaDePrueba.h"
+#include "VentanaModal.h"
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
 #include "search/EdicionQSO.h"
@@ -80,27 +81,18 @@ QStringList items(QComboBox *c) {
 }
 
 struct Resultado {
-    bool corrio = false;
+    bool corrio = false;          // the editor was shown and the step ran
     bool abiertoTrasPaso = false; // the step left the editor on the screen (then it is closed)
 };
 
-// Runs `paso` while the editor is shown modally by `abrir`.
+// Runs `paso` while the editor is shown modally by `abrir`. An editor left open by the step is
+// closed; one that stays open beyond the time limit is closed and the test fails.
 Resultado conEditor(ProgramaDePrueba &t, const std::function<void(Form5 &)> &paso, const std::function<void()> &abrir) {
-    Resultado r;
-    QObject ctx;
-    QTimer::singleShot(0, &ctx, [&] {
-        r.corrio = true;
-        Form5 &f = t->form5();
-        if (!f.isVisible())
-            return;
-        paso(f);
-        if (t->form5Cargado() && t->form5().isVisible()) {
-            r.abiertoTrasPaso = true;
-            t->form5().reject();
-        }
-    });
-    abrir();
-    return r;
+    const CorridaModal c = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
+                                       [] { return true; }, [&] { paso(t->form5()); }, abrir);
+    if (!c.error.isEmpty())
+        QTest::qFail(qPrintable(c.error), __FILE__, __LINE__);
+    return {c.corrio, c.abiertaTrasPaso};
 }
 
 // Types a text key by key; characters beyond ASCII go as key events carrying their text.

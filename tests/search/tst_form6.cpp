@@ -3,6 +3,7 @@
 // hidden station search and the QSL-card designer hand-off.
 #include "LogDeBusqueda.h"
 #include "ProgramaDePrueba.h"
+#include "VentanaModal.h"
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
 #include "search/Busqueda.h"
@@ -71,34 +72,27 @@ void salir(QWidget *de, QWidget *a) {
     a->setFocus();
 }
 
-// Runs paso once the modal window shown next is on the screen with its list filled.
-void cuandoLista(QObject *ctx, Form6 &f, const std::function<void()> &paso) {
-    QTimer::singleShot(10, ctx, [ctx, &f, paso] {
-        if (f.isVisible() && f.Command3->isEnabled())
-            paso();
-        else
-            cuandoLista(ctx, f, paso);
-    });
+// Shows f modally and runs paso once the window is on the screen with Buscar enabled (its list
+// filled), looking every cadaMs milliseconds; bounded as correrModal says.
+CorridaModal conVentana(Form6 &f, const std::function<void()> &paso, int cadaMs = 10) {
+    return correrModal([&f]() -> QDialog * { return &f; }, [&f] { return f.Command3->isEnabled(); }, paso,
+                       [&f] { f.exec(); }, cadaMs);
 }
 
-// Double-clicks list row n (from 1) and runs paso while the editor is on the screen.
+// Double-clicks list row n (from 1) and runs paso while the editor is on the screen; the editor
+// is closed after the step if it is still open.
 void editarFila(ProgramaDePrueba &t, Form6 &f, int n, const std::function<void(Form5 &)> &paso) {
-    bool corrio = false;
-    QObject ctx;
-    QTimer::singleShot(0, &ctx, [&] {
-        corrio = true;
-        Form5 &e = t->form5();
-        QVERIFY(e.isVisible());
-        paso(e);
-        if (t->form5Cargado() && t->form5().isVisible())
-            t->form5().reject();
-    });
     const QModelIndex i = f.modelo->index(n - 1, 2);
     f.ListView2->setCurrentIndex(i);
     const QPoint punto = f.ListView2->visualRect(i).center();
-    QTest::mouseClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
-    QTest::mouseDClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
-    QVERIFY(corrio);
+    const CorridaModal r = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
+                                       [] { return true; }, [&] { paso(t->form5()); },
+                                       [&] {
+                                           QTest::mouseClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+                                           QTest::mouseDClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+                                       });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(r.corrio);
 }
 } // namespace
 
@@ -411,24 +405,104 @@ private slots:
         cargarLogDeBusqueda(t);
         Form1 &m = t->form1();
         Form6 &f = t->form6();
-        QObject ctx;
         int filasVistas = -1;
-        // A close while the opening fill runs is refused; the fill ends and the window stays.
-        QTimer::singleShot(0, &ctx, [&] { f.close(); });
-        cuandoLista(&ctx, f, [&] {
+        bool visibleTrasEsc = false;
+        const CorridaModal r = conVentana(f, [&] {
             QTest::keyClick(&f, Qt::Key_Escape);
-            QVERIFY(f.isVisible());
+            visibleTrasEsc = f.isVisible();
             f.Text5->setText("LU1ABC");
             f.Command3_Click();
             filasVistas = f.modelo->filas();
             f.close();
         });
-        f.exec();
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY2(!r.abiertaTrasPaso, "el cierre se perdió");
+        QVERIFY(visibleTrasEsc);
         QCOMPARE(filasVistas, 1);
         QVERIFY(!f.isVisible());
         QVERIFY(m.ListView2->isVisibleTo(&m));
         QCOMPARE(m.ListView2->topLevelItemCount(), 7);
         QCOMPARE(m.Label6->text(), QString("Log: Principal, con 7 QSOs"));
+    }
+
+    // A close asked while the opening fill or a search lets events run is not lost: the work
+    // ends with its rows listed, then the window closes and the main list is back.
+    void cerrarMientrasTrabaja_data() {
+        QTest::addColumn<bool>("enBusqueda");
+        QTest::newRow("llenado de apertura") << false;
+        QTest::newRow("busqueda") << true;
+    }
+    void cerrarMientrasTrabaja() {
+        QFETCH(bool, enBusqueda);
+        ProgramaDePrueba t;
+        cargarLogDeBusqueda(t);
+        Form1 &m = t->form1();
+        Form6 &f = t->form6();
+        QObject ctx;
+        bool pedido = false;
+        bool ocupada = false;
+        int filasAlCerrar = -1;
+        auto pedirCierre = [&] {
+            QTimer::singleShot(0, &ctx, [&] {
+                pedido = true;
+                ocupada = !f.Command3->isEnabled();
+                f.close();
+            });
+        };
+        QObject::connect(&f, &QDialog::finished, &ctx, [&] { filasAlCerrar = f.modelo->filas(); });
+        if (!enBusqueda)
+            pedirCierre();
+        const CorridaModal r = correrModal([&f]() -> QDialog * { return &f; },
+                                           [&] { return enBusqueda && f.Command3->isEnabled(); },
+                                           [&] {
+                                               f.Text5->setText("LU1ABC");
+                                               pedirCierre();
+                                               f.Command3_Click();
+                                           },
+                                           [&] { f.exec(); });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(pedido);
+        QVERIFY(ocupada); // asked while the work ran
+        QVERIFY2(!r.abiertaTrasPaso, "el cierre pedido durante la búsqueda se perdió");
+        QCOMPARE(filasAlCerrar, enBusqueda ? 1 : 7);
+        QVERIFY(!f.isVisible());
+        QVERIFY(m.ListView2->isVisibleTo(&m));
+        QCOMPARE(m.ListView2->topLevelItemCount(), 7);
+    }
+
+    // Buscar is enabled again only when it can run: clicked at the first moment it is enabled
+    // after the opening fill or after a search, it searches.
+    void buscarEnCuantoSeHabilita_data() {
+        QTest::addColumn<bool>("trasBusqueda");
+        QTest::newRow("tras el llenado de apertura") << false;
+        QTest::newRow("tras una busqueda") << true;
+    }
+    void buscarEnCuantoSeHabilita() {
+        QFETCH(bool, trasBusqueda);
+        ProgramaDePrueba t;
+        cargarLogDeBusqueda(t);
+        Form6 &f = t->form6();
+        if (trasBusqueda)
+            f.show();
+        bool clicado = false;
+        QString cuenta;
+        QTimer sonda; // looks whenever events run, the work's own pending-event runs included
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            if (clicado || !f.isVisible() || !f.Command3->isEnabled())
+                return;
+            clicado = true;
+            f.Text5->setText("LU1ABC");
+            QTest::mouseClick(f.Command3, Qt::LeftButton);
+            cuenta = f.Label6->text();
+        });
+        sonda.start(0);
+        if (trasBusqueda)
+            f.Command3_Click();
+        else
+            f.show();
+        QTRY_VERIFY(clicado);
+        QCOMPARE(cuenta, QString("1"));
+        QCOMPARE(ids(f), QList<int>({1}));
     }
 
     // A log without QSOs: the window closes at once and the operator is told.
@@ -438,12 +512,9 @@ private slots:
         t->base().ejecutar("INSERT INTO Tabla1 (\"Nombre Log\", Modo) VALUES ('Vacio','')");
         Form6 &f = t->form6();
         f.Text5->setText("LU");
-        QTimer guardia;
-        guardia.setSingleShot(true);
-        QObject::connect(&guardia, &QTimer::timeout, &f, &QDialog::reject);
-        guardia.start(5000);
-        f.exec();
-        QVERIFY(guardia.isActive());
+        const CorridaModal r = correrModal([&f]() -> QDialog * { return &f; }, [] { return false; }, [] {},
+                                           [&f] { f.exec(); });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         QCOMPARE(t.dialogos().texts(), QStringList{"No Hay QSOs para Buscar!"});
         QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Exclamation);
         QCOMPARE(f.Text5->text(), QString()); // loaded afresh next time
