@@ -407,16 +407,17 @@ void Form1::conectar() {
         w->installEventFilter(this);
 }
 
-bool Form1::eventFilter(QObject *o, QEvent *e) {
+QLineEdit *Form1::campoDe(QObject *o) const {
     static QLineEdit *const Form1::*const campos[] = {&Form1::Corresponsal, &Form1::Fecha, &Form1::Hora,
                                                      &Form1::RSE,          &Form1::RSR,   &Form1::Text1,
                                                      &Form1::Text2,        &Form1::Obs};
-    auto campoDe = [&](QObject *x) -> QLineEdit * {
-        for (auto c : campos)
-            if (this->*c == x)
-                return this->*c;
-        return nullptr;
-    };
+    for (auto c : campos)
+        if (this->*c == o)
+            return this->*c;
+    return nullptr;
+}
+
+bool Form1::eventFilter(QObject *o, QEvent *e) {
     switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -446,18 +447,21 @@ bool Form1::eventFilter(QObject *o, QEvent *e) {
         const auto razon = static_cast<QFocusEvent *>(e)->reason();
         if (!campo || razon == Qt::PopupFocusReason)
             break;
-        if (razon == Qt::ActiveWindowFocusReason) {
-            // Switching windows (a message box among them) is no move between fields: only the
-            // field that holds the focus as the window becomes active is marked as such.
+        if (razon == Qt::ActiveWindowFocusReason && (e->type() == QEvent::FocusOut || campo == campoActual_)) {
+            // Switching windows (a message box among them) is no move between fields: the field
+            // the operator is in keeps its place and is only marked again when the window is back.
             if (e->type() == QEvent::FocusIn)
                 alRecibirFoco(campo, false);
             break;
         }
+        // Otherwise a move between fields; also when the window becomes active on another field
+        // than the one the operator was in, for the focus was moved while the window was not
+        // active, when Qt sends no focus events.
         o->event(e); // the box's own handling first, so the selection set here stands
         if (e->type() == QEvent::FocusIn)
-            alRecibirFoco(campo, true);
+            entrarEnCampo(campo);
         else
-            alPerderFoco(campo);
+            salirDeCampo(campo);
         return true;
     }
     case QEvent::MouseButtonPress:
@@ -507,6 +511,16 @@ bool Form1::filtrarTecla(QWidget *w, QKeyEvent *e) {
 }
 
 void Form1::enfocar(QWidget *w) {
-    if (w && w->isEnabled())
-        w->setFocus(Qt::OtherFocusReason);
+    if (!w || !w->isEnabled())
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (isActiveWindow() || !isVisible() || w->window() != this)
+        return;
+    // Right after a message box, or from another window, this window is not active yet and Qt
+    // only notes the new focus: the move between fields is made here as the focus events would
+    // have made it, so the field left is checked now and the field reached is ready for typing.
+    if (QLineEdit *campo = campoDe(w); campo && focusWidget() == campo)
+        entrarEnCampo(campo);
+    else if (campoActual_ && focusWidget() != campoActual_)
+        salirDeCampo(campoActual_);
 }

@@ -218,6 +218,9 @@ private:
     void caminoEnter();
     void editarUltimoQSO();
     bool filtrarTecla(QWidget *w, QKeyEvent *e);
+    QLineEdit *campoDe(QObject *o) const;
+    void entrarEnCampo(QLineEdit *campo);
+    void salirDeCampo(QLineEdit *campo);
     void alRecibirFoco(QLineEdit *campo, bool seleccionar);
     void alPerderFoco(QLineEdit *campo);
     void aplicarBotones(int pagina);
@@ -231,4 +234,7 @@ private:
     LlamadorCQ *llamador_ = nullptr;
     int ordenLista_ = 1; // the first header click sorts ascending
     bool rellenandoKhz_ = false;
+    // The entry field the operator is in: entered and not yet left, also while another window
+    // (a message box) is active.
+    QLineEdit *campoActual_ = nullptr;
 };

@@ -228,6 +228,25 @@ void Form1::terminarPrograma(bool guardarConfig) {
 
 // ---------------------------------------------------------------- entry panel
 
+void Form1::entrarEnCampo(QLineEdit *campo) {
+    if (campoActual_ && campoActual_ != campo) {
+        // The field the operator was in lost the focus without being told (the move was made
+        // while the window was not active): its checks run first, and one that keeps the
+        // operator there wins.
+        salirDeCampo(campoActual_);
+        if (focusWidget() != campo)
+            return;
+    }
+    campoActual_ = campo;
+    alRecibirFoco(campo, true);
+}
+
+void Form1::salirDeCampo(QLineEdit *campo) {
+    if (campoActual_ == campo)
+        campoActual_ = nullptr;
+    alPerderFoco(campo);
+}
+
 void Form1::alRecibirFoco(QLineEdit *campo, bool seleccionar) {
     static QLineEdit *const Form1::*const orden[] = {&Form1::Corresponsal, &Form1::Fecha, &Form1::Hora,
                                                     &Form1::RSE,          &Form1::RSR,   &Form1::Text1,

@@ -60,8 +60,22 @@ inline bool arrancar(ProgramaDePrueba &t) {
     QApplication::setActiveWindow(&f);
     if (!QTest::qWaitForWindowActive(&f))
         return false;
+    // Whatever the showing left queued runs now, not in the middle of the test's typing.
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != &f)
+        return false;
     f.Corresponsal->setFocus();
     return QApplication::focusWidget() == f.Corresponsal;
+}
+
+// Message boxes as a desktop shows them: while a box is up it is the active window, and the main
+// window becomes active again only a while after the box has gone, so the code that runs right
+// after the box finds the window inactive. The window is back once the test lets events run.
+inline void cajasQueDesactivan(ProgramaDePrueba &t, Form1 &f) {
+    t.dialogos().onShow = [&f](const FakeDialogs::Shown &) {
+        QApplication::setActiveWindow(nullptr);
+        QTimer::singleShot(0, &f, [&f] { QApplication::setActiveWindow(&f); });
+    };
 }
 
 inline QWidget *foco() { return QApplication::focusWidget(); }

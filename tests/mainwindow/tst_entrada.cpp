@@ -182,6 +182,85 @@ private slots:
         QCOMPARE(foco(), f.Corresponsal);
     }
 
+    // A warning sends the operator back to a field, which comes back with its text selected so
+    // that the corrected value replaces it; and a field left through the program's own move
+    // gets its checks. Both also when the box took the activation away from the window and the
+    // focus moved before the window was active again, as on a desktop.
+    void trasUnAviso_data() {
+        QTest::addColumn<bool>("desactiva");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QStringList>("mensajes");
+        QTest::addColumn<QString>("seleccion");
+        QTest::addColumn<QString>("corregido");
+        QTest::addColumn<QString>("focoFinal");
+        const QString banda = "3.450 KHz\r\n\r\nFuera de banda!";
+        for (bool desactiva : {false, true}) {
+            const char *como = desactiva ? " (la caja desactiva)" : "";
+            QTest::addRow("tercer digito fuera de banda%s", como)
+                << desactiva << "Text1" << "450" << 0 << QStringList{banda} << "450" << "550" << "Obs";
+            QTest::addRow("enter en kHz sin llamada%s", como)
+                << desactiva << "Text1" << "45" << int(Qt::Key_Return)
+                << QStringList{"Falta el Corresponsal!", banda} << "450" << "550" << "Obs";
+            QTest::addRow("reporte invalido%s", como)
+                << desactiva << "RSE" << "69" << int(Qt::Key_Tab) << QStringList{"el Reporte 69 no es válido!"}
+                << "59" << "57" << "RSE";
+        }
+    }
+    void trasUnAviso() {
+        QFETCH(bool, desactiva);
+        QFETCH(QString, campo);
+        QFETCH(QString, tecleado);
+        QFETCH(int, tecla);
+        QFETCH(QStringList, mensajes);
+        QFETCH(QString, seleccion);
+        QFETCH(QString, corregido);
+        QFETCH(QString, focoFinal);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.mhz->setCurrentText("3");
+        if (desactiva)
+            cajasQueDesactivan(t, f);
+        auto *e = f.findChild<QLineEdit *>(campo);
+        e->clear();
+        e->setFocus();
+        escribir(tecleado);
+        if (tecla)
+            prueba::tecla(tecla);
+        QCOMPARE(t.dialogos().texts(), mensajes);
+        QTRY_COMPARE(QApplication::activeWindow(), &f);
+        QCOMPARE(foco(), e);
+        QCOMPARE(e->selectedText(), seleccion);
+        QCOMPARE(f.Label7->text(), QStringLiteral("80m"));
+        escribir(corregido); // replaces the selected value: no keystroke is lost
+        QCOMPARE(e->text(), corregido);
+        QCOMPARE(foco(), f.findChild<QLineEdit *>(focoFinal));
+        QCOMPARE(t.dialogos().texts(), mensajes);
+    }
+
+    // The program moves the focus while another of its windows is the active one: the kHz field
+    // left is padded and its band checked all the same.
+    void movidaConOtraVentanaActiva() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.mhz->setCurrentText("3");
+        f.Text1->clear();
+        f.Text1->setFocus();
+        escribir("45");
+        QApplication::setActiveWindow(nullptr); // the operator went to another window
+        f.Check3->setChecked(true);             // which moves the main window's focus to the call
+        QCOMPARE(f.Text1->text(), QStringLiteral("450"));
+        QCOMPARE(t.dialogos().texts(), QStringList{"3.450 KHz\r\n\r\nFuera de banda!"});
+        QApplication::setActiveWindow(&f);
+        QCOMPARE(foco(), f.Text1); // the warning keeps the operator in the field, ready to retype
+        QCOMPARE(f.Text1->selectedText(), QStringLiteral("450"));
+    }
+
     void reglaDeGrilla() {
         ProgramaDePrueba t;
         escribirConfig(t);
