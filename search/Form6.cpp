@@ -4,6 +4,7 @@
 #include "EdicionQSO.h"
 #include "ExportarAdif.h"
 #include "ModeloBusqueda.h"
+#include "app/Controles.h"
 #include "app/Programa.h"
 #include "logstore/BaseDatos.h"
 #include "logstore/PaginaLog.h"
@@ -114,23 +115,12 @@ void CajaBusqueda::contextMenuEvent(QContextMenuEvent *e) {
 // Building the window
 
 namespace {
-// Design geometry in twips (15 to a pixel).
-template <typename W> W *crear(QWidget *padre, const char *nombre, int x, int y, int w, int h) {
-    auto *c = new W(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setGeometry(x / 15, y / 15, w / 15, h / 15);
-    return c;
-}
-
-QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *l = crear<QLabel>(padre, nombre, x, y, w, h);
-    l->setText(texto);
-    return l;
-}
+using controles::crear;
+using controles::etiqueta;
+using controles::marco;
 
 QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *b = crear<QPushButton>(padre, nombre, x, y, w, h);
-    b->setText(texto);
+    auto *b = controles::boton(padre, QString::fromLatin1(nombre), texto, x, y, w, h);
     b->setAutoDefault(false); // Enter belongs to Buscar
     return b;
 }
@@ -139,12 +129,6 @@ QCheckBox *casilla(QWidget *padre, const char *nombre, const QString &texto, int
     auto *c = crear<QCheckBox>(padre, nombre, x, y, w, 300);
     c->setText(texto);
     return c;
-}
-
-QGroupBox *marco(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *g = crear<QGroupBox>(padre, nombre, x, y, w, h);
-    g->setTitle(texto);
-    return g;
 }
 
 CajaBusqueda *caja(QWidget *padre, const char *nombre, CajaBusqueda::Regla r, int x, int y, int w) {

@@ -4,6 +4,7 @@
 #include "Configuracion.h"
 #include "PTT.h"
 #include "ReglasAjustes.h"
+#include "app/Controles.h"
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
@@ -25,28 +26,11 @@
 #include <QTimer>
 
 namespace {
-// Design geometry in twips (15 to a pixel).
-template <typename W> W *crear(QWidget *padre, const char *nombre, int x, int y, int w, int h) {
-    auto *c = new W(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setGeometry(x / 15, y / 15, w / 15, h / 15);
-    return c;
-}
-QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &t, int x, int y, int w, int h) {
-    auto *l = crear<QLabel>(padre, nombre, x, y, w, h);
-    l->setText(t);
-    return l;
-}
-QPushButton *boton(QWidget *padre, const char *nombre, const QString &t, int x, int y, int w, int h) {
-    auto *b = crear<QPushButton>(padre, nombre, x, y, w, h);
-    b->setText(t);
-    return b;
-}
-QGroupBox *marco(QWidget *padre, const char *nombre, const QString &t, int x, int y, int w, int h) {
-    auto *g = crear<QGroupBox>(padre, nombre, x, y, w, h);
-    g->setTitle(t);
-    return g;
-}
+using controles::boton;
+using controles::crear;
+using controles::etiqueta;
+using controles::marco;
+
 QLineEdit *clave(QLineEdit *e) {
     e->setEchoMode(QLineEdit::Password);
     return e;
