@@ -116,6 +116,8 @@ Form10 &Programa::form10() {
 
 void Programa::descargarForm10() { form10_.reset(); }
 
+void Programa::descargarForm6() { form6_.reset(); }
+
 Form17 &Programa::form17() {
     if (!form17_)
         form17_ = std::make_unique<Form17>(*this);

@@ -77,6 +77,7 @@ public:
     void descargarForm5();
     Form6 &form6();
     bool form6Cargado() const { return form6_ != nullptr; }
+    void descargarForm6();
 
     Form3 &form3();
     bool form3Cargado() const { return form3_ != nullptr; }

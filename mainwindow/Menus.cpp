@@ -214,6 +214,8 @@ void MenuPrincipal::eadif_Click() {
         return;
     }
     p_.form6().exec();
+    if (p_.form6Cargado() && p_.form6().descargarAlVolver())
+        p_.descargarForm6(); // closed: the next opening loads it afresh
 }
 
 void MenuPrincipal::badeda_Click() { HacerRespaldoBase(p_); }

@@ -43,7 +43,7 @@ QVariant texto(const QString &s) { return s.isNull() ? QVariant(QString::fromLat
 // A query that returns most of the table is read in the table's own order and sorted by the
 // engine afterwards: far quicker than one index step and one table lookup per row.
 bool recorrerTabla(Programa &p, const ConsultaBusqueda &c) {
-    if (c.porId)
+    if (c.porId || c.indiceEstacion)
         return false;
     QSqlQuery t = p.base().ejecutar(QStringLiteral("SELECT max(id) FROM Tabla1"));
     const long long total = t.next() ? t.value(0).toLongLong() : 0;
@@ -236,7 +236,8 @@ bool CoincidePatron(const QString &texto, const QString &tecleado) {
 
 ConsultaBusqueda ConsultaLogCompleto(const QString &nombreLog) {
     ConsultaBusqueda c;
-    c.sql = seleccion() + QStringLiteral("WHERE \"Nombre Log\"=? AND Modo<>''") + kOrden;
+    c.condicion = QStringLiteral("\"Nombre Log\"=? AND Modo<>''");
+    c.sql = seleccion() + QStringLiteral("WHERE ") + c.condicion + kOrden;
     c.valores = {texto(nombreLog)};
     c.texto = QStringLiteral("SELECT * FROM Tabla1 WHERE [Modo]<>'' and [Nombre Log]='") + comillas(nombreLog) +
               QStringLiteral("' ORDER BY [Fecha] DESC, [Hora] DESC");
@@ -257,7 +258,12 @@ ConsultaBusqueda ConsultaDeFiltros(const QString &nombreLog, const FiltrosBusque
         const QString v = valor.toUpper();
         const QString patron = enCualquierParte ? QLatin1Char('*') + v + QLatin1Char('*') : v;
         where += QStringLiteral(" AND ") + QLatin1String(columna) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        c.valores << PatronLike(patron);
+        const QString like = PatronLike(patron);
+        c.valores << like;
+        // A pattern that starts with a fixed character lets the engine read an index range.
+        if (celda == cEstacion && !like.startsWith(QLatin1Char('%')) && !like.startsWith(QLatin1Char('_')))
+            c.indiceEstacion = true;
+        c.otrosFiltros = true;
         if (PatronNecesitaVerificar(patron))
             c.verificar.append({celda, patron});
         c.texto += QStringLiteral("AND [") + QLatin1String(columna) + QStringLiteral("] LIKE '") + comillas(patron) +
@@ -275,11 +281,13 @@ ConsultaBusqueda ConsultaDeFiltros(const QString &nombreLog, const FiltrosBusque
             return;
         where += QStringLiteral(" AND ") + QLatin1String(columna) + QStringLiteral("<>''");
         c.texto += QStringLiteral("AND [") + QLatin1String(columna) + QStringLiteral("] <>''");
+        c.otrosFiltros = true;
     };
     conValor(f.pota, "POTA");
     conValor(f.iota, "IOTA");
     conValor(f.sota, "SOTA");
     conValor(f.mysota, "MYSOTA");
+    c.otrosFiltros = c.otrosFiltros || f.s2s || f.p2p || f.satelite;
     if (f.s2s) {
         where += QStringLiteral(" AND MYSOTA<>'' AND SOTA<>''");
         c.texto += QStringLiteral("AND [MYSOTA] <>'' AND [SOTA] <>''");
@@ -308,6 +316,8 @@ ConsultaBusqueda ConsultaDeFiltros(const QString &nombreLog, const FiltrosBusque
         c.valores << c.claveHasta;
     }
     c.sql = seleccion() + where + kOrden;
+    c.condicion = where.mid(6); // without its "WHERE"
+
     return c;
 }
 
@@ -329,6 +339,8 @@ ConsultaBusqueda ConsultaPorEstacionYOperador(const QString &nombreLog, const QS
     }
     c.texto += QStringLiteral(" order by [Fecha] DESC, [Hora] desc");
     c.sql = seleccion() + where + kOrden;
+    c.condicion = where.mid(6);
+    c.otrosFiltros = true;
     return c;
 }
 
@@ -492,4 +504,269 @@ std::optional<QStringList> LeerFilaQSO(Programa &p, long long id) {
     CeldasFila celdas;
     armador.armar(l.crudas, FormaFila::Apertura, celdas);
     return CeldasALista(celdas);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists read as they are shown
+
+namespace {
+const QString kTablaIds = QStringLiteral("temp.ListaBusqueda");
+
+// Runs a statement of the list; a base that predates the reference columns is upgraded first.
+QSqlQuery consultar(Programa &p, const QString &sql, const QVariantList &valores) {
+    try {
+        return p.base().ejecutar(sql, valores);
+    } catch (const ErrorBase &e) {
+        if (!e.faltaColumna)
+            throw;
+    }
+    ActualizarEstructuraBase(p);
+    return p.base().ejecutar(sql, valores);
+}
+
+// The rows that a pass in code let through, kept where the list's queries can name them.
+void guardarIds(Programa &p, const std::vector<long long> &ids) {
+    p.base().ejecutar(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ListaBusqueda (id INTEGER PRIMARY KEY)"));
+    p.base().transaccion([&] {
+        p.base().ejecutar(QStringLiteral("DELETE FROM ") + kTablaIds);
+        QSqlQuery q(p.base().db());
+        q.prepare(QStringLiteral("INSERT OR IGNORE INTO ") + kTablaIds + QStringLiteral(" (id) VALUES (?)"));
+        for (long long id : ids) {
+            q.bindValue(0, id);
+            if (!q.exec())
+                throw ErrorBase(textoError(q));
+        }
+    });
+}
+
+// The two date limits of Buscar: a limit that is no date is told when the first row reaches it;
+// until then the valid limits before it narrow the query.
+struct Limites {
+    bool malaDesde = false, malaHasta = false;
+    std::optional<QDate> desde, hasta;
+};
+Limites limites(const FiltrosBusqueda &f) {
+    Limites l;
+    const QDate dDesde = rt::leerFecha(f.desde);
+    const QDate dHasta = rt::leerFecha(f.hasta);
+    l.malaDesde = !f.desde.isEmpty() && !dDesde.isValid();
+    l.malaHasta = !f.hasta.isEmpty() && !dHasta.isValid();
+    if (!f.desde.isEmpty() && !l.malaDesde)
+        l.desde = dDesde;
+    if (!l.malaDesde && !f.hasta.isEmpty() && !l.malaHasta)
+        l.hasta = dHasta;
+    return l;
+}
+
+QString seleccionConClave() {
+    static const QString s = [] {
+        QString t = seleccion();
+        t.replace(QStringLiteral(") FROM Tabla1 "), QStringLiteral("), " FECHA_ORDEN ", Hora, id FROM Tabla1 "));
+        return t;
+    }();
+    return s;
+}
+
+QString marcas(qsizetype n) {
+    QString s;
+    s.reserve(n * 2);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
+}
+} // namespace
+
+FuenteLista FuenteLogCompleto(Programa &p) {
+    FuenteLista f;
+    f.tipo = FuenteLista::Tipo::LogEntero;
+    const ConsultaBusqueda c = ConsultaLogCompleto(p.NombreLogActual);
+    f.condicion = c.condicion;
+    f.valores = c.valores;
+    f.forma = FormaFila::Apertura;
+    return f;
+}
+
+FuenteLista FuentePorEstacionYOperador(Programa &p, const QString &micall, const QString &operador) {
+    FuenteLista f;
+    f.tipo = FuenteLista::Tipo::Consulta;
+    const ConsultaBusqueda c = ConsultaPorEstacionYOperador(p.NombreLogActual, micall, operador);
+    f.condicion = c.condicion;
+    f.valores = c.valores;
+    f.forma = FormaFila::Corta;
+    return f;
+}
+
+ResultadoBusqueda PrepararBusqueda(Programa &p, const FiltrosBusqueda &f, FuenteLista &fuente,
+                                   const AvanceFilas &avance) {
+    fuente = FuenteLista{};
+    fuente.forma = FormaFila::Busqueda;
+    const Limites l = limites(f);
+    const ConsultaBusqueda c = ConsultaDeFiltros(p.NombreLogActual, f, l.desde, l.hasta);
+    ResultadoBusqueda r;
+    r.textoConsulta = c.texto;
+    try {
+        if (l.malaDesde || l.malaHasta || !c.verificar.isEmpty() || f.soloArgentinos) {
+            // Rules applied in code: one pass, and the rows that pass are kept by id.
+            std::vector<long long> ids;
+            r = EjecutarBusqueda(
+                p, f, [&](const CeldasFila &fila) { ids.push_back(fila[1].toLongLong()); }, avance);
+            if (r.fallo != ResultadoBusqueda::Fallo::Ninguno)
+                return r;
+            guardarIds(p, ids);
+            fuente.tipo = FuenteLista::Tipo::Ids;
+            fuente.condicion = QStringLiteral("id IN (SELECT id FROM ") + kTablaIds + QLatin1Char(')');
+            fuente.ids = std::move(ids);
+            return r;
+        }
+        fuente.condicion = c.condicion;
+        fuente.valores = c.valores;
+        if (!c.otrosFiltros && !l.desde && !l.hasta) {
+            fuente.tipo = FuenteLista::Tipo::LogEntero;
+        } else {
+            fuente.tipo = FuenteLista::Tipo::Consulta;
+            fuente.recorrer = recorrerTabla(p, c);
+        }
+    } catch (const ErrorBase &e) {
+        fuente = FuenteLista{};
+        r.fallo = ResultadoBusqueda::Fallo::Base;
+        r.error = e.texto;
+    }
+    return r;
+}
+
+QString PlanDeBusqueda(Programa &p, const FiltrosBusqueda &f) {
+    FuenteLista fuente;
+    PrepararBusqueda(p, f, fuente);
+    QString sql = QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM Tabla1") +
+                  (fuente.recorrer ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE ") +
+                  fuente.condicion + QStringLiteral(" ORDER BY ") + OrdenPredeterminado();
+    QSqlQuery q = consultar(p, sql, fuente.valores);
+    QStringList pasos;
+    while (q.next())
+        pasos << q.value(3).toString();
+    return pasos.join(QLatin1Char('\n'));
+}
+
+QString OrdenPredeterminado() { return QStringLiteral(FECHA_ORDEN " DESC, Hora DESC, id DESC"); }
+
+QString OrdenDeColumna(int c, Qt::SortOrder orden) {
+    const QString d = orden == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    static const char *columnas[] = {nullptr,  nullptr, "Estacion", "Banda",  "Frecuencia", "Modo",   "RSE",
+                                     "RSR",    nullptr, "Hora",     "MyCall", "Operador",   "Obs",    "MiGrid",
+                                     "SuGrid", "PvO",   "Nombre_Sat", "Argento", "SOTA",     "IOTA",   "POTA",
+                                     "MYSOTA"};
+    switch (c) {
+    case 1:
+        return QStringLiteral("id") + d;
+    case 4:
+        return QStringLiteral("CAST(Frecuencia AS REAL)") + d + QStringLiteral(", id") + d;
+    case 8:
+        return QStringLiteral(FECHA_ORDEN) + d + QStringLiteral(", Hora") + d + QStringLiteral(", id") + d;
+    default:
+        break;
+    }
+    if (c < 2 || c > 21)
+        return QStringLiteral("id") + d;
+    const QString col = QLatin1String(columnas[c]);
+    // The cells of columns 15 and later are shown trimmed; text sorts without regard to case.
+    const QString valor = c >= cPvO ? QStringLiteral("trim(coalesce(%1,''))").arg(col)
+                                    : QStringLiteral("coalesce(%1,'')").arg(col);
+    return valor + QStringLiteral(" COLLATE NOCASE") + d + QStringLiteral(", id") + d;
+}
+
+std::vector<long long> IdsDeLista(Programa &p, const FuenteLista &fuente, const QString &orden,
+                                  const QList<long long> &fuera) {
+    std::vector<long long> ids;
+    if (fuente.tipo == FuenteLista::Tipo::Vacia)
+        return ids;
+    QString sql = QStringLiteral("SELECT id FROM Tabla1") +
+                  (fuente.recorrer ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE (") +
+                  fuente.condicion + QLatin1Char(')');
+    QVariantList valores = fuente.valores;
+    if (!fuera.isEmpty()) {
+        sql += QStringLiteral(" AND id NOT IN (") + marcas(fuera.size()) + QLatin1Char(')');
+        for (long long id : fuera)
+            valores << id;
+    }
+    sql += QStringLiteral(" ORDER BY ") + orden;
+    QSqlQuery q = consultar(p, sql, valores);
+    while (q.next())
+        ids.push_back(q.value(0).toLongLong());
+    return ids;
+}
+
+void LeerFilasPorId(Programa &p, const long long *ids, int cuantos, FormaFila forma, const SumideroFilas &fila) {
+    constexpr int kTanda = 500;
+    Armador armador;
+    CeldasFila celdas;
+    for (int i = 0; i < cuantos; i += kTanda) {
+        const int n = std::min(kTanda, cuantos - i);
+        QVariantList valores;
+        valores.reserve(n);
+        for (int k = 0; k < n; ++k)
+            valores << ids[i + k];
+        QSqlQuery q = consultar(p, seleccion() + QStringLiteral("WHERE id IN (") + marcas(n) + QLatin1Char(')'),
+                                valores);
+        Lector l(q);
+        while (l.siguiente()) {
+            armador.armar(l.crudas, forma, celdas);
+            fila(celdas);
+        }
+    }
+}
+
+int LeerPaginaLog(Programa &p, PosicionLog &pos, int cuantas, FormaFila forma, const SumideroFilas &fila) {
+    int leidas = 0;
+    Armador armador;
+    CeldasFila celdas;
+    std::array<QStringView, 22> crudas{};
+    const QVariant log = texto(p.NombreLogActual);
+    while (!pos.fin && leidas < cuantas) {
+        QString sql = seleccionConClave() + QStringLiteral("WHERE \"Nombre Log\"=? AND Modo<>''");
+        QVariantList valores{log};
+        if (!pos.nulos) {
+            // Newest first on the date index, each page from the key of the last row read.
+            sql += QStringLiteral(" AND " FECHA_ORDEN " IS NOT NULL AND Hora IS NOT NULL");
+            if (pos.empezada) {
+                sql += QStringLiteral(" AND " FECHA_ORDEN "<=? AND (" FECHA_ORDEN ", Hora, id) < (?, ?, ?)");
+                valores << pos.fecha << pos.fecha << pos.hora << pos.id;
+            }
+            sql += QStringLiteral(" ORDER BY ") + OrdenPredeterminado();
+        } else {
+            sql += QStringLiteral(" AND (" FECHA_ORDEN " IS NULL OR Hora IS NULL)");
+            if (pos.empezada) {
+                sql += QStringLiteral(" AND id<?");
+                valores << pos.id;
+            }
+            sql += QStringLiteral(" ORDER BY id DESC");
+        }
+        const int pedidas = cuantas - leidas;
+        sql += QStringLiteral(" LIMIT ?");
+        valores << pedidas;
+        QSqlQuery q = consultar(p, sql, valores);
+        int n = 0;
+        QString empaquetada;
+        while (q.next()) {
+            ++n;
+            pos.empezada = true;
+            pos.fecha = q.value(1);
+            pos.hora = q.value(2);
+            pos.id = q.value(3).toLongLong();
+            empaquetada = q.value(0).toString();
+            if (!partir(empaquetada, crudas))
+                continue;
+            armador.armar(crudas, forma, celdas);
+            fila(celdas);
+            ++leidas;
+        }
+        if (n < pedidas) {
+            if (pos.nulos) {
+                pos.fin = true;
+            } else {
+                pos.nulos = true;
+                pos.empezada = false;
+            }
+        }
+    }
+    return leidas;
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
+#include <qnamespace.h>
 
 class Programa;
 
@@ -59,6 +61,13 @@ struct ConsultaBusqueda {
     QString claveDesde;
     QString claveHasta;
     bool porId = false; // one row by its id
+    // The condition of sql alone (without "WHERE"), for the list that reads the rows as shown.
+    QString condicion;
+    // The worked-call filter is a pattern with a fixed beginning, which the (log, station) index
+    // narrows; such a query never walks the table.
+    bool indiceEstacion = false;
+    // A filter beyond the log and the dates takes part.
+    bool otrosFiltros = false;
 };
 
 // The whole current log, newest first (the window's opening fill).
@@ -114,6 +123,56 @@ ResultadoBusqueda ListarLogCompleto(Programa &p, const SumideroFilas &fila, cons
 // The search by own call and operator, in the short row form.
 ResultadoBusqueda ListarPorEstacionYOperador(Programa &p, const QString &micall, const QString &operador,
                                              const SumideroFilas &fila, const AvanceFilas &avance = {});
+// A list for the search window: the rows of Tabla1 that pass a condition, in one row form.
+// The window's model reads them page by page as they are shown and sorts them in SQL.
+struct FuenteLista {
+    enum class Tipo {
+        Vacia,    // nothing listed
+        LogEntero, // the whole current log: read newest first page by page, on the date index
+        Consulta, // the rows of condicion
+        Ids       // rows found by a pass in code, in ids (newest first); condicion names them too
+    };
+    Tipo tipo = Tipo::Vacia;
+    QString condicion; // over Tabla1, every value bound
+    QVariantList valores;
+    bool recorrer = false; // the condition can use no index: walk the table
+    FormaFila forma = FormaFila::Apertura;
+    std::vector<long long> ids;
+};
+// The opening fill's list: the whole current log.
+FuenteLista FuenteLogCompleto(Programa &p);
+// The list of the search by own call and operator (short form).
+FuenteLista FuentePorEstacionYOperador(Programa &p, const QString &micall, const QString &operador);
+// Buscar as a list. Rules that SQL cannot apply (Solo Argentinos, letters beyond ASCII) are
+// applied here in one pass and the passing rows kept by id; a date limit that is no date fails
+// as in EjecutarBusqueda, with an empty list. avance is called now and then during that pass.
+ResultadoBusqueda PrepararBusqueda(Programa &p, const FiltrosBusqueda &f, FuenteLista &fuente,
+                                   const AvanceFilas &avance = {});
+// The engine's plan (EXPLAIN QUERY PLAN, one step a line) of the query that lists Buscar's rows.
+QString PlanDeBusqueda(Programa &p, const FiltrosBusqueda &f);
+
+// Where the page-by-page reading of the whole log stands.
+struct PosicionLog {
+    QVariant fecha; // sort key of the last row read ("yyyymmdd")
+    QVariant hora;
+    long long id = 0;
+    bool empezada = false;
+    bool nulos = false; // the rows without a date or time, read last
+    bool fin = false;
+};
+// Reads up to cuantas rows of the whole current log after pos, newest first (rows without a
+// stored date or time come after all others); pos moves on. Returns the rows read. Throws ErrorBase.
+int LeerPaginaLog(Programa &p, PosicionLog &pos, int cuantas, FormaFila forma, const SumideroFilas &fila);
+// The ids of a list in the given order (an ORDER BY clause), leaving out the ids in fuera.
+// Throws ErrorBase.
+std::vector<long long> IdsDeLista(Programa &p, const FuenteLista &fuente, const QString &orden,
+                                  const QList<long long> &fuera = {});
+// Reads the rows of these ids, in no particular order. Throws ErrorBase.
+void LeerFilasPorId(Programa &p, const long long *ids, int cuantos, FormaFila forma, const SumideroFilas &fila);
+// The ORDER BY clause of the list sorted by column c (0 to 21); the default order is newest first.
+QString OrdenDeColumna(int c, Qt::SortOrder orden);
+QString OrdenPredeterminado();
+
 // The current log's row of this id (header rows included) in the list form of the opening
 // fill; nothing when the QSO is not in the current log. Throws ErrorBase.
 std::optional<QStringList> LeerFilaQSO(Programa &p, long long id);

@@ -255,7 +255,7 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
     Label6 = etiqueta(this, "Label6", QString(), 12120, yb + 60, 1500, 300);
 
     Frame1 = marco(this, "Frame1", QString(), 120, 3120, 13560, 5280);
-    modelo = new ModeloBusqueda(this);
+    modelo = new ModeloBusqueda(p_, this);
     ListView2 = crear<QTreeView>(Frame1, "ListView2", 60, 120, 13440, 5100);
     ListView2->setModel(modelo);
     ListView2->setRootIsDecorated(false);
@@ -477,6 +477,7 @@ void Form6::closeEvent(QCloseEvent *e) {
     }
     cierrePendiente_ = false;
     Form_QueryUnload();
+    descargar_ = true; // whoever showed the window unloads it once its modal loop has returned
     QDialog::closeEvent(e);
 }
 
@@ -504,7 +505,9 @@ void Form6::showEvent(QShowEvent *e) {
         Form_Activate();
 }
 
-void Form6::Form_QueryUnload() {
+void Form6::Form_QueryUnload() { recargarListaPrincipal(); }
+
+void Form6::recargarListaPrincipal() {
     Form1 &f = p_.form1();
     f.ListView2->clear();
     try {
@@ -581,16 +584,17 @@ void Form6::Form_Activate() {
     ProgressBar2->show();
 
     p_.ContadorQSOs = 0;
-    std::vector<ModeloBusqueda::Fila> filas;
-    filas.reserve(static_cast<size_t>(cantidad));
-    const ResultadoBusqueda r = ListarLogCompleto(
-        p_, [&](const CeldasFila &f) { filas.emplace_back(f); },
-        [&](long long leidas) {
-            ProgressBar2->setValue(static_cast<int>(std::min<long long>(leidas, ProgressBar2->maximum())));
-            p_.ceder();
-        });
-    modelo->reemplazar(std::move(filas));
-    p_.ContadorQSOs = r.listadas;
+    // The list reads its rows as they are shown: only the first page is read here.
+    ResultadoBusqueda r;
+    r.textoConsulta = ConsultaLogCompleto(p_.NombreLogActual).texto;
+    try {
+        modelo->mostrar(FuenteLogCompleto(p_));
+    } catch (const ErrorBase &e) {
+        r.fallo = ResultadoBusqueda::Fallo::Base;
+        r.error = e.texto;
+    }
+    ProgressBar2->setValue(ProgressBar2->maximum());
+    p_.ContadorQSOs = modelo->filas();
     if (r.fallo == ResultadoBusqueda::Fallo::Base)
         mensaje(p_.dialogos(), r.error);
 
@@ -619,21 +623,23 @@ void Form6::Command3_Click() {
     modelo->vaciar();
 
     p_.ContadorQSOs = 0;
-    std::vector<ModeloBusqueda::Fila> filas;
-    const ResultadoBusqueda r =
-        EjecutarBusqueda(p_, filtros(), [&](const CeldasFila &f) { filas.emplace_back(f); },
-                         [&](long long) { p_.ceder(); });
+    FuenteLista fuente;
+    ResultadoBusqueda r = PrepararBusqueda(p_, filtros(), fuente, [&](long long) { p_.ceder(); });
 
     CajaBusqueda *malaFecha = nullptr;
     if (r.fallo == ResultadoBusqueda::Fallo::FechaDesde || r.fallo == ResultadoBusqueda::Fallo::FechaHasta) {
         malaFecha = r.fallo == ResultadoBusqueda::Fallo::FechaDesde ? Text1 : Text2;
-        filas.clear();
         aviso(p_.dialogos(), malaFecha->text() + QStringLiteral("\r\nformato de fecha no válido!"));
     } else if (r.fallo == ResultadoBusqueda::Fallo::Base) {
         mensaje(p_.dialogos(), r.error);
+    } else {
+        try {
+            modelo->mostrar(fuente);
+        } catch (const ErrorBase &e) {
+            mensaje(p_.dialogos(), e.texto);
+        }
     }
-    p_.ContadorQSOs = static_cast<long long>(filas.size());
-    modelo->reemplazar(std::move(filas));
+    p_.ContadorQSOs = modelo->filas();
 
     Label13->hide();
     ProgressBar2->hide();
@@ -658,13 +664,12 @@ void Form6::Command4_Click() {
 void Form6::Command2_Click() {
     ListView2->hide();
     modelo->vaciar(ModeloBusqueda::kColumnasCortas);
-    std::vector<ModeloBusqueda::Fila> filas;
-    const ResultadoBusqueda r =
-        ListarPorEstacionYOperador(p_, Combo1->currentText(), Combo2->currentText(),
-                                   [&](const CeldasFila &f) { filas.emplace_back(f); }, [&](long long) { p_.ceder(); });
-    modelo->reemplazar(std::move(filas));
-    if (r.fallo == ResultadoBusqueda::Fallo::Base)
-        mensaje(p_.dialogos(), r.error);
+    try {
+        modelo->mostrar(FuentePorEstacionYOperador(p_, Combo1->currentText(), Combo2->currentText()),
+                        ModeloBusqueda::kColumnasCortas);
+    } catch (const ErrorBase &e) {
+        mensaje(p_.dialogos(), e.texto);
+    }
     ListView2->show();
 }
 
@@ -681,7 +686,11 @@ void Form6::ListView2_ColumnClick(int posicion) {
     const int columna = posicion - 1;
     const Qt::SortOrder orden =
         modelo->orden() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    modelo->sort(columna, orden);
+    try {
+        modelo->sort(columna, orden);
+    } catch (const ErrorBase &e) {
+        mensaje(p_.dialogos(), e.texto);
+    }
     ListView2->header()->setSortIndicatorShown(true);
     ListView2->header()->setSortIndicator(columna, orden);
 }
@@ -717,16 +726,25 @@ void Form6::Command1_Click() {
             return;
     }
     QString error;
-    if (!EscribirAdif(*ruta, static_cast<int>(n), [this](int i) { return modelo->fila(i); },
-                      p_.ComentarioComoQSLMSG, p_.VersionPrograma, p_.reloj().utcNow(), &error)) {
+    bool escrito = false;
+    try {
+        // The rows in list order, read page by page: a long list is not kept whole for this.
+        ModeloBusqueda::Lectura lectura(*modelo);
+        escrito = EscribirAdif(*ruta, static_cast<int>(n), [&lectura](int) { return lectura.siguiente(); },
+                               p_.ComentarioComoQSLMSG, p_.VersionPrograma, p_.reloj().utcNow(), &error);
+    } catch (const ErrorBase &e) {
+        error = e.texto;
+    }
+    if (!escrito) {
         mensaje(d, QStringLiteral("No se pudo exportar a ") + *ruta + QStringLiteral("\r\n") + error);
         return;
     }
     hide();
+    // The main list comes back as the log now is (a QSO deleted from this window is gone).
+    recargarListaPrincipal();
     if (d.message(*ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation,
                   MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
         p_.escritorio().openInTextEditor(*ruta);
-    p_.form1().ListView2->show();
 }
 
 // ---------------------------------------------------------------------------------------------

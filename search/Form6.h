@@ -150,6 +150,11 @@ public:
     // Rewrites or removes the list row of this QSO after the editor stored or deleted it.
     void refrescarFila(long long id);
 
+    // The window was closed (its close box, or closed by its own rules) rather than hidden by
+    // the export: the opener unloads it once its modal loop has returned, so the next opening
+    // starts from the window's design state.
+    bool descargarAlVolver() const { return descargar_; }
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -160,9 +165,11 @@ private:
     void pruebaFecha(CajaBusqueda *caja);
     void restablecer();
     void terminarOcupado(); // the fill or the search ended: a close asked meanwhile is carried out
+    void recargarListaPrincipal(); // page 1 of the current log into the main list, shown
     Programa &p_;
     bool ocupado_ = false;         // a fill or a search is running; the controls are disabled
     bool cierrePendiente_ = false; // a close was asked while busy
+    bool descargar_ = false;       // closed: to be unloaded by the opener
 };
 
 // Called by the QSO editor after it stored or deleted a QSO opened from the search list:

@@ -1,33 +1,19 @@
 #include "ModeloBusqueda.h"
 
+#include "app/Programa.h"
+#include "logstore/BaseDatos.h"
 #include "platform/Runtime.h"
 
 #include <QColor>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 const QString kIndice = QStringLiteral("nombre1");
 
-// Sort key kinds: numbers, dates, text.
-enum class Clave { Numero, Fecha, Texto };
-Clave claveDe(int columna) {
-    switch (columna) {
-    case 1: // ID
-    case 4: // Frec
-        return Clave::Numero;
-    case 8: // Fecha
-        return Clave::Fecha;
-    default:
-        return Clave::Texto;
-    }
-}
-
-// "dd/mm/yyyy" as "yyyymmdd"; any other text sorts as it is, before every date.
-QString claveFecha(QStringView s) {
-    if (s.size() == 10 && s[2] == QLatin1Char('/') && s[5] == QLatin1Char('/'))
-        return s.mid(6, 4).toString() + s.mid(3, 2).toString() + s.mid(0, 2).toString();
-    return QLatin1Char(' ') + s.toString();
+long long idDe(QStringView celda) {
+    bool ok = false;
+    const long long n = celda.toLongLong(&ok);
+    return ok ? n : rt::valEntero(celda.toString());
 }
 } // namespace
 
@@ -92,65 +78,183 @@ const QList<int> &ModeloBusqueda::anchos() {
     return w;
 }
 
-ModeloBusqueda::ModeloBusqueda(QObject *padre) : QAbstractTableModel(padre) {}
+ModeloBusqueda::ModeloBusqueda(Programa &p, QObject *padre) : QAbstractTableModel(padre), p_(p) {}
 
 void ModeloBusqueda::vaciar(int columnas) {
     beginResetModel();
+    fuente_ = FuenteLista{};
+    ids_.clear();
+    ids_.shrink_to_fit();
     filas_.clear();
-    filas_.shrink_to_fit();
+    filas_.squeeze();
+    pos_ = PosicionLog{};
+    fuera_.clear();
+    quitadas_.clear();
+    total_ = 0;
     columnas_ = columnas;
     endResetModel();
 }
 
-void ModeloBusqueda::reemplazar(std::vector<Fila> &&filas) {
+void ModeloBusqueda::mostrar(const FuenteLista &fuente, int columnas) {
+    vaciar(columnas);
+    if (fuente.tipo == FuenteLista::Tipo::Vacia)
+        return;
     beginResetModel();
-    filas_ = std::move(filas);
-    if (ordenActivo_)
-        ordenarFilas();
+    fuente_ = fuente;
+    try {
+        listar();
+    } catch (...) {
+        fuente_ = FuenteLista{};
+        ids_.clear();
+        filas_.clear();
+        total_ = 0;
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
-QStringList ModeloBusqueda::fila(int r) const {
+void ModeloBusqueda::listar() {
+    ids_.clear();
+    filas_.clear();
+    pos_ = PosicionLog{};
+    if (fuente_.tipo == FuenteLista::Tipo::LogEntero && !ordenActivo_ && quitadas_.isEmpty()) {
+        // Newest first on the date index: the count is kept by the base, the rows come by pages.
+        total_ = p_.base().contarQSOs(p_.NombreLogActual);
+        std::vector<long long> nuevos;
+        leerPagina(nuevos);
+        ids_ = std::move(nuevos);
+        if (pos_.fin)
+            total_ = static_cast<long long>(ids_.size());
+        return;
+    }
+    pos_.fin = true;
+    if (fuente_.tipo == FuenteLista::Tipo::Ids && !ordenActivo_ && quitadas_.isEmpty())
+        ids_ = fuente_.ids;
+    else
+        ids_ = IdsDeLista(p_, fuente_, ordenActivo_ ? OrdenDeColumna(columnaOrden_, orden_) : OrdenPredeterminado(),
+                          quitadas_);
+    total_ = static_cast<long long>(ids_.size());
+}
+
+void ModeloBusqueda::leerPagina(std::vector<long long> &nuevos) const {
+    LeerPaginaLog(p_, pos_, kPagina, fuente_.forma, [&](const CeldasFila &c) {
+        const long long id = idDe(c[1]);
+        if (fuera_.contains(id) || filas_.contains(id))
+            return; // rewritten or removed here, or met again after its key changed
+        nuevos.push_back(id);
+        filas_.insert(id, Fila(c));
+    });
+}
+
+void ModeloBusqueda::asegurar(int r) const {
+    if (r < 0)
+        return;
+    if (porPaginas()) {
+        auto *m = const_cast<ModeloBusqueda *>(this);
+        while (static_cast<size_t>(r) >= ids_.size() && !pos_.fin) {
+            std::vector<long long> nuevos;
+            leerPagina(nuevos);
+            if (!nuevos.empty()) {
+                const int antes = static_cast<int>(ids_.size());
+                m->beginInsertRows({}, antes, antes + static_cast<int>(nuevos.size()) - 1);
+                ids_.insert(ids_.end(), nuevos.begin(), nuevos.end());
+                m->endInsertRows();
+            }
+        }
+        if (pos_.fin)
+            m->total_ = static_cast<long long>(ids_.size());
+        return;
+    }
+    if (static_cast<size_t>(r) >= ids_.size() || filas_.contains(ids_[r]))
+        return;
+    // The page around row r, the rows not read yet.
+    const int inicio = r - r % kPagina;
+    const int fin = std::min<int>(inicio + kPagina, static_cast<int>(ids_.size()));
+    std::vector<long long> faltan;
+    for (int i = inicio; i < fin; ++i)
+        if (!filas_.contains(ids_[i]))
+            faltan.push_back(ids_[i]);
+    LeerFilasPorId(p_, faltan.data(), static_cast<int>(faltan.size()), fuente_.forma,
+                   [this](const CeldasFila &c) { filas_.insert(idDe(c[1]), Fila(c)); });
+    // A row gone from the base meanwhile shows its id alone.
+    for (long long id : faltan)
+        if (!filas_.contains(id)) {
+            QStringList vacia(kColumnas);
+            vacia[1] = QString::number(id);
+            filas_.insert(id, Fila(vacia));
+        }
+}
+
+const ModeloBusqueda::Fila *ModeloBusqueda::filaLeida(int r) const {
     if (r < 0 || r >= filas())
-        return {};
-    return filas_[r].celdas();
+        return nullptr;
+    asegurar(r);
+    if (static_cast<size_t>(r) >= ids_.size())
+        return nullptr;
+    auto it = filas_.constFind(ids_[r]);
+    return it == filas_.constEnd() ? nullptr : &it.value();
+}
+
+QStringList ModeloBusqueda::fila(int r) const {
+    const Fila *f = filaLeida(r);
+    return f ? f->celdas() : QStringList();
 }
 
 QString ModeloBusqueda::celda(int r, int c) const {
-    if (r < 0 || r >= filas())
-        return {};
-    return filas_[r].celda(c).toString();
+    const Fila *f = filaLeida(r);
+    return f ? f->celda(c).toString() : QString();
 }
 
 int ModeloBusqueda::filaDeId(long long id) const {
-    for (int r = 0; r < filas(); ++r) {
-        const QStringView celda = filas_[r].celda(1);
-        bool ok = false;
-        long long n = celda.toLongLong(&ok);
-        if (!ok)
-            n = rt::valEntero(celda.toString());
-        if (n == id)
-            return r;
+    auto it = std::find(ids_.begin(), ids_.end(), id);
+    if (it != ids_.end())
+        return static_cast<int>(it - ids_.begin());
+    if (!porPaginas() || fuera_.contains(id))
+        return -1;
+    // Not read yet: read on when the base holds it in this list.
+    QVariantList valores = fuente_.valores;
+    valores << id;
+    QSqlQuery q = p_.base().ejecutar(QStringLiteral("SELECT 1 FROM Tabla1 WHERE (") + fuente_.condicion +
+                                         QStringLiteral(") AND id=?"),
+                                     valores);
+    if (!q.next())
+        return -1;
+    while (!pos_.fin) {
+        const size_t antes = ids_.size();
+        asegurar(static_cast<int>(antes));
+        for (size_t i = antes; i < ids_.size(); ++i)
+            if (ids_[i] == id)
+                return static_cast<int>(i);
+        if (ids_.size() == antes)
+            break;
     }
     return -1;
 }
 
 void ModeloBusqueda::reescribir(int r, const QStringList &celdas) {
-    if (r < 0 || r >= filas())
+    if (r < 0 || static_cast<size_t>(r) >= ids_.size())
         return;
     QStringList nuevas = celdas;
     while (nuevas.size() < kColumnas)
         nuevas << QString();
-    nuevas[1] = filas_[r].celda(1).toString();
-    filas_[r] = Fila(nuevas);
+    const long long id = ids_[r];
+    nuevas[1] = QString::number(id);
+    filas_.insert(id, Fila(nuevas));
+    fuera_.insert(id);
     emit dataChanged(index(r, 0), index(r, columnas_ - 1));
 }
 
 void ModeloBusqueda::quitar(int r) {
-    if (r < 0 || r >= filas())
+    if (r < 0 || static_cast<size_t>(r) >= ids_.size())
         return;
+    const long long id = ids_[r];
     beginRemoveRows({}, r, r);
-    filas_.erase(filas_.begin() + r);
+    ids_.erase(ids_.begin() + r);
+    filas_.remove(id);
+    fuera_.insert(id);
+    quitadas_ << id;
+    --total_;
     endRemoveRows();
 }
 
@@ -160,63 +264,59 @@ void ModeloBusqueda::sort(int columna, Qt::SortOrder orden) {
     ordenActivo_ = true;
     columnaOrden_ = columna;
     orden_ = orden;
+    if (fuente_.tipo == FuenteLista::Tipo::Vacia)
+        return;
+    // The rows rewritten here keep the cells shown; the base sorts the list.
+    QHash<long long, Fila> reescritas;
+    for (long long id : std::as_const(fuera_)) {
+        auto it = filas_.constFind(id);
+        if (it != filas_.constEnd())
+            reescritas.insert(id, it.value());
+    }
     beginResetModel();
-    ordenarFilas();
+    try {
+        listar();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    for (auto it = reescritas.constBegin(); it != reescritas.constEnd(); ++it)
+        filas_.insert(it.key(), it.value());
     endResetModel();
 }
 
-void ModeloBusqueda::ordenarFilas() {
-    const int n = filas();
-    std::vector<int> indices(n);
-    std::iota(indices.begin(), indices.end(), 0);
-    const int c = columnaOrden_;
-    const bool desc = orden_ == Qt::DescendingOrder;
-    switch (claveDe(c)) {
-    case Clave::Numero: {
-        std::vector<double> k(n);
-        for (int i = 0; i < n; ++i) {
-            bool ok = false;
-            k[i] = filas_[i].celda(c).toDouble(&ok);
-            if (!ok) // the leading number of any other text
-                k[i] = rt::val(filas_[i].celda(c).toString());
-        }
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](int a, int b) { return desc ? k[b] < k[a] : k[a] < k[b]; });
-        break;
-    }
-    case Clave::Fecha: {
-        std::vector<QString> k(n);
-        for (int i = 0; i < n; ++i)
-            k[i] = claveFecha(filas_[i].celda(c));
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](int a, int b) { return desc ? k[b] < k[a] : k[a] < k[b]; });
-        break;
-    }
-    case Clave::Texto: {
-        std::vector<QString> k(n);
-        for (int i = 0; i < n; ++i)
-            k[i] = filas_[i].celda(c).toString().toCaseFolded();
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](int a, int b) { return desc ? k[b] < k[a] : k[a] < k[b]; });
-        break;
-    }
-    }
-    std::vector<Fila> ordenadas;
-    ordenadas.reserve(n);
-    for (int i : indices)
-        ordenadas.push_back(std::move(filas_[i]));
-    filas_ = std::move(ordenadas);
+int ModeloBusqueda::rowCount(const QModelIndex &padre) const {
+    if (padre.isValid())
+        return 0;
+    return porPaginas() ? static_cast<int>(ids_.size()) : filas();
 }
-
-int ModeloBusqueda::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : filas(); }
 
 int ModeloBusqueda::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : columnas_; }
 
+bool ModeloBusqueda::canFetchMore(const QModelIndex &padre) const { return !padre.isValid() && porPaginas(); }
+
+void ModeloBusqueda::fetchMore(const QModelIndex &padre) {
+    if (padre.isValid() || !porPaginas())
+        return;
+    try {
+        asegurar(static_cast<int>(ids_.size()));
+    } catch (const ErrorBase &) {
+        // The base failed while scrolling: the list keeps what it holds.
+        pos_.fin = true;
+    }
+}
+
 QVariant ModeloBusqueda::data(const QModelIndex &i, int rol) const {
-    if (!i.isValid() || i.row() >= filas() || i.column() >= columnas_)
+    if (!i.isValid() || i.row() >= rowCount() || i.column() >= columnas_)
         return {};
-    if (rol == Qt::DisplayRole)
-        return filas_[i.row()].celda(i.column()).toString();
+    if (rol == Qt::DisplayRole) {
+        try {
+            const Fila *f = filaLeida(i.row());
+            return f ? f->celda(i.column()).toString() : QString();
+        } catch (const ErrorBase &) {
+            return QString();
+        }
+    }
     if (rol == Qt::ForegroundRole && i.column() >= 1)
         return QColor(0x00, 0x40, 0x00); // &H004000
     return {};
@@ -226,4 +326,47 @@ QVariant ModeloBusqueda::headerData(int seccion, Qt::Orientation o, int rol) con
     if (o == Qt::Horizontal && rol == Qt::DisplayRole && seccion >= 0 && seccion < columnas_)
         return encabezados().at(seccion);
     return QAbstractTableModel::headerData(seccion, o, rol);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lectura
+
+ModeloBusqueda::Lectura::Lectura(const ModeloBusqueda &m) : m_(m), pos_(m.pos_) {}
+
+QStringList ModeloBusqueda::Lectura::siguiente() {
+    const int r = proxima_;
+    if (r >= m_.filas())
+        return {};
+    const size_t conocidas = m_.ids_.size();
+    if (enPagina_ >= pagina_.size()) {
+        pagina_.clear();
+        enPagina_ = 0;
+        if (static_cast<size_t>(r) < conocidas) {
+            // The next page of known rows: those the list holds, the others read here and not kept.
+            const int fin = std::min<int>(r + kPagina, static_cast<int>(conocidas));
+            std::vector<long long> faltan;
+            for (int i = r; i < fin; ++i)
+                if (!m_.filas_.contains(m_.ids_[i]))
+                    faltan.push_back(m_.ids_[i]);
+            QHash<long long, Fila> leidas;
+            LeerFilasPorId(m_.p_, faltan.data(), static_cast<int>(faltan.size()), m_.fuente_.forma,
+                           [&](const CeldasFila &c) { leidas.insert(idDe(c[1]), Fila(c)); });
+            for (int i = r; i < fin; ++i) {
+                auto g = m_.filas_.constFind(m_.ids_[i]);
+                pagina_.push_back(g != m_.filas_.constEnd() ? g.value() : leidas.value(m_.ids_[i]));
+            }
+        } else {
+            // Beyond the rows the list has read: on through the whole log, page by page.
+            while (pagina_.empty() && !pos_.fin)
+                LeerPaginaLog(m_.p_, pos_, kPagina, m_.fuente_.forma, [&](const CeldasFila &c) {
+                    const long long id = idDe(c[1]);
+                    if (!m_.fuera_.contains(id) && !m_.filas_.contains(id))
+                        pagina_.push_back(Fila(c));
+                });
+            if (pagina_.empty())
+                return {};
+        }
+    }
+    ++proxima_;
+    return pagina_[enPagina_++].celdas();
 }

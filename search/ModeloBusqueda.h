@@ -1,6 +1,6 @@
 #pragma once
-// The rows of the search list (FilaQSO) as a table model, so that a list of a whole log fills
-// and sorts quickly.
+// The rows of the search list (FilaQSO) as a table model that reads them from the base as they
+// are shown and sorts them in SQL, so that a list of a whole log opens at once whatever its size.
 //
 // Columns, numbered from 0 as other windows read them:
 //   0 "Indice" (the fixed text "nombre1"), 1 "ID" (id), 2 "Estación", 3 "Banda", 4 "Frec",
@@ -9,16 +9,28 @@
 //   16 "Satélite", 17 "Provincia", 18 "SOTA", 19 "MYPOTA" (the IOTA column), 20 "POTA",
 //   21 "MYSOTA".
 // Rows are addressed from 0 here; the list's row n (counted from 1) is row n - 1.
+//
+// A list of the whole log is read newest first, page by page, as the view scrolls
+// (canFetchMore / fetchMore); any other list knows the ids of all its rows in their order and
+// reads the rows themselves a page at a time when they are asked for. Every reader that asks
+// for row r by number gets it, read if need be.
+#include "Busqueda.h"
+
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <vector>
+
+class Programa;
 
 class ModeloBusqueda : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kColumnas = 22;
     static constexpr int kColumnasCortas = 17; // the short form of the station search
+    static constexpr int kPagina = 256;        // rows read at a time
     static const QStringList &encabezados();
     static const QList<int> &anchos(); // twips
 
@@ -37,15 +49,17 @@ public:
         std::array<quint32, kColumnas> fin_{}; // fin_[c]: end of cell c in texto_, fin_[0] = 0
     };
 
-    explicit ModeloBusqueda(QObject *padre = nullptr);
+    ModeloBusqueda(Programa &p, QObject *padre = nullptr);
 
     // Empties the list and gives it 22 columns, or 17 for the short form.
     void vaciar(int columnas = kColumnas);
-    // Puts these rows in the list in place of the ones it holds; sorted when sorting is on.
-    void reemplazar(std::vector<Fila> &&filas);
+    // Lists the rows of fuente, sorted as the list is sorted. Throws ErrorBase; the list is
+    // empty then.
+    void mostrar(const FuenteLista &fuente, int columnas = kColumnas);
 
-    int filas() const { return static_cast<int>(filas_.size()); }
-    // The 22 cells of row r (0-based), as other windows read the search list.
+    // Rows of the list, read or not.
+    int filas() const { return static_cast<int>(total_); }
+    // The 22 cells of row r (0-based), read if need be; empty beyond the last row. Throws ErrorBase.
     QStringList fila(int r) const;
     QString celda(int r, int c) const;
     // The row whose ID (column 1) equals id, or -1.
@@ -53,6 +67,21 @@ public:
     // Rewrites cells 2 to 21 of row r from a 22-cell row; cells 0 and 1 stay.
     void reescribir(int r, const QStringList &celdas);
     void quitar(int r);
+
+    // Reads the rows in list order from row 0 without keeping the ones not read yet, as a
+    // reader of the whole list (the ADIF export) does: siguiente() gives row 0, 1, 2, ...
+    class Lectura {
+    public:
+        explicit Lectura(const ModeloBusqueda &m);
+        QStringList siguiente(); // empty after the last row. Throws ErrorBase.
+
+    private:
+        const ModeloBusqueda &m_;
+        int proxima_ = 0;
+        PosicionLog pos_;
+        std::vector<Fila> pagina_;
+        size_t enPagina_ = 0;
+    };
 
     // Sorting: the column and order the list keeps, applied to every later fill too.
     void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
@@ -64,11 +93,28 @@ public:
     int columnCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &i, int rol = Qt::DisplayRole) const override;
     QVariant headerData(int seccion, Qt::Orientation o, int rol = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &padre) const override;
+    void fetchMore(const QModelIndex &padre) override;
 
 private:
-    void ordenarFilas();
-    std::vector<Fila> filas_;
+    bool porPaginas() const { return fuente_.tipo == FuenteLista::Tipo::LogEntero && !pos_.fin; }
+    // Reads the next page of the whole log: its rows into filas_, their ids into nuevos.
+    void leerPagina(std::vector<long long> &nuevos) const;
+    // Makes row r readable.
+    void asegurar(int r) const;
+    const Fila *filaLeida(int r) const;
+    void listar(); // ids_ or the first page of fuente_ in the current order
+
+    Programa &p_;
+    FuenteLista fuente_;
     int columnas_ = kColumnas;
+    long long total_ = 0;
+    // The list's order: the ids of the rows known so far (all of them unless read by pages).
+    mutable std::vector<long long> ids_;
+    mutable QHash<long long, Fila> filas_; // rows read, by id
+    mutable PosicionLog pos_;              // the reading by pages
+    QSet<long long> fuera_;                // ids rewritten or removed here: never read again from the base
+    QList<long long> quitadas_;
     bool ordenActivo_ = false;
     int columnaOrden_ = 0;
     Qt::SortOrder orden_ = Qt::AscendingOrder;

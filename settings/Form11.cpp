@@ -91,6 +91,7 @@ Form11::Form11(Programa &p) : QDialog(nullptr), p_(p) {
     // The edit frame lies over the list frame.
     Frame3 = crear<QGroupBox>(this, QStringLiteral("Frame3"), 120, 120, 3720, 4560);
     Frame3->setTitle(QStringLiteral("Editando ..."));
+    Frame3->setAutoFillBackground(true); // covers the list beneath it, whole
     etiqueta(Frame3, QStringLiteral("LabelNombre2"), QStringLiteral("Nombre:"), 120, 360);
     Text2 = crear<QLineEdit>(Frame3, QStringLiteral("Text2"), 1080, 300, 2520, 360);
     etiqueta(Frame3, QStringLiteral("LabelSubida2"), QStringLiteral("Subida:"), 120, 840);
