@@ -282,6 +282,47 @@ private slots:
         QCOMPARE(buscar(t, {}).ids, QList<int>{1});
     }
 
+    // A worked-call filter with a fixed beginning reads the (log, station) index range, also on
+    // a log that makes up most of the table; a pattern that starts with a wildcard cannot.
+    void planDeLaBusqueda_data() {
+        QTest::addColumn<QString>("estacion");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<bool>("indice");
+        QTest::newRow("prefijo") << "LU1*" << "" << true;
+        QTest::newRow("prefijo y banda") << "LU1*" << "20M" << true;
+        QTest::newRow("completa") << "LU1ABC" << "" << true;
+        QTest::newRow("con ? dentro") << "L?1*" << "" << true;
+        QTest::newRow("empieza con *") << "*1ABC" << "" << false;
+        QTest::newRow("empieza con ?") << "?U1ABC" << "" << false;
+    }
+    void planDeLaBusqueda() {
+        QFETCH(QString, estacion);
+        QFETCH(QString, banda);
+        QFETCH(bool, indice);
+        ProgramaDePrueba t;
+        cargarLogDeBusqueda(t);
+        t->base().transaccion([&] {
+            for (int i = 0; i < 3000; ++i)
+                t->base().ejecutar("INSERT INTO Tabla1 (Modo, Banda, Estacion, Fecha, Hora, \"Nombre Log\") "
+                                   "VALUES ('SSB', '20m', ?, '01/01/2020', '10:00', 'Principal')",
+                                   {QStringLiteral("LU%1AAA").arg(i % 10)});
+        });
+        FiltrosBusqueda f;
+        f.estacion = estacion;
+        f.banda = banda;
+        const QString plan = PlanDeBusqueda(t.p(), f);
+        QCOMPARE(plan.contains("USING INDEX t1_log_estacion (Nombre Log=? AND Estacion>? AND Estacion<?)"), indice);
+        QCOMPARE(plan.contains("SCAN Tabla1"), !indice);
+        // The listed rows are those of the plain reading.
+        FuenteLista fuente;
+        QCOMPARE(PrepararBusqueda(t.p(), f, fuente).fallo, ResultadoBusqueda::Fallo::Ninguno);
+        const std::vector<long long> ids = IdsDeLista(t.p(), fuente, OrdenPredeterminado());
+        QList<int> esperados;
+        EjecutarBusqueda(t.p(), f, [&](const CeldasFila &c) { esperados << c[1].toInt(); });
+        QCOMPARE(QList<int>(ids.begin(), ids.end()), esperados);
+        QVERIFY(!esperados.isEmpty());
+    }
+
     // A base that cannot be read is reported, not thrown.
     void baseFaltante() {
         ProgramaDePrueba t(false);

@@ -6,6 +6,7 @@
 #include "VentanaModal.h"
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/Menus.h"
 #include "search/Busqueda.h"
 #include "search/DisenadorQSL.h"
 #include "search/EdicionQSO.h"
@@ -503,6 +504,99 @@ private slots:
         QTRY_VERIFY(clicado);
         QCOMPARE(cuenta, QString("1"));
         QCOMPARE(ids(f), QList<int>({1}));
+    }
+
+    // After a QSO is deleted from the list's editor, the main list shows the log without it,
+    // whether the search window is then closed or hidden by the export.
+    void borradoYListaPrincipal_data() {
+        QTest::addColumn<bool>("exportar");
+        QTest::newRow("cerrar") << false;
+        QTest::newRow("exportar") << true;
+    }
+    void borradoYListaPrincipal() {
+        QFETCH(bool, exportar);
+        ProgramaDePrueba t;
+        cargarLogDeBusqueda(t);
+        CargarPaginaLog(t.p(), t->NombreLogActual, 1);
+        Form1 &m = t->form1();
+        QCOMPARE(m.ListView2->topLevelItemCount(), 7);
+        Form6 &f = t->form6();
+        f.show();
+        QCOMPARE(f.filaLista(1).at(2), QString("LU1ABC"));
+        t.dialogos().answers = {MsgResult::Yes};
+        editarFila(t, f, 1, [&](Form5 &e) { QTest::mouseClick(e.Command2, Qt::LeftButton); });
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE id=1")[0][0].toInt(), 0);
+        if (exportar) {
+            t.dialogos().clear();
+            t.dialogos().answers = {MsgResult::No, MsgResult::No};
+            t.dialogos().files = {t.ruta("lista.adi")};
+            f.Command1_Click();
+            QFile adif(t.ruta("lista.adi"));
+            QVERIFY(adif.open(QIODevice::ReadOnly));
+            QVERIFY(!adif.readAll().contains("LU1ABC"));
+        } else {
+            f.close();
+        }
+        QVERIFY(!f.isVisible());
+        QVERIFY(m.ListView2->isVisibleTo(&m));
+        QCOMPARE(m.ListView2->topLevelItemCount(), 6);
+        for (int i = 0; i < m.ListView2->topLevelItemCount(); ++i)
+            for (int c = 0; c < m.ListView2->columnCount(); ++c)
+                QVERIFY(m.ListView2->topLevelItem(i)->text(c) != QString("LU1ABC"));
+        QCOMPARE(m.Label6->text(), QString("Log: Principal, con 6 QSOs"));
+    }
+
+    // The close box unloads the window: the next opening from the menu starts with empty
+    // filters, the options as designed and the list unsorted. A window hidden by the export
+    // stays loaded.
+    void cerrarDescarga() {
+        ProgramaDePrueba t;
+        cargarLogDeBusqueda(t);
+        CargarPaginaLog(t.p(), t->NombreLogActual, 1);
+        Form1 &m = t->form1();
+        CrearMenus(t.p(), m);
+        MenuPrincipal &menu = MenuPrincipalDe(m);
+        auto ventana = [&t]() -> QDialog * { return t->form6Cargado() ? &t->form6() : nullptr; };
+        auto lista = [&t] { return t->form6Cargado() && t->form6().Command3->isEnabled(); };
+        CorridaModal r = correrModal(ventana, lista,
+                                     [&] {
+                                         Form6 &f = t->form6();
+                                         f.Text5->setText("LU*");
+                                         f.Check2->setChecked(true);
+                                         f.Option3->setChecked(true);
+                                         f.Command3_Click();
+                                         f.ListView2_ColumnClick(3);
+                                         QCOMPARE(f.modelo->filas(), 2);
+                                         f.close();
+                                     },
+                                     [&] { menu.eadif_Click(); });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(r.corrio);
+        QVERIFY(!t->form6Cargado());
+
+        bool limpia = false;
+        r = correrModal(ventana, lista,
+                        [&] {
+                            Form6 &f = t->form6();
+                            QCOMPARE(f.Text5->text(), QString());
+                            QVERIFY(!f.Check2->isChecked());
+                            QVERIFY(f.Option4->isChecked());
+                            QVERIFY(!f.Option3->isEnabled());
+                            QVERIFY(!f.modelo->ordenActivo());
+                            QVERIFY(!f.ListView2->header()->isSortIndicatorShown());
+                            QCOMPARE(ids(f), QList<int>({1, 6, 3, 7, 2, 5, 4}));
+                            f.Command3_Click(); // Buscar applies no hidden filter
+                            QCOMPARE(ids(f), QList<int>({1, 6, 3, 7, 2, 5, 4}));
+                            limpia = true;
+                            t.dialogos().answers = {MsgResult::No, MsgResult::No};
+                            t.dialogos().files = {t.ruta("todo.adi")};
+                            f.Command1_Click();
+                        },
+                        [&] { menu.eadif_Click(); });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(limpia);
+        QVERIFY(t->form6Cargado()); // hidden by the export, not unloaded
+        QVERIFY(!r.abiertaTrasPaso);
     }
 
     // A log without QSOs: the window closes at once and the operator is told.
