@@ -1,10 +1,12 @@
-// Search window figures on a program folder holding one log of 100,000 QSOs plus 20,000 in
-// other logs: the opening fill of the whole log, filtered searches, a sort, the refresh of an
-// edited row and the ADIF export of the whole list.
+// Search window figures. First the opening of the window on logs of 10,000 and 1,000,000 QSOs
+// (time and resident memory), then, on a program folder holding one log of 100,000 QSOs plus
+// 20,000 in other logs: the opening, filtered searches, a sort, the refresh of an edited row
+// and the ADIF export of the whole list.
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
 #include "platform/doubles/Fakes.h"
+#include "search/Busqueda.h"
 #include "search/Form6.h"
 #include "search/ModeloBusqueda.h"
 
@@ -94,9 +96,48 @@ void linea(const char *que, double valor, const char *unidad, double objetivo) {
 }
 } // namespace
 
+// Opens the search window on a fresh folder holding one log of n QSOs; time in ms, resident
+// memory in kB after opening.
+struct Apertura {
+    double ms = 0;
+    long long kB = 0;
+    int filas = 0;
+    int leidas = 0;
+};
+Apertura abrirSobre(int n) {
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
+    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Apertura a;
+    {
+        Programa p(dir.path(), dobles());
+        poblar(p, n, 0);
+        p.NombreLogActual = "Principal";
+        p.form1();
+        Form6 &f = p.form6();
+        a.ms = ms([&] {
+            f.show();
+            QApplication::processEvents(); // its first painting included
+        });
+        a.kB = memoriaKB();
+        a.filas = f.modelo->filas();
+        a.leidas = f.modelo->rowCount();
+    }
+    return a;
+}
+
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // "--rapido" leaves out the log of 1,000,000 QSOs, whose filling takes most of the run.
+    const bool conMillon = !app.arguments().contains(QStringLiteral("--rapido"));
+    std::printf("Opening on a log of 1,000,000 QSOs (filling the base first) ...\n");
+    const Apertura millon = conMillon ? abrirSobre(1000000) : Apertura{};
+    std::printf("listed %d rows, %d read so far, resident memory %lld kB after opening\n", millon.filas,
+                millon.leidas, millon.kB);
+    const Apertura diezMil = abrirSobre(10000);
+    std::printf("10,000 QSOs: listed %d rows in %.1f ms\n", diezMil.filas, diezMil.ms);
+
     QTemporaryDir dir;
     QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
     QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -108,12 +149,29 @@ int main(int argc, char **argv) {
     Form6 &f = p.form6();
     const long long antes = memoriaKB();
 
-    const double apertura = ms([&] { f.show(); });
+    const double apertura = ms([&] {
+        f.show();
+        QApplication::processEvents();
+    });
     const long long despues = memoriaKB();
     std::printf("listed %d rows, count label \"%s\", resident memory %lld kB before, %lld kB after opening\n",
                 f.modelo->filas(), qPrintable(f.Label6->text()), antes, despues);
 
+    FiltrosBusqueda lu1;
+    lu1.estacion = "LU1*";
+    int filasLu1 = 0;
+    const double soloConsulta = ms([&] {
+        FuenteLista fuente;
+        PrepararBusqueda(p, lu1, fuente);
+        ModeloBusqueda m(p);
+        m.mostrar(fuente);
+        filasLu1 = m.filas();
+    });
+    std::printf("worked call LU1*, query and list alone: %d rows; plan:\n%s\n", filasLu1,
+                qPrintable(PlanDeBusqueda(p, lu1)));
+    // Each action is timed on the window as the operator finds it: its pending events have run.
     f.Text5->setText("LU1*");
+    QApplication::processEvents();
     const double porEstacion = ms([&] { f.Command3_Click(); });
     std::printf("worked call LU1*: %s rows\n", qPrintable(f.Label6->text()));
     f.Text5->clear();
@@ -147,9 +205,13 @@ int main(int argc, char **argv) {
     const long long pico = memoriaKB();
 
     std::printf("\n");
-    linea("Opening the search window: whole log listed", apertura, "ms", 1000);
-    linea("Resident memory after opening", despues / 1024.0, "MB", 300);
-    linea("Search, worked call LU1*", porEstacion, "ms", 200);
+    linea("Opening the search window, 1,000,000 QSOs", millon.ms, "ms", 300);
+    linea("Resident memory after opening, 1,000,000 QSOs", millon.kB / 1024.0, "MB", 150);
+    linea("Opening the search window, 10,000 QSOs", diezMil.ms, "ms", 300);
+    linea("Opening the search window, 100,000 QSOs", apertura, "ms", 300);
+    linea("Resident memory after opening, 100,000 QSOs", despues / 1024.0, "MB", 150);
+    linea("Search, worked call LU1*, 100,000 QSOs: query and list", soloConsulta, "ms", 20);
+    linea("Search, worked call LU1*, 100,000 QSOs: Buscar in the window", porEstacion, "ms", 20);
     linea("Search, band + remarks + Desde", combinada, "ms", 200);
     linea("Search, Solo Argentinos (per-row rule)", argentinos, "ms", 1000);
     linea("Borrar Filtros: whole log listed again", todo, "ms", 1000);

@@ -330,6 +330,27 @@ private slots:
         }
     }
 
+    // The About window's texts fit their boxes at every moment of the blinking note: each
+    // wrapped text gets the height its width needs and lies inside the window.
+    void acercaDeSinCortes() {
+        ProgramaDePrueba t;
+        Form10 &a = t->form10();
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        for (int vez = 0; vez < 3; ++vez) {
+            QApplication::processEvents();
+            for (QLabel *l : {a.Label1, a.Label2, a.Label3, a.Label4, a.Label5}) {
+                if (l->isHidden())
+                    continue;
+                QVERIFY2(l->height() >= l->heightForWidth(l->width()),
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(l->objectName()).arg(l->height()).arg(
+                             l->heightForWidth(l->width()))));
+                QVERIFY2(a.rect().contains(l->geometry()), qPrintable(l->objectName()));
+            }
+            a.Timer1_Timer();
+        }
+    }
+
     void dobleClic() {
         ProgramaDePrueba t;
         Form1 &f = arrancar(t);

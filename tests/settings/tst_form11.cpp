@@ -309,6 +309,21 @@ private slots:
         QCOMPARE(f.Text5->text(), QString("1268.500"));
     }
 
+    // The edit frame lies over the list and hides it whole: the window looks the same within
+    // the frame's rectangle whether the list beneath holds its lines or is not drawn at all.
+    void marcoDeEdicionTapaLaLista() {
+        Editor e;
+        Form11 &f = *e.f;
+        e.abrir("SO-50");
+        QVERIFY(f.Frame3->isVisible());
+        const QRect zona = f.Frame3->geometry();
+        const QImage conLista = f.grab(zona).toImage();
+        f.List1->hide();
+        const QImage sinLista = f.grab(zona).toImage();
+        QCOMPARE(conLista.size(), sinLista.size());
+        QVERIFY(conLista == sinLista);
+    }
+
     void abrir() {
         Editor e("X-23;23cm;70cm;SSB; ;1268.500\r\nSO-50;2m;70cm;FM;67.0\r\nX-B;2m;70cm;FM;67.0; \r\n");
         Form11 &f = *e.f;
