@@ -51,6 +51,10 @@ Form10::Form10(Programa &p) : p_(p) {
     QPalette rojo = Label4->palette();
     rojo.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
     Label4->setPalette(rojo);
+    // The blinking note keeps its place while hidden, so the other texts never move.
+    QSizePolicy nota = Label4->sizePolicy();
+    nota.setRetainSizeWhenHidden(true);
+    Label4->setSizePolicy(nota);
     Label5 = etiqueta(this, "Label5");
     Image1 = etiqueta(this, "Image1");
     Image1->setPixmap(logo());
@@ -105,6 +109,9 @@ void Form10::Form_Load() {
     Label5->setText(QStringLiteral("Muchas gracias a los amigos que colaboraron con un cafecito: ") +
                     QStringLiteral("\n") +
                     QStringLiteral("los radioaficionados que apoyan el desarrollo del programa."));
+    // The window is as tall as its wrapped texts need at its width: none is cut.
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(width()));
 }
 
 void Form10::Timer1_Timer() {

@@ -111,6 +111,10 @@ void AplicarColores(Programa &p, quint32 color) {
     for (QLabel *l : {f.Label7, f.Label9, f.Label18})
         pintar(l, fondo, nullptr);
 
+    // A check box fills its background with the button colour unless told otherwise: it takes
+    // the window colour of the scheme, as the labels do.
+    for (QCheckBox *c : {f.Check1, f.Check2, f.Check3, f.Check4})
+        c->setBackgroundRole(QPalette::Window);
     pintar(f.Check1, fondo, nullptr);
     for (QCheckBox *c : {f.Check2, f.Check3, f.Check4})
         pintar(c, fondo, &casilla);

@@ -73,6 +73,7 @@ private slots:
     void cualquierOtroColorEsClaro();
     void loNoNombradoConservaSusColores();
     void casillaOscuroAplicaElEsquema();
+    void casillasPintadasConElEsquema();
     void pantallaAlLeerLosAjustes();
 };
 
@@ -140,6 +141,23 @@ void TestColores::casillaOscuroAplicaElEsquema() {
     QTest::mouseClick(f2.panta, Qt::LeftButton);
     QCOMPARE(fondo(&t->form1()), QApplication::palette().color(QPalette::Window));
     QCOMPARE(texto(t->form1().Label6), kNegro);
+}
+
+// The check boxes are drawn on the scheme's background, as the labels beside them: in the dark
+// scheme no light band is left behind their pale captions.
+void TestColores::casillasPintadasConElEsquema() {
+    ProgramaDePrueba t;
+    Form1 &f = t->form1();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    AplicarColores(t.p(), 0x404040);
+    for (QCheckBox *c : {f.Check1, f.Check2, f.Check3, f.Check4}) {
+        const QImage img = f.grab(QRect(c->mapTo(&f, QPoint(0, 0)), c->size())).toImage();
+        // The corners lie outside the indicator and the caption.
+        for (const QPoint &p : {QPoint(img.width() - 1, 0), QPoint(img.width() - 1, img.height() - 1)})
+            QVERIFY2(img.pixelColor(p) == kGrisOscuro,
+                     qPrintable(c->objectName() + ": " + img.pixelColor(p).name()));
+    }
 }
 
 void TestColores::pantallaAlLeerLosAjustes() {
