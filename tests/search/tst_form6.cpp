@@ -14,6 +14,7 @@
 #include "search/Form6.h"
 #include "search/ModeloBusqueda.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -121,6 +122,34 @@ private slots:
         QCOMPARE(f.Text1->maxLength(), 10);
         QCOMPARE(f.modelo->columnCount(), 22);
         QCOMPARE(f.modelo->headerData(17, Qt::Horizontal).toString(), QString("Provincia"));
+    }
+
+    // Every caption fits its control at the window's design size: the check boxes, options
+    // and buttons that are shown, and the single-line labels, are as wide as their text needs.
+    void captionsEnteros() {
+        ProgramaDePrueba t;
+        Form6 &f = t->form6();
+        QStringList cortados;
+        for (QAbstractButton *b : f.findChildren<QAbstractButton *>()) {
+            if (b->text().isEmpty() || b->isHidden()) // hidden ones are never shown
+                continue;
+            if (b->sizeHint().width() > b->width())
+                cortados << QStringLiteral("%1 \"%2\": %3 > %4")
+                                .arg(b->objectName(), b->text())
+                                .arg(b->sizeHint().width())
+                                .arg(b->width());
+        }
+        for (QLabel *l : f.findChildren<QLabel *>()) {
+            if (l->text().isEmpty() || l->wordWrap() || l == f.Label7 || l == f.Label6)
+                continue;
+            const int ancho = l->fontMetrics().horizontalAdvance(l->text());
+            if (ancho > l->contentsRect().width())
+                cortados << QStringLiteral("%1 \"%2\": %3 > %4")
+                                .arg(l->objectName(), l->text())
+                                .arg(ancho)
+                                .arg(l->contentsRect().width());
+        }
+        QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join("; ")));
     }
 
     void reglasDeTeclas_data() {
