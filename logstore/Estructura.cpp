@@ -41,3 +41,14 @@ void ActualizarEstructuraBase(Programa &p) {
         }
     }
 }
+
+QSqlQuery EjecutarConEstructura(Programa &p, const QString &sql, const QVariantList &valores) {
+    try {
+        return p.base().ejecutar(sql, valores);
+    } catch (const ErrorBase &e) {
+        if (!e.faltaColumna)
+            throw;
+    }
+    ActualizarEstructuraBase(p);
+    return p.base().ejecutar(sql, valores);
+}

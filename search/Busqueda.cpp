@@ -512,16 +512,8 @@ std::optional<QStringList> LeerFilaQSO(Programa &p, long long id) {
 namespace {
 const QString kTablaIds = QStringLiteral("temp.ListaBusqueda");
 
-// Runs a statement of the list; a base that predates the reference columns is upgraded first.
 QSqlQuery consultar(Programa &p, const QString &sql, const QVariantList &valores) {
-    try {
-        return p.base().ejecutar(sql, valores);
-    } catch (const ErrorBase &e) {
-        if (!e.faltaColumna)
-            throw;
-    }
-    ActualizarEstructuraBase(p);
-    return p.base().ejecutar(sql, valores);
+    return EjecutarConEstructura(p, sql, valores);
 }
 
 // The rows that a pass in code let through, kept where the list's queries can name them.

@@ -36,17 +36,6 @@ long long cantidadEnLeyenda(Programa &p) {
     return n < 0 ? 0 : n;
 }
 
-// Runs a statement; a base without the upgrade columns is upgraded and the statement run again.
-QSqlQuery ejecutarConEstructura(Programa &p, const QString &sql, const QVariantList &valores) {
-    try {
-        return p.base().ejecutar(sql, valores);
-    } catch (const ErrorBase &e) {
-        if (!e.faltaColumna)
-            throw;
-    }
-    ActualizarEstructuraBase(p);
-    return p.base().ejecutar(sql, valores);
-}
 
 // The main list after an edit: hidden, emptied and the page that was showing loaded again.
 void recargarListaPrincipal(Programa &p) {
@@ -257,11 +246,11 @@ void EditarQSOPorId(Programa &p, const QString &id) {
         QSqlQuery q;
         bool hallado = false;
         if (!id.trimmed().isEmpty()) {
-            q = ejecutarConEstructura(p, base + QStringLiteral("AND id=?"), {p.NombreLogActual, rt::valEntero(id)});
+            q = EjecutarConEstructura(p, base + QStringLiteral("AND id=?"), {p.NombreLogActual, rt::valEntero(id)});
             hallado = q.next();
         }
         if (!hallado) {
-            q = ejecutarConEstructura(
+            q = EjecutarConEstructura(
                 p, base + QStringLiteral("ORDER BY " FECHA_ORDEN " DESC, Hora DESC, id DESC LIMIT 1"),
                 {p.NombreLogActual});
             hallado = q.next();
@@ -354,7 +343,7 @@ void GuardarQSOEditado(Programa &p) {
     const QString id = IdDelTitulo(f.windowTitle());
 
     try {
-        ejecutarConEstructura(
+        EjecutarConEstructura(
             p,
             QStringLiteral("UPDATE Tabla1 SET Modo=?, Banda=?, MyCall=?, Estacion=?, Fecha=?, Hora=?, RSE=?, RSR=?, "
                            "Obs=?, Operador=?, MiGrid=?, SuGrid=?, Frecuencia=?, PvO=?, Nombre_Sat=?, Argento=?, "

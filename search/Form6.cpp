@@ -699,7 +699,14 @@ void Form6::ListView2_DblClick() {
     const QModelIndex i = ListView2->currentIndex();
     if (!i.isValid() || ocupado_)
         return;
-    EditarQSODesdeBusqueda(p_, modelo->fila(i.row()));
+    QStringList fila;
+    try {
+        fila = modelo->fila(i.row());
+    } catch (const ErrorBase &e) {
+        mensaje(p_.dialogos(), e.texto);
+        return;
+    }
+    EditarQSODesdeBusqueda(p_, fila);
     // The search window is active again once the editor has left the screen.
     if (p_.SaltarRecargaBusqueda)
         Form_Activate();
@@ -768,12 +775,16 @@ void Form6::refrescarFila(long long id) {
     }
     p_.ceder();
     if (leida && !(fila && fila->at(5).isEmpty())) {
-        const int r = modelo->filaDeId(id);
-        if (r >= 0) {
-            if (!fila || fila->at(2).isEmpty())
-                modelo->quitar(r);
-            else
-                modelo->reescribir(r, *fila);
+        try {
+            const int r = modelo->filaDeId(id);
+            if (r >= 0) {
+                if (!fila || fila->at(2).isEmpty())
+                    modelo->quitar(r);
+                else
+                    modelo->reescribir(r, *fila);
+            }
+        } catch (const ErrorBase &e) {
+            mensaje(p_.dialogos(), e.texto); // the list stays as it is
         }
     }
 
