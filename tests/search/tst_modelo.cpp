@@ -20,8 +20,12 @@ void cargarLogLargo(ProgramaDePrueba &t, int n) {
                 hora = QVariant();
             if (i % 211 == 7)
                 fecha = QVariant();
-            if (i % 50 == 0) // same date and time as the QSO before
+            if (i % 50 == 0 && i > 0) { // same date and time as the QSO before
                 fecha = QDate(2010, 1, 1).addDays(((i - 1) * 37) % 4000).toString("dd/MM/yyyy");
+                hora = QStringLiteral("%1:%2")
+                           .arg((i - 1) % 24, 2, 10, QChar('0'))
+                           .arg((i - 1) % 60, 2, 10, QChar('0'));
+            }
             t->base().ejecutar("INSERT INTO Tabla1 (Modo, Banda, Estacion, Fecha, Hora, \"Nombre Log\", Frecuencia) "
                                "VALUES ('SSB', ?, ?, ?, ?, 'Largo', ?)",
                                {i % 3 ? "20m" : "40m", QStringLiteral("LU%1ABC").arg(i % 10), fecha, hora,
