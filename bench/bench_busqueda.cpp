@@ -196,6 +196,13 @@ int main(int argc, char **argv) {
     const double buscarId = ms([&] { f.modelo->filaDeId(id); });
     std::printf("finding the row by id alone: %.1f ms\n", buscarId);
 
+    long long leidas = 0;
+    const double lectura = ms([&] {
+        ModeloBusqueda::Lectura l(*f.modelo);
+        while (!l.siguiente().isEmpty())
+            ++leidas;
+    });
+    std::printf("reading the whole sorted list in order: %lld rows in %.1f ms\n", leidas, lectura);
     const QString ruta = dir.filePath("todo.adi");
     dialogos->answers = {MsgResult::Yes, MsgResult::No};
     dialogos->files = {ruta};

@@ -575,6 +575,12 @@ FuenteLista FuenteLogCompleto(Programa &p) {
     f.condicion = c.condicion;
     f.valores = c.valores;
     f.forma = FormaFila::Apertura;
+    // Sorted by a column, a log that fills most of the table is read by walking the table.
+    try {
+        f.recorrer = recorrerTabla(p, c);
+    } catch (const ErrorBase &) {
+        f.recorrer = false; // the reading itself reports the failure
+    }
     return f;
 }
 
@@ -612,11 +618,11 @@ ResultadoBusqueda PrepararBusqueda(Programa &p, const FiltrosBusqueda &f, Fuente
         }
         fuente.condicion = c.condicion;
         fuente.valores = c.valores;
+        fuente.recorrer = recorrerTabla(p, c);
         if (!c.otrosFiltros && !l.desde && !l.hasta) {
             fuente.tipo = FuenteLista::Tipo::LogEntero;
         } else {
             fuente.tipo = FuenteLista::Tipo::Consulta;
-            fuente.recorrer = recorrerTabla(p, c);
         }
     } catch (const ErrorBase &e) {
         fuente = FuenteLista{};
@@ -761,4 +767,36 @@ int LeerPaginaLog(Programa &p, PosicionLog &pos, int cuantas, FormaFila forma, c
         }
     }
     return leidas;
+}
+
+struct FlujoLista::Estado {
+    explicit Estado(QSqlQuery consulta, FormaFila f) : q(std::move(consulta)), l(q), forma(f) {}
+    QSqlQuery q;
+    Lector l;
+    Armador armador;
+    FormaFila forma;
+};
+
+FlujoLista::FlujoLista(Programa &p, const FuenteLista &fuente, const QString &orden, const QList<long long> &fuera) {
+    if (fuente.tipo == FuenteLista::Tipo::Vacia)
+        return;
+    QString sql = seleccion() + (fuente.recorrer ? QStringLiteral("NOT INDEXED ") : QString()) +
+                  QStringLiteral("WHERE (") + fuente.condicion + QLatin1Char(')');
+    QVariantList valores = fuente.valores;
+    if (!fuera.isEmpty()) {
+        sql += QStringLiteral(" AND id NOT IN (") + marcas(fuera.size()) + QLatin1Char(')');
+        for (long long id : fuera)
+            valores << id;
+    }
+    sql += QStringLiteral(" ORDER BY ") + orden;
+    e_ = std::make_unique<Estado>(consultar(p, sql, valores), fuente.forma);
+}
+
+FlujoLista::~FlujoLista() = default;
+
+bool FlujoLista::siguiente(CeldasFila &celdas) {
+    if (!e_ || !e_->l.siguiente())
+        return false;
+    e_->armador.armar(e_->l.crudas, e_->forma, celdas);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <qnamespace.h>
@@ -135,7 +136,7 @@ struct FuenteLista {
     Tipo tipo = Tipo::Vacia;
     QString condicion; // over Tabla1, every value bound
     QVariantList valores;
-    bool recorrer = false; // the condition can use no index: walk the table
+    bool recorrer = false; // read the whole list by walking the table rather than an index
     FormaFila forma = FormaFila::Apertura;
     std::vector<long long> ids;
 };
@@ -169,6 +170,20 @@ std::vector<long long> IdsDeLista(Programa &p, const FuenteLista &fuente, const 
                                   const QList<long long> &fuera = {});
 // Reads the rows of these ids, in no particular order. Throws ErrorBase.
 void LeerFilasPorId(Programa &p, const long long *ids, int cuantos, FormaFila forma, const SumideroFilas &fila);
+// Reads the rows of a list in one statement, in the given order (an ORDER BY clause), leaving
+// out the ids in fuera: the same rows, in the same order, as IdsDeLista gives their ids.
+class FlujoLista {
+public:
+    FlujoLista(Programa &p, const FuenteLista &fuente, const QString &orden, const QList<long long> &fuera = {});
+    ~FlujoLista();
+    // The next row; false after the last. Throws ErrorBase.
+    bool siguiente(CeldasFila &celdas);
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+};
+
 // The ORDER BY clause of the list sorted by column c (0 to 21); the default order is newest first.
 QString OrdenDeColumna(int c, Qt::SortOrder orden);
 QString OrdenPredeterminado();

@@ -118,6 +118,7 @@ void ModeloBusqueda::listar() {
     ids_.clear();
     filas_.clear();
     pos_ = PosicionLog{};
+    porIds_ = false;
     if (fuente_.tipo == FuenteLista::Tipo::LogEntero && !ordenActivo_ && quitadas_.isEmpty()) {
         // Newest first on the date index: the count is kept by the base, the rows come by pages.
         total_ = p_.base().contarQSOs(p_.NombreLogActual);
@@ -129,6 +130,7 @@ void ModeloBusqueda::listar() {
         return;
     }
     pos_.fin = true;
+    porIds_ = true;
     if (fuente_.tipo == FuenteLista::Tipo::Ids && !ordenActivo_ && quitadas_.isEmpty())
         ids_ = fuente_.ids;
     else
@@ -338,12 +340,26 @@ QStringList ModeloBusqueda::Lectura::siguiente() {
     if (r >= m_.filas())
         return {};
     const size_t conocidas = m_.ids_.size();
+    if (m_.porIds_ && !sinFlujo_ && enPagina_ >= pagina_.size()) {
+        if (!flujo_)
+            flujo_ = std::make_unique<FlujoLista>(
+                m_.p_, m_.fuente_, m_.ordenActivo_ ? OrdenDeColumna(m_.columnaOrden_, m_.orden_) : OrdenPredeterminado(),
+                m_.quitadas_);
+        CeldasFila celdas;
+        if (static_cast<size_t>(r) < conocidas && flujo_->siguiente(celdas) && idDe(celdas[1]) == m_.ids_[r]) {
+            ++proxima_;
+            auto g = m_.filas_.constFind(m_.ids_[r]); // a row rewritten here keeps its cells
+            return g != m_.filas_.constEnd() ? g.value().celdas() : CeldasALista(celdas);
+        }
+        sinFlujo_ = true;
+        flujo_.reset();
+    }
     if (enPagina_ >= pagina_.size()) {
         pagina_.clear();
         enPagina_ = 0;
         if (static_cast<size_t>(r) < conocidas) {
             // The next page of known rows: those the list holds, the others read here and not kept.
-            const int fin = std::min<int>(r + kPagina, static_cast<int>(conocidas));
+            const int fin = std::min<int>(r + kPaginaLectura, static_cast<int>(conocidas));
             std::vector<long long> faltan;
             for (int i = r; i < fin; ++i)
                 if (!m_.filas_.contains(m_.ids_[i]))
@@ -358,7 +374,7 @@ QStringList ModeloBusqueda::Lectura::siguiente() {
         } else {
             // Beyond the rows the list has read: on through the whole log, page by page.
             while (pagina_.empty() && !pos_.fin)
-                LeerPaginaLog(m_.p_, pos_, kPagina, m_.fuente_.forma, [&](const CeldasFila &c) {
+                LeerPaginaLog(m_.p_, pos_, kPaginaLectura, m_.fuente_.forma, [&](const CeldasFila &c) {
                     const long long id = idDe(c[1]);
                     if (!m_.fuera_.contains(id) && !m_.filas_.contains(id))
                         pagina_.push_back(Fila(c));

@@ -30,7 +30,8 @@ class ModeloBusqueda : public QAbstractTableModel {
 public:
     static constexpr int kColumnas = 22;
     static constexpr int kColumnasCortas = 17; // the short form of the station search
-    static constexpr int kPagina = 256;        // rows read at a time
+    static constexpr int kPagina = 256;        // rows read at a time for the view
+    static constexpr int kPaginaLectura = 2048; // rows read at a time by a walk of the whole list
     static const QStringList &encabezados();
     static const QList<int> &anchos(); // twips
 
@@ -78,6 +79,11 @@ public:
     private:
         const ModeloBusqueda &m_;
         int proxima_ = 0;
+        // A list known by its ids is read in one statement in its order; a row that is not the
+        // one the list expects there (the base changed meanwhile) ends that and the rest is read
+        // by id.
+        std::unique_ptr<FlujoLista> flujo_;
+        bool sinFlujo_ = false;
         PosicionLog pos_;
         std::vector<Fila> pagina_;
         size_t enPagina_ = 0;
@@ -113,6 +119,7 @@ private:
     mutable std::vector<long long> ids_;
     mutable QHash<long long, Fila> filas_; // rows read, by id
     mutable PosicionLog pos_;              // the reading by pages
+    bool porIds_ = false;                  // all ids known, read from a query in the list's order
     QSet<long long> fuera_;                // ids rewritten or removed here: never read again from the base
     QList<long long> quitadas_;
     bool ordenActivo_ = false;

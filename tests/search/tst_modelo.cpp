@@ -152,6 +152,34 @@ private slots:
         QCOMPARE(m.filaDeId(movida), 3);
     }
 
+    // A sorted list walked after edits: the walk gives the rows in the list's order, with the
+    // rewritten row where the list shows it and the removed one left out.
+    void lecturaDeListaOrdenadaTrasCambios() {
+        ProgramaDePrueba t;
+        cargarLogLargo(t, 600);
+        ModeloBusqueda m(t.p());
+        m.mostrar(FuenteLogCompleto(t.p()));
+        m.sort(2, Qt::AscendingOrder);
+        const long long borrada = m.fila(10).at(1).toLongLong();
+        t->base().ejecutar("DELETE FROM Tabla1 WHERE id=?", {borrada});
+        m.quitar(10);
+        const long long movida = m.fila(20).at(1).toLongLong();
+        t->base().ejecutar("UPDATE Tabla1 SET Estacion='ZZ9ZZ', Obs='editado' WHERE id=?", {movida});
+        QStringList nueva = m.fila(20);
+        nueva[2] = "ZZ9ZZ";
+        nueva[12] = "editado";
+        m.reescribir(20, nueva);
+
+        QList<QStringList> caminadas;
+        ModeloBusqueda::Lectura lectura(m);
+        for (QStringList f = lectura.siguiente(); !f.isEmpty(); f = lectura.siguiente())
+            caminadas << f;
+        QCOMPARE(caminadas.size(), 599);
+        for (int r = 0; r < m.filas(); ++r)
+            QCOMPARE(caminadas[r], m.fila(r));
+        QCOMPARE(caminadas[20].at(12), QString("editado"));
+    }
+
     // A row far down a list that has not been read yet is found by its id.
     void filaDeIdLejana() {
         ProgramaDePrueba t;
