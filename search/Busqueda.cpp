@@ -566,6 +566,21 @@ QString marcas(qsizetype n) {
         s += i ? QStringLiteral(",?") : QStringLiteral("?");
     return s;
 }
+// The statement that reads a list: what (a select over Tabla1 ending in "FROM Tabla1 "), the
+// list's condition without the ids in fuera, in the given order.
+QSqlQuery consultaDeLista(Programa &p, const QString &que, const FuenteLista &fuente, const QString &orden,
+                          const QList<long long> &fuera) {
+    QString sql = que + (fuente.recorrer ? QStringLiteral("NOT INDEXED ") : QString()) + QStringLiteral("WHERE (") +
+                  fuente.condicion + QLatin1Char(')');
+    QVariantList valores = fuente.valores;
+    if (!fuera.isEmpty()) {
+        sql += QStringLiteral(" AND id NOT IN (") + marcas(fuera.size()) + QLatin1Char(')');
+        for (long long id : fuera)
+            valores << id;
+    }
+    sql += QStringLiteral(" ORDER BY ") + orden;
+    return consultar(p, sql, valores);
+}
 } // namespace
 
 FuenteLista FuenteLogCompleto(Programa &p) {
@@ -635,10 +650,10 @@ ResultadoBusqueda PrepararBusqueda(Programa &p, const FiltrosBusqueda &f, Fuente
 QString PlanDeBusqueda(Programa &p, const FiltrosBusqueda &f) {
     FuenteLista fuente;
     PrepararBusqueda(p, f, fuente);
-    QString sql = QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM Tabla1") +
-                  (fuente.recorrer ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE ") +
-                  fuente.condicion + QStringLiteral(" ORDER BY ") + OrdenPredeterminado();
-    QSqlQuery q = consultar(p, sql, fuente.valores);
+    if (fuente.tipo == FuenteLista::Tipo::Vacia)
+        return {};
+    QSqlQuery q = consultaDeLista(p, QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM Tabla1 "), fuente,
+                                  OrdenPredeterminado(), {});
     QStringList pasos;
     while (q.next())
         pasos << q.value(3).toString();
@@ -672,22 +687,13 @@ QString OrdenDeColumna(int c, Qt::SortOrder orden) {
     return valor + QStringLiteral(" COLLATE NOCASE") + d + QStringLiteral(", id") + d;
 }
 
+
 std::vector<long long> IdsDeLista(Programa &p, const FuenteLista &fuente, const QString &orden,
                                   const QList<long long> &fuera) {
     std::vector<long long> ids;
     if (fuente.tipo == FuenteLista::Tipo::Vacia)
         return ids;
-    QString sql = QStringLiteral("SELECT id FROM Tabla1") +
-                  (fuente.recorrer ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE (") +
-                  fuente.condicion + QLatin1Char(')');
-    QVariantList valores = fuente.valores;
-    if (!fuera.isEmpty()) {
-        sql += QStringLiteral(" AND id NOT IN (") + marcas(fuera.size()) + QLatin1Char(')');
-        for (long long id : fuera)
-            valores << id;
-    }
-    sql += QStringLiteral(" ORDER BY ") + orden;
-    QSqlQuery q = consultar(p, sql, valores);
+    QSqlQuery q = consultaDeLista(p, QStringLiteral("SELECT id FROM Tabla1 "), fuente, orden, fuera);
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
     return ids;
@@ -780,16 +786,7 @@ struct FlujoLista::Estado {
 FlujoLista::FlujoLista(Programa &p, const FuenteLista &fuente, const QString &orden, const QList<long long> &fuera) {
     if (fuente.tipo == FuenteLista::Tipo::Vacia)
         return;
-    QString sql = seleccion() + (fuente.recorrer ? QStringLiteral("NOT INDEXED ") : QString()) +
-                  QStringLiteral("WHERE (") + fuente.condicion + QLatin1Char(')');
-    QVariantList valores = fuente.valores;
-    if (!fuera.isEmpty()) {
-        sql += QStringLiteral(" AND id NOT IN (") + marcas(fuera.size()) + QLatin1Char(')');
-        for (long long id : fuera)
-            valores << id;
-    }
-    sql += QStringLiteral(" ORDER BY ") + orden;
-    e_ = std::make_unique<Estado>(consultar(p, sql, valores), fuente.forma);
+    e_ = std::make_unique<Estado>(consultaDeLista(p, seleccion(), fuente, orden, fuera), fuente.forma);
 }
 
 FlujoLista::~FlujoLista() = default;
