@@ -31,6 +31,5 @@ void badif_Click(Programa &p) {
         return;
     }
     f.show();
-    f.raise();
     f.activateWindow();
 }
