@@ -381,6 +381,7 @@ void Form12::Command3_Click() {
                 "ORDER BY " FECHA_ORDEN " DESC, Hora DESC"));
             int avance = 0;
             DatosQSO d;
+            EscrituraImportados escritura(p_);
             while (q.next()) {
                 if (!ceder())
                     return;
@@ -411,9 +412,9 @@ void Form12::Command3_Click() {
                 d.pota = c(19).trimmed();
                 d.mysota = c(20).trimmed();
                 if (dupe == QLatin1String("VA"))
-                    AgregarQSOImportado(p_, d, pvo, argento);
+                    escritura.agregar(d, pvo, argento);
                 else
-                    ActualizarQSOImportado(p_, d, pvo, argento, dupe);
+                    escritura.actualizar(d, pvo, argento, dupe);
                 if (preguntarCancelacion())
                     return;
                 ++avance;

@@ -75,7 +75,7 @@ ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, 
             continue;
         const QString linea = RegistroRespaldo(*fl);
         const QByteArray bytes = rt::aCp1252(linea);
-        if (rt::deCp1252(bytes) != linea)
+        if (bytes.contains('?') && rt::deCp1252(bytes) != linea)
             ++r.conPerdidas;
         bloque += bytes;
         bloque += "\r\n";
