@@ -8,6 +8,7 @@
 #include "logstore/BaseDatos.h"
 #include "logstore/EscriturasQSO.h"
 #include "logstore/Estructura.h"
+#include "logstore/Duplicados.h"
 #include "logstore/Leyenda.h"
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
@@ -44,7 +45,7 @@ Form12::Form12(Programa &p) : p_(p) {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("Importar ADIF ..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(7800 / 15, 5400 / 15);
+    setFixedSize(8400 / 15, 5400 / 15);
 
     const char *captions[] = {"Archivo:", "Programa:", "Lineas:", "QSOs:", "Station Call:", "QSOs:", "QSOs Duplicados:",
                               "Path:"};
@@ -77,15 +78,15 @@ Form12::Form12(Programa &p) : p_(p) {
     for (QLabel *l : {Label9, Label10})
         l->setStyleSheet(QStringLiteral("color: #004000; font-weight: bold"));
 
-    Command1 = controles::boton(this, QStringLiteral("Command1"), QStringLiteral("Abrir"), 5940, 150, 1680, 480);
-    Frame2 = controles::marco(this, QStringLiteral("Frame2"), QStringLiteral("Campos Especiales"), 5940, 1560, 1680,
+    Command1 = controles::boton(this, QStringLiteral("Command1"), QStringLiteral("Abrir"), 5940, 150, 2250, 480);
+    Frame2 = controles::marco(this, QStringLiteral("Frame2"), QStringLiteral("Campos Especiales"), 5940, 1560, 2250,
                               1560);
     Check1 = controles::crear<QCheckBox>(Frame2, QStringLiteral("Check1"), 150, 360, 1350, 300);
     Check1->setText(QStringLiteral("SOTA"));
     Check2 = controles::crear<QCheckBox>(Frame2, QStringLiteral("Check2"), 150, 720, 1350, 300);
     Check2->setText(QStringLiteral("POTA"));
-    Command6 = controles::boton(Frame2, QStringLiteral("Command6"), QStringLiteral("?"), 1050, 1080, 450, 360);
-    Command3 = controles::boton(this, QStringLiteral("Command3"), QStringLiteral("Cargar"), 5940, 4500, 1680, 480);
+    Command6 = controles::boton(Frame2, QStringLiteral("Command6"), QStringLiteral("?"), 1650, 1080, 450, 360);
+    Command3 = controles::boton(this, QStringLiteral("Command3"), QStringLiteral("Cargar"), 5940, 4500, 2250, 480);
 
     // Kept outside the visible area, or never shown.
     List1 = controles::crear<QListWidget>(this, QStringLiteral("List1"), 9000, 150, 1500, 1500);
@@ -312,7 +313,8 @@ void Form12::Command2_Click() {
                     cancelada = true;
                     return;
                 }
-                if (const auto id = duplicados.buscar(r.qso)) {
+                if (const auto id = duplicados.buscar(r.qso.micall, r.qso.estacion, r.qso.fecha, r.qso.hora,
+                                                      r.qso.banda, r.qso.modo)) {
                     r.qso.dupe = QString::number(*id);
                     ++duplicados_;
                 } else {

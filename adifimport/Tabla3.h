@@ -5,7 +5,6 @@
 
 #include <QSqlQuery>
 #include <QString>
-#include <optional>
 
 class Programa;
 
@@ -25,15 +24,3 @@ private:
 };
 
 void VaciarTabla3(Programa &p); // throws ErrorBase
-
-// The duplicate look-up of the import, one prepared statement for the whole file: a QSO of the
-// log with the same mode, band, own call and worked call less than 10 minutes away.
-class BuscadorDuplicados {
-public:
-    BuscadorDuplicados(Programa &p, const QString &nombreLog); // throws ErrorBase
-    std::optional<long long> buscar(const QSOImportado &q);
-
-private:
-    QString log_;
-    QSqlQuery q_;
-};

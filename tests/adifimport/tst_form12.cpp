@@ -1,7 +1,7 @@
 // The import window driven as the operator does: the menu entry, Abrir with the dialog's file,
 // the own-call question, the boxes and their help, Esc and the close box while reading and
 // loading, Cargar with and without replacing, and failures of the base that leave the log as it was.
-#include "../mainwindow/Principal.h"
+#include "Importacion.h"
 #include "../search/VentanaModal.h"
 #include "adifimport/Form12.h"
 #include "adifimport/Form21.h"
@@ -17,13 +17,7 @@
 #include <QTreeWidget>
 
 namespace {
-Form1 &iniciar(ProgramaDePrueba &t) {
-    prueba::escribirConfig(t, {"LogenUso=Diario"});
-    CrearMenus(t.p(), t->form1());
-    Form1 &f = prueba::cargar(t);
-    f.Timer2_Timer();
-    return f;
-}
+Form1 &iniciar(ProgramaDePrueba &t) { return prueba::iniciarConMenus(t); }
 
 QByteArray qso(const QByteArray &call, const QByteArray &fecha, const QByteArray &hora, const QByteArray &extra = {}) {
     return "<CALL:" + QByteArray::number(call.size()) + ">" + call + "<QSO_DATE:8>" + fecha + "<TIME_ON:4>" + hora +

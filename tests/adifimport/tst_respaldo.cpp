@@ -1,7 +1,7 @@
 // The whole-base ADIF backup: the record writer, the window's log list and counts, the file
 // against a fixture and an independent reader, failures that keep an older file, and the round
 // trip through this program's own import into a fresh program folder.
-#include "../mainwindow/Principal.h"
+#include "Importacion.h"
 #include "../search/VentanaModal.h"
 #include "adifimport/Form12.h"
 #include "adifimport/Form15.h"
@@ -17,13 +17,7 @@
 #include <QTreeWidget>
 
 namespace {
-Form1 &iniciar(ProgramaDePrueba &t) {
-    prueba::escribirConfig(t, {"LogenUso=Diario"});
-    CrearMenus(t.p(), t->form1());
-    Form1 &f = prueba::cargar(t);
-    f.Timer2_Timer();
-    return f;
-}
+Form1 &iniciar(ProgramaDePrueba &t) { return prueba::iniciarConMenus(t); }
 
 const char *kColumnas = "Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, \"Nombre Log\", "
                         "Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA";
