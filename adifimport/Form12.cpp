@@ -289,6 +289,7 @@ void Form12::Command2_Click() {
     BaseDatos &base = p_.base();
     bool cancelada = false;
     // Staged in one transaction: a failure leaves the table empty and stops Abrir.
+    CacheAmplia cache(p_);
     base.transaccion([&] {
         EscritorTabla3 escritor(p_);
         BuscadorDuplicados duplicados(p_, NombreDeLeyenda(p_.form1().Label6->text()));
@@ -376,6 +377,7 @@ void Form12::Command3_Click() {
     ceder(true);
 
     try {
+        CacheAmplia cache(p_);
         p_.base().transaccion([&] {
             QSqlQuery q = p_.base().ejecutar(QStringLiteral(
                 "SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, Frecuencia, MiGrid, "

@@ -279,6 +279,19 @@ bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avan
         inicio = eoh + 5;
     }
 
+    {
+        // Room for every record at once: one "<EOR>" each.
+        qsizetype n = 0;
+        for (qsizetype k = inicio; k + 5 <= fin; ++k) {
+            const void *p = std::memchr(d + k, '<', fin - k);
+            if (!p)
+                break;
+            k = static_cast<const char *>(p) - d;
+            n += k + 5 <= fin && mayus(d[k + 1]) == 'E' && mayus(d[k + 2]) == 'O' && mayus(d[k + 3]) == 'R' &&
+                 d[k + 4] == '>';
+        }
+        a.registros.reserve(n + 1);
+    }
     QSet<QString> vistas;
     RegistroLeido actual;
     actual.conFin = false;

@@ -52,6 +52,8 @@ struct RegistroLeido {
     const QString &valor(Campo c) const { return valores[static_cast<int>(c)]; }
 };
 
+Q_DECLARE_TYPEINFO(RegistroLeido, Q_RELOCATABLE_TYPE);
+
 struct ArchivoAdif {
     bool utf8 = false;
     bool conCabecera = false;

@@ -46,3 +46,22 @@ void EscritorTabla3::agregar(const QSOImportado &q) {
 void AgregarQSOTabla3(Programa &p, const QSOImportado &q) { EscritorTabla3(p).agregar(q); }
 
 void VaciarTabla3(Programa &p) { p.base().ejecutar(QStringLiteral("DELETE FROM Tabla3")); }
+
+CacheAmplia::CacheAmplia(Programa &p) : p_(p) {
+    try {
+        QSqlQuery q = p.base().ejecutar(QStringLiteral("PRAGMA cache_size"));
+        if (q.next())
+            anterior_ = q.value(0);
+        p.base().ejecutar(QStringLiteral("PRAGMA cache_size=-65536")); // 64 MB
+    } catch (const ErrorBase &) {
+    }
+}
+
+CacheAmplia::~CacheAmplia() {
+    if (!anterior_.isValid())
+        return;
+    try {
+        p_.base().ejecutar(QStringLiteral("PRAGMA cache_size=") + QString::number(anterior_.toLongLong()));
+    } catch (const ErrorBase &) {
+    }
+}

@@ -24,3 +24,15 @@ private:
 };
 
 void VaciarTabla3(Programa &p); // throws ErrorBase
+
+// A larger page cache for the connection while an import pass runs; the previous size comes back
+// at the end.
+class CacheAmplia {
+public:
+    explicit CacheAmplia(Programa &p);
+    ~CacheAmplia();
+
+private:
+    Programa &p_;
+    QVariant anterior_;
+};

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 FakeDialogs *dialogos = nullptr;
@@ -115,6 +116,14 @@ void linea(const char *que, double valor, const char *unidad, double objetivo) {
     std::printf("%-52s %10.1f %s   (target <= %.0f %s) %s\n", que, valor, unidad, objetivo, unidad,
                 valor <= objetivo ? "OK" : "OVER");
 }
+
+// Processor time of the process (user and system) in seconds: on a busy machine it shows what a
+// step costs apart from the wait for a processor.
+double cpu() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -139,8 +148,10 @@ int main(int argc, char **argv) {
     dialogos->files << dir.filePath("respaldo.adi");
     dialogos->answers << MsgResult::No;
     t.restart();
+    const double r0 = cpu();
     b.Command1_Click();
     const double respaldo = t.elapsed() / 1000.0;
+    const double respaldoCpu = cpu() - r0;
     std::printf("Backup file: %.1f MB\n", QFile(dir.filePath("respaldo.adi")).size() / 1e6);
 
     const QByteArray adif = generar(100000);
@@ -156,20 +167,25 @@ int main(int argc, char **argv) {
     Form12 &w = p.form12();
     dialogos->files << ruta;
     t.restart();
+    double c0 = cpu();
     w.Command1_Click();
     const double abrir = t.elapsed() / 1000.0;
+    const double abrirCpu = cpu() - c0;
     std::printf("Abrir: records %s, new %s, duplicates %s, messages %lld\n", qPrintable(w.Label6->text()),
                 qPrintable(w.Label9->text()), qPrintable(w.Label10->text()),
                 static_cast<long long>(dialogos->shown.size()));
 
     dialogos->answers << MsgResult::No;
     t.restart();
+    c0 = cpu();
     w.Command3_Click();
     const double cargar = t.elapsed() / 1000.0;
+    const double cargarCpu = cpu() - c0;
     const long long pico = memoriaMaximaKB();
     std::printf("Cargar: legend \"%s\"\n", qPrintable(f1.Label6->text()));
 
-    std::printf("\n");
+    std::printf("\nprocessor time: Abrir %.1f s, Cargar %.1f s, backup %.1f s\n", abrirCpu, cargarCpu,
+                respaldoCpu);
     linea("Abrir of 100,000 records (read, checks, dupes, staging)", abrir, "s", 4);
     linea("Cargar of the staged QSOs", cargar, "s", 3);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);

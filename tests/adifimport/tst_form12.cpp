@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 namespace {
@@ -79,6 +80,7 @@ private slots:
     void escYCierreDuranteCarga();
     void falloAlCargarNoTocaElLog();
     void falloAlPrepararDejaVacia();
+    void sinTablaDePreparacion();
     void duplicadoAlMinuto_data();
     void duplicadoAlMinuto();
 };
@@ -100,6 +102,9 @@ void TstForm12::abrirYCargar() {
     QString pregunta;
     const auto r = importar(t, f, [&](Form12 &w) {
         w.Command1->click();
+        QCOMPARE(t.dialogos().shown[0].title, QString("Abrir Archivo de ADIF ..."));
+        for (const char *patron : {"*.adi", "*.ADI", "*.adif", "*.ADIF"})
+            QVERIFY(t.dialogos().shown[0].filter.split(QRegularExpression("[ ()]")).contains(patron));
         QCOMPARE(w.Label2->text(), QString("log.adi"));
         QCOMPARE(w.Label3->text(), ruta);
         QCOMPARE(w.Label4->text(), QString("Otro"));
@@ -460,6 +465,26 @@ void TstForm12::falloAlPrepararDejaVacia() {
         w.close();
     });
     QVERIFY(!r.abiertaTrasPaso);
+}
+
+// A base without the staging table: the schema upgrade runs and Abrir starts again, once.
+void TstForm12::sinTablaDePreparacion() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t->base().ejecutar("DROP TABLE Tabla3");
+    t.dialogos().files << archivo(t, archivoTipico());
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        const QStringList textos = t.dialogos().texts();
+        QCOMPARE(textos.size(), 2);
+        for (const QString &m : textos)
+            QVERIFY2(m.contains("no such table"), qPrintable(m));
+        QVERIFY(w.Command1->isEnabled() && !w.Command3->isEnabled());
+        QVERIFY(!t->ImportandoADIF);
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 0);
 }
 
 // The duplicate rule: the same log, mode, band, own call and worked call less than 10 minutes away.

@@ -64,6 +64,7 @@ private slots:
     void codificacion_data();
     void codificacion();
     void estacionesDistintas();
+    void archivoSinLimite();
 };
 
 // Each row: the file, the options ("pvo" is given by the header's program), the records found,
@@ -294,6 +295,18 @@ void TstLector::estacionesDistintas() {
     QVERIFY(a.deEqsl);
     QVERIFY(LeerAdif(kQso + "<CALL:4>AA1A<COMMENT:15>via www.eQSL.cc<EOR>", a));
     QVERIFY(a.deEqsl);
+}
+
+// More records than the old fixed arrays held, all read and accepted.
+void TstLector::archivoSinLimite() {
+    QByteArray texto = "<EOH>\r\n";
+    for (int i = 0; i < 10001; ++i)
+        texto += "<CALL:5>LU" + QByteArray::number(i % 10) + "ABC<QSO_DATE:8>20260101<TIME_ON:4>" +
+                 QByteArray::number(1000 + i % 50) + "<BAND:3>20m<EOR>\n";
+    const Lectura l = leer(texto, {});
+    QCOMPARE(l.archivo.registros.size(), 10001);
+    QCOMPARE(l.staged.size(), 10001);
+    QCOMPARE(l.archivo.lineas, 10002LL);
 }
 
 QTEST_GUILESS_MAIN(TstLector)
