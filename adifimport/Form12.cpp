@@ -203,9 +203,12 @@ bool Form12::abrir() {
     f.close();
 
     ArchivoAdif archivo;
-    const bool leido = LeerAdif(bytes, archivo, [this](long long lineas, long long) {
-        if (reloj_.elapsed() >= kIntervaloMs)
+    ProgressBar1->setRange(0, 1000);
+    const bool leido = LeerAdif(bytes, archivo, [this](long long lineas, long long, int porMil) {
+        if (reloj_.elapsed() >= kIntervaloMs) {
             Label8->setText(QStringLiteral("Lineas ...") + QString::number(lineas));
+            ProgressBar1->setValue(porMil);
+        }
         return ceder();
     });
     bytes = QByteArray();

@@ -236,12 +236,56 @@ long long ContarLineas(const char *d, qsizetype n) {
     return lineas;
 }
 
+TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
+    TextoAdif t;
+    t.bytes = bytes;
+    t.utf8 = EsUtf8(bytes);
+    t.inicio = (t.utf8 && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    t.eoh = buscarEoh(bytes.constData(), bytes.size());
+    return t;
+}
+
+QString LeerProgramIdADIF(const TextoAdif &texto) {
+    QString programa;
+    const char *d = texto.bytes.constData();
+    const qsizetype fin = texto.bytes.size();
+    qsizetype i = texto.inicio;
+    while (i < texto.eoh) {
+        const void *p = std::memchr(d + i, '<', texto.eoh - i);
+        if (!p)
+            break;
+        i = static_cast<const char *>(p) - d;
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo != Etiqueta::Campo) {
+            ++i;
+            continue;
+        }
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, texto.utf8);
+        if (nombreEs(d, t, "PROGRAMID"))
+            programa = decodificar(d + t.valor, f - t.valor, texto.utf8);
+        i = f;
+    }
+    return programa;
+}
+
 bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avance) {
     a = ArchivoAdif();
-    a.utf8 = EsUtf8(bytes);
-    const char *d = bytes.constData();
-    const qsizetype fin = bytes.size();
-    qsizetype inicio = (a.utf8 && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    const TextoAdif texto = CorregirADIFUnRenglon(bytes);
+    a.utf8 = texto.utf8;
+    a.conCabecera = texto.eoh >= 0;
+    a.programa = LeerProgramIdADIF(texto);
+    if (a.conCabecera)
+        a.deEqsl = contiene(bytes.constData(), texto.inicio, texto.eoh, "eQSL.cc");
+    return UnirRenglonesADIF(texto, a, avance);
+}
+
+bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectura &avance) {
+    const char *d = texto.bytes.constData();
+    const qsizetype fin = texto.bytes.size();
+    const qsizetype inicio = texto.eoh >= 0 ? texto.eoh + 5 : texto.inicio;
+    a.registros.clear();
+    a.estaciones.clear();
+    a.lineas = 0;
 
     qsizetype lineasHasta = 0; // lines are counted up to here
     auto contar = [&](qsizetype hasta) {
@@ -254,30 +298,6 @@ bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avan
             lineasHasta = hasta;
         }
     };
-
-    const qsizetype eoh = buscarEoh(d, fin);
-    if (eoh >= 0) {
-        a.conCabecera = true;
-        // The header's fields: only PROGRAMID matters.
-        qsizetype i = inicio;
-        while (i < eoh) {
-            const void *p = std::memchr(d + i, '<', eoh - i);
-            if (!p)
-                break;
-            i = static_cast<const char *>(p) - d;
-            const Tag t = leerTag(d, i, fin);
-            if (t.tipo != Etiqueta::Campo) {
-                ++i;
-                continue;
-            }
-            const qsizetype f = finValor(d, t.valor, t.largo, fin, a.utf8);
-            if (nombreEs(d, t, "PROGRAMID"))
-                a.programa = decodificar(d + t.valor, f - t.valor, a.utf8);
-            i = f;
-        }
-        a.deEqsl = contiene(d, inicio, eoh, "eQSL.cc");
-        inicio = eoh + 5;
-    }
 
     {
         // Room for every record at once: one "<EOR>" each.
@@ -333,7 +353,7 @@ bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avan
                 if (avance && ++paso == 512) {
                     paso = 0;
                     contar(t.valor);
-                    if (!avance(a.lineas, a.registros.size()))
+                    if (!avance(a.lineas, a.registros.size(), static_cast<int>(t.valor * 1000 / fin)))
                         return false;
                 }
             }
@@ -360,6 +380,6 @@ bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avan
     if (fin > 0 && d[fin - 1] != '\n' && d[fin - 1] != '\r')
         ++a.lineas;
     if (avance)
-        avance(a.lineas, a.registros.size());
+        avance(a.lineas, a.registros.size(), 1000);
     return true;
 }

@@ -64,14 +64,29 @@ struct ArchivoAdif {
     QList<RegistroLeido> registros;
 };
 
-// Called now and then while a file is read, with the lines and records read so far; false stops
-// the reading.
-using AvanceLectura = std::function<bool(long long lineas, long long registros)>;
+// Called now and then while a file is read, with the lines and records read so far and the part
+// of the text read, in thousandths; false stops the reading.
+using AvanceLectura = std::function<bool(long long lineas, long long registros, int porMil)>;
 
 // True when the bytes read as UTF-8: a byte-order mark, or valid UTF-8 holding a multi-byte sequence.
 bool EsUtf8(const QByteArray &bytes);
 // Number of lines: CR LF, LF and CR each end one; a last line without an end counts too.
 long long ContarLineas(const char *datos, qsizetype n);
 
-// Reads the whole text. False when avance stopped it.
+// The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
+// header ends. Every kind of line end is read as it stands and no value changes its case.
+struct TextoAdif {
+    QByteArray bytes;
+    bool utf8 = false;
+    qsizetype inicio = 0; // after a byte-order mark
+    qsizetype eoh = -1;   // position of the first "<EOH>" (any case); -1: no header
+};
+TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
+// The header's PROGRAMID value; empty without a header or the field.
+QString LeerProgramIdADIF(const TextoAdif &texto);
+// The records after the header, split at every "<EOR>", with the lines, the stations named and a
+// PROGRAMID or eQSL mention inside a record. False when avance stopped it.
+bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
+
+// The three steps on a whole file. False when avance stopped it.
 bool LeerAdif(const QByteArray &bytes, ArchivoAdif &archivo, const AvanceLectura &avance = {});
