@@ -400,10 +400,18 @@ void Form12::Command3_Click() {
                 d.banda = c(1);
                 d.micall = c(2);
                 d.estacion = c(3);
-                const QDate fecha = rt::leerFecha(c(4));
-                d.fecha = fecha.isValid() ? rt::textoFecha(fecha) : c(4);
-                const QTime hora = rt::leerHora(c(5));
-                d.hora = hora.isValid() ? hora.toString(QStringLiteral("hh:mm")) : c(5);
+                d.fecha = c(4);
+                if (d.fecha.size() != 10 || d.fecha[2] != QLatin1Char('/') || d.fecha[5] != QLatin1Char('/')) {
+                    const QDate fecha = rt::leerFecha(d.fecha);
+                    if (fecha.isValid())
+                        d.fecha = rt::textoFecha(fecha);
+                }
+                d.hora = c(5);
+                if (d.hora.size() != 5 || d.hora[2] != QLatin1Char(':')) {
+                    const QTime hora = rt::leerHora(d.hora);
+                    if (hora.isValid())
+                        d.hora = hora.toString(QStringLiteral("hh:mm"));
+                }
                 d.rse = c(6);
                 d.rsr = c(7);
                 d.obs = c(8);
