@@ -1,5 +1,8 @@
 #include "Programa.h"
 
+#include "adifimport/Form12.h"
+#include "adifimport/Form15.h"
+#include "adifimport/Form21.h"
 #include "contest/Form4.h"
 #include "search/Form5.h"
 #include "search/Form6.h"
@@ -31,6 +34,9 @@ Programa::Programa(const QString &carpeta, Servicios servicios)
 
 Programa::~Programa() {
     // Windows go first: their teardown may still release lines or read settings.
+    form21_.reset();
+    form12_.reset();
+    form15_.reset();
     form6_.reset();
     form5_.reset();
     form16_.reset();
@@ -125,3 +131,23 @@ Form17 &Programa::form17() {
 }
 
 QString PaisDeSenal(Programa &p, const QString &senal) { return p.TablaPrefijos.PaisDeSenal(senal); }
+
+Form12 &Programa::form12() {
+    if (!form12_)
+        form12_ = std::make_unique<Form12>(*this);
+    return *form12_;
+}
+
+void Programa::descargarForm12() { form12_.reset(); }
+
+Form15 &Programa::form15() {
+    if (!form15_)
+        form15_ = std::make_unique<Form15>(*this);
+    return *form15_;
+}
+
+Form21 &Programa::form21() {
+    if (!form21_)
+        form21_ = std::make_unique<Form21>(*this);
+    return *form21_;
+}

@@ -25,6 +25,9 @@ class Form11;
 class Form16;
 class Form5;
 class Form6;
+class Form12;
+class Form15;
+class Form21;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -87,6 +90,14 @@ public:
     void descargarForm10();
     Form17 &form17();
     bool form17Cargado() const { return form17_ != nullptr; }
+    // The ADIF import window; discarded after its close box, so the next use starts afresh.
+    Form12 &form12();
+    bool form12Cargado() const { return form12_ != nullptr; }
+    void descargarForm12();
+    Form15 &form15(); // the ADIF backup window, kept loaded
+    bool form15Cargado() const { return form15_ != nullptr; }
+    Form21 &form21(); // help of the import's SOTA/POTA boxes
+    bool form21Cargado() const { return form21_ != nullptr; }
 
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
@@ -114,6 +125,10 @@ public:
     bool SaltarRecargaBusqueda = false;
     long long ContadorQSOs = 0; // rows listed by the last fill of the search list
     bool ComentarioComoQSLMSG = false;
+    // ADIF import: a step runs; Esc asked to stop; the operator chose to replace duplicates.
+    bool ImportandoADIF = false;
+    bool CancelarImportacion = false;
+    bool ReemplazarDuplicados = false;
 
 private:
     QString carpeta_;
@@ -128,6 +143,9 @@ private:
     std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form10> form10_;
     std::unique_ptr<Form17> form17_;
+    std::unique_ptr<Form12> form12_;
+    std::unique_ptr<Form15> form15_;
+    std::unique_ptr<Form21> form21_;
     std::unique_ptr<Form1> form1_;
     bool terminado_ = false;
 };

@@ -57,3 +57,37 @@ bool DuplicadoEnConcurso(Programa &p, const QStringList &v) {
         return false;
     }
 }
+
+BuscadorDuplicados::BuscadorDuplicados(Programa &p, const QString &nombreLog) : log_(nombreLog), q_(p.base().db()) {
+    q_.setForwardOnly(true);
+    if (!q_.prepare(QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo=? AND Banda=? "
+                                   "AND MyCall=? AND Estacion=? ORDER BY id")))
+        throw ErrorBase(textoError(q_));
+}
+
+std::optional<long long> BuscadorDuplicados::buscar(const QString &micall, const QString &estacion,
+                                                    const QString &fecha, const QString &hora,
+                                                    const QString &banda, const QString &modo) {
+    if (fecha.isEmpty())
+        return std::nullopt;
+    const QDateTime nuevo = momento(fecha, hora);
+    if (!nuevo.isValid())
+        return std::nullopt;
+    int i = 0;
+    for (const QString &v : {log_, modo, banda, micall, estacion})
+        q_.bindValue(i++, v);
+    std::optional<long long> id;
+    if (q_.exec()) {
+        while (q_.next()) {
+            const QDateTime guardado = momento(q_.value(1).toString(), q_.value(2).toString());
+            if (!guardado.isValid())
+                break;
+            if (std::llabs(guardado.secsTo(nuevo)) / 60 < 10) {
+                id = q_.value(0).toLongLong();
+                break;
+            }
+        }
+    }
+    q_.finish();
+    return id;
+}

@@ -2,6 +2,7 @@
 // Duplicate look-ups before a QSO is written. Both take the fourteen values of one QSO in
 // fixed positions (index 0 holds position 1): 1 own call, 2 worked station, 3 date, 4 time,
 // 5 band (contest name for a contest), 6 contest band, 7 mode.
+#include <QSqlQuery>
 #include <QStringList>
 #include <optional>
 
@@ -11,3 +12,15 @@ class Programa;
 std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &valores);
 // True when the contest already holds a QSO with the same keys, at any time.
 bool DuplicadoEnConcurso(Programa &p, const QStringList &valores);
+
+// The same look-up for many QSOs of one import: one prepared statement, the log named once.
+class BuscadorDuplicados {
+public:
+    BuscadorDuplicados(Programa &p, const QString &nombreLog); // throws ErrorBase
+    std::optional<long long> buscar(const QString &micall, const QString &estacion, const QString &fecha,
+                                    const QString &hora, const QString &banda, const QString &modo);
+
+private:
+    QString log_;
+    QSqlQuery q_;
+};

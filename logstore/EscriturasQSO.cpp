@@ -79,6 +79,56 @@ void ActualizarQSOImportado(Programa &p, const DatosQSO &q, const QString &pvo, 
          q.sugrid, q.frecuencia, pvo, q.satelite, argento, q.sota, q.mypota, q.pota, q.mysota, idDe(id)});
 }
 
+namespace {
+const char *kActualizarImportado =
+    "UPDATE Tabla1 SET Modo=?, Banda=?, MyCall=?, Estacion=?, Fecha=?, Hora=?, RSE=?, RSR=?, Obs=?, Operador=?, "
+    "MiGrid=?, SuGrid=?, Frecuencia=?, PvO=?, Nombre_Sat=?, Argento=?, SOTA=?, IOTA=?, POTA=?, MYSOTA=? WHERE id=?";
+
+void preparar(Programa &p, QSqlQuery &q, const char *sql) {
+    q = QSqlQuery(p.base().db());
+    if (!q.prepare(QString::fromLatin1(sql)))
+        throw ErrorBase(textoError(q));
+}
+
+void correr(QSqlQuery &q, const QVariantList &valores) {
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
+    if (!q.exec())
+        throw ErrorBase(textoError(q));
+}
+} // namespace
+
+struct EscrituraImportados::Sentencias {
+    QSqlQuery insertar;
+    QSqlQuery actualizar;
+};
+
+EscrituraImportados::EscrituraImportados(Programa &p) : p_(p), s_(std::make_unique<Sentencias>()) {
+    preparar(p, s_->insertar, kInsert);
+    preparar(p, s_->actualizar, kActualizarImportado);
+}
+
+EscrituraImportados::~EscrituraImportados() = default;
+
+long long EscrituraImportados::agregar(const DatosQSO &q, const QString &pvo, const QString &argento) {
+    static const QStringList digitalVoz = {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"};
+    const QString modo = digitalVoz.contains(q.modo) ? QStringLiteral("DVoice") : q.modo;
+    correr(s_->insertar, {modo, q.banda, q.micall, q.estacion, q.fecha, q.hora, q.rse, q.rsr, q.obs, q.operador,
+                          p_.NombreLogActual, q.frecuencia, q.migrid, q.sugrid, pvo, q.satelite.trimmed(),
+                          argento.trimmed(), q.sota.trimmed(), q.mypota.trimmed(), q.pota.trimmed(),
+                          q.mysota.trimmed()});
+    const long long id = s_->insertar.lastInsertId().toLongLong();
+    p_.form1().Label4->setText(QString::number(id));
+    return id;
+}
+
+void EscrituraImportados::actualizar(const DatosQSO &q, const QString &pvo, const QString &argento,
+                                     const QString &id) {
+    correr(s_->actualizar, {q.modo, q.banda, q.micall, q.estacion, q.fecha, q.hora, q.rse, q.rsr, q.obs, q.operador,
+                            q.migrid, q.sugrid, q.frecuencia, pvo, q.satelite, argento, q.sota, q.mypota, q.pota,
+                            q.mysota, idDe(id)});
+}
+
 void ActualizarEstadoPvO(Programa &p, const QString &id, const QString &estado) {
     try {
         p.base().ejecutar(QStringLiteral("UPDATE Tabla1 SET PvO=? WHERE id=?"), {estado, idDe(id)});

@@ -1,6 +1,7 @@
 #pragma once
 // Inserts and single-field updates of QSOs in the main log.
 #include <QString>
+#include <memory>
 #include <optional>
 
 class Programa;
@@ -39,5 +40,20 @@ QString SuGridAnterior(Programa &p, const QString &estacion);
 long long AgregarQSOImportado(Programa &p, const DatosQSO &q, const QString &pvo, const QString &argento);
 void ActualizarQSOImportado(Programa &p, const DatosQSO &q, const QString &pvo, const QString &argento,
                             const QString &id);
+// AgregarQSOImportado and ActualizarQSOImportado for a whole import: the same writes through
+// statements prepared once. The caller holds the transaction. Throw ErrorBase.
+class EscrituraImportados {
+public:
+    explicit EscrituraImportados(Programa &p);
+    ~EscrituraImportados();
+    long long agregar(const DatosQSO &q, const QString &pvo, const QString &argento);
+    void actualizar(const DatosQSO &q, const QString &pvo, const QString &argento, const QString &id);
+
+private:
+    struct Sentencias;
+    Programa &p_;
+    std::unique_ptr<Sentencias> s_;
+};
+
 // Shows the engine's error text on failure.
 void ActualizarEstadoPvO(Programa &p, const QString &id, const QString &estado);

@@ -4,6 +4,7 @@
 #include "Form10.h"
 #include "Logs.h"
 #include "Respaldo.h"
+#include "adifimport/Entradas.h"
 #include "app/Programa.h"
 #include "logstore/Leyenda.h"
 #include "search/Form6.h"
@@ -115,6 +116,8 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     // Their windows come with later parts of the program; conectarEntrada enables them.
     for (QAction *a : {parg, iadif, cabro, anacal, badif, aywebo, ac})
         a->setEnabled(false);
+    conectarEntrada(iadif, [this] { ::iadif_Click(p_); });
+    conectarEntrada(badif, [this] { ::badif_Click(p_); });
 
     for (QLineEdit *campo : f.findChildren<QLineEdit *>())
         campo->installEventFilter(this);

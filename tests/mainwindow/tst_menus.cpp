@@ -130,12 +130,12 @@ private slots:
         QTest::newRow("ssub") << "ssub" << QString::fromUtf8("Sólo Subir") << "Ctrl+U" << true << false;
         // Entries whose windows come with later parts of the program stay disabled until then.
         QTest::newRow("parg") << "parg" << "Provincias Argentinas" << "Ctrl+P" << true << false;
-        QTest::newRow("iadif") << "iadif" << "Importar ADIF" << "Ctrl+I" << true << false;
+        QTest::newRow("iadif") << "iadif" << "Importar ADIF" << "Ctrl+I" << true << true;
         QTest::newRow("cabro") << "cabro" << "Concursos" << "Ctrl+O" << true << false;
         QTest::newRow("anacal") << "anacal" << QString::fromUtf8("Análisis de Concurso") << "Ctrl+M" << true << false;
         QTest::newRow("hbdd") << "hbdd" << "Hacer BackUp" << "" << true << true;
         QTest::newRow("badeda") << "badeda" << "Base de Datos" << "Ctrl+D" << true << true;
-        QTest::newRow("badif") << "badif" << "ADIF" << "Ctrl+F" << true << false;
+        QTest::newRow("badif") << "badif" << "ADIF" << "Ctrl+F" << true << true;
         QTest::newRow("salir") << "salir" << "Salir" << "Ctrl+S" << true << true;
         QTest::newRow("ayuy") << "ayuy" << "Ayuda" << "" << true << true;
         QTest::newRow("aywebo") << "aywebo" << "Ayuda en la web" << "Ctrl+Y" << true << false;

@@ -1,0 +1,138 @@
+#include "ConversionAdif.h"
+
+#include "logstore/ReglasBanda.h"
+#include "platform/Runtime.h"
+
+namespace {
+bool esVozDigital(const QString &modo) {
+    static const QStringList nombres = {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"};
+    return nombres.contains(modo);
+}
+
+bool horaValida(const QString &hora) {
+    if (hora.count(QLatin1Char(':')) != 1)
+        return false;
+    const QTime t = rt::leerHora(hora);
+    return t.isValid();
+}
+} // namespace
+
+QString ReportePorDefecto(const QString &modo) {
+    static const QStringList fonia = {"DVoice", "DATA", "FM", "SSB", "LSB", "USB"};
+    return fonia.contains(modo) ? QStringLiteral("59") : QStringLiteral("599");
+}
+
+bool EsExportacionPvO(const QString &programa) { return programa.contains(QLatin1String("PvO")); }
+
+ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura &o) {
+    ResultadoLectura res;
+    QSOImportado &q = res.qso;
+    auto v = [&](Campo c) -> const QString & { return r.valor(c); };
+
+    q.mypota = v(Campo::MY_SIG_INFO);
+    q.sota = v(Campo::SOTA_REF);
+    q.mysota = v(Campo::MY_SOTA_REF);
+    q.pota = v(Campo::SIG_INFO);
+    if (r.tiene(Campo::NAME)) {
+        if (o.pota)
+            q.pota = v(Campo::NAME).toUpper();
+        else if (o.sota)
+            q.sota = v(Campo::NAME).toUpper();
+    }
+    q.sugrid = v(Campo::GRIDSQUARE);
+    q.migrid = v(Campo::MY_GRIDSQUARE);
+    if (o.exportacionPvO)
+        q.pvo = v(Campo::QSL_RCVD);
+    q.micall = v(Campo::STATION_CALLSIGN);
+    q.estacion = v(Campo::CALL);
+    if (r.tiene(Campo::QSO_DATE)) {
+        const QString &f = v(Campo::QSO_DATE);
+        q.fecha = f.mid(6, 2) + QLatin1Char('/') + f.mid(4, 2) + QLatin1Char('/') + f.left(4);
+    }
+    if (r.tiene(Campo::TIME_ON)) {
+        const QString &h = v(Campo::TIME_ON);
+        q.hora = h.left(2) + QLatin1Char(':') + h.mid(2, 2);
+    }
+    q.banda = v(Campo::BAND).toLower(); // the log's form: "20m", "70cm"
+    q.frecuencia = v(Campo::FREQ);
+    q.rse = v(Campo::RST_SENT);
+    q.rsr = v(Campo::RST_RCVD);
+    q.operador = v(Campo::OPERATOR);
+    q.modo = v(Campo::MODE);
+    if (o.exportacionPvO && q.modo.toUpper() == QLatin1String("SAT"))
+        q.modo = QStringLiteral("FM");
+    if (esVozDigital(q.modo))
+        q.modo = QStringLiteral("DVoice");
+    q.propagacion = v(Campo::PROP_MODE);
+    q.obs = v(Campo::COMMENT);
+    if (r.tiene(Campo::COMMENT)) {
+        if (o.pota)
+            q.mypota = q.obs.toUpper();
+        else if (o.sota)
+            q.mysota = q.obs.toUpper();
+    }
+    q.satelite = v(Campo::SAT_NAME);
+
+    if (!r.conFin) { // the text after the last "<EOR>"
+        res.error = ErrorLectura::ADIF;
+        return res;
+    }
+
+    if (q.banda.isEmpty() && q.frecuencia.isEmpty())
+        res.sinBandaNiFrecuencia = true;
+    else if (q.frecuencia.isEmpty())
+        q.frecuencia = FrecuenciaDeBanda(q.banda);
+    else if (q.banda.isEmpty())
+        q.banda = BandaDeFrecuencia(q.frecuencia);
+
+    if (q.modo.toUpper() == QLatin1String("SAT")) {
+        q.modo = QStringLiteral("FM");
+        if (q.propagacion.toUpper() == QLatin1String("SAT") && q.satelite.isEmpty())
+            q.satelite = QStringLiteral("Via Satelite");
+    }
+
+    const QString reporte = ReportePorDefecto(q.modo);
+    if (q.rse.isEmpty())
+        q.rse = reporte;
+    if (q.rsr.isEmpty())
+        q.rsr = reporte;
+
+    if (q.pvo == QLatin1String("Y"))
+        q.pvo = QStringLiteral("2");
+    else if (q.pvo == QLatin1String("N"))
+        q.pvo = QStringLiteral("1");
+    if (r.tiene(Campo::APP_CORVALEN_PVO))
+        q.pvo = v(Campo::APP_CORVALEN_PVO);
+
+    if (!o.senalPorDefecto.isEmpty())
+        q.micall = o.senalPorDefecto;
+
+    if (q.estacion.isEmpty() || q.fecha.isEmpty() || q.hora.isEmpty()) {
+        res.error = ErrorLectura::ADIF;
+        return res;
+    }
+
+    if (q.propagacion == QLatin1String("SAT") && q.modo.isEmpty()) {
+        q.modo = QStringLiteral("FM");
+        if (q.satelite.isEmpty())
+            q.satelite = QStringLiteral("Satélite");
+    }
+
+    q.modo.truncate(7);
+    q.banda.truncate(9);
+    q.micall.truncate(20);
+    q.estacion.truncate(20);
+    q.rse.truncate(3);
+    q.rsr.truncate(3);
+    q.obs.truncate(100);
+    q.operador.truncate(50);
+    q.frecuencia.truncate(10);
+    q.migrid.truncate(6);
+    q.sugrid.truncate(6);
+
+    if (!rt::leerFecha(q.fecha).isValid())
+        res.error = ErrorLectura::Fecha;
+    else if (!horaValida(q.hora))
+        res.error = ErrorLectura::QTR;
+    return res;
+}

@@ -1,0 +1,385 @@
+#include "LectorAdif.h"
+
+#include "platform/Runtime.h"
+
+#include <QSet>
+#include <cstring>
+
+namespace {
+
+const char *const kNombres[kCamposLeidos] = {
+    "MY_SIG_INFO", "SOTA_REF", "MY_SOTA_REF", "SIG_INFO", "NAME",     "GRIDSQUARE", "MY_GRIDSQUARE", "QSL_RCVD",
+    "STATION_CALLSIGN", "CALL", "QSO_DATE", "TIME_ON",   "BAND",     "FREQ",       "RST_SENT",      "RST_RCVD",
+    "OPERATOR",    "MODE",     "PROP_MODE",   "COMMENT",  "SAT_NAME", "PROGRAMID",  kCampoEstadoPvO};
+
+constexpr unsigned char mayus(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+constexpr bool esNombre(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+constexpr bool esBlanco(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool esContinuacion(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Index of a kept field by its upper-case name, or -1.
+int indiceCampo(const char *nombre, qsizetype largo) {
+    static const auto largos = [] {
+        std::array<qsizetype, kCamposLeidos> l{};
+        for (int i = 0; i < kCamposLeidos; ++i)
+            l[i] = static_cast<qsizetype>(std::strlen(kNombres[i]));
+        return l;
+    }();
+    for (int i = 0; i < kCamposLeidos; ++i)
+        if (largos[i] == largo && kNombres[i][0] == nombre[0] && std::memcmp(kNombres[i], nombre, largo) == 0)
+            return i;
+    return -1;
+}
+
+enum class Etiqueta { Ninguna, Campo, Simple };
+
+// A tag starting at d[i] == '<': "<NAME>" (Simple) or "<NAME:length[:type]>" (Campo).
+struct Tag {
+    Etiqueta tipo = Etiqueta::Ninguna;
+    qsizetype nombre = 0, largoNombre = 0; // name bytes
+    qsizetype valor = 0;                   // first byte after '>'
+    long long largo = 0;                   // declared length
+};
+
+Tag leerTag(const char *d, qsizetype i, qsizetype fin) {
+    Tag t;
+    qsizetype j = i + 1;
+    while (j < fin && esNombre(static_cast<unsigned char>(d[j])))
+        ++j;
+    if (j == i + 1 || j >= fin || j - i - 1 > 64)
+        return t;
+    t.nombre = i + 1;
+    t.largoNombre = j - i - 1;
+    if (d[j] == '>') {
+        t.tipo = Etiqueta::Simple;
+        t.valor = j + 1;
+        return t;
+    }
+    if (d[j] != ':')
+        return t;
+    qsizetype k = j + 1;
+    while (k < fin && (d[k] == ' ' || d[k] == '\t'))
+        ++k;
+    long long n = 0;
+    int cifras = 0;
+    while (k < fin && d[k] >= '0' && d[k] <= '9' && cifras < 10) {
+        n = n * 10 + (d[k] - '0');
+        ++k;
+        ++cifras;
+    }
+    if (k < fin && d[k] == ':') { // type indicator
+        ++k;
+        while (k < fin && esNombre(static_cast<unsigned char>(d[k])))
+            ++k;
+    }
+    if (k >= fin || d[k] != '>')
+        return t;
+    t.tipo = Etiqueta::Campo;
+    t.valor = k + 1;
+    t.largo = n;
+    return t;
+}
+
+bool nombreEs(const char *d, const Tag &t, const char *nombre) {
+    const qsizetype n = static_cast<qsizetype>(std::strlen(nombre));
+    if (t.largoNombre != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (mayus(static_cast<unsigned char>(d[t.nombre + i])) != static_cast<unsigned char>(nombre[i]))
+            return false;
+    return true;
+}
+
+// A field tag or "<EOR>" starts at d[i].
+bool esTagSiguiente(const char *d, qsizetype i, qsizetype fin) {
+    const Tag t = leerTag(d, i, fin);
+    return t.tipo == Etiqueta::Campo || (t.tipo == Etiqueta::Simple && nombreEs(d, t, "EOR"));
+}
+
+// First field tag (or "<EOR>") in [desde, hasta), or hasta.
+qsizetype proximoTag(const char *d, qsizetype desde, qsizetype hasta, qsizetype fin) {
+    qsizetype i = desde;
+    while (i < hasta) {
+        const void *p = std::memchr(d + i, '<', hasta - i);
+        if (!p)
+            return hasta;
+        i = static_cast<const char *>(p) - d;
+        if (esTagSiguiente(d, i, fin))
+            return i;
+        ++i;
+    }
+    return hasta;
+}
+
+// Position after n characters of UTF-8 text from desde (never past fin).
+qsizetype avanzarCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin) {
+    qsizetype i = desde;
+    while (n > 0 && i < fin) {
+        ++i;
+        while (i < fin && esContinuacion(static_cast<unsigned char>(d[i])))
+            ++i;
+        --n;
+    }
+    return i;
+}
+
+// End of a value of declared length starting at v.
+qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8) {
+    qsizetype porBytes = largo > fin - v ? fin : v + static_cast<qsizetype>(largo);
+    qsizetype f = porBytes;
+    if (utf8) {
+        bool multibyte = false;
+        for (qsizetype i = v; i < porBytes && !multibyte; ++i)
+            multibyte = static_cast<unsigned char>(d[i]) >= 0x80;
+        bool porCaracteres = porBytes < fin && esContinuacion(static_cast<unsigned char>(d[porBytes]));
+        if (!porCaracteres && multibyte && porBytes < fin) {
+            // Text of the value left before the next tag: the length counted characters.
+            const qsizetype tag = proximoTag(d, porBytes, fin, fin);
+            for (qsizetype i = porBytes; i < tag && !porCaracteres; ++i)
+                porCaracteres = !esBlanco(static_cast<unsigned char>(d[i]));
+        }
+        if (porCaracteres)
+            f = avanzarCaracteres(d, v, largo, fin);
+    }
+    // A length that runs into the next tag ends the value before it and the blanks before it.
+    const qsizetype tag = proximoTag(d, v, f, fin);
+    if (tag < f) {
+        f = tag;
+        while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
+            --f;
+    }
+    return f;
+}
+
+QString decodificar(const char *d, qsizetype n, bool utf8) {
+    if (utf8)
+        return QString::fromUtf8(d, n);
+    return rt::deCp1252(QByteArray::fromRawData(d, n));
+}
+
+// Position of the first "<EOH>" (any case), or -1.
+qsizetype buscarEoh(const char *d, qsizetype fin) {
+    qsizetype i = 0;
+    while (i < fin) {
+        const void *p = std::memchr(d + i, '<', fin - i);
+        if (!p)
+            return -1;
+        i = static_cast<const char *>(p) - d;
+        if (i + 5 <= fin && mayus(d[i + 1]) == 'E' && mayus(d[i + 2]) == 'O' && mayus(d[i + 3]) == 'H' &&
+            d[i + 4] == '>')
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+bool contiene(const char *d, qsizetype desde, qsizetype hasta, const char *texto) {
+    const qsizetype n = static_cast<qsizetype>(std::strlen(texto));
+    return QByteArrayView(d + desde, hasta - desde).indexOf(QByteArrayView(texto, n)) >= 0;
+}
+
+} // namespace
+
+bool EsUtf8(const QByteArray &bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    const auto *d = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool multibyte = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = d[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned int cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || !esContinuacion(d[i + k]))
+                return false;
+            cp = (cp << 6) | (d[i + k] & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        multibyte = true;
+        i += extra + 1;
+    }
+    return multibyte;
+}
+
+long long ContarLineas(const char *d, qsizetype n) {
+    long long lineas = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] == '\n')
+            ++lineas;
+        else if (d[i] == '\r') {
+            ++lineas;
+            if (i + 1 < n && d[i + 1] == '\n')
+                ++i;
+        }
+    }
+    if (n > 0 && d[n - 1] != '\n' && d[n - 1] != '\r')
+        ++lineas;
+    return lineas;
+}
+
+TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
+    TextoAdif t;
+    t.bytes = bytes;
+    t.utf8 = EsUtf8(bytes);
+    t.inicio = (t.utf8 && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    t.eoh = buscarEoh(bytes.constData(), bytes.size());
+    return t;
+}
+
+QString LeerProgramIdADIF(const TextoAdif &texto) {
+    QString programa;
+    const char *d = texto.bytes.constData();
+    const qsizetype fin = texto.bytes.size();
+    qsizetype i = texto.inicio;
+    while (i < texto.eoh) {
+        const void *p = std::memchr(d + i, '<', texto.eoh - i);
+        if (!p)
+            break;
+        i = static_cast<const char *>(p) - d;
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo != Etiqueta::Campo) {
+            ++i;
+            continue;
+        }
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, texto.utf8);
+        if (nombreEs(d, t, "PROGRAMID"))
+            programa = decodificar(d + t.valor, f - t.valor, texto.utf8);
+        i = f;
+    }
+    return programa;
+}
+
+bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avance) {
+    a = ArchivoAdif();
+    const TextoAdif texto = CorregirADIFUnRenglon(bytes);
+    a.utf8 = texto.utf8;
+    a.conCabecera = texto.eoh >= 0;
+    a.programa = LeerProgramIdADIF(texto);
+    if (a.conCabecera)
+        a.deEqsl = contiene(bytes.constData(), texto.inicio, texto.eoh, "eQSL.cc");
+    return UnirRenglonesADIF(texto, a, avance);
+}
+
+bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectura &avance) {
+    const char *d = texto.bytes.constData();
+    const qsizetype fin = texto.bytes.size();
+    const qsizetype inicio = texto.eoh >= 0 ? texto.eoh + 5 : texto.inicio;
+    a.registros.clear();
+    a.estaciones.clear();
+    a.lineas = 0;
+
+    qsizetype lineasHasta = 0; // lines are counted up to here
+    auto contar = [&](qsizetype hasta) {
+        // A CR LF split at the boundary is counted once: the CR then ended its line.
+        if (hasta > lineasHasta) {
+            long long n = 0;
+            for (qsizetype i = lineasHasta; i < hasta; ++i)
+                n += d[i] == '\n' ? (i > 0 && d[i - 1] == '\r' ? 0 : 1) : (d[i] == '\r' ? 1 : 0);
+            a.lineas += n;
+            lineasHasta = hasta;
+        }
+    };
+
+    {
+        // Room for every record at once: one "<EOR>" each.
+        qsizetype n = 0;
+        for (qsizetype k = inicio; k + 5 <= fin; ++k) {
+            const void *p = std::memchr(d + k, '<', fin - k);
+            if (!p)
+                break;
+            k = static_cast<const char *>(p) - d;
+            n += k + 5 <= fin && mayus(d[k + 1]) == 'E' && mayus(d[k + 2]) == 'O' && mayus(d[k + 3]) == 'R' &&
+                 d[k + 4] == '>';
+        }
+        a.registros.reserve(n + 1);
+    }
+    QSet<QString> vistas;
+    RegistroLeido actual;
+    actual.conFin = false;
+    bool conCampos = false;
+    char nombre[65];
+    qsizetype desdeRegistro = inicio;
+    qsizetype i = inicio;
+    int paso = 0;
+    auto cerrarRegistro = [&](bool conFin, qsizetype hasta) {
+        if (conCampos) {
+            actual.conFin = conFin;
+            if (actual.tiene(Campo::PROGRAMID))
+                a.programa = actual.valor(Campo::PROGRAMID);
+            if (!a.deEqsl && contiene(d, desdeRegistro, hasta, "eQSL.cc"))
+                a.deEqsl = true;
+            if (actual.tiene(Campo::STATION_CALLSIGN)) {
+                const QString &s = actual.valor(Campo::STATION_CALLSIGN);
+                if (!vistas.contains(s)) {
+                    vistas.insert(s);
+                    a.estaciones << s;
+                }
+            }
+            a.registros.append(std::move(actual));
+        }
+        actual = RegistroLeido();
+        conCampos = false;
+        desdeRegistro = hasta;
+    };
+
+    while (i < fin) {
+        const void *p = std::memchr(d + i, '<', fin - i);
+        if (!p)
+            break;
+        i = static_cast<const char *>(p) - d;
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo == Etiqueta::Simple) {
+            if (nombreEs(d, t, "EOR")) {
+                cerrarRegistro(true, t.valor);
+                if (avance && ++paso == 512) {
+                    paso = 0;
+                    contar(t.valor);
+                    if (!avance(a.lineas, a.registros.size(), static_cast<int>(t.valor * 1000 / fin)))
+                        return false;
+                }
+            }
+            i = t.valor;
+            continue;
+        }
+        if (t.tipo != Etiqueta::Campo) {
+            ++i;
+            continue;
+        }
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, a.utf8);
+        conCampos = true;
+        for (qsizetype k = 0; k < t.largoNombre; ++k)
+            nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
+        const int c = indiceCampo(nombre, t.largoNombre);
+        if (c >= 0 && !(actual.presentes & (1u << c))) {
+            actual.presentes |= 1u << c;
+            actual.valores[c] = decodificar(d + t.valor, f - t.valor, a.utf8);
+        }
+        i = f;
+    }
+    cerrarRegistro(false, fin);
+    contar(fin);
+    if (fin > 0 && d[fin - 1] != '\n' && d[fin - 1] != '\r')
+        ++a.lineas;
+    if (avance)
+        avance(a.lineas, a.registros.size(), 1000);
+    return true;
+}

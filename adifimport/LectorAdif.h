@@ -1,0 +1,92 @@
+#pragma once
+// Reading an ADIF file as other programs write it: CR LF, LF or CR line ends, UTF-8 (with or
+// without a byte-order mark) or Windows-1252 text, an optional header up to "<EOH>", records
+// ended by "<EOR>" in any letter case whatever the lines, and the field grammar
+// "<NAME:length[:type]>value" with names in any case. Only the fields the import uses are kept.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+// The fields kept from a record, in the order the import reads them.
+enum class Campo : int {
+    MY_SIG_INFO,
+    SOTA_REF,
+    MY_SOTA_REF,
+    SIG_INFO,
+    NAME,
+    GRIDSQUARE,
+    MY_GRIDSQUARE,
+    QSL_RCVD,
+    STATION_CALLSIGN,
+    CALL,
+    QSO_DATE,
+    TIME_ON,
+    BAND,
+    FREQ,
+    RST_SENT,
+    RST_RCVD,
+    OPERATOR,
+    MODE,
+    PROP_MODE,
+    COMMENT,
+    SAT_NAME,
+    PROGRAMID,
+    APP_CORVALEN_PVO, // the upload state that this program's backup writes
+    Cantidad
+};
+constexpr int kCamposLeidos = static_cast<int>(Campo::Cantidad);
+
+// The application-defined field of the backup that carries the stored upload state.
+inline constexpr const char *kCampoEstadoPvO = "APP_CORVALEN_PVO";
+
+// One record as found in the file: the first value of each kept field, as written.
+struct RegistroLeido {
+    std::array<QString, kCamposLeidos> valores;
+    quint32 presentes = 0; // one bit per field found
+    bool conFin = true;    // ended by "<EOR>"
+
+    bool tiene(Campo c) const { return presentes & (1u << static_cast<int>(c)); }
+    const QString &valor(Campo c) const { return valores[static_cast<int>(c)]; }
+};
+
+Q_DECLARE_TYPEINFO(RegistroLeido, Q_RELOCATABLE_TYPE);
+
+struct ArchivoAdif {
+    bool utf8 = false;
+    bool conCabecera = false;
+    long long lineas = 0;
+    QString programa;       // PROGRAMID of the header; one inside a record replaces it
+    bool deEqsl = false;    // the header or a record names the eQSL service's domain
+    QStringList estaciones; // distinct STATION_CALLSIGN values, in order of appearance
+    QList<RegistroLeido> registros;
+};
+
+// Called now and then while a file is read, with the lines and records read so far and the part
+// of the text read, in thousandths; false stops the reading.
+using AvanceLectura = std::function<bool(long long lineas, long long registros, int porMil)>;
+
+// True when the bytes read as UTF-8: a byte-order mark, or valid UTF-8 holding a multi-byte sequence.
+bool EsUtf8(const QByteArray &bytes);
+// Number of lines: CR LF, LF and CR each end one; a last line without an end counts too.
+long long ContarLineas(const char *datos, qsizetype n);
+
+// The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
+// header ends. Every kind of line end is read as it stands and no value changes its case.
+struct TextoAdif {
+    QByteArray bytes;
+    bool utf8 = false;
+    qsizetype inicio = 0; // after a byte-order mark
+    qsizetype eoh = -1;   // position of the first "<EOH>" (any case); -1: no header
+};
+TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
+// The header's PROGRAMID value; empty without a header or the field.
+QString LeerProgramIdADIF(const TextoAdif &texto);
+// The records after the header, split at every "<EOR>", with the lines, the stations named and a
+// PROGRAMID or eQSL mention inside a record. False when avance stopped it.
+bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
+
+// The three steps on a whole file. False when avance stopped it.
+bool LeerAdif(const QByteArray &bytes, ArchivoAdif &archivo, const AvanceLectura &avance = {});

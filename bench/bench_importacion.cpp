@@ -1,0 +1,196 @@
+// ADIF import and whole-base backup figures: a generated 100,000-record file read, checked and
+// staged into a current log already holding 100,000 QSOs and the staged QSOs loaded; the backup
+// window filled and the whole base (120,000 QSOs) written before the import.
+#include "adifimport/Form12.h"
+#include "adifimport/Form15.h"
+#include "app/Programa.h"
+#include "logstore/Leyenda.h"
+#include "mainwindow/Form1.h"
+#include "platform/Runtime.h"
+#include "platform/doubles/Fakes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+FakeDialogs *dialogos = nullptr;
+
+Servicios dobles() {
+    Servicios s;
+    auto d = std::make_unique<FakeDialogs>();
+    dialogos = d.get();
+    s.dialogos = std::move(d);
+    s.reloj = std::make_unique<FakeClock>();
+    s.puertos = std::make_unique<FakeSerialPorts>();
+    s.reproductor = std::make_unique<FakeAudioPlayer>();
+    s.escritorio = std::make_unique<FakeDesktop>();
+    return s;
+}
+
+QString llamada(QRandomGenerator &g) {
+    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
+    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) + QChar('A' + g.bounded(26)) +
+           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
+}
+
+void poblar(Programa &p, int principal, int otros) {
+    QRandomGenerator g(42);
+    const QDate inicio(2015, 1, 1);
+    p.base().transaccion([&] {
+        QSqlQuery q(p.base().db());
+        q.prepare("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                  "\"Nombre Log\", Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA) "
+                  "VALUES ('SSB','20m','LU9XYZ',?,?,?,'59','59','una nota','LU9XYZ',?,'14.200','GF05',?,'1','','',"
+                  "'','','','')");
+        for (int i = 0; i < principal + otros; ++i) {
+            q.addBindValue(llamada(g));
+            q.addBindValue(rt::textoFecha(inicio.addDays(g.bounded(4000))));
+            q.addBindValue(QTime(g.bounded(24), g.bounded(60), 0).toString("hh:mm:ss"));
+            q.addBindValue(i < principal ? QStringLiteral("Principal") : QStringLiteral("Otro %1").arg(i % 5));
+            q.addBindValue(g.bounded(3) == 0 ? QStringLiteral("FF95") : QString());
+            q.exec();
+        }
+    });
+}
+
+QByteArray campo(const char *nombre, const QByteArray &valor, const char *tipo = nullptr) {
+    QByteArray c = "<" + QByteArray(nombre) + ":" + QByteArray::number(valor.size());
+    if (tipo)
+        c += ":" + QByteArray(tipo);
+    return c + ">" + valor;
+}
+
+// About 270 bytes a record: mixed-case tags, type indicators, fields the log does not keep,
+// CR LF and LF line ends.
+QByteArray generar(int n) {
+    QRandomGenerator g(99);
+    QByteArray a;
+    a.reserve(n * 280);
+    a += "Generated for the benchmark\r\n" + campo("ADIF_VER", "3.1.4") + campo("PROGRAMID", "Generador") +
+         "\r\n<EOH>\r\n";
+    const QDate inicio(2015, 1, 1);
+    static const char *bandas[] = {"20m", "40M", "15m", "10M", "2m"};
+    static const char *modos[] = {"SSB", "CW", "FT8", "FM", "RTTY"};
+    for (int i = 0; i < n; ++i) {
+        const bool minusculas = i % 2;
+        const char *fin = i % 3 ? "\r\n" : "\n";
+        QByteArray r;
+        r += campo(minusculas ? "call" : "CALL", llamada(g).toLatin1());
+        r += campo("QSO_DATE", inicio.addDays(g.bounded(4000)).toString("yyyyMMdd").toLatin1(), "D");
+        r += campo(minusculas ? "time_on" : "TIME_ON", QTime(g.bounded(24), g.bounded(60)).toString("hhmmss").toLatin1());
+        r += campo("QSO_DATE_OFF", "20200101", "D") + campo("TIME_OFF", "120000");
+        r += fin;
+        r += campo(minusculas ? "band" : "BAND", bandas[g.bounded(5)]) + campo("FREQ", "14.074", "N");
+        r += campo(minusculas ? "mode" : "MODE", modos[g.bounded(5)]) + campo("RST_SENT", "59") +
+             campo("RST_RCVD", "57");
+        r += campo("STATION_CALLSIGN", "LU9XYZ") + campo("OPERATOR", "LU9XYZ") + campo("MY_GRIDSQUARE", "GF05");
+        r += campo("GRIDSQUARE", "FF95tj") + campo("COMMENT", "Comentario", "S");
+        r += campo("QSL_SENT", "Y") + campo("QSL_RCVD", "N");
+        r += fin;
+        r += "<EOR>";
+        r += fin;
+        a += r;
+    }
+    return a;
+}
+
+long long memoriaMaximaKB() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+void linea(const char *que, double valor, const char *unidad, double objetivo) {
+    std::printf("%-52s %10.1f %s   (target <= %.0f %s) %s\n", que, valor, unidad, objetivo, unidad,
+                valor <= objetivo ? "OK" : "OVER");
+}
+
+// Processor time of the process (user and system) in seconds: on a busy machine it shows what a
+// step costs apart from the wait for a processor.
+double cpu() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
+    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Programa p(dir.path(), dobles());
+    std::printf("Filling the base: 100,000 QSOs in the current log, 20,000 in others ...\n");
+    poblar(p, 100000, 20000);
+    p.NombreLogActual = "Principal";
+    Form1 &f1 = p.form1();
+    f1.Label6->setText(ConstruirLeyenda("Principal", 100000));
+
+    QElapsedTimer t;
+    t.start();
+    Form15 &b = p.form15();
+    b.Llenar();
+    const double llenar = t.nsecsElapsed() / 1e6;
+    std::printf("Backup window: %s logs, %s QSOs\n", qPrintable(b.Label1->text()), qPrintable(b.Label2->text()));
+    dialogos->files << dir.filePath("respaldo.adi");
+    dialogos->answers << MsgResult::No;
+    t.restart();
+    const double r0 = cpu();
+    b.Command1_Click();
+    const double respaldo = t.elapsed() / 1000.0;
+    const double respaldoCpu = cpu() - r0;
+    std::printf("Backup file: %.1f MB\n", QFile(dir.filePath("respaldo.adi")).size() / 1e6);
+
+    const QByteArray adif = generar(100000);
+    const QString ruta = dir.filePath("grande.adi");
+    {
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write(adif);
+    }
+    std::printf("Generated file: %.1f MB, 100,000 records\n", adif.size() / 1e6);
+    const long long antes = memoriaMaximaKB();
+
+    Form12 &w = p.form12();
+    dialogos->files << ruta;
+    t.restart();
+    double c0 = cpu();
+    w.Command1_Click();
+    const double abrir = t.elapsed() / 1000.0;
+    const double abrirCpu = cpu() - c0;
+    std::printf("Abrir: records %s, new %s, duplicates %s, messages %lld\n", qPrintable(w.Label6->text()),
+                qPrintable(w.Label9->text()), qPrintable(w.Label10->text()),
+                static_cast<long long>(dialogos->shown.size()));
+
+    dialogos->answers << MsgResult::No;
+    t.restart();
+    c0 = cpu();
+    w.Command3_Click();
+    const double cargar = t.elapsed() / 1000.0;
+    const double cargarCpu = cpu() - c0;
+    const long long pico = memoriaMaximaKB();
+    std::printf("Cargar: legend \"%s\"\n", qPrintable(f1.Label6->text()));
+
+    std::printf("\nprocessor time: Abrir %.1f s, Cargar %.1f s, backup %.1f s\n", abrirCpu, cargarCpu,
+                respaldoCpu);
+    linea("Abrir of 100,000 records (read, checks, dupes, staging)", abrir, "s", 4);
+    linea("Cargar of the staged QSOs", cargar, "s", 3);
+    linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
+    std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
+    linea("Backup window filled", llenar, "ms", 100);
+    linea("Backup of the whole base written", respaldo, "s", 2);
+    return 0;
+}

@@ -1,0 +1,525 @@
+// The import window driven as the operator does: the menu entry, Abrir with the dialog's file,
+// the own-call question, the boxes and their help, Esc and the close box while reading and
+// loading, Cargar with and without replacing, and failures of the base that leave the log as it was.
+#include "Importacion.h"
+#include "../search/VentanaModal.h"
+#include "adifimport/Form12.h"
+#include "adifimport/Form21.h"
+#include "mainwindow/Menus.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+Form1 &iniciar(ProgramaDePrueba &t) { return prueba::iniciarConMenus(t); }
+
+QByteArray qso(const QByteArray &call, const QByteArray &fecha, const QByteArray &hora, const QByteArray &extra = {}) {
+    return "<CALL:" + QByteArray::number(call.size()) + ">" + call + "<QSO_DATE:8>" + fecha + "<TIME_ON:4>" + hora +
+           "<BAND:3>20m<MODE:3>SSB" + extra + "<EOR>\r\n";
+}
+
+const QByteArray kCabecera = "Exportado\r\n<PROGRAMID:4>Otro<EOH>\r\n";
+const QByteArray kMia = "<STATION_CALLSIGN:6>LU9ABC";
+
+// A file of two new QSOs, one duplicate of the stored 10:00 QSO with LU1AA and one bad date.
+QByteArray archivoTipico() {
+    return kCabecera + qso("LU1AA", "20261225", "1009", kMia + "<COMMENT:5>Nuevo") +
+           qso("LU2BB", "20261225", "1200", kMia) + qso("LU3CC", "20261226", "0800", kMia) +
+           qso("LU4DD", "20261332", "0800", kMia);
+}
+
+void guardado(ProgramaDePrueba &t) {
+    prueba::agregarQSO(t, "Diario", "LU1AA", "25/12/2026", "10:00:00");
+    t->base().ejecutar("UPDATE Tabla1 SET PvO='2', Obs='Viejo' WHERE Estacion='LU1AA'");
+}
+
+QString archivo(ProgramaDePrueba &t, const QByteArray &bytes, const QString &nombre = "log.adi") {
+    t.escribir(nombre, bytes);
+    return t.ruta(nombre);
+}
+
+Form12 *ventana(ProgramaDePrueba &t) { return t->form12Cargado() ? &t->form12() : nullptr; }
+
+// Opens the import from the menu and runs paso once the window is up.
+CorridaModal importar(ProgramaDePrueba &t, Form1 &f, const std::function<void(Form12 &)> &paso) {
+    return correrModal([&t]() -> QDialog * { return ventana(t); }, [] { return true; },
+                       [&t, paso] { paso(t->form12()); },
+                       [&f] { f.findChild<QAction *>("iadif")->trigger(); });
+}
+
+QList<QVariantList> tabla3(ProgramaDePrueba &t) {
+    return t.filas("SELECT Estacion, Dupe, \"Nombre Log\", Argento, MyCall, Perfil FROM Tabla3 ORDER BY id");
+}
+
+void enviarEsc(QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); }
+} // namespace
+
+class TstForm12 : public QObject {
+    Q_OBJECT
+private slots:
+    void abrirYCargar_data();
+    void abrirYCargar();
+    void menuDejaLaVentanaComoEnDiseno();
+    void senalPropia_data();
+    void senalPropia();
+    void archivosSinQSOs_data();
+    void archivosSinQSOs();
+    void cajasYAyuda();
+    void escDuranteLectura_data();
+    void escDuranteLectura();
+    void cierreDuranteLectura_data();
+    void cierreDuranteLectura();
+    void escYCierreDuranteCarga_data();
+    void escYCierreDuranteCarga();
+    void falloAlCargarNoTocaElLog();
+    void falloAlPrepararDejaVacia();
+    void sinTablaDePreparacion();
+    void duplicadoAlMinuto_data();
+    void duplicadoAlMinuto();
+};
+
+void TstForm12::abrirYCargar_data() {
+    QTest::addColumn<bool>("reemplazar");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void TstForm12::abrirYCargar() {
+    QFETCH(bool, reemplazar);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    const QString ruta = archivo(t, archivoTipico());
+    t.dialogos().files << ruta;
+    t.dialogos().answers << (reemplazar ? MsgResult::Yes : MsgResult::No);
+    QString pregunta;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        QCOMPARE(t.dialogos().shown[0].title, QString("Abrir Archivo de ADIF ..."));
+        for (const char *patron : {"*.adi", "*.ADI", "*.adif", "*.ADIF"})
+            QVERIFY(t.dialogos().shown[0].filter.split(QRegularExpression("[ ()]")).contains(patron));
+        QCOMPARE(w.Label2->text(), QString("log.adi"));
+        QCOMPARE(w.Label3->text(), ruta);
+        QCOMPARE(w.Label4->text(), QString("Otro"));
+        QCOMPARE(w.Label5->text(), QString("6"));
+        QCOMPARE(w.Label6->text(), QString("4"));
+        QCOMPARE(w.Label7->text(), QString("LU9ABC "));
+        QCOMPARE(w.Label9->text(), QString("2"));
+        QCOMPARE(w.Label10->text(), QString("1"));
+        QCOMPARE(w.List2->item(0)->text(), QString("> 1 error(es) Fecha"));
+        QVERIFY(w.Command3->isEnabled() && w.Command1->isEnabled());
+        QVERIFY(!w.Label8->isVisible());
+        QVERIFY(!t->ImportandoADIF);
+        const auto staged = tabla3(t);
+        QCOMPARE(staged.size(), 3);
+        const QString idGuardado = t.filas("SELECT id FROM Tabla1 WHERE Estacion='LU1AA'")[0][0].toString();
+        QCOMPARE(staged[0], (QVariantList{"LU1AA", idGuardado, "Diario", "Capital", "LU9ABC", QString("")}));
+        QCOMPARE(staged[1][1].toString(), QString("VA"));
+        QCOMPARE(staged[2][3].toString(), QString("Capital"));
+        // The log is untouched before Cargar.
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 1);
+        w.Command3->click();
+        pregunta = t.dialogos().lastText();
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(pregunta, QString("de 4 QSOs hay 1 DUPlLICADOS\r\n\r\nLos desea Reemplazar?\r\n\r\nNota:\r\n"
+                               "Se consideran DUPLICADOS los QSOs en un entorno de 10 minutos"));
+    QCOMPARE(t->ReemplazarDuplicados, reemplazar);
+    QVERIFY(t->form12Cargado()); // hidden, not discarded
+    const auto filas = t.filas("SELECT Estacion, Hora, PvO, Obs, \"Nombre Log\", RSE, Frecuencia FROM Tabla1 "
+                               "WHERE Modo<>'' ORDER BY id");
+    QCOMPARE(filas.size(), 3);
+    if (reemplazar)
+        QCOMPARE(filas[0], (QVariantList{"LU1AA", "10:09", "0", "Nuevo", "Diario", "59", "14.100"}));
+    else
+        QCOMPARE(filas[0], (QVariantList{"LU1AA", "10:00:00", "2", "Viejo", "Diario", "59", "14.200"}));
+    // Newest first.
+    QCOMPARE(filas[1][0].toString(), QString("LU3CC"));
+    QCOMPARE(filas[2][0].toString(), QString("LU2BB"));
+    QCOMPARE(filas[1][2].toString(), QString("0"));
+    QCOMPARE(f.ListView2->topLevelItemCount(), 3);
+    QCOMPARE(f.Label6->text(), QString("Log: Diario, con 3 QSOs"));
+    QVERIFY(!t->ImportandoADIF && !t->CancelarImportacion);
+    // The source file is never written and nothing is left beside it.
+    QCOMPARE(t.leer("log.adi"), archivoTipico());
+    QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files).filter("log").size(), 1);
+}
+
+void TstForm12::menuDejaLaVentanaComoEnDiseno() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    QVERIFY(f.findChild<QAction *>("iadif")->isEnabled());
+    QVERIFY(f.findChild<QAction *>("badif")->isEnabled());
+    t.dialogos().files << archivo(t, kCabecera + qso("LU2BB", "20261225", "1200", kMia));
+    // After a loading the window is hidden: the boxes keep their state, the labels are emptied.
+    auto r = importar(t, f, [&](Form12 &w) {
+        w.Check2->setChecked(true);
+        w.Command1->click();
+        w.Command3->click();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    bool vacias = false, cajas = false, cargar = true;
+    r = importar(t, f, [&](Form12 &w) {
+        vacias = w.Label2->text().isEmpty() && w.Label6->text().isEmpty() && w.Label9->text().isEmpty() &&
+                 w.List2->count() == 0;
+        cajas = w.Check2->isChecked();
+        cargar = w.Command3->isEnabled();
+        w.close(); // idle: closes without a question
+    });
+    QVERIFY(vacias && cajas && !cargar);
+    QVERIFY(!r.abiertaTrasPaso);
+    QVERIFY(!t->form12Cargado()); // discarded by the close box
+    QCOMPARE(t.dialogos().shown.size(), 1); // the file dialog of the first import only
+    r = importar(t, f, [&](Form12 &w) {
+        cajas = w.Check2->isChecked() || w.Check1->isChecked();
+        w.close();
+    });
+    QVERIFY(!cajas);
+}
+
+void TstForm12::senalPropia_data() {
+    QTest::addColumn<bool>("continuar");
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("micall");
+    QTest::newRow("No") << false << "" << "" << "";
+    QTest::newRow("blank answer") << true << "   " << "sin Señal Distintiva se anula la carga de sin.adi !" << "";
+    QTest::newRow("padded lower case") << true << "  lu5xx " << "" << "LU5XX";
+}
+
+void TstForm12::senalPropia() {
+    QFETCH(bool, continuar);
+    QFETCH(QString, respuesta);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, micall);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t.dialogos().files << archivo(t, qso("LU2BB", "20261225", "1200") + qso("LU3CC", "20261225", "1300"), "sin.adi");
+    t.dialogos().answers << (continuar ? MsgResult::Yes : MsgResult::No);
+    t.dialogos().inputs << respuesta;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        QCOMPARE(t.dialogos().shown[1].text,
+                 QString("El Archivo sin.adi no tiene el campo <STATION_CALLSIGN:\r\nContinua con la carga?"));
+        if (continuar) {
+            QCOMPARE(t.dialogos().shown[2].kind, QString("input"));
+            QCOMPARE(t.dialogos().shown[2].text, QString("Ingrese su Señal Distintiva"));
+            QCOMPARE(t.dialogos().shown[2].title, QString("SD"));
+        }
+        if (!mensaje.isEmpty())
+            QCOMPARE(t.dialogos().lastText(), mensaje);
+        const auto staged = tabla3(t);
+        QCOMPARE(staged.size(), micall.isEmpty() ? 0 : 2);
+        for (const auto &fila : staged)
+            QCOMPARE(fila[4].toString(), micall);
+        if (!micall.isEmpty())
+            QCOMPARE(w.List2->item(0)->text(), "<STATION_CALLSIGN:" + micall);
+        QCOMPARE(w.Command3->isEnabled(), !micall.isEmpty());
+        QVERIFY(w.Command1->isEnabled());
+        QVERIFY(!t->ImportandoADIF);
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+}
+
+void TstForm12::archivosSinQSOs_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cancelar");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("empty") << QByteArray() << false << "El Archivo x.adi no tiene QSOss!";
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe<", 18) << false
+                            << "El Archivo x.adi no tiene QSOss!";
+    QTest::newRow("header only") << kCabecera + "<EOF>" << false << "El Archivo x.adi no tiene QSOss!";
+    QTest::newRow("cannot be read") << QByteArray("-") << false << "No se puede leer el archivo x.adi:";
+    QTest::newRow("dialog cancelled") << QByteArray() << true << "";
+}
+
+void TstForm12::archivosSinQSOs() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cancelar);
+    QFETCH(QString, mensaje);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    t->base().ejecutar("INSERT INTO Tabla3 (Estacion) VALUES ('VIEJO')");
+    QString ruta = bytes == "-" ? t.ruta("nada/x.adi") : archivo(t, bytes, "x.adi");
+    t.dialogos().files << (cancelar ? std::nullopt : std::optional<QString>(ruta));
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        if (mensaje.isEmpty())
+            QCOMPARE(t.dialogos().shown.size(), 1); // the dialog only
+        else
+            QVERIFY2(t.dialogos().lastText().startsWith(mensaje), qPrintable(t.dialogos().lastText()));
+        QVERIFY(tabla3(t).isEmpty());
+        QVERIFY(w.Command1->isEnabled() && !w.Command3->isEnabled());
+        QVERIFY(!w.Label8->isVisible());
+        QVERIFY(!t->ImportandoADIF);
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 1);
+}
+
+void TstForm12::cajasYAyuda() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    QString ayuda;
+    bool ayudaOculta = false;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Check1->click();
+        QCOMPARE(t.dialogos().shown.size(), 0);
+        w.Check2->click();
+        QCOMPARE(t.dialogos().shown.size(), 1);
+        QCOMPARE(t.dialogos().lastText(), QString("No puede ser SOTA y POTA simultaneamente!"));
+        QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Information);
+        QVERIFY(w.Check2->isChecked() && !w.Check1->isChecked());
+        const auto ayudaR = correrModal(
+            [&t]() -> QDialog * { return t->form21Cargado() ? &t->form21() : nullptr; }, [] { return true; },
+            [&] {
+                ayuda = t->form21().Label1->text();
+                enviarEsc(&t->form21());
+                ayudaOculta = !t->form21().isVisible();
+            },
+            [&w] { w.Command6->click(); });
+        QVERIFY(!ayudaR.abiertaTrasPaso);
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(ayuda, QString("Usa los campos ADIF\n\nSOTA:\n[COMMENT:] para [MY_SOTA_REF]\n    [NAME:] para [SOTA_REF]\n\n"
+                            "POTA:\n[COMMENT:] para [MY_SIG_INFO]\n    [NAME:] para [SIG_INFO]"));
+    QVERIFY(ayudaOculta);
+    const QString familia = t->form21().Label1->font().family();
+    QVERIFY2(familia == "Consolas" || familia == QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+             qPrintable(familia));
+}
+
+// Esc pressed while the own call is asked: the reading asks at its first accepted record.
+void TstForm12::escDuranteLectura_data() {
+    QTest::addColumn<bool>("cancela");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TstForm12::escDuranteLectura() {
+    QFETCH(bool, cancela);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t.dialogos().files << archivo(t, qso("LU2BB", "20261225", "1200") + qso("LU3CC", "20261225", "1300") +
+                                         qso("LU4DD", "20261399", "1300"));
+    t.dialogos().answers << MsgResult::Yes << (cancela ? MsgResult::Yes : MsgResult::No);
+    t.dialogos().inputs << QString("LU9ABC");
+    t.dialogos().onShow = [&t](const FakeDialogs::Shown &s) {
+        if (s.kind == "input")
+            enviarEsc(t->form12().List2);
+    };
+    bool listaCargar = false;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        listaCargar = w.Command3->isEnabled();
+        if (!cancela)
+            w.close();
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(t.dialogos().shown[3].text, QString("Cancela el proceso?"));
+    QVERIFY(!t->CancelarImportacion && !t->ImportandoADIF);
+    QCOMPARE(tabla3(t).size(), cancela ? 0 : 2);
+    QCOMPARE(listaCargar, !cancela);
+    QVERIFY(t->form12Cargado() == cancela); // a cancelled reading hides; the close box discards
+    if (cancela)
+        QCOMPARE(t->form12().List2->count(), 1); // no summary line
+}
+
+// The close box while the own call is asked.
+void TstForm12::cierreDuranteLectura_data() {
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TstForm12::cierreDuranteLectura() {
+    QFETCH(bool, cierra);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t.dialogos().files << archivo(t, qso("LU2BB", "20261225", "1200") + qso("LU3CC", "20261225", "1300"));
+    t.dialogos().answers << MsgResult::Yes << (cierra ? MsgResult::Yes : MsgResult::No);
+    t.dialogos().inputs << QString("LU9ABC");
+    bool cerrada = false;
+    t.dialogos().onShow = [&](const FakeDialogs::Shown &s) {
+        if (s.kind == "input")
+            cerrada = t->form12().close();
+    };
+    int staged = -1;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        staged = tabla3(t).size();
+        if (!cierra) {
+            QVERIFY(w.isVisible());
+            QVERIFY(w.Command3->isEnabled());
+            w.close();
+        }
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(cerrada, cierra);
+    QCOMPARE(t.dialogos().shown[3].text, QString("Cancela el proceso?"));
+    QCOMPARE(staged, cierra ? 0 : 2);
+    QVERIFY(!t->form12Cargado());
+    QVERIFY(!t->ImportandoADIF && !t->CancelarImportacion);
+}
+
+// Esc or the close box during the loading: Yes keeps what was written and ends; No goes on.
+void TstForm12::escYCierreDuranteCarga_data() {
+    QTest::addColumn<bool>("cierre");
+    QTest::addColumn<bool>("si");
+    QTest::addColumn<int>("escritos");
+    QTest::newRow("Esc, Yes") << false << true << 1;
+    QTest::newRow("Esc, No") << false << false << 3;
+    QTest::newRow("close box, Yes") << true << true << 0;
+    QTest::newRow("close box, No") << true << false << 3;
+}
+
+void TstForm12::escYCierreDuranteCarga() {
+    QFETCH(bool, cierre);
+    QFETCH(bool, si);
+    QFETCH(int, escritos);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    t.dialogos().files << archivo(t, kCabecera + qso("LU1AA", "20261225", "1005", kMia) +
+                                         qso("LU2BB", "20261227", "1200", kMia) +
+                                         qso("LU3CC", "20261226", "0800", kMia) +
+                                         qso("LU4DD", "20261224", "0800", kMia));
+    // The duplicates question is answered No; the action comes while it is shown.
+    t.dialogos().answers << MsgResult::No << (si ? MsgResult::Yes : MsgResult::No);
+    t.dialogos().onShow = [&](const FakeDialogs::Shown &s) {
+        if (!s.text.contains("DUPlLICADOS"))
+            return;
+        if (cierre)
+            QTimer::singleShot(0, &t->form12(), [&t] { t->form12().close(); });
+        else
+            enviarEsc(t->form12().Command3);
+    };
+    bool abierta = false;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        w.Command3->click();
+        abierta = w.isVisible();
+        if (abierta)
+            w.close();
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(!abierta);
+    QCOMPARE(t.dialogos().shown.last().text, QString("Cancela el proceso?"));
+    const auto filas = t.filas("SELECT Estacion FROM Tabla1 WHERE Modo<>'' ORDER BY id");
+    QCOMPARE(filas.size(), 1 + escritos);
+    if (escritos == 1)
+        QCOMPARE(filas[1][0].toString(), QString("LU2BB")); // the newest staged QSO
+    QCOMPARE(f.Label6->text(), QString("Log: Diario, con %1 QSOs").arg(1 + escritos));
+    QVERIFY(!t->ImportandoADIF && !t->CancelarImportacion);
+    QCOMPARE(t->form12Cargado(), !cierre || !si);
+}
+
+void TstForm12::falloAlCargarNoTocaElLog() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    t->base().ejecutar("CREATE TRIGGER falla BEFORE INSERT ON Tabla1 WHEN NEW.Estacion='LU3CC' "
+                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    t.dialogos().files << archivo(t, archivoTipico());
+    t.dialogos().answers << MsgResult::Yes;
+    const auto antes = t.filas("SELECT * FROM Tabla1 ORDER BY id");
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        w.Command3->click();
+        QVERIFY(t.dialogos().lastText().contains("disco lleno"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.Command3->isEnabled());
+        QVERIFY(!t->ImportandoADIF);
+        QCOMPARE(tabla3(t).size(), 3);
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(t.filas("SELECT * FROM Tabla1 ORDER BY id"), antes);
+}
+
+void TstForm12::falloAlPrepararDejaVacia() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t->base().ejecutar("CREATE TRIGGER falla BEFORE INSERT ON Tabla3 WHEN NEW.Estacion='LU3CC' "
+                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    t.dialogos().files << archivo(t, archivoTipico());
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        QCOMPARE(t.dialogos().lastText(), QString("disco lleno"));
+        QVERIFY(tabla3(t).isEmpty());
+        QVERIFY(!w.Command3->isEnabled() && w.Command1->isEnabled());
+        QVERIFY(!t->ImportandoADIF);
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+}
+
+// A base without the staging table: the schema upgrade runs and Abrir starts again, once.
+void TstForm12::sinTablaDePreparacion() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t->base().ejecutar("DROP TABLE Tabla3");
+    t.dialogos().files << archivo(t, archivoTipico());
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        const QStringList textos = t.dialogos().texts();
+        QCOMPARE(textos.size(), 2);
+        for (const QString &m : textos)
+            QVERIFY2(m.contains("no such table"), qPrintable(m));
+        QVERIFY(w.Command1->isEnabled() && !w.Command3->isEnabled());
+        QVERIFY(!t->ImportandoADIF);
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 0);
+}
+
+// The duplicate rule: the same log, mode, band, own call and worked call less than 10 minutes away.
+void TstForm12::duplicadoAlMinuto_data() {
+    QTest::addColumn<QByteArray>("registro");
+    QTest::addColumn<bool>("duplicado");
+    QTest::newRow("10:09") << qso("LU1AA", "20261225", "1009", kMia) << true;
+    QTest::newRow("09:51") << qso("LU1AA", "20261225", "0951", kMia) << true;
+    QTest::newRow("10:10") << qso("LU1AA", "20261225", "1010", kMia) << false;
+    QTest::newRow("other day") << qso("LU1AA", "20261226", "1000", kMia) << false;
+    QTest::newRow("lower-case call") << qso("lu1aa", "20261225", "1005", kMia) << true;
+    QTest::newRow("other own call") << qso("LU1AA", "20261225", "1005", "<STATION_CALLSIGN:5>LU1XX") << false;
+    QTest::newRow("other band") << QByteArray("<STATION_CALLSIGN:6>LU9ABC<CALL:5>LU1AA<QSO_DATE:8>20261225"
+                                              "<TIME_ON:4>1005<BAND:3>40m<MODE:3>SSB<EOR>")
+                                << false;
+}
+
+void TstForm12::duplicadoAlMinuto() {
+    QFETCH(QByteArray, registro);
+    QFETCH(bool, duplicado);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    prueba::agregarQSO(t, "Otro", "LU1AA", "25/12/2026", "10:05:00"); // another log never counts
+    t.dialogos().files << archivo(t, registro);
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        QCOMPARE(w.Label10->text(), QString(duplicado ? "1" : "0"));
+        QCOMPARE(w.Label9->text(), QString(duplicado ? "0" : "1"));
+        w.close();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    const QString id = t.filas("SELECT id FROM Tabla1 WHERE \"Nombre Log\"='Diario'")[0][0].toString();
+    QCOMPARE(tabla3(t)[0][1].toString(), duplicado ? id : QString("VA"));
+}
+
+QTEST_MAIN(TstForm12)
+#include "tst_form12.moc"

@@ -1,0 +1,313 @@
+// Reading ADIF texts and turning their records into staged values, without a window: the line
+// ends, encodings, header, record splitting, field grammar, conversions, defaults and checks.
+#include "adifimport/ConversionAdif.h"
+#include "adifimport/LectorAdif.h"
+
+#include <QtTest>
+
+namespace {
+QString valorDe(const QSOImportado &q, const QString &nombre) {
+    const std::pair<const char *, const QString *> campos[] = {
+        {"micall", &q.micall},   {"estacion", &q.estacion}, {"fecha", &q.fecha},       {"hora", &q.hora},
+        {"banda", &q.banda},     {"frecuencia", &q.frecuencia}, {"modo", &q.modo},     {"rse", &q.rse},
+        {"rsr", &q.rsr},         {"operador", &q.operador}, {"propagacion", &q.propagacion},
+        {"satelite", &q.satelite}, {"pvo", &q.pvo},          {"obs", &q.obs},           {"migrid", &q.migrid},
+        {"sugrid", &q.sugrid},   {"sota", &q.sota},         {"mypota", &q.mypota},     {"pota", &q.pota},
+        {"mysota", &q.mysota}};
+    for (const auto &[n, v] : campos)
+        if (nombre == QLatin1String(n))
+            return *v;
+    qFatal("campo desconocido %s", qPrintable(nombre));
+}
+
+struct Lectura {
+    ArchivoAdif archivo;
+    QList<QSOImportado> staged;
+    QString errores; // "Fecha QTR Banda ADIF"
+};
+
+Lectura leer(const QByteArray &texto, const QString &opciones) {
+    Lectura l;
+    LeerAdif(texto, l.archivo);
+    OpcionesLectura o;
+    o.exportacionPvO = EsExportacionPvO(l.archivo.programa);
+    o.sota = opciones.contains(QLatin1String("sota"));
+    o.pota = opciones.contains(QLatin1String("pota"));
+    const int sd = opciones.indexOf(QLatin1String("sd="));
+    if (sd >= 0)
+        o.senalPorDefecto = opciones.mid(sd + 3).section(QLatin1Char(' '), 0, 0);
+    int f = 0, h = 0, b = 0, a = 0;
+    for (const RegistroLeido &r : l.archivo.registros) {
+        const ResultadoLectura res = ConvertirRegistro(r, o);
+        b += res.sinBandaNiFrecuencia;
+        switch (res.error) {
+        case ErrorLectura::Fecha: ++f; break;
+        case ErrorLectura::QTR: ++h; break;
+        case ErrorLectura::ADIF: ++a; break;
+        case ErrorLectura::Ninguno: l.staged << res.qso; break;
+        }
+    }
+    l.errores = QStringLiteral("%1 %2 %3 %4").arg(f).arg(h).arg(b).arg(a);
+    return l;
+}
+
+const QByteArray kQso = "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<EOR>";
+} // namespace
+
+class TstLector : public QObject {
+    Q_OBJECT
+private slots:
+    void registros_data();
+    void registros();
+    void lineasYCabecera_data();
+    void lineasYCabecera();
+    void codificacion_data();
+    void codificacion();
+    void estacionesDistintas();
+    void archivoSinLimite();
+};
+
+// Each row: the file, the options ("pvo" is given by the header's program), the records found,
+// the error counts "Fecha QTR Banda/Frec. ADIF." and, per staged QSO, the values it must hold.
+void TstLector::registros_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QString>("opciones");
+    QTest::addColumn<int>("encontrados");
+    QTest::addColumn<QString>("errores");
+    QTest::addColumn<QStringList>("esperados");
+
+    QTest::newRow("basic record") << kQso << "" << 1 << "0 0 0 0"
+                                  << QStringList{"estacion=LU1AA;fecha=25/12/2026;hora=15:30;banda=20m;"
+                                                 "frecuencia=14.100;modo=SSB;rse=59;rsr=59;pvo=;micall="};
+    QTest::newRow("lower-case tags keep the value's case")
+        << QByteArray("<call:5>lu1aa<qso_date:8>20261225<time_on:4>1530<band:3>20m<mode:2>cw<comment:5>Hola!<eor>")
+        << "" << 1 << "0 0 0 0" << QStringList{"estacion=lu1aa;modo=cw;obs=Hola!;rse=599"};
+    QTest::newRow("type indicators and six-digit time")
+        << QByteArray("<CALL:5:S>LU1AA<QSO_DATE:8:D>20261225<TIME_ON:6:T>153012<FREQ:6:N>14.074<MODE:3>FT8<EOR>")
+        << "" << 1 << "0 0 0 0" << QStringList{"hora=15:30;banda=20m;frecuencia=14.074;rse=599;rsr=599"};
+    QTest::newRow("one line holding three records")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:2>FM<EOR>"
+                      "<CALL:4>BB2B<QSO_DATE:8>20260102<TIME_ON:4>0100<BAND:2>6m<MODE:2>CW<eor>"
+                      "<CALL:4>CC3C<QSO_DATE:8>20260103<TIME_ON:4>0200<BAND:3>40M<MODE:3>SSB<Eor>")
+        << "" << 3 << "0 0 0 0"
+        << QStringList{"estacion=AA1A;frecuencia=145.000", "estacion=BB2B;banda=6m",
+                       "estacion=CC3C;banda=40m;frecuencia=7.100"};
+    QTest::newRow("record over many lines with comments between fields")
+        << QByteArray("// first QSO\r\n<CALL:5>LU1AA // worked\r\n<QSO_DATE:8>20261225\n<TIME_ON:4>1530\r"
+                      "<BAND:3>20m <MODE:3>SSB\r\n  // done\r\n<EOR>\r\n")
+        << "" << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA;hora=15:30;modo=SSB"};
+    QTest::newRow("length too long runs into the next tag")
+        << QByteArray("<CALL:9>LU1AA <QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<MODE:5>SSB<EOR>")
+        << "" << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA;fecha=25/12/2026;modo=SSB"};
+    QTest::newRow("line break inside a value is kept")
+        << QByteArray("<COMMENT:11>hola\r\nmundo") + kQso << "" << 1 << "0 0 0 0"
+        << QStringList{"obs=hola\r\nmundo;estacion=LU1AA"};
+    QTest::newRow("first occurrence wins, unknown fields ignored")
+        << QByteArray("<APP_X_Y:3>abc<QSL_SENT:1>Y<CALL:5>LU1AA<CALL:5>LU2BB<IOTA:6>SA-001") + kQso.mid(13) << ""
+        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA"};
+    QTest::newRow("record without CALL is an ADIF. error")
+        << QByteArray("<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>") + kQso << "" << 2 << "0 0 0 1"
+        << QStringList{"estacion=LU1AA"};
+    QTest::newRow("last record without EOR is an ADIF. error")
+        << kQso + "\r\n<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m\r\n<EOF>\r\n" << "" << 2
+        << "0 0 0 1" << QStringList{"estacion=LU1AA"};
+    QTest::newRow("end marker after the last record is no record") << kQso + "\r\n<EOF>\r\n\r\n" << "" << 1
+                                                                    << "0 0 0 0" << QStringList{"estacion=LU1AA"};
+    QTest::newRow("bands in upper case take the log's form")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:4>70CM<MODE:2>FM<EOR>"
+                      "<CALL:4>BB2B<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20M<MODE:2>FM<EOR>")
+        << "" << 2 << "0 0 0 0"
+        << QStringList{"banda=70cm;frecuencia=435.100", "banda=20m;frecuencia=14.100"};
+    QTest::newRow("bad date, bad time, empty date, missing date")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260231<TIME_ON:4>1000<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260210<TIME_ON:4>2510<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:0><TIME_ON:4>1000<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<TIME_ON:4>1000<BAND:3>20m<EOR>"
+                      "<CALL:0><QSO_DATE:8>20260210<TIME_ON:4>1000<BAND:3>20m<EOR>")
+        << "" << 5 << "2 1 0 2" << QStringList{};
+    QTest::newRow("band and frequency filled from each other")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<FREQ:5>7.074<MODE:3>FT8<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<FREQ:3>2.5<MODE:2>AM<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:4>23cm<MODE:4>DATA<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<MODE:5>dstar<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<MODE:5>DSTAR<EOR>")
+        << "" << 5 << "0 0 1 0"
+        << QStringList{"banda=40m;rse=599", "banda=;frecuencia=2.5;rsr=599", "frecuencia=;rse=59",
+                       "banda=;frecuencia=;modo=dstar;rse=599", "modo=DVoice;rse=59"};
+    QTest::newRow("satellite rules")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:3>SAT<PROP_MODE:3>sat<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<PROP_MODE:3>SAT<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:3>SSB<PROP_MODE:3>SAT"
+                      "<SAT_NAME:4>AO-7<EOR>")
+        << "" << 3 << "0 0 0 0"
+        << QStringList{"modo=FM;satelite=Via Satelite;rse=59", "modo=FM;satelite=Satélite;rse=599",
+                       "modo=SSB;satelite=AO-7;propagacion=SAT"};
+    QTest::newRow("export of the online log service")
+        << QByteArray("<PROGRAMID:9>PvO Arg 1<EOH>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:3>sat<PROP_MODE:3>SAT"
+                      "<QSL_RCVD:1>Y<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:2>FM<QSL_RCVD:1>N<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:2>FM<QSL_RCVD:1>y<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:2>FM<EOR>")
+        << "" << 4 << "0 0 0 0"
+        << QStringList{"modo=FM;satelite=;pvo=2", "pvo=1", "pvo=y", "pvo="};
+    QTest::newRow("QSL_RCVD of any other program is ignored")
+        << QByteArray("<PROGRAMID:5>Otros<EOH><CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m"
+                      "<MODE:2>FM<QSL_RCVD:1>Y<EOR>")
+        << "" << 1 << "0 0 0 0" << QStringList{"pvo="};
+    QTest::newRow("the backup's upload state is read")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:2>FM<QSL_RCVD:1>N"
+                      "<APP_CORVALEN_PVO:1>0<EOR><CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m"
+                      "<MODE:2>FM<app_corvalen_pvo:1>1<EOR>")
+        << "" << 2 << "0 0 0 0" << QStringList{"pvo=0", "pvo=1"};
+    QTest::newRow("POTA box: NAME and COMMENT give the parks")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>40m<MODE:3>SSB<NAME:7>ar-0012"
+                      "<COMMENT:7>ar-0099<SIG_INFO:7>XX-0001<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>40m<MODE:3>SSB<SIG_INFO:7>AR-0001"
+                      "<EOR>")
+        << "pota" << 2 << "0 0 0 0"
+        << QStringList{"pota=AR-0012;mypota=AR-0099;obs=ar-0099;sota=", "pota=AR-0001;mypota="};
+    QTest::newRow("SOTA box: NAME and COMMENT give the summits")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>40m<MODE:3>SSB<NAME:9>lu/cb-001"
+                      "<COMMENT:9>lu/sa-002<EOR>")
+        << "sota" << 1 << "0 0 0 0" << QStringList{"sota=LU/CB-001;mysota=LU/SA-002;pota=;obs=lu/sa-002"};
+    QTest::newRow("typed own call replaces the file's")
+        << QByteArray("<STATION_CALLSIGN:5>LU9ZZ") + kQso << "sd=LU5XX" << 1 << "0 0 0 0"
+        << QStringList{"micall=LU5XX"};
+    QTest::newRow("cuts to the log's widths")
+        << QByteArray("<CALL:22>ABCDEFGHIJKLMNOPQRSTUV<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
+                      "<MODE:8>ABCDEFGH<RST_SENT:4>5999<GRIDSQUARE:8>GF05TJ12<EOR>")
+        << "" << 1 << "0 0 0 0" << QStringList{"estacion=ABCDEFGHIJKLMNOPQRST;modo=ABCDEFG;rse=599;sugrid=GF05TJ"};
+}
+
+void TstLector::registros() {
+    QFETCH(QByteArray, texto);
+    QFETCH(QString, opciones);
+    QFETCH(int, encontrados);
+    QFETCH(QString, errores);
+    QFETCH(QStringList, esperados);
+    const Lectura l = leer(texto, opciones);
+    QCOMPARE(l.archivo.registros.size(), encontrados);
+    QCOMPARE(l.errores, errores);
+    QCOMPARE(l.staged.size(), esperados.size());
+    for (int i = 0; i < esperados.size(); ++i)
+        for (const QString &par : esperados[i].split(QLatin1Char(';'))) {
+            const QString nombre = par.section(QLatin1Char('='), 0, 0);
+            QVERIFY2(valorDe(l.staged[i], nombre) == par.section(QLatin1Char('='), 1),
+                     qPrintable(QStringLiteral("QSO %1, %2: \"%3\"").arg(i).arg(par, valorDe(l.staged[i], nombre))));
+        }
+}
+
+// Line ends and the header: lines counted with every kind of end, the program taken from the
+// header and replaced by one inside a record, no header without "<EOH>".
+void TstLector::lineasYCabecera_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<long long>("lineas");
+    QTest::addColumn<bool>("cabecera");
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<int>("registros");
+
+    const QByteArray cab = "Log export\r\n<ADIF_VER:5>3.1.4\r\n<PROGRAMID:6>Logger\r\n<EOH>\r\n";
+    QTest::newRow("CR LF") << cab + kQso + "\r\n" + kQso + "\r\n" << 6LL << true << "Logger" << 2;
+    QByteArray lf = cab + kQso + "\n" + kQso + "\n";
+    lf.replace("\r\n", "\n");
+    QTest::newRow("LF") << lf << 6LL << true << "Logger" << 2;
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+    QTest::newRow("CR") << cr << 6LL << true << "Logger" << 2;
+    QTest::newRow("no final line end") << cab + kQso << 5LL << true << "Logger" << 1;
+    QTest::newRow("lower-case eoh, program on its line")
+        << QByteArray("<programid:3>abc<eoh>") + kQso << 1LL << true << "abc" << 1;
+    QTest::newRow("no EOH: no header, fields belong to the records")
+        << QByteArray("<ADIF_VER:5>3.1.4 ") + kQso << 1LL << false << "" << 1;
+    QTest::newRow("program inside a record replaces the header's")
+        << cab + "<PROGRAMID:5>Other" + kQso << 5LL << true << "Other" << 1;
+    QTest::newRow("empty file") << QByteArray() << 0LL << false << "" << 0;
+    QTest::newRow("binary bytes") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR<\0<>", 21) << 4LL << false << ""
+                                  << 0;
+}
+
+void TstLector::lineasYCabecera() {
+    QFETCH(QByteArray, texto);
+    QFETCH(long long, lineas);
+    QFETCH(bool, cabecera);
+    QFETCH(QString, programa);
+    QFETCH(int, registros);
+    ArchivoAdif a;
+    QVERIFY(LeerAdif(texto, a));
+    QCOMPARE(a.lineas, lineas);
+    QCOMPARE(a.conCabecera, cabecera);
+    QCOMPARE(a.programa, programa);
+    QCOMPARE(a.registros.size(), registros);
+}
+
+// The encoding: UTF-8 with or without a byte-order mark, lengths counted in bytes or in
+// characters; Windows-1252 otherwise.
+void TstLector::codificacion_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("obs");
+    QTest::addColumn<QString>("estacion");
+
+    const QString nandu = QStringLiteral("Ñandú Córdoba");
+    const QByteArray u = nandu.toUtf8(); // 16 bytes, 13 characters
+    const QByteArray resto = "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>";
+    QTest::newRow("UTF-8 with BOM, bytes") << "\xEF\xBB\xBF<COMMENT:16>" + u + resto << true << nandu << "LU1AA";
+    QTest::newRow("UTF-8 without BOM, bytes") << "<COMMENT:16>" + u + resto << true << nandu << "LU1AA";
+    QTest::newRow("UTF-8, characters, text left before the next tag")
+        << "<COMMENT:13>" + u + " <CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>" << true << nandu
+        << "LU1AA";
+    QTest::newRow("UTF-8, bytes leave a character of the value")
+        << "<COMMENT:2>" + QStringLiteral("Ñu").toUtf8() + resto << true << "Ñu"
+        << "LU1AA";
+    QTest::newRow("UTF-8, byte count ending inside a character")
+        << "<COMMENT:3>" + QStringLiteral("ÑÑ").toUtf8() + resto << true << "ÑÑ"
+        << "LU1AA";
+    QTest::newRow("UTF-8, characters, the value last in the record")
+        << resto.left(resto.size() - 5) + "<COMMENT:13>" + u + "<EOR>" << true << nandu << "LU1AA";
+    QTest::newRow("Windows-1252 accents") << QByteArray("<COMMENT:13>\xD1" "and\xFA" " C\xF3rdoba") + resto << false
+                                          << nandu << "LU1AA";
+    QTest::newRow("other code page read as Windows-1252")
+        << QByteArray("<COMMENT:3>\x80\x9F\xFF") + resto << false << QStringLiteral("€Ÿÿ") << "LU1AA";
+}
+
+void TstLector::codificacion() {
+    QFETCH(QByteArray, texto);
+    QFETCH(bool, utf8);
+    QFETCH(QString, obs);
+    QFETCH(QString, estacion);
+    const Lectura l = leer(texto, {});
+    QCOMPARE(l.archivo.utf8, utf8);
+    QCOMPARE(l.staged.size(), 1);
+    QCOMPARE(l.staged[0].obs, obs);
+    QCOMPARE(l.staged[0].estacion, estacion);
+}
+
+void TstLector::estacionesDistintas() {
+    const QByteArray texto = "<STATION_CALLSIGN:5>LU1AA" + kQso + "<station_callsign:5>LU2BB" + kQso +
+                             "<STATION_CALLSIGN:5>LU1AA" + kQso + kQso;
+    ArchivoAdif a;
+    QVERIFY(LeerAdif(texto, a));
+    QCOMPARE(a.estaciones, (QStringList{"LU1AA", "LU2BB"}));
+    QCOMPARE(a.registros.size(), 4);
+    QVERIFY(!a.deEqsl);
+    QVERIFY(LeerAdif("Received eQSLs\r\n<PROGRAMID:21>eQSL.cc DownloadInBox<EOH>" + kQso, a));
+    QVERIFY(a.deEqsl);
+    QVERIFY(LeerAdif(kQso + "<CALL:4>AA1A<COMMENT:15>via www.eQSL.cc<EOR>", a));
+    QVERIFY(a.deEqsl);
+}
+
+// More records than the old fixed arrays held, all read and accepted.
+void TstLector::archivoSinLimite() {
+    QByteArray texto = "<EOH>\r\n";
+    for (int i = 0; i < 10001; ++i)
+        texto += "<CALL:5>LU" + QByteArray::number(i % 10) + "ABC<QSO_DATE:8>20260101<TIME_ON:4>" +
+                 QByteArray::number(1000 + i % 50) + "<BAND:3>20m<EOR>\n";
+    const Lectura l = leer(texto, {});
+    QCOMPARE(l.archivo.registros.size(), 10001);
+    QCOMPARE(l.staged.size(), 10001);
+    QCOMPARE(l.archivo.lineas, 10002LL);
+}
+
+QTEST_GUILESS_MAIN(TstLector)
+#include "tst_lector.moc"

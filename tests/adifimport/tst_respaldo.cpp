@@ -1,0 +1,345 @@
+// The whole-base ADIF backup: the record writer, the window's log list and counts, the file
+// against a fixture and an independent reader, failures that keep an older file, and the round
+// trip through this program's own import into a fresh program folder.
+#include "Importacion.h"
+#include "../search/VentanaModal.h"
+#include "adifimport/Form12.h"
+#include "adifimport/Form15.h"
+#include "adifimport/RespaldoAdif.h"
+#include "mainwindow/Menus.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+Form1 &iniciar(ProgramaDePrueba &t) { return prueba::iniciarConMenus(t); }
+
+const char *kColumnas = "Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, \"Nombre Log\", "
+                        "Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA";
+
+// A QSO by its columns in kColumnas order.
+void guardar(ProgramaDePrueba &t, const QStringList &v) {
+    QVariantList valores;
+    for (const QString &s : v)
+        valores << s;
+    t->base().ejecutar(QStringLiteral("INSERT INTO Tabla1 (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                           .arg(QLatin1String(kColumnas)),
+                       valores);
+}
+
+void cabecera(ProgramaDePrueba &t, const QString &log) {
+    t->base().ejecutar("INSERT INTO Tabla1 (\"Nombre Log\") VALUES (?)", {log});
+}
+
+// The fields of an ADIF text, read by a plain walk over "<NAME:len>" tags (lengths in bytes).
+QList<QMap<QString, QString>> leerIndependiente(const QByteArray &bytes) {
+    QList<QMap<QString, QString>> registros;
+    QMap<QString, QString> actual;
+    const int eoh = bytes.indexOf("<EOH>");
+    int i = eoh < 0 ? 0 : eoh + 5;
+    static const QRegularExpression tag(QStringLiteral("^<([A-Za-z_]+)(?::(\\d+))?>"));
+    const QString texto = QString::fromLatin1(bytes);
+    while ((i = texto.indexOf('<', i)) >= 0) {
+        const auto m = tag.match(QStringView(texto).mid(i));
+        if (!m.hasMatch()) {
+            ++i;
+            continue;
+        }
+        i += m.capturedLength();
+        if (m.captured(2).isEmpty()) {
+            if (m.captured(1).toUpper() == "EOR") {
+                registros << actual;
+                actual.clear();
+            }
+            continue;
+        }
+        const int n = m.captured(2).toInt();
+        actual[m.captured(1).toUpper()] = rt::deCp1252(bytes.mid(i, n));
+        i += n;
+    }
+    return registros;
+}
+
+FilaRespaldo fila(const QString &pvo = {}) {
+    FilaRespaldo f;
+    f.micall = "LU9ABC";
+    f.estacion = "LU1AA";
+    f.modo = "SSB";
+    f.banda = "20m";
+    f.frecuencia = "14.200";
+    f.fecha = "25/12/2026";
+    f.hora = "15:30:00";
+    f.rse = "59";
+    f.rsr = "57";
+    f.pvo = pvo;
+    f.nombreLog = "Diario";
+    return f;
+}
+
+const QString kBase = "<STATION_CALLSIGN:6>LU9ABC<CALL:5>LU1AA<MODE:3>SSB<BAND:3>20m<FREQ:6>14.200"
+                      "<QSO_DATE:8>20261225<TIME_ON:4>1530<RST_SENT:2>59<RST_RCVD:2>57";
+} // namespace
+
+class TstRespaldo : public QObject {
+    Q_OBJECT
+private slots:
+    void registro_data();
+    void registro();
+    void llenado();
+    void archivo();
+    void sobregrabar();
+    void fallosConservanElArchivo();
+    void caracteresPerdidos();
+    void idaYVuelta();
+};
+
+void TstRespaldo::registro_data() {
+    QTest::addColumn<FilaRespaldo>("f");
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("plain, empty state") << fila() << kBase + "<LOG_NAME:6>Diario<EOR>";
+    QTest::newRow("state 0") << fila("0") << kBase + "<QSL_RCVD:1>N<APP_CORVALEN_PVO:1>0<LOG_NAME:6>Diario<EOR>";
+    QTest::newRow("state 1") << fila("1") << kBase + "<APP_CORVALEN_PVO:1>1<LOG_NAME:6>Diario<EOR>";
+    QTest::newRow("state 2") << fila("2") << kBase + "<QSL_RCVD:1>Y<APP_CORVALEN_PVO:1>2<LOG_NAME:6>Diario<EOR>";
+    FilaRespaldo f = fila();
+    f.satelite = " AO-91 ";
+    f.operador = "LU9OPR";
+    f.obs = "Córdoba ";
+    f.migrid = "GF05";
+    f.sugrid = "FF78";
+    f.sota = " LU/CB-001";
+    f.pota = "AR-0002 ";
+    f.mypota = "AR-0001";
+    f.mysota = "LU/SA-002";
+    QTest::newRow("every optional field")
+        << f
+        << kBase + "<PROP_MODE:3>SAT<SAT_NAME:5>AO-91<OPERATOR:6>LU9OPR<COMMENT:8>Córdoba <MY_GRIDSQUARE:4>GF05"
+                   "<SOTA_REF:9>LU/CB-001<SIG_INFO:7>AR-0002<MY_SIG_INFO:7>AR-0001<MY_SOTA_REF:9>LU/SA-002"
+                   "<GRIDSQUARE:4>FF78<LOG_NAME:6>Diario<EOR>";
+    f = fila();
+    f.obs = "   ";
+    f.hora = "";
+    f.fecha = "99/99/2026";
+    QTest::newRow("blank remark, empty time, damaged date")
+        << f
+        << QString("<STATION_CALLSIGN:6>LU9ABC<CALL:5>LU1AA<MODE:3>SSB<BAND:3>20m<FREQ:6>14.200<QSO_DATE:0>"
+                   "<TIME_ON:0><RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:6>Diario<EOR>");
+}
+
+void TstRespaldo::registro() {
+    QFETCH(FilaRespaldo, f);
+    QFETCH(QString, linea);
+    QCOMPARE(RegistroRespaldo(f), linea);
+}
+
+void TstRespaldo::llenado() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    for (int i = 0; i < 10; ++i)
+        prueba::agregarQSO(t, "A", QString("LU%1AA").arg(i), "01/01/2026", "10:00:00");
+    for (int i = 0; i < 9; ++i)
+        prueba::agregarQSO(t, "B", QString("LU%1BB").arg(i), "01/01/2026", "10:00:00");
+    cabecera(t, "A");
+    cabecera(t, "C");
+    f.findChild<QAction *>("badif")->trigger();
+    Form15 &w = t->form15();
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isModal());
+    QCOMPARE(w.windowTitle(), QString("Back Up ..."));
+    QVERIFY(w.Command1->isEnabled());
+    QCOMPARE(w.Label1->text(), QString("3"));
+    QCOMPARE(w.Label2->text(), QString("19"));
+    QCOMPARE(w.List1->item(0)->text(), QString("A (10 QSOs)"));
+    QCOMPARE(w.List1->item(2)->text(), QString("C (0 QSOs)"));
+    QCOMPARE(w.ListView1->headerItem()->text(0), QString("Log"));
+    QCOMPARE(w.ListView1->headerItem()->text(1), QString("QSOs"));
+    QCOMPARE(w.ListView1->topLevelItem(1)->foreground(1).color(), QColor(0x00, 0x40, 0x00));
+    auto columna = [&](int c) {
+        QStringList l;
+        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+            l << w.ListView1->topLevelItem(i)->text(c);
+        return l;
+    };
+    QCOMPARE(columna(0), (QStringList{"A", "B", "C"}));
+    w.ListView1_ColumnClick(1);
+    QCOMPARE(columna(1), (QStringList{"0", "9", "10"})); // by number, not as text
+    w.ListView1_ColumnClick(1);
+    QCOMPARE(columna(1), (QStringList{"10", "9", "0"}));
+    w.ListView1_ColumnClick(0);
+    QCOMPARE(columna(0), (QStringList{"A", "B", "C"}));
+}
+
+void TstRespaldo::archivo() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t.reloj().local = QDateTime(QDate(2026, 12, 14), QTime(21, 30, 5)); // 00:30:05 UTC the next day
+    cabecera(t, "Diario");
+    guardar(t, {"SSB", "20m", "LU9ABC", "LU1HA", "25/12/2026", "15:30:00", "59", "57", "Muy buena señal ", "LU9OPR",
+                "Diario", "14.200", "GF05", "FF78", "2", "", "Córdoba", "LU/CB-001", "", "", ""});
+    guardar(t, {"FM", "2m", "LU9ABC", "LU2BB", "26/12/2026", "01:05:00", "59", "59", "", "", "Diario", "145.960",
+                "", "", "1", "AO-91", "Buenos Aires", "", "AR-0001", "AR-0002", "LU/SA-002"});
+    guardar(t, {"DV IP", "70cm", "LU9ABC", "EA1XX", "27/12/2026", "09:00:00", "59", "59", "O'Higgins", "", "Otro",
+                "435.100", "", "", "0", "", "", "", "", "", ""});
+    guardar(t, {"CW", "40m", "", "LU5ZZ", "27/12/2026", "09:00:00", "599", "599", "sin indicativo", "", "Diario",
+                "7.010", "", "", "", "", "", "", "", "", ""});
+    f.ListView2->hide();
+    f.findChild<QAction *>("badif")->trigger();
+    Form15 &w = t->form15();
+    const QString ruta = t.ruta("respaldo.adi");
+    t.dialogos().files << ruta;
+    t.dialogos().answers << MsgResult::Yes;
+    w.Command1->click();
+    QCOMPARE(t.dialogos().shown[0].title, QString("Exportar a ADIF ..."));
+    QCOMPARE(t.dialogos().shown[0].filter, QString("ADIF (*.adi)"));
+    QCOMPARE(t.dialogos().lastText(), ruta + "\r\nGuardado!\r\n\r\nDesea verlo?");
+    QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Exclamation);
+    QCOMPARE(t.escritorio().editedFiles, QStringList{ruta});
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.Command1->isEnabled());
+    QVERIFY(f.ListView2->isVisibleTo(&f));
+
+    const QByteArray escrito = t.leer("respaldo.adi");
+    QFile fixture(QStringLiteral(FIXTURES_DIR "/adifimport/respaldo.adi"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QCOMPARE(escrito, fixture.readAll());
+
+    const auto registros = leerIndependiente(escrito);
+    QCOMPARE(registros.size(), 3);
+    QCOMPARE(registros[0]["COMMENT"], QString("Muy buena señal "));
+    QCOMPARE(registros[0]["QSL_RCVD"], QString("Y"));
+    QCOMPARE(registros[1]["SAT_NAME"], QString("AO-91"));
+    QCOMPARE(registros[1]["MY_SIG_INFO"], QString("AR-0001"));
+    QCOMPARE(registros[2]["LOG_NAME"], QString("Otro"));
+    QCOMPARE(registros[2]["MODE"], QString("DV IP"));
+    QVERIFY(escrito.endsWith("<EOR>\r\n<EOF>\r\n"));
+}
+
+void TstRespaldo::sobregrabar() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    prueba::agregarQSO(t, "Diario", "LU1AA", "25/12/2026", "10:00:00");
+    t.escribir("viejo.adi", "viejo");
+    f.findChild<QAction *>("badif")->trigger();
+    Form15 &w = t->form15();
+    t.dialogos().files << t.ruta("viejo.adi");
+    t.dialogos().answers << MsgResult::No;
+    w.Command1->click();
+    QCOMPARE(t.dialogos().lastText(), "El archivo \r\n" + t.ruta("viejo.adi") + "\r\nya existe!\r\n\r\nsobregraba?");
+    QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Question);
+    QCOMPARE(t.leer("viejo.adi"), QByteArray("viejo"));
+    QVERIFY(w.Command1->isEnabled());
+    QVERIFY(w.isVisible());
+}
+
+void TstRespaldo::fallosConservanElArchivo() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    for (int i = 0; i < 5; ++i)
+        prueba::agregarQSO(t, "Diario", QString("LU%1AA").arg(i), "25/12/2026", "10:00:00");
+    f.findChild<QAction *>("badif")->trigger();
+    Form15 &w = t->form15();
+    // A destination that cannot be created.
+    t.escribir("archivo", "x");
+    t.dialogos().files << t.ruta("archivo/respaldo.adi");
+    w.Command1->click();
+    QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Critical);
+    QVERIFY(t.dialogos().lastText().startsWith("No se pudo guardar el archivo\r\n" + t.ruta("archivo/respaldo.adi")));
+    QVERIFY(w.Command1->isEnabled());
+    QVERIFY(w.isVisible());
+    // A write that stops half-way leaves the older file as it was.
+    t.escribir("viejo.adi", "viejo");
+    int n = 0;
+    const auto r = EscribirRespaldo(
+        t.ruta("viejo.adi"), "1", QDateTime::currentDateTimeUtc(),
+        [&]() -> std::optional<FilaRespaldo> { return n++ < 5 ? std::optional(fila()) : std::nullopt; },
+        [](long long k) { return k < 3; });
+    QVERIFY(!r.ok);
+    QCOMPARE(t.leer("viejo.adi"), QByteArray("viejo"));
+    QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files).filter("viejo"), QStringList{"viejo.adi"});
+}
+
+void TstRespaldo::caracteresPerdidos() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    prueba::agregarQSO(t, "Diario", "LU1AA", "25/12/2026", "10:00:00");
+    prueba::agregarQSO(t, "Diario", "SP1AA", "25/12/2026", "11:00:00");
+    t->base().ejecutar("UPDATE Tabla1 SET Obs='Łódź' WHERE Estacion='SP1AA'");
+    f.findChild<QAction *>("badif")->trigger();
+    t.dialogos().files << t.ruta("r.adi");
+    t->form15().Command1->click();
+    const QStringList textos = t.dialogos().texts();
+    QCOMPARE(textos.size(), 3);
+    QCOMPARE(textos[1], QString("1 QSO(s) tienen caracteres que el ADIF no admite: se guardaron como \"?\"."));
+    QCOMPARE(t.dialogos().shown[1].style, MsgStyle::Exclamation);
+    QVERIFY(t.leer("r.adi").contains("<COMMENT:4>?\xF3" "d?"));
+}
+
+// A base with QSOs of every kind backed up, imported into the empty log of a fresh program folder
+// and compared column by column.
+void TstRespaldo::idaYVuelta() {
+    ProgramaDePrueba origen;
+    Form1 &f1 = iniciar(origen);
+    cabecera(origen, "Diario");
+    const QList<QStringList> qsos = {
+        {"FM", "2m", "LU9ABC", "LU1HA", "25/12/2026", "15:30:00", "59", "59", "por satélite", "LU9OPR", "Diario",
+         "145.960", "GF05", "FF78", "", "AO-91", "Córdoba", "", "", "", ""},
+        {"SSB", "20m", "LU9ABC", "LU2DA", "25/12/2026", "16:00:00", "57", "55", "", "", "Diario", "14.250", "GF05", "",
+         "0", "", "Buenos Aires", "LU/CB-001", "AR-0001", "AR-0002", "LU/SA-002"},
+        {"CW", "40m", "LU9ABC", "EA1XX", "26/12/2026", "01:00:00", "599", "579", "O'Higgins dijo 'hola'", "", "Diario",
+         "7.010", "", "", "1", "", "", "", "", "", ""},
+        {"FT8", "6m", "LU9ABC", "PY2AA", "26/12/2026", "02:00:00", "-10", "-12", "Ñandú, Córdoba ", "LU9ÑOP", "Diario",
+         "50.313", "", "GG66", "2", "", "", "", "", "", ""},
+        {"DV IP", "70cm", "LU9ABC", "LU3FA", "27/12/2026", "23:59:00", "59", "59", "  ", "", "Diario", "435.100", "", "",
+         "2", "", "Santa Fe", "", "", "", ""},
+        {"DVoice", "2m", "LU9ABC/P", "LU4VA/M", "28/12/2026", "00:00:00", "59", "59", "móvil", "", "Diario", "145.500",
+         "FF55", "", "1", "", "Mendoza", "", "", "", ""},
+    };
+    for (const QStringList &q : qsos)
+        guardar(origen, q);
+    f1.findChild<QAction *>("badif")->trigger();
+    origen.dialogos().files << origen.ruta("base.adi");
+    origen->form15().Command1->click();
+    QVERIFY(QFile::exists(origen.ruta("base.adi")));
+
+    ProgramaDePrueba destino;
+    Form1 &f2 = iniciar(destino);
+    destino.escribir("base.adi", origen.leer("base.adi"));
+    destino.dialogos().files << destino.ruta("base.adi");
+    const auto r = correrModal([&]() -> QDialog * { return destino->form12Cargado() ? &destino->form12() : nullptr; },
+                               [] { return true; },
+                               [&] {
+                                   destino->form12().Command1->click();
+                                   destino->form12().Command3->click();
+                               },
+                               [&] { f2.findChild<QAction *>("iadif")->trigger(); });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(destino.dialogos().texts().size(), 1); // the file dialog only: nothing rejected, asked or lost
+
+    const QString sql = QStringLiteral("SELECT %1, Perfil FROM Tabla1 WHERE Modo<>'' ORDER BY Fecha, Hora")
+                            .arg(QLatin1String(kColumnas));
+    const auto antes = origen.filas(sql);
+    const auto despues = destino.filas(sql);
+    QCOMPARE(despues.size(), antes.size());
+    const QStringList nombres = QString(kColumnas).remove('"').split(", ") << "Perfil";
+    for (int i = 0; i < antes.size(); ++i)
+        for (int c = 0; c < nombres.size(); ++c) {
+            QString esperado = antes[i][c].toString();
+            if (nombres[c] == "Hora")
+                esperado = esperado.left(5); // stored seconds are always ":00"
+            if (esperado.trimmed().isEmpty())
+                esperado.clear(); // a blank value is written as no field
+            if (nombres[c] == "PvO" && esperado.isEmpty())
+                esperado = "0"; // an empty state is stored as "0" by every import
+            QVERIFY2(despues[i][c].toString() == esperado,
+                     qPrintable(QString("QSO %1, %2: \"%3\" / \"%4\"")
+                                    .arg(i)
+                                    .arg(nombres[c], despues[i][c].toString(), esperado)));
+        }
+}
+
+QTEST_MAIN(TstRespaldo)
+#include "tst_respaldo.moc"
