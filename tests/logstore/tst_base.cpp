@@ -130,9 +130,7 @@ private slots:
         t.p().NombreLogActual = "Base";
         GuardarQSO(t.p(), qso("LU1ABC"));
         t.p().base().cerrar();
-        QFile::setPermissions(t.ruta("base0.mdb"), QFileDevice::ReadOwner);
-        if (QFileInfo(t.ruta("base0.mdb")).isWritable())
-            QSKIP("running as a user who can write any file");
+        marcarBaseSoloLectura(t.ruta("base0.mdb"));
         QVERIFY_THROWS_EXCEPTION(ErrorBase, GuardarQSO(t.p(), qso("LU2ABC")));
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 1);
     }
