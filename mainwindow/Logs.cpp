@@ -58,7 +58,7 @@ QString EntradaSelector(const QString &nombre, long long qsos) {
 }
 
 QString NombreDeEntrada(const QString &entrada) {
-    static const QRegularExpression re(QStringLiteral("^(.*) \\(\\d+ QSOs\\)$"),
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(.*) \\([0-9]+ QSOs\\)")),
                                        QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(entrada);
     return m.hasMatch() ? m.captured(1) : entrada;
