@@ -4,6 +4,7 @@
 #include "Arranque.h"
 #include "Form1.h"
 #include "LlamadorCQ.h"
+#include "Logs.h"
 #include "PanelEntrada.h"
 #include "Paginado.h"
 #include "app/Programa.h"
@@ -147,6 +148,8 @@ void Form1::Timer2_Timer() {
     } catch (const std::exception &e) {
         mensaje(p_.dialogos(), QStringLiteral("No se pudo leer config.ini: ") + textoDe(e));
     }
+    if (p_.NombreLogActual.isEmpty()) // a damaged config.ini: no QSO may go to a log without a name
+        ElegirLogAlIniciar(p_);
     HabilitarMenuArchivo(p_, QStringLiteral("0"));
     ListView2->clear();
     try {

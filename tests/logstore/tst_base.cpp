@@ -135,6 +135,23 @@ private slots:
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 1);
     }
 
+    // A QSO is never stored without a log name: no list, search or count would ever show it.
+    void guardarQSOSinLog() {
+        ProgramaDePrueba t;
+        t->form1().Label4->setText("7");
+        for (const QString &nombre : {QString(), QString("")}) {
+            t->NombreLogActual = nombre;
+            try {
+                GuardarQSO(t.p(), qso("LU1ABC"));
+                QFAIL("stored without a log");
+            } catch (const ErrorBase &e) {
+                QCOMPARE(e.texto, QStringLiteral("No hay un log en uso: abra o cree un log para guardar QSOs."));
+            }
+        }
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 0);
+        QCOMPARE(t->form1().Label4->text(), QStringLiteral("7"));
+    }
+
     void guardarQSO() {
         ProgramaDePrueba t;
         t->NombreLogActual = "Base 1";
