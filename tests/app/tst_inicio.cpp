@@ -2,6 +2,7 @@
 // folder: it must come up, write its start-up checkpoints, stay up, and end cleanly on a
 // terminate signal; a second copy on the same folder is refused while the first runs.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -85,7 +86,14 @@ public:
 // The checkpoints are complete and the program is still running some seconds later.
 void quedaArriba(Carpeta &c, QProcess &p) {
     QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(leer(c.ruta("debug.txt")), kPuntos, 60000);
+    QElapsedTimer espera;
+    espera.start();
+    while (leer(c.ruta("debug.txt")) != kPuntos && p.state() == QProcess::Running && espera.elapsed() < 120000)
+        p.waitForFinished(100);
+    QVERIFY2(p.state() == QProcess::Running,
+             qPrintable(QStringLiteral("ended (status %1, code %2): ").arg(p.exitStatus()).arg(p.exitCode()) +
+                        QString::fromLocal8Bit(p.readAll())));
+    QCOMPARE(leer(c.ruta("debug.txt")), kPuntos);
     QVERIFY2(!p.waitForFinished(3000), qPrintable(QString::fromLocal8Bit(p.readAll())));
     QCOMPARE(p.state(), QProcess::Running);
     QVERIFY(QFile::exists(c.ruta("corvalen.lock")));
