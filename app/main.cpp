@@ -1,3 +1,4 @@
+#include "app/Proceso.h"
 #include "app/Programa.h"
 #include "mainwindow/Arranque.h"
 #include "mainwindow/Form1.h"
@@ -7,9 +8,14 @@
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvalen Pellmar"));
+    InstalarTraduccionQt(app);
+    TerminarConSenales(app);
     // The program folder is the folder of the executable.
     Programa programa(QCoreApplication::applicationDirPath(), Servicios::deQt());
     if (!IniciarPrograma(programa))
+        return 0;
+    // A terminate signal that came during the start ended no loop yet.
+    if (SenalDeTerminarRecibida())
         return 0;
     return app.exec();
 }

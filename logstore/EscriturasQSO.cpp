@@ -16,6 +16,8 @@ const char *kInsert =
 
 long long insertar(Programa &p, const DatosQSO &q, const QString &modo, const QString &pvo, const QString &argento,
                    bool recortarReferencias) {
+    if (p.NombreLogActual.isEmpty()) // such a row would belong to no log: no list or count shows it
+        throw ErrorBase(QStringLiteral("No hay un log en uso: abra o cree un log para guardar QSOs."));
     auto ref = [&](const QString &s) { return recortarReferencias ? s.trimmed() : s; };
     QSqlQuery ins = p.base().ejecutar(
         QString::fromLatin1(kInsert),

@@ -4,7 +4,7 @@
 
 namespace {
 const QRegularExpression &patron() {
-    static const QRegularExpression re(QStringLiteral("^Log: (.*), con (\\d+) QSOs$"),
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("Log: (.*), con ([0-9]+) QSOs")),
                                        QRegularExpression::DotMatchesEverythingOption);
     return re;
 }

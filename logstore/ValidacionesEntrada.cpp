@@ -30,7 +30,9 @@ int ValidarHora(const QString &t) {
 }
 
 int ValidarFecha(const QString &d) {
-    static const QRegularExpression patron(QStringLiteral("^[0-9]{2}/[0-9]{2}/[0-9]{4}$"));
+    // Anchored to the whole text: "$" alone would also accept a line feed at its end.
+    static const QRegularExpression patron(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{2}/[0-9]{2}/[0-9]{4}")));
     if (!patron.match(d).hasMatch())
         return 1;
     if (rt::val(d.mid(0, 2)) > 31 || rt::val(d.mid(3, 2)) > 12)

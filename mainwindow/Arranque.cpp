@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "app/Programa.h"
 #include "contest/Form4.h"
+#include "logstore/ReglasBanda.h"
 #include "platform/Runtime.h"
 #include "settings/Memorias.h"
 #include "settings/Satelites.h"
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <optional>
 
 bool CargarListaMaster(Programa &p) {
     const auto lineas = rt::leerLineas(p.ruta(QStringLiteral("master.txt")));
@@ -63,25 +67,62 @@ void LlenarLista(QComboBox *lista, const QStringList &entradas, const QString &e
     ElegirEnLista(lista, elegida);
 }
 
+namespace {
+// A memory line is taken only when it is short text: a damaged file gives none of its lines.
+constexpr int kLargoMemoria = 32;
+
+bool lineaDeMemoria(const QString &l) {
+    if (l.size() > kLargoMemoria)
+        return false;
+    for (QChar c : l)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    return true;
+}
+
+// The kHz box takes up to three digits.
+bool khzValido(const QString &k) {
+    if (k.isEmpty() || k.size() > 3)
+        return false;
+    return std::all_of(k.cbegin(), k.cend(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+// A band the entry panel can show: the band of one of the MHz list's entries.
+bool bandaDelPanel(Form1 &f, const QString &banda) {
+    if (banda.isEmpty())
+        return false;
+    for (int i = 0; i < f.mhz->count(); ++i)
+        if (BandaDeMHz(rt::val(f.mhz->itemText(i))) == banda)
+            return true;
+    return false;
+}
+
+std::optional<QStringList> leerMemoria(Programa &p, const QString &archivo) {
+    if (QFileInfo(p.ruta(archivo)).size() > 4096) // far beyond anything the program writes: damaged
+        return std::nullopt;
+    return rt::leerLineas(p.ruta(archivo));
+}
+} // namespace
+
 void RestaurarMemIni(Programa &p) {
     Form1 &f = p.form1();
-    const auto lineas = rt::leerLineas(p.ruta(QStringLiteral("mem.ini")));
+    const auto lineas = leerMemoria(p, QStringLiteral("mem.ini"));
     if (!lineas) {
         f.Text1->setText(QStringLiteral("650"));
         return;
     }
-    const QString frecuencia = lineas->value(0);
+    // Each value is checked against what the panel accepts; one it does not is left out.
+    const QString frecuencia = lineaDeMemoria(lineas->value(0)) ? lineas->value(0) : QString();
     const int punto = static_cast<int>(frecuencia.indexOf('.'));
-    if (punto >= 0) {
+    const QString khz = punto >= 0 ? frecuencia.mid(punto + 1, 3) : frecuencia.left(3);
+    if (punto >= 0)
         ElegirEnLista(f.mhz, frecuencia.left(punto));
-        f.Text1->setText(frecuencia.mid(punto + 1, 3));
-    } else {
-        f.Text1->setText(frecuencia.left(3));
-    }
+    f.Text1->setText(khzValido(khz) ? khz : QStringLiteral("650"));
     if (lineas->size() < 2)
         return;
-    f.Label7->setText(lineas->at(1));
-    if (lineas->size() < 3)
+    if (lineaDeMemoria(lineas->at(1)) && bandaDelPanel(f, lineas->at(1)))
+        f.Label7->setText(lineas->at(1));
+    if (lineas->size() < 3 || !lineaDeMemoria(lineas->at(2)))
         return;
     if (rt::val(lineas->at(2)) == 0) {
         f.Check1->setChecked(false);
@@ -96,16 +137,16 @@ void RestaurarMemIni(Programa &p) {
 void RestaurarMemoriasCfg(Programa &p) {
     Form1 &f = p.form1();
     auto primeraLinea = [&p](const char *archivo) -> std::optional<QString> {
-        const auto l = rt::leerLineas(p.ruta(QString::fromLatin1(archivo)));
-        if (!l)
+        const auto l = leerMemoria(p, QString::fromLatin1(archivo));
+        if (!l || l->isEmpty() || !lineaDeMemoria(l->first()))
             return std::nullopt;
-        return l->value(0);
+        return l->first();
     };
     if (const auto modo = primeraLinea("memModo.cfg"))
         ElegirEnLista(f.Combo1, *modo);
     if (const auto m = primeraLinea("memMhz.cfg"))
         ElegirEnLista(f.mhz, *m);
-    if (const auto k = primeraLinea("memKhz.cfg"))
+    if (const auto k = primeraLinea("memKhz.cfg"); k && khzValido(*k))
         f.Text1->setText(*k);
     if (const auto s = primeraLinea("memqSat.cfg"))
         f.Check2->setChecked(rt::val(*s) != 0);

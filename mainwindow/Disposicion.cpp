@@ -96,7 +96,7 @@ QList<QObject *> ControlesDe(QWidget *frm) {
 }
 
 void NombreEIndice(const QString &objectName, QString *nombre, int *indice) {
-    static const QRegularExpression arreglo(QStringLiteral("^(.+)_(\\d+)$"));
+    static const QRegularExpression arreglo(QRegularExpression::anchoredPattern(QStringLiteral("(.+)_([0-9]+)")));
     const auto m = arreglo.match(objectName);
     if (m.hasMatch()) {
         *nombre = m.captured(1);

@@ -4,6 +4,7 @@
 #include "Arranque.h"
 #include "Form1.h"
 #include "LlamadorCQ.h"
+#include "Logs.h"
 #include "PanelEntrada.h"
 #include "Paginado.h"
 #include "app/Programa.h"
@@ -63,7 +64,13 @@ bool Form1::Form_Initialize() {
     p_.VersionPrograma = QStringLiteral("2.1.34");
     candado_ = std::make_unique<QLockFile>(p_.ruta(QStringLiteral("corvalen.lock")));
     candado_->setStaleLockTime(0); // a running copy holds it however long it runs
-    if (!candado_->tryLock(0) && candado_->error() == QLockFile::LockFailedError) {
+    // A lock naming a process that is gone is taken over by tryLock itself. One that names none
+    // (empty or unreadable, left by a crash or a full disk) is removed here; the removal fails
+    // while a running copy still holds the file.
+    if (!candado_->tryLock(0) && candado_->error() == QLockFile::LockFailedError &&
+        !candado_->getLockInfo(nullptr, nullptr, nullptr) && candado_->removeStaleLockFile())
+        candado_->tryLock(0);
+    if (!candado_->isLocked() && candado_->error() == QLockFile::LockFailedError) {
         candado_.reset();
         critico(p_.dialogos(), QStringLiteral("Corvalen ") + p_.VersionPrograma +
                                    QStringLiteral(" ya se está ejecutando en una instancia anterior!"));
@@ -141,6 +148,8 @@ void Form1::Timer2_Timer() {
     } catch (const std::exception &e) {
         mensaje(p_.dialogos(), QStringLiteral("No se pudo leer config.ini: ") + textoDe(e));
     }
+    if (p_.NombreLogActual.isEmpty()) // a damaged config.ini: no QSO may go to a log without a name
+        ElegirLogAlIniciar(p_);
     HabilitarMenuArchivo(p_, QStringLiteral("0"));
     ListView2->clear();
     try {

@@ -37,16 +37,26 @@ void LlamadorCQ::iniciar() {
     AudioPlayer &a = p_.reproductor();
     a.close(); // a playback under way ends here, and its end releases the line
     const QString archivo = p_.form2().Label6->text();
-    if (archivo.isEmpty() || !a.open(archivo))
+    if (archivo.isEmpty())
         return;
+    if (!a.open(archivo)) {
+        if (a.unavailable()) // no media back-end: the operator learns why F1 does nothing
+            noSePuedeReproducir(a.errorText());
+        return;
+    }
     a.rewind();
     if (largo() <= 0) {
+        const QString error = a.errorText();
         a.close();
+        if (!error.isEmpty())
+            noSePuedeReproducir(error);
         return;
     }
     a.play();
-    if (!a.isPlaying())
-        return; // failed at once: nothing to key
+    if (!a.isPlaying()) {
+        noSePuedeReproducir(a.errorText()); // failed at once: nothing to key
+        return;
+    }
     linea_ = LineaPTT(p_);
     enAire_ = true;
     ActivarPTT(p_, linea_);
@@ -82,10 +92,19 @@ void LlamadorCQ::alAvanzar(qint64 posicion) {
     barra_->resize(static_cast<int>(ancho), barra_->height());
 }
 
-void LlamadorCQ::alTerminar(bool) {
+void LlamadorCQ::alTerminar(bool ok) {
     // The end of the recording, a failed playback or a stop: the transmitter goes off in every case.
     if (!enAire_)
         return;
     enAire_ = false;
     DesactivarPTT(p_, linea_);
+    if (!ok)
+        noSePuedeReproducir(p_.reproductor().errorText());
+}
+
+void LlamadorCQ::noSePuedeReproducir(const QString &motivo) {
+    QString texto = QStringLiteral("No se puede reproducir el archivo de audio ") + p_.form2().Label6->text();
+    if (!motivo.isEmpty())
+        texto += QStringLiteral("\r\n\r\n") + motivo;
+    aviso(p_.dialogos(), texto);
 }

@@ -26,6 +26,7 @@ private:
     void alAvanzar(qint64 posicion);
     void alTerminar(bool ok);
     qint64 largo();
+    void noSePuedeReproducir(const QString &motivo);
 
     Programa &p_;
     QWidget *fondo_;

@@ -6,6 +6,7 @@
 #include "logstore/PaginaLog.h"
 #include "settings/Configuracion.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -58,7 +59,7 @@ QString EntradaSelector(const QString &nombre, long long qsos) {
 }
 
 QString NombreDeEntrada(const QString &entrada) {
-    static const QRegularExpression re(QStringLiteral("^(.*) \\(\\d+ QSOs\\)$"),
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(.*) \\([0-9]+ QSOs\\)")),
                                        QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(entrada);
     return m.hasMatch() ? m.captured(1) : entrada;
@@ -98,6 +99,13 @@ void CrearLog(Programa &p) {
         nombre = NombreLogNuevo(*respuesta);
         if (nombre.isEmpty())
             return;
+        // config.ini keeps the current log's name: one it cannot give back is refused here.
+        if (!ConfigPuedeGuardar(nombre)) {
+            aviso(p.dialogos(), QStringLiteral("El nombre ") + nombre +
+                                    QStringLiteral(" no se puede usar: el nombre de un log admite hasta 100 caracteres "
+                                                   "y solo letras, números y signos de Europa occidental."));
+            continue;
+        }
         QStringList existentes;
         try {
             existentes = NombresDeLogs(p);
@@ -122,6 +130,28 @@ void CrearLog(Programa &p) {
     p.NombreLogActual = nombre;
     guardarConfig(p);
     cargarPagina1(p);
+}
+
+void ElegirLogAlIniciar(Programa &p) {
+    QString nombre;
+    try {
+        for (const QString &n : NombresDeLogs(p))
+            if (!n.isEmpty()) {
+                nombre = n;
+                break;
+            }
+        if (nombre.isEmpty()) {
+            nombre = QString::fromLatin1(kLogInicial);
+            p.base().ejecutar(kInsertarCabecera, {nombre});
+        }
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+        if (nombre.isEmpty())
+            return;
+    }
+    aviso(p.dialogos(), QStringLiteral("La configuración no indica el log en uso: se abre el log ") + nombre + '.');
+    p.NombreLogActual = nombre;
+    p.form1().Frame1->setTitle(nombre);
 }
 
 void BorrarLogActual(Programa &p) {

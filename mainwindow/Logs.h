@@ -33,8 +33,13 @@ void ListarLogs(Programa &p);
 void AbrirLog(Programa &p, const QString &nombre);
 // "Nuevo Log": asks for the name and creates the log with its header row.
 void CrearLog(Programa &p);
+// Start-up with no current log name: says so and makes current the first log in the picker's
+// order, or a new "Log inicial" when the base has none.
+void ElegirLogAlIniciar(Programa &p);
 // "Borrar Log": after the question, deletes the current log and moves to the first one left.
 void BorrarLogActual(Programa &p);
 
 // Name that becomes current when the last log has been deleted.
 inline const char *kLogPorDefecto = "Base 1";
+// Name of the log registered when the base has none.
+inline const char *kLogInicial = "Log inicial";

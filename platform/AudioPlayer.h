@@ -18,6 +18,8 @@ public:
     virtual qint64 lengthMs() const = 0;
     virtual qint64 positionMs() const = 0;
     virtual QString errorText() const = 0;
+    // True when the media back-end is missing or cannot be started: nothing can be played.
+    virtual bool unavailable() const { return false; }
 signals:
     // Periodic while playing.
     void positionChanged(qint64 ms);

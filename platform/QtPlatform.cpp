@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLibrary>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QProcess>
@@ -145,8 +146,55 @@ std::unique_ptr<SerialLine> QtSerialPorts::open(const QString &name, QString *er
     return line;
 }
 
-QtAudioPlayer::QtAudioPlayer(QObject *parent)
-    : AudioPlayer(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
+QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
+
+QStringList QtAudioPlayer::missingBackendParts() {
+    const QByteArray elegido = qgetenv("QT_MEDIA_BACKEND");
+    if (!elegido.isEmpty() && elegido != "gstreamer")
+        return {};
+    // The library is resolved at run time: the program does not link against it.
+    QLibrary gst(QStringLiteral("gstreamer-1.0"), 0);
+    using Init = int (*)(int *, char ***, void **);
+    using Find = void *(*)(const char *);
+    using Unref = void (*)(void *);
+    auto init = reinterpret_cast<Init>(gst.resolve("gst_init_check"));
+    auto find = reinterpret_cast<Find>(gst.resolve("gst_element_factory_find"));
+    auto unref = reinterpret_cast<Unref>(gst.resolve("gst_object_unref"));
+    if (!init || !find || !unref)
+        return {QStringLiteral("libgstreamer-1.0")};
+    if (!init(nullptr, nullptr, nullptr))
+        return {QStringLiteral("gst_init")};
+    QStringList faltan;
+    // decodebin (base plug-ins) is built with the player itself; the others carry any sound out.
+    for (const char *elemento : {"decodebin", "audioconvert", "audioresample", "volume", "autoaudiosink"}) {
+        if (void *fabrica = find(elemento))
+            unref(fabrica);
+        else
+            faltan << QString::fromLatin1(elemento);
+    }
+    return faltan;
+}
+
+bool QtAudioPlayer::unavailable() const {
+    return checked_ && !player_;
+}
+
+bool QtAudioPlayer::ensurePlayer() {
+    if (player_)
+        return true;
+    if (checked_)
+        return false;
+    checked_ = true;
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    const QStringList faltan = missingBackendParts();
+    if (!faltan.isEmpty()) {
+        backendError_ = QStringLiteral("Faltan componentes del sistema de audio (GStreamer): ") +
+                        faltan.join(QStringLiteral(", "));
+        return false;
+    }
+    player_ = new QMediaPlayer(this);
+    output_ = new QAudioOutput(this);
     player_->setAudioOutput(output_);
     connect(player_, &QMediaPlayer::positionChanged, this, &AudioPlayer::positionChanged);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
@@ -165,6 +213,7 @@ QtAudioPlayer::QtAudioPlayer(QObject *parent)
             emit finished(false);
         }
     });
+    return true;
 }
 
 bool QtAudioPlayer::open(const QString &file) {
@@ -173,16 +222,23 @@ bool QtAudioPlayer::open(const QString &file) {
         error_ = QStringLiteral("No se encuentra el archivo ") + file;
         return false;
     }
+    if (!ensurePlayer()) {
+        error_ = backendError_;
+        return false;
+    }
     player_->setSource(QUrl::fromLocalFile(file));
     return player_->error() == QMediaPlayer::NoError;
 }
 
 void QtAudioPlayer::close() {
     stop();
-    player_->setSource(QUrl());
+    if (player_)
+        player_->setSource(QUrl());
 }
 
 void QtAudioPlayer::play() {
+    if (!player_)
+        return;
     playing_ = true;
     player_->play();
 }
@@ -190,16 +246,24 @@ void QtAudioPlayer::play() {
 void QtAudioPlayer::stop() {
     bool was = playing_;
     playing_ = false;
-    player_->stop();
+    if (player_)
+        player_->stop();
     if (was)
         emit finished(true);
 }
 
-void QtAudioPlayer::rewind() { player_->setPosition(0); }
+void QtAudioPlayer::rewind() {
+    if (player_)
+        player_->setPosition(0);
+}
 bool QtAudioPlayer::isPlaying() const { return playing_; }
-qint64 QtAudioPlayer::lengthMs() const { return player_->duration(); }
-qint64 QtAudioPlayer::positionMs() const { return player_->position(); }
-QString QtAudioPlayer::errorText() const { return error_.isEmpty() ? player_->errorString() : error_; }
+qint64 QtAudioPlayer::lengthMs() const { return player_ ? player_->duration() : 0; }
+qint64 QtAudioPlayer::positionMs() const { return player_ ? player_->position() : 0; }
+QString QtAudioPlayer::errorText() const {
+    if (!error_.isEmpty() || !player_)
+        return error_;
+    return player_->errorString();
+}
 
 bool QtDesktop::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
 

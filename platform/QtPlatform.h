@@ -31,10 +31,13 @@ public:
     std::unique_ptr<SerialLine> open(const QString &name, QString *errorText) override;
 };
 
+// The media player is made on first use, and only when the media back-end has what it needs:
+// the player's own construction does not survive a back-end that lacks its parts.
 class QtAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
     explicit QtAudioPlayer(QObject *parent = nullptr);
+    bool unavailable() const override;
     bool open(const QString &file) override;
     void close() override;
     void play() override;
@@ -45,10 +48,17 @@ public:
     qint64 positionMs() const override;
     QString errorText() const override;
 
+    // The parts of the GStreamer back-end the player needs that this machine lacks; empty when
+    // all are there (or another back-end is chosen).
+    static QStringList missingBackendParts();
+
 private:
-    QMediaPlayer *player_;
-    QAudioOutput *output_;
+    bool ensurePlayer();
+    QMediaPlayer *player_ = nullptr;
+    QAudioOutput *output_ = nullptr;
     QString error_;
+    QString backendError_;
+    bool checked_ = false;
     bool playing_ = false;
 };
 

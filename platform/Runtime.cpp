@@ -3,7 +3,12 @@
 #include <QFile>
 #include <QSaveFile>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rt {
 
@@ -129,26 +134,53 @@ std::optional<QStringList> leerLineas(const QString &path) {
     return lines;
 }
 
-bool escribirLineas(const QString &path, const QStringList &lines, bool privado, QString *error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+bool escribirArchivo(const QString &path, const QByteArray &data, bool privado, QString *error) {
+    auto falla = [error](const QString &texto) {
         if (error)
-            *error = f.errorString();
+            *error = texto;
         return false;
-    }
+    };
+    QSaveFile f(path);
+    // Unbuffered: every write reaches the file at once, so a short one shows in its count.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return falla(f.errorString());
     if (privado)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qint64 escritos = 0;
+    while (escritos < data.size()) {
+        const qint64 n = f.write(data.constData() + escritos, data.size() - escritos);
+        if (n <= 0 || f.error() != QFileDevice::NoError) {
+            f.cancelWriting();
+            return falla(f.error() != QFileDevice::NoError ? f.errorString()
+                                                          : QStringLiteral("No se pudo escribir el archivo completo"));
+        }
+        escritos += n;
+    }
+    // The bytes on disk must be all of them before the file takes the old one's place.
+    QString motivo;
+    struct stat st {};
+    if (!f.flush() || f.error() != QFileDevice::NoError)
+        motivo = f.errorString();
+    else if (::fsync(f.handle()) != 0 || ::fstat(f.handle(), &st) != 0)
+        motivo = QString::fromLocal8Bit(std::strerror(errno));
+    else if (st.st_size != data.size())
+        motivo = QStringLiteral("No se pudo escribir el archivo completo");
+    if (!motivo.isEmpty()) {
+        f.cancelWriting();
+        return falla(motivo);
+    }
+    if (!f.commit())
+        return falla(f.errorString());
+    return true;
+}
+
+bool escribirLineas(const QString &path, const QStringList &lines, bool privado, QString *error) {
     QByteArray data;
     for (const QString &l : lines) {
         data += aCp1252(l);
         data += "\r\n";
     }
-    if (f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return escribirArchivo(path, data, privado, error);
 }
 
 } // namespace rt

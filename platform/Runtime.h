@@ -41,5 +41,8 @@ std::optional<QStringList> leerLineas(const QString &path);
 // only when complete, so a failure never leaves it half written.
 bool escribirLineas(const QString &path, const QStringList &lines, bool privado = false,
                     QString *error = nullptr);
+// Replaces a whole file with the bytes given, or leaves the old one in place: every write, the
+// flush and the size on disk are checked before the new file takes the old one's name.
+bool escribirArchivo(const QString &path, const QByteArray &data, bool privado = false, QString *error = nullptr);
 
 } // namespace rt

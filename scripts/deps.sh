@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the logbook needs, only those that are missing.
+# Installs the Debian packages the logbook needs to build and to run, only those that are missing.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev qt6-multimedia-dev
-      libqt6multimedia6 hamradio-files)
+      libqt6multimedia6 hamradio-files
+      # Run time: the media back-end with its base and good plug-ins
+      # and an audio output, and the Spanish texts of Qt's own dialogs.
+      gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
+      qt6-translations-l10n)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,7 +2,6 @@
 
 #include "platform/Runtime.h"
 
-#include <QSaveFile>
 
 namespace {
 QString fijoModo(const QString &modo) {
@@ -92,11 +91,5 @@ bool EscribirAdif(const QString &ruta, int n, const std::function<QStringList(in
     }
     datos += "<EOF>\r\n";
 
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return rt::escribirArchivo(ruta, datos, false, error);
 }

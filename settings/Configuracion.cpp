@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -24,6 +25,16 @@ constexpr QChar kMarcaExtendida = QChar(0x1B);
 
 // Each setting's value starts at the line's 10th character, whatever the key's position.
 QString valorDe(const QString &linea, int largo = 100) { return linea.mid(9, largo); }
+
+// A box's length limit holds for typing only: a value read back from the file comes back whole.
+void ponerTexto(QLineEdit *caja, const QString &valor) {
+    const char *kLimite = "limiteDeTecleo";
+    if (!caja->property(kLimite).isValid())
+        caja->setProperty(kLimite, caja->maxLength());
+    const int limite = caja->property(kLimite).toInt();
+    caja->setMaxLength(std::max(limite, static_cast<int>(valor.size())));
+    caja->setText(valor);
+}
 
 QString estado(const QCheckBox *c) { return QString::number(c->checkState() == Qt::Checked ? 1 : 0); }
 
@@ -74,6 +85,12 @@ std::optional<QString> deExtendida(const QString &valor, const QString &llave) {
 }
 
 } // namespace
+
+bool ConfigPuedeGuardar(const QString &valor, int largo) {
+    if (valor.size() > largo || valor.contains(QLatin1Char('\r')) || valor.contains(QLatin1Char('\n')))
+        return false;
+    return rt::deCp1252(rt::aCp1252(valor)) == valor;
+}
 
 QString UrlServicioIncorporada() { return QStringLiteral("http://www.pvonet.com.ar"); }
 
@@ -213,23 +230,23 @@ void LeerConfig(Programa &p) {
 
     for (const QString &l : *lineas) {
         if (l.contains(QLatin1String("Estacion=")))
-            f.Text1->setText(valorDe(l));
+            ponerTexto(f.Text1, valorDe(l));
         if (l.contains(QLatin1String("Operador=")))
-            f.Text2->setText(valorDe(l));
+            ponerTexto(f.Text2, valorDe(l));
         if (l.contains(QLatin1String("DiferUTC=")))
-            f.Text3->setText(valorDe(l));
+            ponerTexto(f.Text3, valorDe(l));
         if (l.contains(QLatin1String("LogenUso=")))
             p.NombreLogActual = valorDe(l);
         if (l.contains(QLatin1String("GridLoca=")))
             grid = valorDe(l);
         if (l.contains(QLatin1String("UserPvO_=")))
-            f.user_pvo->setText(valorDe(l));
+            ponerTexto(f.user_pvo, valorDe(l));
         if (l.contains(QLatin1String("PassPvO_=")))
             f.pass_pvo->setText(ClaveDelArchivo(l.mid(9), llave, true));
         if (l.contains(QLatin1String("MySOTA__=")))
-            f1.MYSOTA->setText(valorDe(l));
+            ponerTexto(f1.MYSOTA, valorDe(l));
         if (l.contains(QLatin1String("MyPOTA__=")))
-            f1.MY_POTA->setText(valorDe(l));
+            ponerTexto(f1.MY_POTA, valorDe(l));
         if (l.contains(QLatin1String("Activac_=")) && rt::val(valorDe(l)) == 1)
             f1.Check4->setChecked(true);
         if (l.contains(QLatin1String("Pantalla="))) {
@@ -243,15 +260,15 @@ void LeerConfig(Programa &p) {
             hayUrl = hayUrl || !p.UrlServicio.isEmpty();
         }
         if (l.contains(QLatin1String("HAMQuser=")))
-            f.Text5->setText(valorDe(l));
+            ponerTexto(f.Text5, valorDe(l));
         if (l.contains(QLatin1String("HAMQpass=")))
             hamq = l.mid(9);
         if (l.contains(QLatin1String("PVOQuser=")))
-            f.Text8->setText(valorDe(l));
+            ponerTexto(f.Text8, valorDe(l));
         if (l.contains(QLatin1String("PVOQpass=")))
             pvoq = l.mid(9);
         if (l.contains(QLatin1String("eQSLuser=")))
-            f.Text9->setText(valorDe(l));
+            ponerTexto(f.Text9, valorDe(l));
         if (l.contains(QLatin1String("eQSLpass=")))
             eqsl = l.mid(9);
         if (l.contains(QLatin1String("ArcAudio=")))
@@ -288,7 +305,7 @@ void LeerConfig(Programa &p) {
     f1.Label2->setText(f.Text1->text().toUpper());
     f1.Label3->setText(f.Text2->text().toUpper());
     f1.Frame1->setTitle(p.NombreLogActual);
-    f.Text4->setText(grid);
+    ponerTexto(f.Text4, grid);
     f1.Label8->setText(grid);
     if (hayPantalla)
         ponerCasilla(f.panta, rt::val(pantalla));

@@ -23,6 +23,10 @@ void LeerConfig(Programa &p);
 // in the single-byte code page.
 QString CodificarClave(const QString &texto, const QString &clave, bool decodificar);
 
+// True when config.ini can carry the value and give it back unchanged: characters of its
+// single-byte code page only, no line break, and no longer than the reader takes.
+bool ConfigPuedeGuardar(const QString &valor, int largo = 100);
+
 // The online log service's address used when config.ini gives none.
 QString UrlServicioIncorporada();
 

@@ -291,6 +291,24 @@ bool Form2::comprobarSenales() {
     return true;
 }
 
+bool Form2::comprobarGuardables() {
+    const std::pair<QLineEdit *, const char *> campos[] = {
+        {Text1, "Estación"},          {Text2, "Operador"},           {Text3, "Diferencia UTC"},
+        {Text4, "Grid Locator"},      {Text8, "Usuario de Pvonet"},  {Text9, "Usuario de eQSL"},
+        {Text5, "Usuario de qrz.com"}, {user_pvo, "Usuario (email) de PvO"},
+    };
+    for (const auto &[campo, nombre] : campos) {
+        if (ConfigPuedeGuardar(campo->text()))
+            continue;
+        aviso(p_.dialogos(), QStringLiteral("El valor de \"") + QString::fromUtf8(nombre) +
+                                 QStringLiteral("\" no se puede guardar: admite hasta 100 caracteres y solo letras, "
+                                                "números y signos de Europa occidental."));
+        campo->setFocus();
+        return false;
+    }
+    return true;
+}
+
 bool Form2::guardar() {
     QString error;
     try {
@@ -306,7 +324,7 @@ bool Form2::guardar() {
 }
 
 void Form2::Command1_Click() {
-    if (!comprobarSenales() || !guardar())
+    if (!comprobarSenales() || !comprobarGuardables() || !guardar())
         return;
     p_.PrimeraVez = false;
     p_.form1().Timer7->start();
@@ -319,7 +337,7 @@ void Form2::Command2_Click() {
         reject();
         return;
     }
-    if (!comprobarSenales())
+    if (!comprobarSenales() || !comprobarGuardables())
         return;
     if (!p_.CargandoPrincipal)
         p_.form1().Timer7->stop();
@@ -389,8 +407,7 @@ void Form2::Command5_Click() {
     if (!archivo || archivo->isEmpty())
         return;
     // config.ini is single-byte, one setting a line: a path it cannot carry back is refused.
-    if (rt::deCp1252(rt::aCp1252(*archivo)) != *archivo || archivo->contains('\n') || archivo->contains('\r') ||
-        archivo->size() > 1000) {
+    if (!ConfigPuedeGuardar(*archivo, 1000)) {
         aviso(p_.dialogos(), QStringLiteral("El nombre del archivo tiene caracteres que la configuración no puede "
                                             "guardar. Cámbielo de nombre o de carpeta:\n") + *archivo);
         return;

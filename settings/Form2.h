@@ -83,6 +83,8 @@ private:
     void conectar();
     void soltarPruebaPTT();
     bool comprobarSenales();
+    // Refuses, with a message and the focus on the field, a value config.ini cannot carry.
+    bool comprobarGuardables();
     bool guardar();
     void Text4_Change();
     void Text4_LostFocus();

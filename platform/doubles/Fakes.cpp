@@ -128,6 +128,10 @@ bool FakeSerialPorts::dtr(const QString &port) const {
 
 bool FakeAudioPlayer::open(const QString &file) {
     calls << "open:" + file;
+    if (backendMissing) {
+        error = QStringLiteral("Faltan componentes del sistema de audio");
+        return false;
+    }
     if (unplayable.contains(file)) {
         error = QStringLiteral("No se puede reproducir ") + file;
         return false;

@@ -95,6 +95,9 @@ public:
     qint64 lengthMs() const override { return length; }
     qint64 positionMs() const override { return position; }
     QString errorText() const override { return error; }
+    bool unavailable() const override { return backendMissing; }
+    // No media back-end: nothing opens.
+    bool backendMissing = false;
     // Test side: the playback reaches its end, or fails.
     void finish(bool ok = true);
     QString error;

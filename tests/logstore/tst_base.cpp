@@ -130,11 +130,26 @@ private slots:
         t.p().NombreLogActual = "Base";
         GuardarQSO(t.p(), qso("LU1ABC"));
         t.p().base().cerrar();
-        QFile::setPermissions(t.ruta("base0.mdb"), QFileDevice::ReadOwner);
-        if (QFileInfo(t.ruta("base0.mdb")).isWritable())
-            QSKIP("running as a user who can write any file");
+        marcarBaseSoloLectura(t.ruta("base0.mdb"));
         QVERIFY_THROWS_EXCEPTION(ErrorBase, GuardarQSO(t.p(), qso("LU2ABC")));
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 1);
+    }
+
+    // A QSO is never stored without a log name: no list, search or count would ever show it.
+    void guardarQSOSinLog() {
+        ProgramaDePrueba t;
+        t->form1().Label4->setText("7");
+        for (const QString &nombre : {QString(), QString("")}) {
+            t->NombreLogActual = nombre;
+            try {
+                GuardarQSO(t.p(), qso("LU1ABC"));
+                QFAIL("stored without a log");
+            } catch (const ErrorBase &e) {
+                QCOMPARE(e.texto, QStringLiteral("No hay un log en uso: abra o cree un log para guardar QSOs."));
+            }
+        }
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 0);
+        QCOMPARE(t->form1().Label4->text(), QStringLiteral("7"));
     }
 
     void guardarQSO() {

@@ -160,9 +160,7 @@ private slots:
         QVERIFY(BaseDatos::crearArchivo(t.ruta("base0.mdb"), false));
         t.filas("INSERT INTO Tabla1 (Modo, Banda, Estacion, Fecha, Hora, \"Nombre Log\") "
                 "VALUES ('SSB','20m','LU1ABC','14/12/2026','10:00:00','Base')");
-        QFile::setPermissions(t.ruta("base0.mdb"), QFileDevice::ReadOwner);
-        if (QFileInfo(t.ruta("base0.mdb")).isWritable())
-            QSKIP("running as a user who can write any file");
+        marcarBaseSoloLectura(t.ruta("base0.mdb"));
         t->NombreLogActual = "Base";
         t->form1().Label6->setText("anterior");
         CargarPaginaLog(t.p(), "Base", 1); // ends quietly

@@ -280,6 +280,7 @@ private slots:
         QTest::newRow("12.30") << "12.30" << 1;
         QTest::newRow("00:00") << "00:00" << 0;
         QTest::newRow("letras") << "ab:cd" << 0;
+        QTest::newRow("salto de linea al final") << "12:30\n" << 1;
     }
     void hora() {
         QFETCH(QString, t);
@@ -297,6 +298,10 @@ private slots:
         QTest::newRow("patron") << "1/1/2024" << 1;
         QTest::newRow("mes 13") << "12/13/2024" << 1;
         QTest::newRow("normal") << "14/12/2026" << 0;
+        QTest::newRow("salto de linea al final") << "14/12/2026\n" << 1;
+        QTest::newRow("CR LF al final") << "14/12/2026\r\n" << 1;
+        QTest::newRow("blanco al final") << "14/12/2026 " << 1;
+        QTest::newRow("digitos no ASCII") << QString::fromUtf8("١٤/١٢/٢٠٢٦") << 1;
     }
     void fecha() {
         QFETCH(QString, d);

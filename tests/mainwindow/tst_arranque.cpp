@@ -172,12 +172,23 @@ private slots:
         QTest::newRow("14.200") << QStringList{"14.200", "20m", " 0 ", ""} << QString() << "14" << "200" << "20m"
                                 << "SSB";
         QTest::newRow("MHz fuera de la lista") << QStringList{"99.123", "", " 0 ", ""} << QString() << "3" << "123"
-                                               << "" << "SSB";
+                                               << "80m" << "SSB";
         QTest::newRow("sin punto") << QStringList{"14200", "20m", " 0 ", ""} << QString() << "3" << "142" << "20m"
                                    << "SSB";
         QTest::newRow("kHz largo") << QStringList{"7.0355", "40m", " 0 ", ""} << QString() << "7" << "035" << "40m"
                                    << "SSB";
         QTest::newRow("modo desconocido") << QStringList() << "FT8" << "3" << "650" << "80m" << "SSB";
+        // Damaged memory files: what the panel would not accept is left out, its defaults stand.
+        QTest::newRow("banda que el panel no tiene") << QStringList{"14.200", "23cm", " 0 ", ""} << QString() << "14"
+                                                     << "200" << "80m" << "SSB";
+        QTest::newRow("lineas binarias")
+            << QStringList{QString::fromLatin1("7.\x01\x02\x03"), QString::fromLatin1("\x01\xff\xfe"), "\x02", ""}
+            << QString::fromLatin1("\x7f\x01") << "3" << "650" << "80m" << "SSB";
+        QTest::newRow("banda enorme") << QStringList{"14.200", QString(20000, 'x'), " 0 ", ""} << QString() << "3"
+                                      << "650" << "80m" << "SSB";
+        QTest::newRow("kHz con letras") << QStringList{"14.2a0", "20m", " 0 ", ""} << QString() << "14" << "650"
+                                        << "20m" << "SSB";
+        QTest::newRow("modo largo") << QStringList() << QString(200, 'S') << "3" << "650" << "80m" << "SSB";
     }
     void memorias() {
         QFETCH(QStringList, memIni);
@@ -281,6 +292,39 @@ private slots:
             QVERIFY(t.leer("config.ini").contains("Estacion=LU7NEW"));
         if (si)
             reanudarAplicacion();
+    }
+
+    // A config.ini without the current log's name (cut short, damaged): the program says so and
+    // opens the first log of the picker's order, or a new "Log inicial".
+    void configSinLog_data() {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("logs");
+        QTest::addColumn<QString>("abierto");
+        QTest::newRow("sin linea LogenUso") << QByteArray("Estacion=LU9ABC\r\n") << QStringList{"Zeta", "alfa"}
+                                            << "alfa";
+        QTest::newRow("LogenUso vacio") << QByteArray("Estacion=LU9ABC\r\nLogenUso=\r\n") << QStringList{"Diario"}
+                                        << "Diario";
+        QTest::newRow("archivo vacio, base sin logs") << QByteArray() << QStringList() << "Log inicial";
+    }
+    void configSinLog() {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, logs);
+        QFETCH(QString, abierto);
+        ProgramaDePrueba t;
+        t.escribir("config.ini", config);
+        for (const QString &l : logs)
+            agregarQSO(t, l, "LU1AA", "10/01/2025", "10:00:00");
+        Form1 &f = cargar(t);
+        f.Timer2_Timer();
+        QCOMPARE(t->NombreLogActual, abierto);
+        QCOMPARE(t.dialogos().texts(),
+                 QStringList{"La configuración no indica el log en uso: se abre el log " + abierto + "."});
+        QCOMPARE(f.Frame1->title(), abierto);
+        QCOMPARE(f.Label6->text(), QString("Log: %1, con %2 QSOs").arg(abierto).arg(logs.isEmpty() ? 0 : 1));
+        if (logs.isEmpty())
+            QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\"='Log inicial'")[0][0].toInt(), 1);
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\" IS NULL OR \"Nombre Log\"=''")[0][0].toInt(),
+                 0);
     }
 
     void errorAlLeerLaBase() {

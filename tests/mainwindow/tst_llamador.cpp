@@ -115,9 +115,28 @@ private slots:
         QVERIFY(arrancar(t));
         tecla(Qt::Key_F1);
         QVERIFY(t.puertos().rts("ttyS0"));
+        t.reproductor().error = QStringLiteral("Internal data stream error.");
         t.reproductor().finish(false);
         QVERIFY(!t.puertos().rts("ttyS0"));
         QCOMPARE(indicador(t->form1()), kRojoOscuro);
+        QCOMPARE(t.dialogos().texts(),
+                 QStringList{"No se puede reproducir el archivo de audio /audio/cq.wav\r\n\r\nInternal data stream error."});
+    }
+
+    // Without a media back-end F1 says so and never keys the transmitter.
+    void sinSistemaDeAudio() {
+        ProgramaDePrueba t;
+        escribirConfig(t, {"ArcAudio=/audio/cq.wav", "Puerto  =ttyS0", "PinPTT  =1"});
+        QVERIFY(arrancar(t));
+        t.reproductor().backendMissing = true;
+        t.puertos().events.clear();
+        tecla(Qt::Key_F1);
+        QVERIFY(!t.reproductor().calls.contains("play"));
+        QVERIFY(t.puertos().eventsOf("RTS").isEmpty());
+        QVERIFY(!t->form1().llamador().enAire());
+        QCOMPARE(t.dialogos().shown.size(), 1);
+        QVERIFY(t.dialogos().lastText().startsWith("No se puede reproducir el archivo de audio /audio/cq.wav"));
+        QCOMPARE(int(t.dialogos().shown[0].style), int(MsgStyle::Exclamation));
     }
 
     void cerrarLaVentanaLibera() {

@@ -44,7 +44,7 @@ QStringList entradas(const QListWidget *l) {
 }
 
 QString logEnConfig(ProgramaDePrueba &t) {
-    for (const QString &l : QString::fromLatin1(t.leer("config.ini")).split("\r\n"))
+    for (const QString &l : rt::deCp1252(t.leer("config.ini")).split("\r\n"))
         if (l.startsWith("LogenUso="))
             return l.mid(9);
     return "<ninguno>";
@@ -180,6 +180,34 @@ private slots:
         QTest::newRow("vacio") << QList<std::optional<QString>>{QString()};
         QTest::newRow("apostrofes") << QList<std::optional<QString>>{QString("'''")};
         QTest::newRow("repetido y cancelar") << QList<std::optional<QString>>{QString("DIARIO"), std::nullopt};
+        // Names config.ini cannot give back are refused before anything is created.
+        QTest::newRow("fuera de Windows-1252 y cancelar")
+            << QList<std::optional<QString>>{QString::fromUtf8("Concurso 日本"), std::nullopt};
+        QTest::newRow("101 caracteres y cancelar") << QList<std::optional<QString>>{QString(101, 'L'), std::nullopt};
+    }
+
+    void crearNombreQueLaConfiguracionNoGuarda_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("japones") << QString::fromUtf8("Concurso 日本");
+        QTest::newRow("emoji") << QString::fromUtf8("DX 📻");
+        QTest::newRow("101 caracteres") << QString(101, 'L');
+    }
+    void crearNombreQueLaConfiguracionNoGuarda() {
+        QFETCH(QString, nombre);
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 1);
+        Form1 &f = iniciar(t);
+        t.dialogos().inputs = {nombre, QString::fromUtf8("Año ñandú €")};
+        MenuPrincipalDe(f).nuevo->trigger();
+        const auto &vistos = t.dialogos().shown;
+        QCOMPARE(vistos.size(), 3);
+        QCOMPARE(vistos[1].style, MsgStyle::Exclamation);
+        QVERIFY(vistos[1].text.startsWith("El nombre " + nombre + " no se puede usar"));
+        QCOMPARE(vistos[2].kind, QString("input")); // asked again
+        QCOMPARE(cabecerasDe(t, nombre), 0);
+        // A name of the code page, 100 characters or fewer, goes through.
+        QCOMPARE(t->NombreLogActual, QString::fromUtf8("Año ñandú €"));
+        QCOMPARE(logEnConfig(t), QString::fromUtf8("Año ñandú €"));
     }
     void crearNada() {
         QFETCH(QList<std::optional<QString>>, respuestas);

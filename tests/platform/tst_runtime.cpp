@@ -3,7 +3,9 @@
 #include "TestHttpServer.h"
 #include "platform/Runtime.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -74,6 +76,51 @@ private slots:
         QCOMPARE(*rt::leerLineas(dir.filePath("y.txt")), (QStringList{"a", "b", "c", "d"}));
         QVERIFY(!rt::leerLineas(dir.filePath("falta.txt")));
         QVERIFY(!rt::escribirLineas(dir.filePath("no/existe/x.txt"), {"a"}));
+    }
+
+    // A write that comes up short (a full disk, a quota) leaves the old file as it was and says so.
+    void escrituraCorta_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<qint64>("limite");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("completa");
+        QTest::newRow("lineas, corta a mitad") << "lineas" << qint64(3000) << qint64(8000) << false;
+        QTest::newRow("lineas, corta en el ultimo bloque") << "lineas" << qint64(20000) << qint64(20040) << false;
+        QTest::newRow("lineas, entra") << "lineas" << qint64(1000000) << qint64(8000) << true;
+        QTest::newRow("bytes, corta") << "bytes" << qint64(4096) << qint64(70000) << false;
+        QTest::newRow("bytes, entra justo") << "bytes" << qint64(5000) << qint64(5000) << true;
+    }
+    void escrituraCorta() {
+        QFETCH(QString, modo);
+        QFETCH(qint64, limite);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, completa);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("config.ini");
+        const QByteArray viejo("Estacion=LU1ABC\r\nLogenUso=Diario\r\n");
+        {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(viejo);
+        }
+        QProcess escritor;
+        escritor.start(QStringLiteral(ESCRITOR_LIMITADO),
+                       {QString::number(limite), ruta, QString::number(bytes), modo});
+        QVERIFY(escritor.waitForFinished(30000));
+        QCOMPARE(escritor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(escritor.exitCode(), completa ? 0 : 1);
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray ahora = f.readAll();
+        if (completa) {
+            QVERIFY(ahora.size() >= bytes);
+            QVERIFY(ahora.endsWith(modo == "lineas" ? QByteArray("\r\n") : QByteArray("b")));
+        } else {
+            QCOMPARE(ahora, viejo);
+            QVERIFY(!escritor.readAllStandardError().trimmed().isEmpty()); // the reason is told
+        }
+        // No half-written temporary file is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"config.ini"});
     }
 
     void dobles() {

@@ -74,6 +74,7 @@ private slots:
     void primerGuardadoRegistraLogInicial();
     void reglasDeLectura_data();
     void reglasDeLectura();
+    void valoresLargosVuelvenEnteros();
     void activacionNuncaSeDesmarcaAlLeer();
     void archivoSinClavesVaciaGrillaYContrasenas();
     void valoresQueLosControlesNoAdmiten();
@@ -211,6 +212,14 @@ void TestConfiguracion::reglasDeLectura_data() {
     QTest::newRow("NoBorrar 1 marca") << lineas({"NoBorrar=1"}) << "Check3" << "1";
     QTest::newRow("NoBorrar sin número desmarca") << lineas({"NoBorrar=si"}) << "Check3" << "0";
     QTest::newRow("archivo en LF solo") << QByteArray("Estacion=LU1ABC\nOperador=LU2XYZ\n") << "Text2" << "LU2XYZ";
+    // The boxes' length limits hold for typing only: what the file holds comes back whole.
+    QTest::newRow("señal de 16 caracteres") << lineas({"Estacion=LU1ABCDEFGHIJKLM"}) << "Text1" << "LU1ABCDEFGHIJKLM";
+    QTest::newRow("operador de 20 caracteres") << lineas({"Operador=EA8/LU2XYZ/QRP/MM"}) << "Text2"
+                                               << "EA8/LU2XYZ/QRP/MM";
+    QTest::newRow("grilla de 8 caracteres") << lineas({"GridLoca=GF05TJ12"}) << "Text4" << "GF05TJ12";
+    QTest::newRow("diferencia UTC de 5") << lineas({"DiferUTC=-3:30"}) << "Text3" << "-3:30";
+    QTest::newRow("SOTA propio de 14") << lineas({"MySOTA__=LU/BA-001-XYZ"}) << "MYSOTA" << "LU/BA-001-XYZ";
+    QTest::newRow("POTA propio de 12") << lineas({"MyPOTA__=AR-0001-XYZ"}) << "MY_POTA" << "AR-0001-XYZ";
 }
 
 void TestConfiguracion::reglasDeLectura() {
@@ -241,7 +250,34 @@ void TestConfiguracion::reglasDeLectura() {
         valor = f.Check1->isChecked() ? "1" : "0";
     else if (ajuste == "Check3")
         valor = t->form1().Check3->isChecked() ? "1" : "0";
+    else {
+        auto *caja = f.findChild<QLineEdit *>(ajuste);
+        if (!caja)
+            caja = t->form1().findChild<QLineEdit *>(ajuste);
+        QVERIFY(caja);
+        valor = caja->text();
+    }
     QCOMPARE(valor, esperado);
+}
+
+void TestConfiguracion::valoresLargosVuelvenEnteros() {
+    ProgramaDePrueba t;
+    const QByteArray archivo = lineas({"Estacion=LU1ABCDEFGHIJKLM", "GridLoca=GF05TJ12", "MySOTA__=LU/BA-001-XYZ"});
+    t.escribir(QStringLiteral("config.ini"), archivo);
+    LeerConfig(t.p());
+    GuardarConfig(t.p());
+    const QByteArray escrito = t.leer(QStringLiteral("config.ini"));
+    for (const char *l : {"Estacion=LU1ABCDEFGHIJKLM\r\n", "GridLoca=GF05TJ12\r\n", "MySOTA__=LU/BA-001-XYZ\r\n"})
+        QVERIFY2(escrito.contains(l), l);
+    QCOMPARE(t->form1().Label2->text(), QStringLiteral("LU1ABCDEFGHIJKLM"));
+
+    // A short value afterwards: typing stops at the box's own limit again.
+    t.escribir(QStringLiteral("config.ini"), lineas({"Estacion=LU1ABC"}));
+    LeerConfig(t.p());
+    QLineEdit *senal = t->form2().Text1;
+    senal->clear();
+    senal->setText(QString(30, 'A'));
+    QCOMPARE(senal->text().size(), 15);
 }
 
 void TestConfiguracion::activacionNuncaSeDesmarcaAlLeer() {

@@ -38,6 +38,8 @@ private slots:
     void grillaDeLargoIncorrectoRetieneElFoco();
     void comprobacionesDeGuardar_data();
     void comprobacionesDeGuardar();
+    void valoresQueLaConfiguracionNoGuarda_data();
+    void valoresQueLaConfiguracionNoGuarda();
     void enterEnCualquierCampoGuarda();
     void cancelarGuardaLoEditado();
     void guardarEnPrimeraVezSigueElArranque();
@@ -163,6 +165,42 @@ void TestForm2::comprobacionesDeGuardar() {
             if (!foco.isEmpty())
                 QTRY_COMPARE(QApplication::focusWidget(), f.findChild<QWidget *>(foco));
         }
+    }
+}
+
+void TestForm2::valoresQueLaConfiguracionNoGuarda_data() {
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("usuario eQSL en japones") << "Text9" << QString::fromUtf8("ユーザー") << "Usuario de eQSL";
+    QTest::newRow("usuario PvO de 101") << "user_pvo" << (QString(92, 'a') + "@ejemplo.ar") << "Usuario (email) de PvO";
+    QTest::newRow("usuario qrz con emoji") << "Text5" << QString::fromUtf8("yo📻") << "Usuario de qrz.com";
+    QTest::newRow("usuario Pvonet con salto") << "Text8" << "uno\ndos" << "Usuario de Pvonet";
+}
+
+// A value config.ini would not give back is refused with its field named; no file is written.
+void TestForm2::valoresQueLaConfiguracionNoGuarda() {
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, nombre);
+    for (bool cancelar : {false, true}) {
+        ProgramaDePrueba t;
+        t.escribir("config.ini", "Estacion=LU0OLD\r\n");
+        Form2 &f = t->form2();
+        mostrarActiva(f);
+        f.Text1->setText("LU1ABC");
+        auto *caja = f.findChild<QLineEdit *>(campo);
+        QVERIFY(caja);
+        caja->setText(valor);
+        QTest::mouseClick(cancelar ? f.Command2 : f.Command1, Qt::LeftButton);
+        QCOMPARE(t.dialogos().shown.size(), 1);
+        QCOMPARE(int(t.dialogos().shown[0].style), int(MsgStyle::Exclamation));
+        QVERIFY2(t.dialogos().lastText().startsWith("El valor de \"" + nombre + "\" no se puede guardar"),
+                 qPrintable(t.dialogos().lastText()));
+        QCOMPARE(t.leer("config.ini"), QByteArray("Estacion=LU0OLD\r\n"));
+        QVERIFY(f.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(caja));
+        f.hide();
     }
 }
 

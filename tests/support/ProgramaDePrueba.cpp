@@ -75,3 +75,9 @@ QList<QVariantList> ProgramaDePrueba::filas(const QString &sql, const QVariantLi
     QSqlDatabase::removeDatabase(con);
     return out;
 }
+
+void marcarBaseSoloLectura(const QString &ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(18) || f.write("\x03", 1) != 1)
+        qWarning("cannot mark %s read-only", qPrintable(ruta));
+}

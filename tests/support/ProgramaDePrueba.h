@@ -41,3 +41,7 @@ private:
     FakeDesktop *escritorio_;
     std::unique_ptr<Programa> programa_;
 };
+
+// Marks an SQLite file as one the engine may read but never write (its header's write version
+// above 2). Unlike file permissions, this holds for root too.
+void marcarBaseSoloLectura(const QString &ruta);

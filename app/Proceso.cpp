@@ -1,0 +1,51 @@
+#include "Proceso.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <QTranslator>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int tuberia[2] = {-1, -1};
+bool recibida = false;
+
+void alRecibir(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(tuberia[0], &c, 1); // the only thing safe to do here
+}
+} // namespace
+
+bool InstalarTraduccionQt(QCoreApplication &app) {
+    auto *t = new QTranslator(&app);
+    if (!t->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    return true;
+}
+
+void TerminarConSenales(QCoreApplication &app) {
+    if (tuberia[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, tuberia) != 0)
+        return;
+    auto *aviso = new QSocketNotifier(tuberia[1], QSocketNotifier::Read, &app);
+    QObject::connect(aviso, &QSocketNotifier::activated, &app, [] {
+        char c;
+        [[maybe_unused]] const auto n = ::read(tuberia[1], &c, 1);
+        recibida = true;
+        QCoreApplication::exit(0); // not quit(): that asks each window to close first
+    });
+    struct sigaction sa {};
+    sa.sa_handler = alRecibir;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+bool SenalDeTerminarRecibida() { return recibida; }

@@ -1,0 +1,180 @@
+// The built program itself, started with its real platform services on a temporary program
+// folder: it must come up, write its start-up checkpoints, stay up, and end cleanly on a
+// terminate signal; a second copy on the same folder is refused while the first runs.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray kPuntos(" 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
+
+bool copiar(const QString &desde, const QString &hacia) {
+    QFile::remove(hacia);
+    return QFile::copy(desde, hacia) &&
+           QFile::setPermissions(hacia, QFile::permissions(desde) | QFileDevice::WriteOwner);
+}
+
+QByteArray leer(const QString &ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribir(const QString &ruta, const QByteArray &bytes) {
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Many QSOs of one log, written in a single transaction.
+void llenarBase(const QString &ruta, int cantidad) {
+    const QString con = QStringLiteral("llenado");
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), con);
+        d.setDatabaseName(ruta);
+        QVERIFY(d.open());
+        QVERIFY(d.transaction());
+        QSqlQuery q(d);
+        QVERIFY(q.prepare(QStringLiteral(
+            "INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\", Frecuencia) "
+            "VALUES ('SSB', '40m', 'LU1ABC', ?, ?, ?, '59', '59', 'Diario', '7.100')")));
+        for (int i = 0; i < cantidad; ++i) {
+            q.addBindValue(QStringLiteral("LU%1AA").arg(i % 10000));
+            q.addBindValue(QDate(2020, 1, 1).addDays(i / 1000).toString(QStringLiteral("dd/MM/yyyy")));
+            q.addBindValue(QTime(0, 0).addSecs(i % 86400).toString(QStringLiteral("HH:mm:ss")));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QVERIFY(d.commit());
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(con);
+}
+
+class Carpeta {
+public:
+    Carpeta() {
+        const QString exe = QStringLiteral(CORVALEN_EXE);
+        ok = dir.isValid() && copiar(exe, ruta(QStringLiteral("corvalen")));
+        for (const char *f : {"base0.mdb", "dxcc.txt", "master.txt"})
+            ok = ok && copiar(QStringLiteral(SUPPLIED_DIR "/") + QLatin1String(f), ruta(QLatin1String(f)));
+    }
+    QString ruta(const QString &archivo) const { return dir.filePath(archivo); }
+    void configurar() {
+        escribir(ruta("config.ini"), "Estacion=LU1ABC\r\nOperador=LU1ABC\r\nDiferUTC=-3\r\nLogenUso=Diario\r\n"
+                                     "GridLoca=GF05\r\nPuerto  =NINGUNO\r\nPinPTT  =1\r\n");
+    }
+    // Starts the program; env holds extra variables.
+    void arrancar(QProcess &p, const QStringList &env = {}) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const QString &v : env)
+            e.insert(v.section('=', 0, 0), v.section('=', 1));
+        p.setProcessEnvironment(e);
+        p.setWorkingDirectory(dir.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(ruta("corvalen"), {});
+    }
+    QTemporaryDir dir;
+    bool ok = false;
+};
+
+// The checkpoints are complete and the program is still running some seconds later.
+void quedaArriba(Carpeta &c, QProcess &p) {
+    QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+    QElapsedTimer espera;
+    espera.start();
+    while (leer(c.ruta("debug.txt")) != kPuntos && p.state() == QProcess::Running && espera.elapsed() < 120000)
+        p.waitForFinished(100);
+    QVERIFY2(p.state() == QProcess::Running,
+             qPrintable(QStringLiteral("ended (status %1, code %2): ").arg(p.exitStatus()).arg(p.exitCode()) +
+                        QString::fromLocal8Bit(p.readAll())));
+    QCOMPARE(leer(c.ruta("debug.txt")), kPuntos);
+    QVERIFY2(!p.waitForFinished(3000), qPrintable(QString::fromLocal8Bit(p.readAll())));
+    QCOMPARE(p.state(), QProcess::Running);
+    QVERIFY(QFile::exists(c.ruta("corvalen.lock")));
+}
+
+void terminaLimpio(Carpeta &c, QProcess &p) {
+    p.terminate(); // SIGTERM
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!QFile::exists(c.ruta("corvalen.lock"))); // the lock goes with a normal end
+}
+} // namespace
+
+class TstInicio : public QObject {
+    Q_OBJECT
+private slots:
+    void arrancaYTermina_data() {
+        QTest::addColumn<bool>("config");
+        QTest::addColumn<int>("qsos");
+        QTest::addColumn<QByteArray>("candado");
+        QTest::addColumn<QStringList>("entorno");
+        QTest::newRow("carpeta configurada") << true << 0 << QByteArray() << QStringList();
+        QTest::newRow("primera vez, sin config.ini") << false << 0 << QByteArray() << QStringList();
+        QTest::newRow("100.000 QSOs") << true << 100000 << QByteArray() << QStringList();
+        // A machine whose media back-end has no plug-ins at all: the player is made only on first use.
+        QTest::newRow("sin plug-ins de audio")
+            << true << 0 << QByteArray()
+            << QStringList{"GST_PLUGIN_SYSTEM_PATH_1_0=/nonexistent", "GST_PLUGIN_PATH_1_0=/nonexistent",
+                           "GST_REGISTRY_1_0=/nonexistent/registro.bin"};
+        // Locks left by a crash or a full disk: nobody holds them.
+        QTest::newRow("candado vacio") << true << 0 << QByteArray("") << QStringList();
+        QTest::newRow("candado ilegible") << true << 0 << QByteArray("\x01\x02" "basura\n") << QStringList();
+        QTest::newRow("candado de un proceso muerto")
+            << true << 0 << QByteArray("999999999\ncorvalen\n\n") << QStringList();
+    }
+    void arrancaYTermina() {
+        QFETCH(bool, config);
+        QFETCH(int, qsos);
+        QFETCH(QByteArray, candado);
+        QFETCH(QStringList, entorno);
+        Carpeta c;
+        QVERIFY(c.ok);
+        if (config)
+            c.configurar();
+        if (qsos > 0)
+            llenarBase(c.ruta("base0.mdb"), qsos);
+        if (!candado.isNull())
+            escribir(c.ruta("corvalen.lock"), candado);
+        QProcess p;
+        c.arrancar(p, entorno);
+        quedaArriba(c, p);
+        terminaLimpio(c, p);
+    }
+
+    void segundaCopiaRechazada() {
+        Carpeta c;
+        QVERIFY(c.ok);
+        c.configurar();
+        QProcess primera;
+        c.arrancar(primera);
+        quedaArriba(c, primera);
+        QFile::remove(c.ruta("debug.txt"));
+
+        // The second copy stops at its start with the message: it never loads its window.
+        QProcess segunda;
+        c.arrancar(segunda);
+        QVERIFY(segunda.waitForStarted(10000));
+        QVERIFY(!segunda.waitForFinished(3000)); // its message box waits for the operator
+        QVERIFY(!QFile::exists(c.ruta("debug.txt")));
+        segunda.terminate();
+        QVERIFY(segunda.waitForFinished(20000));
+        QCOMPARE(segunda.exitStatus(), QProcess::NormalExit);
+        QVERIFY(!QFile::exists(c.ruta("debug.txt")));
+
+        // The first copy goes on undisturbed, and still holds its lock.
+        QCOMPARE(primera.state(), QProcess::Running);
+        QVERIFY(QFile::exists(c.ruta("corvalen.lock")));
+        terminaLimpio(c, primera);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstInicio)
+#include "tst_inicio.moc"
