@@ -157,6 +157,8 @@ public:
     void Check2_Click();
     void Check5_Click();
     void Picture1_Click();
+    // Closing by code: the closing questions first (none after a deletion).
+    void reject() override;
     // The closing questions; true when the window may close.
     bool Form_QueryUnload();
     void sdc_Click();
@@ -207,7 +209,6 @@ protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void reject() override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
