@@ -79,14 +79,14 @@ void terminar(Programa &p) {
 }
 } // namespace
 
-void ActualizarMaster(Programa &p, bool preguntar) {
+void ActualizarMaster(Programa &p, bool preguntar, int plazoMs) {
     if (enCurso)
         return; // one update at a time
     enCurso = true;
     p.form4().Label20->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    const DescargaMaster d = DescargarMaster(p);
+    const DescargaMaster d = DescargarMaster(p, plazoMs);
     if (!d.ok) {
         terminar(p);
         if (preguntar)

@@ -20,4 +20,4 @@ QByteArray TextoWebomc(const QByteArray &cuerpo);
 
 // The menu entry's update (with its messages). With preguntar, the update asks first, and only
 // when the web list is newer (the age check's tick).
-void ActualizarMaster(Programa &p, bool preguntar = false);
+void ActualizarMaster(Programa &p, bool preguntar = false, int plazoMs = 15000);
