@@ -553,11 +553,15 @@ void Form4::resizeEvent(QResizeEvent *e) {
 
 void Form4::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
-    if (e->spontaneous())
-        return;
     if (!Check2->isChecked())
         Timer1->start();
-    Form_Activate();
+    if (!e->spontaneous())
+        Form_Activate();
+}
+
+void Form4::hideEvent(QHideEvent *e) {
+    QDialog::hideEvent(e);
+    Timer1->stop();
 }
 
 int Form4::mostrarModal(QDialog &d) {
@@ -936,6 +940,16 @@ bool Form4::eventFilter(QObject *o, QEvent *e) {
     if (o == Picture1 && e->type() == QEvent::MouseButtonPress) {
         Picture1_Click();
         return true;
+    }
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        // Ctrl+C, Ctrl+A and Ctrl+F belong to the menu once its entries can be used, also in a
+        // text field: left unaccepted, the override lets the shortcut take the key.
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->modifiers() == Qt::ControlModifier) {
+            for (QAction *a : {eca, ead, IMP_C_FT8})
+                if (a->isEnabled() && a->shortcut().matches(QKeySequence(k->keyCombination())) == QKeySequence::ExactMatch)
+                    return true;
+        }
     }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
