@@ -576,6 +576,15 @@ void Form4::showEvent(QShowEvent *e) {
         Form_Activate();
 }
 
+void Form4::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (teclaPrevia)
+            teclaPrevia(e);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void Form4::hideEvent(QHideEvent *e) {
     QDialog::hideEvent(e);
     Timer1->stop();
@@ -972,6 +981,8 @@ bool Form4::eventFilter(QObject *o, QEvent *e) {
             Form_KeyPress();
             return true;
         }
+        if (k->key() == Qt::Key_Escape)
+            return true; // Esc belongs to the keyer (a stop request), never to closing the window
         if (o == MCheck || o == MCheck->viewport())
             return true; // the box takes no key
     }
