@@ -2,7 +2,7 @@
 // the own-call question, the boxes and their help, Esc and the close box while reading and
 // loading, Cargar with and without replacing, and failures of the base that leave the log as it was.
 #include "Importacion.h"
-#include "../search/VentanaModal.h"
+#include "VentanaModal.h"
 #include "adifimport/Form12.h"
 #include "adifimport/Form21.h"
 #include "mainwindow/Menus.h"

@@ -2,7 +2,7 @@
 // against a fixture and an independent reader, failures that keep an older file, and the round
 // trip through this program's own import into a fresh program folder.
 #include "Importacion.h"
-#include "../search/VentanaModal.h"
+#include "VentanaModal.h"
 #include "adifimport/Form12.h"
 #include "adifimport/Form15.h"
 #include "adifimport/RespaldoAdif.h"
