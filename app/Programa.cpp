@@ -1,6 +1,8 @@
 #include "Programa.h"
 
 #include "contest/Form4.h"
+#include "contestadmin/Form13.h"
+#include "contestadmin/Form9.h"
 #include "search/Form5.h"
 #include "search/Form6.h"
 #include "settings/Form2.h"
@@ -31,6 +33,8 @@ Programa::Programa(const QString &carpeta, Servicios servicios)
 
 Programa::~Programa() {
     // Windows go first: their teardown may still release lines or read settings.
+    form13_.reset();
+    form9_.reset();
     form6_.reset();
     form5_.reset();
     form16_.reset();
@@ -120,6 +124,28 @@ Form17 &Programa::form17() {
     if (!form17_)
         form17_ = std::make_unique<Form17>(*this);
     return *form17_;
+}
+
+Form9 &Programa::form9() {
+    if (!form9_)
+        form9_ = std::make_unique<Form9>(*this);
+    return *form9_;
+}
+
+void Programa::descargarForm9() {
+    if (form9_)
+        form9_.release()->deleteLater();
+}
+
+Form13 &Programa::form13() {
+    if (!form13_)
+        form13_ = std::make_unique<Form13>(*this);
+    return *form13_;
+}
+
+void Programa::descargarForm13() {
+    if (form13_)
+        form13_.release()->deleteLater();
 }
 
 QString PaisDeSenal(Programa &p, const QString &senal) { return p.TablaPrefijos.PaisDeSenal(senal); }

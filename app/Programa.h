@@ -25,6 +25,8 @@ class Form11;
 class Form16;
 class Form5;
 class Form6;
+class Form9;
+class Form13;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -86,6 +88,15 @@ public:
     void descargarForm10();
     Form17 &form17();
     bool form17Cargado() const { return form17_ != nullptr; }
+    // The Cabrillo header dialog: unloaded by its close box.
+    Form9 &form9();
+    bool form9Cargado() const { return form9_ != nullptr; }
+    void descargarForm9();
+    // The contest analysis: unloaded at the end of an analysis or an activation without
+    // contests (the object goes once its events are over; callers drop their reference).
+    Form13 &form13();
+    bool form13Cargado() const { return form13_ != nullptr; }
+    void descargarForm13();
 
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
@@ -127,6 +138,8 @@ private:
     std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form10> form10_;
     std::unique_ptr<Form17> form17_;
+    std::unique_ptr<Form9> form9_;
+    std::unique_ptr<Form13> form13_;
     std::unique_ptr<Form1> form1_;
     bool terminado_ = false;
 };

@@ -1,6 +1,7 @@
 #include "Menus.h"
 
 #include "Form1.h"
+#include "contestadmin/Form13.h"
 #include "Form10.h"
 #include "Logs.h"
 #include "Respaldo.h"
@@ -112,8 +113,9 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(badeda, [this] { badeda_Click(); });
     conectarEntrada(salir, [this] { f_.salir_Click(); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
+    conectarEntrada(anacal, [this] { anacal_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {parg, iadif, cabro, anacal, badif, aywebo, ac})
+    for (QAction *a : {parg, iadif, cabro, badif, aywebo, ac})
         a->setEnabled(false);
 
     for (QLineEdit *campo : f.findChildren<QLineEdit *>())
@@ -191,6 +193,11 @@ bool MenuPrincipal::eventFilter(QObject *o, QEvent *e) {
 }
 
 void MenuPrincipal::ppeerr_Click() { p_.form16().exec(); }
+
+void MenuPrincipal::anacal_Click() {
+    // Shown modally; the window may unload itself while shown, so nothing is touched afterwards.
+    p_.form13().exec();
+}
 
 void MenuPrincipal::conf_Click() {
     try {
