@@ -1,4 +1,5 @@
 // The Cabrillo writer and the rules of the Cabrillo reader, without a window.
+#include "contest/Cabrillo.h"
 #include "contestadmin/Cabrillo.h"
 
 #include <QRegularExpression>
@@ -215,6 +216,67 @@ private slots:
         QCOMPARE(q->estacion, QString("W1AW"));
         QCOMPARE(q->rsr, QString("MA"));
         QVERIFY(!QSODeCamposCabrillo(QStringList(11, QString())));
+    }
+
+    // What the writer writes, the system's own reader reads back: every band the contest
+    // window logs, each mode.
+    void idaYVuelta_data() {
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("modoLeido");
+        const char *bandas[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
+        for (const char *b : bandas) {
+            QTest::addRow("%s SSB", b) << b << "SSB" << "SSB";
+            QTest::addRow("%s CW", b) << b << "CW" << "CW";
+        }
+        QTest::newRow("FM reads as SSB") << "2m" << "FM" << "SSB";
+        QTest::newRow("DG") << "20m" << "DG" << "DG";
+    }
+    void idaYVuelta() {
+        QFETCH(QString, banda);
+        QFETCH(QString, modo);
+        QFETCH(QString, modoLeido);
+        const QString l = LineaQSOCabrillo({modo, banda, "20240315", "1402", "LU1ABC", "12", "W1AW", "BA"});
+        QVERIFY(EsLineaQSOCabrillo(l));
+        const auto q = QSODeCamposCabrillo(DividirLineaCabrillo(NormalizarLineaQSOCabrillo(l)));
+        QVERIFY(q);
+        QCOMPARE(q->banda, banda);
+        QCOMPARE(q->modo, modoLeido);
+        QCOMPARE(q->fecha, QString("20240315"));
+        QCOMPARE(q->hora, QString("1402"));
+        QCOMPARE(q->micall, QString("LU1ABC"));
+        QCOMPARE(q->rse, QString("12"));
+        QCOMPARE(q->estacion, QString("W1AW"));
+        QCOMPARE(q->rsr, QString("BA"));
+    }
+
+    // Real line shapes through the splitter.
+    void lectura_data() {
+        QTest::addColumn<QString>("linea");
+        QTest::addColumn<QStringList>("qso"); // band, mode, date, time, own call, sent, worked, received
+        QTest::newRow("long form") << "QSO: 14074 FT8 2024-03-15 1402 LU1ABC -10 12 W1AW -12 13"
+                                   << QStringList{"20m", "DG", "20240315", "1402", "LU1ABC", "12", "W1AW", "13"};
+        QTest::newRow("short form") << "QSO: 7074 FT4 2024-03-15 1402 LU1ABC 12 W1AW 13"
+                                    << QStringList{"40m", "DG", "20240315", "1402", "LU1ABC", "12", "W1AW", "13"};
+        QTest::newRow("extra tokens and blanks") << "QSO:   21000  PH   2024-03-15  1402 LU1ABC 59 1 W1AW 59 2 0  "
+                                                 << QStringList{"15m", "SSB", "20240315", "1402", "LU1ABC", "1", "W1AW", "2"};
+        QTest::newRow("X-QSO") << "X-QSO: 28000 CW 2024-03-15 1402 LU1ABC 599 1 W1AW 599 2"
+                               << QStringList{"10m", "CW", "20240315", "1402", "LU1ABC", "1", "W1AW", "2"};
+        QTest::newRow("2 m touching the tag") << "QSO:144000 PH 2024-03-15 1402 LU1ABC 59 1 W1AW 59 2"
+                                              << QStringList{"2m", "SSB", "20240315", "1402", "LU1ABC", "1", "W1AW", "2"};
+        QTest::newRow("seven tokens") << "QSO: 14074 FT8 2024-03-15 1402 LU1ABC 12 W1AW" << QStringList{};
+    }
+    void lectura() {
+        QFETCH(QString, linea);
+        QFETCH(QStringList, qso);
+        QVERIFY(EsLineaQSOCabrillo(linea));
+        const auto q = QSODeCamposCabrillo(DividirLineaCabrillo(NormalizarLineaQSOCabrillo(linea)));
+        if (qso.isEmpty()) {
+            QVERIFY(!q);
+            return;
+        }
+        QVERIFY(q);
+        QCOMPARE((QStringList{q->banda, q->modo, q->fecha, q->hora, q->micall, q->rse, q->estacion, q->rsr}), qso);
     }
 };
 
