@@ -79,6 +79,7 @@ void Form13::Form_Activate() {
     ListView1->setHeaderLabels({QStringLiteral("Nombref"), QStringLiteral("Nombre"), QStringLiteral("Tipo"),
                                 QStringLiteral("QSOSs")});
     ListView1->setColumnWidth(0, 0);
+    ListView1->setColumnHidden(0, true); // a header keeps a minimum width
     ListView1->setColumnWidth(1, 5200 / 15);
     ListView1->setColumnWidth(2, 2000 / 15);
     ListView1->setColumnWidth(3, 1200 / 15);
