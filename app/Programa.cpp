@@ -4,6 +4,8 @@
 #include "adifimport/Form15.h"
 #include "adifimport/Form21.h"
 #include "contest/Form4.h"
+#include "contestadmin/Form13.h"
+#include "contestadmin/Form9.h"
 #include "contestadmin/Form7.h"
 #include "contestadmin/Form8.h"
 #include "search/Form5.h"
@@ -39,6 +41,8 @@ Programa::~Programa() {
     form21_.reset();
     form12_.reset();
     form15_.reset();
+    form13_.reset();
+    form9_.reset();
     form8_.reset();
     form7_.reset();
     form6_.reset();
@@ -108,7 +112,11 @@ Form7 &Programa::form7() {
     return *form7_;
 }
 
-void Programa::descargarForm7() { form7_.reset(); }
+void Programa::descargarForm7() {
+    // Deleted once the events under way are over: it may be called from the editor's own keys.
+    if (form7_)
+        form7_.release()->deleteLater();
+}
 
 Form8 &Programa::form8() {
     if (!form8_)
@@ -150,6 +158,28 @@ Form17 &Programa::form17() {
     if (!form17_)
         form17_ = std::make_unique<Form17>(*this);
     return *form17_;
+}
+
+Form9 &Programa::form9() {
+    if (!form9_)
+        form9_ = std::make_unique<Form9>(*this);
+    return *form9_;
+}
+
+void Programa::descargarForm9() {
+    if (form9_)
+        form9_.release()->deleteLater();
+}
+
+Form13 &Programa::form13() {
+    if (!form13_)
+        form13_ = std::make_unique<Form13>(*this);
+    return *form13_;
+}
+
+void Programa::descargarForm13() {
+    if (form13_)
+        form13_.release()->deleteLater();
 }
 
 QString PaisDeSenal(Programa &p, const QString &senal) { return p.TablaPrefijos.PaisDeSenal(senal); }

@@ -29,6 +29,8 @@ class Form6;
 class Form12;
 class Form15;
 class Form21;
+class Form9;
+class Form13;
 class Form7;
 class Form8;
 
@@ -111,6 +113,15 @@ public:
     bool form15Cargado() const { return form15_ != nullptr; }
     Form21 &form21(); // help of the import's SOTA/POTA boxes
     bool form21Cargado() const { return form21_ != nullptr; }
+    // The Cabrillo header dialog: unloaded by its close box.
+    Form9 &form9();
+    bool form9Cargado() const { return form9_ != nullptr; }
+    void descargarForm9();
+    // The contest analysis: unloaded at the end of an analysis or an activation without
+    // contests (the object goes once its events are over; callers drop their reference).
+    Form13 &form13();
+    bool form13Cargado() const { return form13_ != nullptr; }
+    void descargarForm13();
 
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
@@ -179,6 +190,8 @@ private:
     std::unique_ptr<Form12> form12_;
     std::unique_ptr<Form15> form15_;
     std::unique_ptr<Form21> form21_;
+    std::unique_ptr<Form9> form9_;
+    std::unique_ptr<Form13> form13_;
     std::unique_ptr<Form1> form1_;
     bool terminado_ = false;
 };

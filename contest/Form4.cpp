@@ -7,7 +7,9 @@
 #include "RegistrosConcurso.h"
 #include "Transferencia.h"
 #include "app/Programa.h"
+#include "contestadmin/ExportarConcurso.h"
 #include "contestadmin/Form7.h"
+#include "contestadmin/ImportarCabrillo.h"
 #include "logstore/BaseDatos.h"
 #include "logstore/PaginaLog.h"
 #include "logstore/ReglasBanda.h"
@@ -253,9 +255,6 @@ void Form4::crearControles() {
     eca = entrada("eca", QStringLiteral("Exportar Cabrillo"), QKeySequence(Qt::CTRL | Qt::Key_C));
     ead = entrada("ead", QStringLiteral("Exportar ADIF"), QKeySequence(Qt::CTRL | Qt::Key_A));
     IMP_C_FT8 = entrada("IMP_C_FT8", QStringLiteral("Importar Cabrillo FT4/FT8"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    // The exports and the import come with the contest management.
-    for (QAction *a : {eca, ead, IMP_C_FT8})
-        a->setEnabled(false);
     elo = entrada("elo", QStringLiteral("Eliminar Log"));
     tbp = entrada("tbp", QStringLiteral("Transferir a Base Principal"));
     amc = entrada("amc", QStringLiteral("Actualización MasterCheck"));
@@ -518,6 +517,11 @@ void Form4::conectar() {
     connect(amc, &QAction::triggered, this, [this] { amc_Click(); });
     connect(tbp, &QAction::triggered, this, [this] { tbp_Click(); });
     connect(elo, &QAction::triggered, this, [this] { elo_Click(); });
+    connect(eca, &QAction::triggered, this, [this] { eca_Click(); });
+    connect(ead, &QAction::triggered, this, [this] { ead_Click(); });
+    connect(IMP_C_FT8, &QAction::triggered, this, [this] { IMP_C_FT8_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(sdc, &QAction::triggered, this, [this] { sdc_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -1089,6 +1093,12 @@ void Form4::amc_Click() { ActualizarMaster(p_); }
 void Form4::tbp_Click() { Command4_Click(); }
 
 void Form4::elo_Click() { Command3_Click(); }
+
+void Form4::eca_Click() { Command1_Click(); }
+void Form4::ead_Click() { Command2_Click(); }
+void Form4::IMP_C_FT8_Click() { ImportarCabrilloFT8(p_); }
+void Form4::Command1_Click() { ExportarCabrillo(p_, Label2->text(), Text2->text()); }
+void Form4::Command2_Click() { ExportarAdifConcurso(p_, Label2->text(), Text2->text()); }
 
 void Form4::Command4_Click() {
     const QString concurso = Label2->text();

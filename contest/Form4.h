@@ -196,6 +196,12 @@ public:
     void amc_Click();
     void tbp_Click();
     void elo_Click();
+    // The exports and the FT4/FT8 import of the contest management.
+    void eca_Click();
+    void ead_Click();
+    void IMP_C_FT8_Click();
+    void Command1_Click(); // "Cabrillo", never shown
+    void Command2_Click(); // "ADIF", never shown
     void Command3_Click();
     void Command4_Click();
 

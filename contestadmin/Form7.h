@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class Programa;
+#include "CampoFiltrado.h"
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,20 +23,20 @@ public:
 
     QLabel *Label1;     // "Banda"
     QComboBox *Combo1;  // band
-    QLineEdit *Text3;   // kHz
+    CampoFiltrado *Text3;   // kHz
     QLabel *Label2;     // "Modo"
     QComboBox *Combo2;  // mode
     QLabel *Label4;     // "Mi Señal Distintiva"
-    QLineEdit *Text1;   // own call, disabled
+    CampoFiltrado *Text1;   // own call, disabled
     QLabel *Label6;     // "Corresponsal"
-    QLineEdit *Text2;   // worked call
+    CampoFiltrado *Text2;   // worked call
     QLabel *Label7;     // "Fecha UTC"
-    QLineEdit *Text4;   // date "yyyymmdd"
-    QLineEdit *Text5;   // time "hhmm"
+    CampoFiltrado *Text4;   // date "yyyymmdd"
+    CampoFiltrado *Text5;   // time "hhmm"
     QLabel *Label8;     // "Serie E"
-    QLineEdit *Text6;   // sent exchange
+    CampoFiltrado *Text6;   // sent exchange
     QLabel *Label9;     // "Serie R"
-    QLineEdit *Text7;   // received exchange
+    CampoFiltrado *Text7;   // received exchange
     QLabel *Label5[5];  // "Hora UTC", "HHMM", "AAAAMMDD", "Concurso:", "Tipo:"
     QLabel *Label3;     // contest name
     QLabel *Label10;    // serial type
@@ -48,6 +49,27 @@ public:
     // The record's id, read back from the caption.
     QString idDelTitulo() const;
 
+    // Event procedures, also called as methods.
+    void Form_Activate();
+    bool Form_KeyDown(int tecla);
+    void Command1_Click();
+    void Command2_Click();
+    // Leave checks: true when the box passes; otherwise its messages are shown and it gets
+    // the focus back.
+    bool Text3_LostFocus();
+    bool Text4_LostFocus();
+    bool Text5_LostFocus();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
+    bool probar(CampoFiltrado *caja, const QStringList &mensajes);
+    void recargarLista(int posicion);
     Programa &p_;
+    QString bandaAbierta_; // as stored, kept while the operator picks no other
+    QString modoAbierto_;
+    bool probando_ = false; // a check is telling the operator
 };

@@ -48,8 +48,10 @@ bool DuplicadoEnConcurso(Programa &p, const QStringList &v) {
     if (pos(v, 3).isEmpty())
         return false;
     try {
+        // "+Modo" keeps the look-up on the contest-and-station index: a contest's rows of one
+        // mode can be thousands.
         QSqlQuery q = p.base().ejecutar(
-            QStringLiteral("SELECT 1 FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo=? AND Banda=? AND MyCall=? "
+            QStringLiteral("SELECT 1 FROM Tabla2 WHERE \"Nombre Log\"=? AND +Modo=? AND Banda=? AND MyCall=? "
                            "AND Estacion=? LIMIT 1"),
             {pos(v, 5), pos(v, 7), pos(v, 6), pos(v, 1), pos(v, 2)});
         return q.next();

@@ -1,6 +1,7 @@
 #include "Menus.h"
 
 #include "Form1.h"
+#include "contestadmin/Form13.h"
 #include "Form10.h"
 #include "Logs.h"
 #include "Respaldo.h"
@@ -115,8 +116,9 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(salir, [this] { f_.salir_Click(); });
     conectarEntrada(cabro, [this] { cabro_Click(p_); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
+    conectarEntrada(anacal, [this] { anacal_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {parg, iadif, anacal, badif, aywebo, ac})
+    for (QAction *a : {parg, iadif, badif, aywebo, ac})
         a->setEnabled(false);
     conectarEntrada(iadif, [this] { ::iadif_Click(p_); });
     conectarEntrada(badif, [this] { ::badif_Click(p_); });
@@ -196,6 +198,11 @@ bool MenuPrincipal::eventFilter(QObject *o, QEvent *e) {
 }
 
 void MenuPrincipal::ppeerr_Click() { p_.form16().exec(); }
+
+void MenuPrincipal::anacal_Click() {
+    // Shown modally; the window may unload itself while shown, so nothing is touched afterwards.
+    p_.form13().exec();
+}
 
 void MenuPrincipal::conf_Click() {
     try {
