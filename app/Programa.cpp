@@ -1,6 +1,7 @@
 #include "Programa.h"
 
 #include "contest/Form4.h"
+#include "contest/ManipuladorCW.h"
 #include "search/Form5.h"
 #include "search/Form6.h"
 #include "settings/Form2.h"
@@ -41,6 +42,8 @@ Programa::~Programa() {
     form4_.reset();
     form2_.reset();
     form1_.reset();
+    // The keyer releases its line and its thread is joined while the serial service still exists.
+    manipulador_.reset();
     base_.cerrar();
 }
 
@@ -82,6 +85,12 @@ Form6 &Programa::form6() {
     if (!form6_)
         form6_ = std::make_unique<Form6>(*this);
     return *form6_;
+}
+
+ManipuladorCW &Programa::manipulador() {
+    if (!manipulador_)
+        manipulador_ = std::make_unique<ManipuladorCW>();
+    return *manipulador_;
 }
 
 Form4 &Programa::form4() {

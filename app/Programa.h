@@ -25,6 +25,7 @@ class Form11;
 class Form16;
 class Form5;
 class Form6;
+class ManipuladorCW;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -87,6 +88,9 @@ public:
     Form17 &form17();
     bool form17Cargado() const { return form17_ != nullptr; }
 
+    // The CW keyer, one for the run; stopped and its thread joined before the services go.
+    ManipuladorCW &manipulador();
+
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
     QString NombreLogActual;
@@ -128,6 +132,7 @@ private:
     std::unique_ptr<Form10> form10_;
     std::unique_ptr<Form17> form17_;
     std::unique_ptr<Form1> form1_;
+    std::unique_ptr<ManipuladorCW> manipulador_;
     bool terminado_ = false;
 };
 
