@@ -2,6 +2,8 @@
 
 #include "contest/Form4.h"
 #include "contest/ManipuladorCW.h"
+#include "contestadmin/Form7.h"
+#include "contestadmin/Form8.h"
 #include "search/Form5.h"
 #include "search/Form6.h"
 #include "settings/Form2.h"
@@ -31,7 +33,12 @@ Programa::Programa(const QString &carpeta, Servicios servicios)
     : carpeta_(carpeta), servicios_(std::move(servicios)), base_(carpeta + QStringLiteral("/base0.mdb")) {}
 
 Programa::~Programa() {
+    // Every transmission ends while the windows that show it are still there.
+    if (form4_)
+        form4_->terminarTransmisiones();
     // Windows go first: their teardown may still release lines or read settings.
+    form8_.reset();
+    form7_.reset();
     form6_.reset();
     form5_.reset();
     form16_.reset();
@@ -98,6 +105,24 @@ Form4 &Programa::form4() {
         form4_ = std::make_unique<Form4>(*this);
     return *form4_;
 }
+
+void Programa::descargarForm4() { form4_.reset(); }
+
+Form7 &Programa::form7() {
+    if (!form7_)
+        form7_ = std::make_unique<Form7>(*this);
+    return *form7_;
+}
+
+void Programa::descargarForm7() { form7_.reset(); }
+
+Form8 &Programa::form8() {
+    if (!form8_)
+        form8_ = std::make_unique<Form8>(*this);
+    return *form8_;
+}
+
+void Programa::descargarForm8() { form8_.reset(); }
 
 Form11 &Programa::form11() {
     if (!form11_)

@@ -1,14 +1,12 @@
 #include "HorarioCW.h"
 
+#include "AjustesCW.h"
+
 #include <QHash>
 
 int AjusteDeVelocidad(int ppm, int anterior) {
-    // 10 to 40 words per minute; 38 and 39 share -19.
-    static const int tabla[] = {70,  60,  52,  44,  36,  30,  25,  21,  17,  13,  10,  6,   3,   1,   -1, -2,
-                                -4,  -5,  -6,  -8,  -10, -11, -12, -14, -15, -16, -17, -18, -19, -19, -20};
-    if (ppm < 10 || ppm > 40)
-        return anterior;
-    return tabla[ppm - 10];
+    int c = anterior;
+    return CorreccionVelocidad(ppm, &c) ? c : anterior;
 }
 
 QString PatronDe(QChar c) {

@@ -56,7 +56,7 @@ void ManipuladorCW::EnviarCW() {
         enviando_ = true;
         detener_ = false;
     }
-    emit comienzo();
+    emit comienzo(false);
     cv_.notify_all();
 }
 
@@ -80,7 +80,7 @@ void ManipuladorCW::ManipuladorAbajo() {
         manualPedido_ = true;
         detener_ = false;
     }
-    emit comienzo();
+    emit comienzo(true);
     cv_.notify_all();
 }
 

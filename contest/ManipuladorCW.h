@@ -57,15 +57,12 @@ public:
     void fijarVelocidad(int ppm);
     int velocidad() const { return velocidad_; }
     int AjusteVelocidadCW() const { return ajuste_; }
-    // Last element correction copied at the start of a character (for the window's tests).
+    // Last element correction copied at the start of a character.
     int TiempoElementoCW() const { return tiempoElemento_; }
-    // True while the window applies a speed step written in the text: its bar handler then
-    // leaves the focus where it is. Window thread only.
-    bool VelocidadCambiada = false;
 
 signals:
-    // A sending (or the manual key) starts: emitted on the caller's thread.
-    void comienzo();
+    // A sending (manual false) or the manual key starts: emitted on the caller's thread.
+    void comienzo(bool manual);
     // The character taken from the buffer, upper-cased.
     void eco(const QString &c);
     // A speed step of the text set the bar to this value.

@@ -5,6 +5,7 @@
 #include "Logs.h"
 #include "Respaldo.h"
 #include "app/Programa.h"
+#include "contestadmin/Form8.h"
 #include "logstore/Leyenda.h"
 #include "search/Form6.h"
 #include "settings/Configuracion.h"
@@ -111,9 +112,10 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(eadif, [this] { eadif_Click(); });
     conectarEntrada(badeda, [this] { badeda_Click(); });
     conectarEntrada(salir, [this] { f_.salir_Click(); });
+    conectarEntrada(cabro, [this] { cabro_Click(p_); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {parg, iadif, cabro, anacal, badif, aywebo, ac})
+    for (QAction *a : {parg, iadif, anacal, badif, aywebo, ac})
         a->setEnabled(false);
 
     for (QLineEdit *campo : f.findChildren<QLineEdit *>())
@@ -223,7 +225,7 @@ void MenuPrincipal::acerca_Click() {
     p_.descargarForm10(); // the next opening loads it afresh
 }
 
-void MenuPrincipal::Image1_DblClick() { p_.escritorio().openUrl(QUrl(UrlSitio)); }
+void MenuPrincipal::Image1_DblClick() { p_.escritorio().openUrl(QUrl(p_.UrlSitio)); }
 
 void MenuPrincipal::Label19_DblClick() {
     const QString lista = p_.ruta(QStringLiteral("summitslist_Arg.csv"));
