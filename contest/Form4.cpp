@@ -227,6 +227,7 @@ Form4::Form4(Programa &p) : p_(p) {
     resize(1024, 690);
     move(160, 20);
     conectar();
+    ResaltarMacroESM(0);
     Form_Load();
     // A second contest in the same run still shows the count of the list loaded at start-up.
     if (p_.CantidadMaster > 0 || p_.FechaMaster.isValid())
@@ -419,7 +420,7 @@ void Form4::crearControles() {
     HScroll1->setPageStep(1);
     HScroll1->setValue(10);
     LabelVel = etiqueta(Frame1, "LabelVel", QStringLiteral("Vel 20 ppm"), 552, 56, 100, 22);
-    Picture1 = etiqueta(Frame1, "Picture1", QStringLiteral("⎍"), 660, 50, 40, 32);
+    Picture1 = etiqueta(Frame1, "Picture1", QStringLiteral("↓"), 660, 50, 40, 32);
     Picture1->setToolTip(QStringLiteral("Keyer Manual (flecha abajo)"));
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setFrameShape(QFrame::Panel);
@@ -537,6 +538,21 @@ void Form4::conectar() {
     conectarCW();
 }
 
+void Form4::anchosLista(const QList<int> &twips) {
+    anchosTwips_ = twips;
+    aplicarAnchos();
+}
+
+void Form4::aplicarAnchos() {
+    double zoom = 1.0;
+    if (!disposicion_.isEmpty() && disposicion_[0].Width > 0 && disposicion_[0].Height > 0)
+        zoom = std::min(double(width()) / disposicion_[0].Width, double(height()) / disposicion_[0].Height);
+    for (int i = 0; i < anchosTwips_.size(); ++i) {
+        ListView2->setColumnWidth(i, qRound(anchosTwips_[i] * zoom / 15));
+        ListView2->setColumnHidden(i, anchosTwips_[i] == 0);
+    }
+}
+
 void Form4::ubicarBarra() { barra->setGeometry(0, 0, width(), kBarra); }
 
 // ---------------------------------------------------------------------------------------------
@@ -554,17 +570,22 @@ void Form4::resizeEvent(QResizeEvent *e) {
     if (disposicion_.isEmpty())
         return;
     ReescalarControles(this, disposicion_, true);
+    aplicarAnchos();
     ListView2->hide();
     ListView2->show();
 }
 
 void Form4::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
-    if (e->spontaneous())
-        return;
     if (!Check2->isChecked())
         Timer1->start();
-    Form_Activate();
+    if (!e->spontaneous())
+        Form_Activate();
+}
+
+void Form4::hideEvent(QHideEvent *e) {
+    QDialog::hideEvent(e);
+    Timer1->stop();
 }
 
 int Form4::mostrarModal(QDialog &d) {
@@ -625,11 +646,7 @@ void Form4::Form_Activate() {
     }
     p_.SuspenderCambioModo = false;
     Timer2->start();
-    for (int i = 0; i < 12; ++i) {
-        const int w = ModeloConcurso::anchosAbiertos()[i];
-        ListView2->setColumnWidth(i, w / 15);
-        ListView2->setColumnHidden(i, w == 0);
-    }
+    anchosLista(ModeloConcurso::anchosAbiertos());
     Frame3->setTitle(QStringLiteral("Log Concurso: ") + Label2->text());
 }
 
@@ -947,6 +964,16 @@ bool Form4::eventFilter(QObject *o, QEvent *e) {
     }
     if (e->type() == QEvent::KeyRelease)
         Form_KeyUp(static_cast<QKeyEvent *>(e));
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        // Ctrl+C, Ctrl+A and Ctrl+F belong to the menu once its entries can be used, also in a
+        // text field: left unaccepted, the override lets the shortcut take the key.
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->modifiers() == Qt::ControlModifier) {
+            for (QAction *a : {eca, ead, IMP_C_FT8})
+                if (a->isEnabled() && a->shortcut().matches(QKeySequence(k->keyCombination())) == QKeySequence::ExactMatch)
+                    return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (Form_KeyDown(k))
@@ -957,6 +984,8 @@ bool Form4::eventFilter(QObject *o, QEvent *e) {
             Form_KeyPress();
             return true;
         }
+        if (k->key() == Qt::Key_Escape)
+            return true; // Esc belongs to the keyer (a stop request), never to closing the window
         if (o == MCheck || o == MCheck->viewport())
             return true; // the box takes no key
     }

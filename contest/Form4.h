@@ -144,6 +144,8 @@ public:
     // The keyer port (MSComm1): open while a port is chosen.
     SerialLine *puertoCW() const { return MSComm1.get(); }
     void cerrarPuertoCW();
+    // Column widths of ListView2 in twips at the design size; the window's zoom applies.
+    void anchosLista(const QList<int> &twips);
 
     // Set once the contest has been left or deleted: the opener unloads the window after its
     // modal loop has returned.
@@ -235,6 +237,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -253,6 +256,8 @@ private:
 
     Programa &p_;
     Disposicion disposicion_;
+    QList<int> anchosTwips_;
+    void aplicarAnchos();
     std::unique_ptr<SerialLine> MSComm1;
     bool saliendo_ = false; // the closing questions were answered Yes
     bool actualizandoMaster_ = false;

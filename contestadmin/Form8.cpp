@@ -240,11 +240,7 @@ void cabro_Click(Programa &p) {
     f.mhz->setCurrentIndex(1);
     f.Text1->setText(QStringLiteral("650"));
     f.modelo->ponerEncabezados(ModeloConcurso::encabezados());
-    for (int i = 0; i < 12; ++i) {
-        const int w = ModeloConcurso::anchosIniciales()[i];
-        f.ListView2->setColumnWidth(i, w / 15);
-        f.ListView2->setColumnHidden(i, w == 0);
-    }
+    f.anchosLista(ModeloConcurso::anchosIniciales());
     f.Text2->setText(p.form1().Label2->text());
     m.LlenarLista();
     m.show();

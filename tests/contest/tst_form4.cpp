@@ -366,7 +366,7 @@ private slots:
         ProgramaDePrueba t;
         t->CantidadMaster = 7;
         t->FechaMaster = QDate(2025, 1, 1);
-        bool abiertaTrasNo = false, abiertaTrasNoMenu = false;
+        bool abiertaTrasNo = false, abiertaTrasNoMenu = false, escSinPreguntas = false;
         QString call;
         QStringList preguntas;
         crear(t, "C", "Incremental", [&](Form4 &f) {
@@ -382,12 +382,17 @@ private slots:
             f.sdc_Click();
             abiertaTrasNoMenu = f.isVisible();
             preguntas = t.dialogos().texts();
+            t.dialogos().clear();
+            QTest::keyClick(f.Corresponsal, Qt::Key_Escape);
+            QTest::keyClick(&f, Qt::Key_Escape);
+            escSinPreguntas = t.dialogos().shown.isEmpty() && f.isVisible();
             t.dialogos().answers = {MsgResult::Yes, MsgResult::Yes};
             f.close();
         });
         QVERIFY(abiertaTrasNo);
         QCOMPARE(call, QStringLiteral("W1AW"));
         QVERIFY(abiertaTrasNoMenu);
+        QVERIFY(escSinPreguntas); // Esc does not leave the contest
         QCOMPARE(preguntas, (QStringList{"W1AW sin registrar, lo descarta?", "W1AW sin registrar, lo descarta?",
                                          " Sale del concurso?"}));
         QVERIFY(!t->form4Cargado());

@@ -15,6 +15,11 @@ TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent) {
     });
 }
 
+TestHttpServer::~TestHttpServer() {
+    for (QTcpSocket *s : server_.findChildren<QTcpSocket *>())
+        s->disconnect(this);
+}
+
 bool TestHttpServer::listen() { return server_.listen(QHostAddress::LocalHost, 0); }
 
 QString TestHttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
