@@ -1,6 +1,8 @@
-// Keyer timing: each line change's deviation from its ideal time (the first key-down plus the
-// schedule's durations) while the window's thread is kept busy, the delay from a stop request
-// to the line up, and the processor time taken while sending.
+// Keyer timing with the contest window open in CW on a contest of 10,000 QSOs: each line
+// change's deviation from its ideal time (the first key-down plus the schedule's durations)
+// while the window's thread types a call every 150 ms and stores a QSO every second, the delay
+// from Esc to the line up, and the processor time taken while sending.
+#include "AbrirConcurso.h"
 #include "contest/ExpansionMacros.h"
 #include "contest/HorarioCW.h"
 #include "contest/ManipuladorCW.h"
@@ -9,7 +11,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include "contest/ListaConcurso.h"
+#include <QSqlQuery>
+#include <QTest>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -44,20 +51,56 @@ void esperar(ManipuladorCW &m) {
     }
 }
 
-// The window thread's load: busy 3 to 15 ms every 150 ms.
+QString llamada(QRandomGenerator &g) {
+    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
+    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) + QChar('A' + g.bounded(26)) +
+           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
+}
+
+void poblarConcurso(Programa &p, const QString &nombre, int n) {
+    QRandomGenerator g(3);
+    static const char *modos[] = {"SSB", "CW", "FM", "DG"};
+    static const char *bandas[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
+    p.base().transaccion([&] {
+        QSqlQuery q(p.base().db());
+        q.prepare("INSERT INTO Tabla2 (\"Nombre Log\", PvO, Nombre_Sat) VALUES (?,?,'Incremental')");
+        q.addBindValue(nombre);
+        q.addBindValue(nombre);
+        q.exec();
+        q.prepare("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\", "
+                  "Frecuencia, PvO, Nombre_Sat) VALUES (?,?,'LU1AA',?,?,?,?,?,?,'14050',?,'Incremental')");
+        for (int i = 0; i < n; ++i) {
+            const QDateTime m = QDateTime(QDate(2026, 11, 28), QTime(0, 0)).addSecs(i * 8);
+            q.addBindValue(QString::fromLatin1(modos[g.bounded(4)]));
+            q.addBindValue(QString::fromLatin1(bandas[g.bounded(8)]));
+            q.addBindValue(llamada(g));
+            q.addBindValue(m.toString("yyyyMMdd"));
+            q.addBindValue(m.toString("HHmm"));
+            q.addBindValue(QString::number(i + 1));
+            q.addBindValue(QString::number(g.bounded(999)));
+            q.addBindValue(nombre);
+            q.addBindValue(nombre);
+            q.exec();
+        }
+    });
+}
+
+// The window's work while the keyer sends: a call typed every 150 ms, a QSO stored every second.
 struct Carga {
-    QTimer t;
+    QTimer tecleo, guardado;
     QRandomGenerator g{7};
-    Carga() {
-        QObject::connect(&t, &QTimer::timeout, [this] {
-            QElapsedTimer e;
-            e.start();
-            const int ms = 3 + g.bounded(13);
-            volatile double x = 0;
-            while (e.elapsed() < ms)
-                x = x + 1;
+    explicit Carga(Form4 &f) {
+        QObject::connect(&tecleo, &QTimer::timeout, [this, &f] {
+            f.Corresponsal->setText(f.Corresponsal->text().size() >= 6 ? QString() : f.Corresponsal->text() +
+                                                                                         llamada(g).left(2));
         });
-        t.start(150);
+        QObject::connect(&guardado, &QTimer::timeout, [this, &f] {
+            f.Corresponsal->setText(llamada(g));
+            f.RSR->setText(QString::number(g.bounded(999)));
+            f.Form_KeyPress();
+        });
+        tecleo.start(150);
+        guardado.start(1000);
     }
 };
 
@@ -98,7 +141,7 @@ Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW>
     c.peor = d.last();
     c.bordes = d.size();
     if (ideal.size() != vistos.size())
-        std::printf("  (ADVERTENCIA: %lld bordes vistos, %lld esperados)\n", (long long)vistos.size(),
+        std::printf("  (WARNING: %lld edges seen, %lld expected)\n", (long long)vistos.size(),
                     (long long)ideal.size());
     return c;
 }
@@ -107,96 +150,101 @@ Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    std::printf("Carga media del equipo: %s\n", qPrintable(cargaMedia()));
+    std::printf("Load average of the machine: %s\n", qPrintable(cargaMedia()));
 
     DatosMacro d;
     d.macros = kMacros;
-    d.miSenal = "LU9XYZ";
-    d.suSenal = "LU1AA";
+    d.miSenal = "LU1AA";
+    d.suSenal = "LU1ZZ";
     d.serie = "57";
     d.tipoSerie = "Incremental";
     QString texto200;
-    const QString palabras = "CQ TEST DE LU9XYZ 5NN 057 TU QRZ AGN NR? 73 ";
+    const QString palabras = "CQ TEST DE LU1AA 5NN 057 TU QRZ AGN NR? 73 ";
     while (texto200.size() < 200)
         texto200 += palabras;
     texto200.truncate(200);
     const QString buffer = TextoDeMacro(0, d) + " " + TextoDeMacro(1, d) + " " + texto200;
 
-    std::printf("\nDesviación de cada borde respecto de su hora ideal (objetivo: media <= 0,5 ms, p99 <= 1 ms, "
-                "peor <= 3 ms)\n");
-    std::printf("  el hilo de la ventana ocupado 3 a 15 ms cada 150 ms\n");
+    ProgramaDePrueba t;
+    poblarConcurso(t.p(), "CQ WW", 10000);
+    t.escribir("varCW.cfg", "ttyS0\r\n1\r\n");
+    FakeSerialPorts &puertos = t.puertos();
     bool bien = true;
-    for (int ppm : {20, 30, 40}) {
-        FakeSerialPorts puertos;
-        QString err;
-        auto linea = puertos.open("ttyS0", &err);
-        ManipuladorCW m;
-        m.salida = [&] { return SalidaCW{linea.get(), "ttyS0", "DTR"}; };
-        m.fijarVelocidad(ppm);
-        EstadoCW e;
-        e.velocidad = ppm;
-        e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
-        const QList<PasoCW> pasos = PasosDe(HorarioCW(buffer, e));
-        Carga carga;
-        m.agregarTextoCW(buffer);
-        m.EnviarCW();
-        esperar(m);
-        const Cifras c = desviaciones(puertos.copia(), pasos);
-        const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= 3.0;
-        bien = bien && ok;
-        std::printf("  %2d ppm: %4d bordes, media %.3f ms, p99 %.3f ms, peor %.3f ms  %s\n", ppm, c.bordes, c.media,
-                    c.p99, c.peor, ok ? "ok" : "FUERA DE OBJETIVO");
-    }
 
-    std::printf("\nParada: de la petición a la línea arriba, 50 paradas en rayas a 10 ppm (objetivo: <= 5 ms)\n");
-    {
-        FakeSerialPorts puertos;
-        QString err;
-        auto linea = puertos.open("ttyS0", &err);
-        ManipuladorCW m;
-        m.salida = [&] { return SalidaCW{linea.get(), "ttyS0", "DTR"}; };
-        m.fijarVelocidad(10);
-        QRandomGenerator g(11);
-        QList<double> demoras;
-        for (int i = 0; i < 50; ++i) {
-            m.agregarTextoCW("TTTTTTTT");
+    const auto r = concurso::abrir(
+        t, "CQ WW",
+        [&](Form4 &f) {
+            f.Combo1->setCurrentText("CW");
+            ManipuladorCW &m = t->manipulador();
+            std::printf("\nContest window in CW, %d QSOs listed; while the keyer sends, the window types a call "
+                        "every 150 ms and stores a QSO every second.\n",
+                        f.modelo->rowCount());
+            std::printf("Deviation of each edge from its ideal time (targets: mean <= 0.5 ms, p99 <= 1 ms, worst "
+                        "<= 3 ms)\n");
+            for (int ppm : {20, 30, 40}) {
+                f.HScroll1->setValue(ppm);
+                EstadoCW e;
+                e.velocidad = ppm;
+                e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
+                const QList<PasoCW> pasos = PasosDe(HorarioCW(buffer, e));
+                const int antes = int(puertos.copia().size());
+                int guardadas = 0;
+                {
+                    Carga carga(f);
+                    QObject::connect(&carga.guardado, &QTimer::timeout, [&] { ++guardadas; });
+                    m.agregarTextoCW(buffer);
+                    m.EnviarCW();
+                    esperar(m);
+                }
+                const Cifras c = desviaciones(puertos.copia().mid(antes), pasos);
+                const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= 3.0;
+                bien = bien && ok;
+                std::printf("  %2d wpm: %4d edges, %d QSOs stored meanwhile, mean %.3f ms, p99 %.3f ms, worst %.3f ms"
+                            "  %s\n",
+                            ppm, c.bordes, guardadas, c.media, c.p99, c.peor, ok ? "ok" : "OUT OF TARGET");
+            }
+
+            std::printf("\nEsc: from the key press to the line up, 50 stops in dahs at 10 wpm (target: <= 5 ms)\n");
+            f.HScroll1->setValue(10);
+            QRandomGenerator g(11);
+            QList<double> demoras;
+            for (int i = 0; i < 50; ++i) {
+                m.agregarTextoCW("TTTTTTTT");
+                m.EnviarCW();
+                while (!puertos.dtr("ttyS0"))
+                    QThread::usleep(200);
+                QThread::msleep(5 + g.bounded(300)); // somewhere inside the 360 ms dah
+                const qint64 pedido = FakeSerialPorts::ahoraNs();
+                QTest::keyClick(f.Corresponsal, Qt::Key_Escape);
+                const auto ev = puertos.eventsOf("DTR");
+                demoras << (ev.last().ns - pedido) / 1e6;
+                app.processEvents();
+                f.HScroll1->setValue(10);
+            }
+            std::sort(demoras.begin(), demoras.end());
+            const bool ok = demoras.last() <= 5.0;
+            bien = bien && ok;
+            std::printf("  median %.3f ms, worst %.3f ms  %s\n", demoras[demoras.size() / 2], demoras.last(),
+                        ok ? "ok" : "OUT OF TARGET");
+
+            std::printf("\nProcessor time of the process while sending at 20 wpm (target: <= 5 %% of one core)\n");
+            f.HScroll1->setValue(20);
+            QElapsedTimer reloj;
+            const double cpu0 = cpuSegundos();
+            reloj.start();
+            m.agregarTextoCW(TextoDeMacro(0, d) + " " + TextoDeMacro(1, d));
             m.EnviarCW();
-            while (!puertos.dtr("ttyS0"))
-                QThread::usleep(200);
-            QThread::msleep(5 + g.bounded(300)); // somewhere inside the 360 ms dah
-            const qint64 pedido = FakeSerialPorts::ahoraNs();
-            m.detener();
-            const auto ev = puertos.eventsOf("DTR");
-            demoras << (ev.last().ns - pedido) / 1e6;
-            app.processEvents();
-        }
-        std::sort(demoras.begin(), demoras.end());
-        const bool ok = demoras.last() <= 5.0;
-        bien = bien && ok;
-        std::printf("  mediana %.3f ms, peor %.3f ms  %s\n", demoras[demoras.size() / 2], demoras.last(),
-                    ok ? "ok" : "FUERA DE OBJETIVO");
-    }
-
-    std::printf("\nProcesador mientras envía a 20 ppm (objetivo: <= 5 %% de un núcleo)\n");
-    {
-        FakeSerialPorts puertos;
-        QString err;
-        auto linea = puertos.open("ttyS0", &err);
-        ManipuladorCW m;
-        m.salida = [&] { return SalidaCW{linea.get(), "ttyS0", "DTR"}; };
-        m.fijarVelocidad(20);
-        QElapsedTimer reloj;
-        const double cpu0 = cpuSegundos();
-        reloj.start();
-        m.agregarTextoCW(TextoDeMacro(0, d) + " " + TextoDeMacro(1, d) + " " + texto200.left(40));
-        m.EnviarCW();
-        esperar(m);
-        const double pared = reloj.nsecsElapsed() / 1e9;
-        const double uso = 100.0 * (cpuSegundos() - cpu0) / pared;
-        const bool ok = uso <= 5.0;
-        bien = bien && ok;
-        std::printf("  %.1f s enviando, %.2f %% de un núcleo  %s\n", pared, uso, ok ? "ok" : "FUERA DE OBJETIVO");
-    }
-    std::printf("\nCarga media del equipo al terminar: %s\n", qPrintable(cargaMedia()));
+            esperar(m);
+            const double pared = reloj.nsecsElapsed() / 1e9;
+            const double uso = 100.0 * (cpuSegundos() - cpu0) / pared;
+            const bool okCpu = uso <= 5.0;
+            bien = bien && okCpu;
+            std::printf("  %.1f s sending, %.2f %% of one core  %s\n", pared, uso, okCpu ? "ok" : "OUT OF TARGET");
+            f.Corresponsal->clear();
+        },
+        QStringLiteral("LU1AA"), 30 * 60 * 1000);
+    if (!r.error.isEmpty())
+        std::printf("%s\n", qPrintable(r.error));
+    std::printf("\nLoad average at the end: %s\n", qPrintable(cargaMedia()));
     return bien ? 0 : 1;
 }
