@@ -6,6 +6,7 @@
 #include "contest/Form4.h"
 #include "contestadmin/Form13.h"
 #include "contestadmin/Form9.h"
+#include "contest/ManipuladorCW.h"
 #include "contestadmin/Form7.h"
 #include "contestadmin/Form8.h"
 #include "search/Form5.h"
@@ -37,6 +38,9 @@ Programa::Programa(const QString &carpeta, Servicios servicios)
     : carpeta_(carpeta), servicios_(std::move(servicios)), base_(carpeta + QStringLiteral("/base0.mdb")) {}
 
 Programa::~Programa() {
+    // Every transmission ends while the windows that show it are still there.
+    if (form4_)
+        form4_->terminarTransmisiones();
     // Windows go first: their teardown may still release lines or read settings.
     form21_.reset();
     form12_.reset();
@@ -55,6 +59,8 @@ Programa::~Programa() {
     form4_.reset();
     form2_.reset();
     form1_.reset();
+    // The keyer releases its line and its thread is joined while the serial service still exists.
+    manipulador_.reset();
     base_.cerrar();
 }
 
@@ -96,6 +102,12 @@ Form6 &Programa::form6() {
     if (!form6_)
         form6_ = std::make_unique<Form6>(*this);
     return *form6_;
+}
+
+ManipuladorCW &Programa::manipulador() {
+    if (!manipulador_)
+        manipulador_ = std::make_unique<ManipuladorCW>();
+    return *manipulador_;
 }
 
 Form4 &Programa::form4() {

@@ -31,6 +31,7 @@ class Form15;
 class Form21;
 class Form9;
 class Form13;
+class ManipuladorCW;
 class Form7;
 class Form8;
 
@@ -123,6 +124,9 @@ public:
     bool form13Cargado() const { return form13_ != nullptr; }
     void descargarForm13();
 
+    // The CW keyer, one for the run; stopped and its thread joined before the services go.
+    ManipuladorCW &manipulador();
+
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
     QString NombreLogActual;
@@ -193,6 +197,7 @@ private:
     std::unique_ptr<Form9> form9_;
     std::unique_ptr<Form13> form13_;
     std::unique_ptr<Form1> form1_;
+    std::unique_ptr<ManipuladorCW> manipulador_;
     bool terminado_ = false;
 };
 

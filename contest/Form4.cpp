@@ -3,6 +3,7 @@
 #include "ActualizacionMaster.h"
 #include "AjustesCW.h"
 #include "ListaConcurso.h"
+#include "ManipuladorCW.h"
 #include "MasterCheck.h"
 #include "RegistrosConcurso.h"
 #include "Transferencia.h"
@@ -235,7 +236,11 @@ Form4::Form4(Programa &p) : p_(p) {
         Frame2->setTitle(QStringLiteral("MasterCheck (") + QString::number(p_.CantidadMaster) + ')');
 }
 
-Form4::~Form4() { cerrarPuertoCW(); }
+Form4::~Form4() {
+    p_.manipulador().detener();
+    p_.manipulador().salida = nullptr;
+    cerrarPuertoCW();
+}
 
 void Form4::crearControles() {
     const int y0 = kBarra;
@@ -533,6 +538,8 @@ void Form4::conectar() {
             w->installEventFilter(this);
     MCheck->viewport()->installEventFilter(this);
     Picture1->installEventFilter(this);
+    alElegir(Combo1, this, [this] { Combo1_Click(); });
+    conectarCW();
 }
 
 void Form4::anchosLista(const QList<int> &twips) {
@@ -578,15 +585,6 @@ void Form4::showEvent(QShowEvent *e) {
         Timer1->start();
     if (!e->spontaneous())
         Form_Activate();
-}
-
-void Form4::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Escape) {
-        if (teclaPrevia)
-            teclaPrevia(e);
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void Form4::hideEvent(QHideEvent *e) {
@@ -704,7 +702,7 @@ bool Form4::Form_QueryUnload() {
     if (Combo1->currentText() == QLatin1String("CW")) {
         ESM->setChecked(false);
         TimerACQ->stop();
-        p_.DetenerCW = true;
+        DetenerCW();
     }
     if (!Corresponsal->text().isEmpty() &&
         !preguntaSiNo(p_.dialogos(), Corresponsal->text() + QStringLiteral(" sin registrar, lo descarta?")))
@@ -740,6 +738,7 @@ void Form4::reject() {
         descargaPendiente = true;
     }
     Timer1->stop();
+    terminarTransmisiones();
     cerrarPuertoCW();
     QDialog::reject();
 }
@@ -748,7 +747,7 @@ void Form4::sdc_Click() {
     if (Combo1->currentText() == QLatin1String("CW")) {
         ESM->setChecked(false);
         TimerACQ->stop();
-        p_.DetenerCW = true;
+        DetenerCW();
     }
     GuardarVarCW(p_, Combo3->currentText(), Check3->isChecked());
     aPantallaCompleta();
@@ -967,6 +966,8 @@ bool Form4::eventFilter(QObject *o, QEvent *e) {
         Picture1_Click();
         return true;
     }
+    if (e->type() == QEvent::KeyRelease)
+        Form_KeyUp(static_cast<QKeyEvent *>(e));
     if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
         // Ctrl+C, Ctrl+A and Ctrl+F belong to the menu once its entries can be used, also in a
         // text field: left unaccepted, the override lets the shortcut take the key.
@@ -979,6 +980,8 @@ bool Form4::eventFilter(QObject *o, QEvent *e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if (Form_KeyDown(k))
+            return true;
         if (teclaPrevia && teclaPrevia(k))
             return true;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -999,6 +1002,7 @@ bool Form4::eventFilter(QObject *o, QEvent *e) {
 void Form4::cerrarPuertoCW() {
     if (!MSComm1)
         return;
+    p_.manipulador().detener(); // the keyer lets go of the port first
     MSComm1->setDtr(false);
     MSComm1->setRts(false);
     MSComm1->close();
@@ -1074,6 +1078,7 @@ void Form4::HScroll1_Change() {
     int c = 0;
     if (CorreccionVelocidad(v, &c))
         p_.AjusteVelocidadCW = c;
+    p_.manipulador().fijarVelocidad(v);
     if (!p_.VelocidadCambiada && isVisible())
         Corresponsal->setFocus();
 }

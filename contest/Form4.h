@@ -29,6 +29,7 @@ class QTextEdit;
 class QTimer;
 class QTreeView;
 class QTreeWidget;
+class LlamadorCQ;
 class SerialLine;
 
 // An entry field of the contest window: its key rule (typed and pasted text alike), its
@@ -213,13 +214,41 @@ public:
     // field. The keyer's key map comes in front of this.
     std::function<bool(QKeyEvent *)> teclaPrevia;
 
+    // Keyboard commands, ESM and the automatic CQ (Form4CW.cpp). Form_KeyDown is true when the
+    // key must not reach the focused control.
+    bool Form_KeyDown(QKeyEvent *e);
+    void Form_KeyUp(QKeyEvent *e);
+    void ESM_Click();
+    void RUN_Click();
+    void SYP_Click();
+    void RSR_Change();
+    void Check9_Click();
+    void TimerACQ_Timer();
+    // Macros and the keyer.
+    void macros_Click(int Index);
+    void EnviarIntercambio(const QString &llamada, const QString &serie);
+    void Command5_Click();
+    // The stop request: the keyer releases the line at once and drops the rest of the text.
+    void DetenerCW();
+    void ManipuladorAbajo();
+    void ManipuladorArriba();
+    // Mode panels and the voice CQ.
+    void Combo1_Click();
+    void IniciarVozCQ();
+    void DetenerVozCQ();
+    LlamadorCQ *llamador() const { return llamador_; }
+    // Ends every transmission of the window, releasing its line: the keyer's sending and the
+    // voice CQ. Run by every way of leaving and before the window is destroyed.
+    void terminarTransmisiones();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
     void crearControles();
@@ -228,6 +257,8 @@ private:
     void aPantallaCompleta();
     void leerVarCW();
     void seleccionarPuertoCW(const QString &puerto, bool avisarSiFalta);
+    void conectarCW();
+    void panelesPorModo(bool cw);
 
     Programa &p_;
     Disposicion disposicion_;
@@ -236,4 +267,5 @@ private:
     std::unique_ptr<SerialLine> MSComm1;
     bool saliendo_ = false; // the closing questions were answered Yes
     bool actualizandoMaster_ = false;
+    LlamadorCQ *llamador_ = nullptr;
 };

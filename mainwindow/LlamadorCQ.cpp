@@ -86,7 +86,8 @@ void LlamadorCQ::liberar() {
 void LlamadorCQ::alAvanzar(qint64 posicion) {
     AudioPlayer &a = p_.reproductor();
     const qint64 total = a.lengthMs();
-    if (!a.isPlaying() || total <= 0)
+    // The player is shared by the main and contest windows: only the caller on the air draws.
+    if (!enAire_ || !a.isPlaying() || total <= 0)
         return;
     const qint64 ancho = fondo_->width() * std::clamp<qint64>(posicion, 0, total) / total;
     barra_->resize(static_cast<int>(ancho), barra_->height());

@@ -16,6 +16,13 @@
 #include <QSerialPortInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
 static QString tituloOr(const QString &title) {
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
@@ -113,11 +120,22 @@ public:
     ~QtSerialLine() override { close(); }
     QString portName() const override { return port_.portName(); }
     bool isOpen() const override { return port_.isOpen(); }
+#ifdef Q_OS_UNIX
+    // The lines are switched with an ioctl on the open port's descriptor, which any thread may
+    // do: the CW keyer switches them from its own thread while the port object stays on the
+    // window's thread.
+    bool setRts(bool on) override { return ponerLinea(TIOCM_RTS, on); }
+    bool setDtr(bool on) override { return ponerLinea(TIOCM_DTR, on); }
+    bool rts() const override { return leerLinea(TIOCM_RTS); }
+    bool dtr() const override { return leerLinea(TIOCM_DTR); }
+    QString errorText() const override { return error_.isEmpty() ? port_.errorString() : error_; }
+#else
     bool setRts(bool on) override { return port_.isOpen() && port_.setRequestToSend(on); }
     bool setDtr(bool on) override { return port_.isOpen() && port_.setDataTerminalReady(on); }
     bool rts() const override { return port_.isOpen() && port_.isRequestToSend(); }
     bool dtr() const override { return port_.isOpen() && port_.isDataTerminalReady(); }
     QString errorText() const override { return port_.errorString(); }
+#endif
     void close() override {
         if (port_.isOpen()) {
             port_.setRequestToSend(false);
@@ -127,6 +145,23 @@ public:
     }
 
 private:
+#ifdef Q_OS_UNIX
+    bool ponerLinea(int bit, bool on) {
+        const int fd = port_.isOpen() ? static_cast<int>(port_.handle()) : -1;
+        if (fd < 0 || ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
+            error_ = fd < 0 ? QStringLiteral("El puerto no está abierto") : QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        error_.clear();
+        return true;
+    }
+    bool leerLinea(int bit) const {
+        int estado = 0;
+        const int fd = port_.isOpen() ? static_cast<int>(port_.handle()) : -1;
+        return fd >= 0 && ::ioctl(fd, TIOCMGET, &estado) == 0 && (estado & bit) != 0;
+    }
+    QString error_;
+#endif
     mutable QSerialPort port_;
 };
 } // namespace

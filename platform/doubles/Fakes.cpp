@@ -71,7 +71,7 @@ public:
         open_ = false;
     }
     bool set(const QString &line, bool on) {
-        if (!open_ || owner_->failingLines.contains(name_ + ":" + line)) {
+        if (!open_ || owner_->fallaLinea(name_ + ":" + line)) {
             error_ = QStringLiteral("No se pudo cambiar la línea ") + line;
             return false;
         }
@@ -100,7 +100,20 @@ std::unique_ptr<SerialLine> FakeSerialPorts::open(const QString &name, QString *
     return line;
 }
 
+qint64 FakeSerialPorts::ahoraNs() { return sinceStart(); }
+
+bool FakeSerialPorts::fallaLinea(const QString &puertoYLinea) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return failingLines.contains(puertoYLinea);
+}
+
+QList<FakeSerialPorts::Event> FakeSerialPorts::copia() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return events;
+}
+
 void FakeSerialPorts::record(const QString &port, const QString &line, bool on) {
+    std::lock_guard<std::mutex> lock(mutex);
     events << Event{port, line, on, sinceStart()};
     if (line == "RTS")
         state[port].first = on;
@@ -109,6 +122,7 @@ void FakeSerialPorts::record(const QString &port, const QString &line, bool on) 
 }
 
 QList<FakeSerialPorts::Event> FakeSerialPorts::eventsOf(const QString &line) const {
+    std::lock_guard<std::mutex> lock(mutex);
     QList<Event> out;
     for (const Event &e : events)
         if (e.line == line)
@@ -117,11 +131,13 @@ QList<FakeSerialPorts::Event> FakeSerialPorts::eventsOf(const QString &line) con
 }
 
 bool FakeSerialPorts::rts(const QString &port) const {
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = state.find(port);
     return it != state.end() && it->second.first;
 }
 
 bool FakeSerialPorts::dtr(const QString &port) const {
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = state.find(port);
     return it != state.end() && it->second.second;
 }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <functional>
 #include <map>
+#include <mutex>
 
 class FakeDialogs : public Dialogs {
 public:
@@ -54,7 +55,8 @@ public:
     }
 };
 
-// Records every line change of every port with the time since the double was made.
+// Records every line change of every port with its steady-clock time. Lines may be switched from
+// another thread (the keyer's); read what it recorded through copia() while it may still run.
 class FakeSerialPorts : public SerialPorts {
 public:
     struct Event {
@@ -73,8 +75,13 @@ public:
     std::unique_ptr<SerialLine> open(const QString &name, QString *errorText) override;
     void record(const QString &port, const QString &line, bool on);
     QList<Event> eventsOf(const QString &line) const;
+    QList<Event> copia() const;
     bool rts(const QString &port) const;
     bool dtr(const QString &port) const;
+    // Steady-clock nanoseconds on the scale of Event::ns.
+    static qint64 ahoraNs();
+    bool fallaLinea(const QString &puertoYLinea) const;
+    mutable std::mutex mutex;
 };
 
 class FakeAudioPlayer : public AudioPlayer {

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(fecha, QStringLiteral("14/12/2026"));
         QCOMPARE(hora, QStringLiteral("12:00"));
         QCOMPARE(rse2, QStringLiteral("2"));
-        QCOMPARE(rse3, QStringLiteral("3"));
+        QCOMPARE(rse3, QStringLiteral("2")); // SSB numbers its own serials: its first QSO went out as 1
         QCOMPARE(lcontrol, QStringLiteral("1"));
         QCOMPARE(foco, QStringLiteral("Corresponsal"));
         QCOMPARE(label9, QStringLiteral("2 QSOs"));
@@ -91,6 +91,7 @@ private slots:
         QCOMPARE(filas[0], (QStringList{"LU2ABC", "20m", "CW", "1", "15", "20261214", "1200", "LU1AA", "CQ WW",
                                         "", "14050", "CQ WW", "Incremental", ""}));
         QCOMPARE(filas[1][2], QStringLiteral("SSB"));
+        QCOMPARE(filas[1][3], QStringLiteral("1"));
         QCOMPARE(filas[1][10], QStringLiteral("14200"));
         QVERIFY(!t->form4Cargado()); // left: unloaded
         QVERIFY(t.dialogos().texts().contains(" Sale del concurso?"));

@@ -1,0 +1,250 @@
+// Keyer timing with the contest window open in CW on a contest of 10,000 QSOs: each line
+// change's deviation from its ideal time (the first key-down plus the schedule's durations)
+// while the window's thread types a call every 150 ms and stores a QSO every second, the delay
+// from Esc to the line up, and the processor time taken while sending.
+#include "AbrirConcurso.h"
+#include "contest/ExpansionMacros.h"
+#include "contest/HorarioCW.h"
+#include "contest/ManipuladorCW.h"
+#include "platform/doubles/Fakes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QComboBox>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include "contest/ListaConcurso.h"
+#include <QSqlQuery>
+#include <QTest>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+const QStringList kMacros{"CQ #MISD# #MISD# >>TEST<<", "#SUSD# >>#RST#<< #SERIE# #SERIE#", "TU", "#MISD#",
+                          "#SUSD#", "AGN", "NR?"};
+
+QString cargaMedia() {
+    QFile f("/proc/loadavg");
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
+}
+
+double cpuSegundos() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+void esperar(ManipuladorCW &m) {
+    while (m.enviando()) {
+        QEventLoop bucle;
+        QObject::connect(&m, &ManipuladorCW::fin, &bucle, &QEventLoop::quit);
+        QTimer::singleShot(100, &bucle, &QEventLoop::quit);
+        bucle.exec();
+    }
+}
+
+QString llamada(QRandomGenerator &g) {
+    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
+    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) + QChar('A' + g.bounded(26)) +
+           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
+}
+
+void poblarConcurso(Programa &p, const QString &nombre, int n) {
+    QRandomGenerator g(3);
+    static const char *modos[] = {"SSB", "CW", "FM", "DG"};
+    static const char *bandas[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
+    p.base().transaccion([&] {
+        QSqlQuery q(p.base().db());
+        q.prepare("INSERT INTO Tabla2 (\"Nombre Log\", PvO, Nombre_Sat) VALUES (?,?,'Incremental')");
+        q.addBindValue(nombre);
+        q.addBindValue(nombre);
+        q.exec();
+        q.prepare("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\", "
+                  "Frecuencia, PvO, Nombre_Sat) VALUES (?,?,'LU1AA',?,?,?,?,?,?,'14050',?,'Incremental')");
+        for (int i = 0; i < n; ++i) {
+            const QDateTime m = QDateTime(QDate(2026, 11, 28), QTime(0, 0)).addSecs(i * 8);
+            q.addBindValue(QString::fromLatin1(modos[g.bounded(4)]));
+            q.addBindValue(QString::fromLatin1(bandas[g.bounded(8)]));
+            q.addBindValue(llamada(g));
+            q.addBindValue(m.toString("yyyyMMdd"));
+            q.addBindValue(m.toString("HHmm"));
+            q.addBindValue(QString::number(i + 1));
+            q.addBindValue(QString::number(g.bounded(999)));
+            q.addBindValue(nombre);
+            q.addBindValue(nombre);
+            q.exec();
+        }
+    });
+}
+
+// The window's work while the keyer sends: a call typed every 150 ms, a QSO stored every second.
+struct Carga {
+    QTimer tecleo, guardado;
+    QRandomGenerator g{7};
+    explicit Carga(Form4 &f) {
+        QObject::connect(&tecleo, &QTimer::timeout, [this, &f] {
+            f.Corresponsal->setText(f.Corresponsal->text().size() >= 6 ? QString() : f.Corresponsal->text() +
+                                                                                         llamada(g).left(2));
+        });
+        QObject::connect(&guardado, &QTimer::timeout, [this, &f] {
+            f.Corresponsal->setText(llamada(g));
+            f.RSR->setText(QString::number(g.bounded(999)));
+            f.Form_KeyPress();
+        });
+        tecleo.start(150);
+        guardado.start(1000);
+    }
+};
+
+struct Cifras {
+    double media = 0, p99 = 0, peor = 0;
+    int bordes = 0;
+};
+
+Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW> &pasos) {
+    QList<qint64> vistos;
+    for (const auto &e : ev)
+        if (e.line == "DTR" && (e.on || !vistos.isEmpty()))
+            vistos << e.ns;
+    QList<double> ideal;
+    double t = 0;
+    bool abajo = false;
+    for (const PasoCW &p : pasos) {
+        if (p.abajo != abajo) {
+            ideal << t;
+            abajo = p.abajo;
+        }
+        t += p.ms;
+    }
+    if (abajo)
+        ideal << t;
+    Cifras c;
+    QList<double> d;
+    for (int i = 0; i < std::min(ideal.size(), vistos.size()); ++i)
+        d << std::abs((vistos[i] - vistos[0]) / 1e6 - ideal[i]);
+    if (d.isEmpty())
+        return c;
+    std::sort(d.begin(), d.end());
+    double s = 0;
+    for (double x : d)
+        s += x;
+    c.media = s / d.size();
+    c.p99 = d[std::min<int>(d.size() - 1, int(d.size() * 0.99))];
+    c.peor = d.last();
+    c.bordes = d.size();
+    if (ideal.size() != vistos.size())
+        std::printf("  (WARNING: %lld edges seen, %lld expected)\n", (long long)vistos.size(),
+                    (long long)ideal.size());
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    std::printf("Load average of the machine: %s\n", qPrintable(cargaMedia()));
+
+    DatosMacro d;
+    d.macros = kMacros;
+    d.miSenal = "LU1AA";
+    d.suSenal = "LU1ZZ";
+    d.serie = "57";
+    d.tipoSerie = "Incremental";
+    QString texto200;
+    const QString palabras = "CQ TEST DE LU1AA 5NN 057 TU QRZ AGN NR? 73 ";
+    while (texto200.size() < 200)
+        texto200 += palabras;
+    texto200.truncate(200);
+    const QString buffer = TextoDeMacro(0, d) + " " + TextoDeMacro(1, d) + " " + texto200;
+
+    ProgramaDePrueba t;
+    poblarConcurso(t.p(), "CQ WW", 10000);
+    t.escribir("varCW.cfg", "ttyS0\r\n1\r\n");
+    FakeSerialPorts &puertos = t.puertos();
+    bool bien = true;
+
+    const auto r = concurso::abrir(
+        t, "CQ WW",
+        [&](Form4 &f) {
+            f.Combo1->setCurrentText("CW");
+            ManipuladorCW &m = t->manipulador();
+            std::printf("\nContest window in CW, %d QSOs listed; while the keyer sends, the window types a call "
+                        "every 150 ms and stores a QSO every second.\n",
+                        f.modelo->rowCount());
+            std::printf("Deviation of each edge from its ideal time (targets: mean <= 0.5 ms, p99 <= 1 ms, worst "
+                        "<= 3 ms)\n");
+            for (int ppm : {20, 30, 40}) {
+                f.HScroll1->setValue(ppm);
+                EstadoCW e;
+                e.velocidad = ppm;
+                e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
+                const QList<PasoCW> pasos = PasosDe(HorarioCW(buffer, e));
+                const int antes = int(puertos.copia().size());
+                int guardadas = 0;
+                {
+                    Carga carga(f);
+                    QObject::connect(&carga.guardado, &QTimer::timeout, [&] { ++guardadas; });
+                    m.agregarTextoCW(buffer);
+                    m.EnviarCW();
+                    esperar(m);
+                }
+                const Cifras c = desviaciones(puertos.copia().mid(antes), pasos);
+                const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= 3.0;
+                bien = bien && ok;
+                std::printf("  %2d wpm: %4d edges, %d QSOs stored meanwhile, mean %.3f ms, p99 %.3f ms, worst %.3f ms"
+                            "  %s\n",
+                            ppm, c.bordes, guardadas, c.media, c.p99, c.peor, ok ? "ok" : "OUT OF TARGET");
+            }
+
+            std::printf("\nEsc: from the key press to the line up, 50 stops in dahs at 10 wpm (target: <= 5 ms)\n");
+            f.HScroll1->setValue(10);
+            QRandomGenerator g(11);
+            QList<double> demoras;
+            for (int i = 0; i < 50; ++i) {
+                m.agregarTextoCW("TTTTTTTT");
+                m.EnviarCW();
+                while (!puertos.dtr("ttyS0"))
+                    QThread::usleep(200);
+                QThread::msleep(5 + g.bounded(300)); // somewhere inside the 360 ms dah
+                const qint64 pedido = FakeSerialPorts::ahoraNs();
+                QTest::keyClick(f.Corresponsal, Qt::Key_Escape);
+                const auto ev = puertos.eventsOf("DTR");
+                demoras << (ev.last().ns - pedido) / 1e6;
+                app.processEvents();
+                f.HScroll1->setValue(10);
+            }
+            std::sort(demoras.begin(), demoras.end());
+            const bool ok = demoras.last() <= 5.0;
+            bien = bien && ok;
+            std::printf("  median %.3f ms, worst %.3f ms  %s\n", demoras[demoras.size() / 2], demoras.last(),
+                        ok ? "ok" : "OUT OF TARGET");
+
+            std::printf("\nProcessor time of the process while sending at 20 wpm (target: <= 5 %% of one core)\n");
+            f.HScroll1->setValue(20);
+            QElapsedTimer reloj;
+            const double cpu0 = cpuSegundos();
+            reloj.start();
+            m.agregarTextoCW(TextoDeMacro(0, d) + " " + TextoDeMacro(1, d));
+            m.EnviarCW();
+            esperar(m);
+            const double pared = reloj.nsecsElapsed() / 1e9;
+            const double uso = 100.0 * (cpuSegundos() - cpu0) / pared;
+            const bool okCpu = uso <= 5.0;
+            bien = bien && okCpu;
+            std::printf("  %.1f s sending, %.2f %% of one core  %s\n", pared, uso, okCpu ? "ok" : "OUT OF TARGET");
+            f.Corresponsal->clear();
+        },
+        QStringLiteral("LU1AA"), 30 * 60 * 1000);
+    if (!r.error.isEmpty())
+        std::printf("%s\n", qPrintable(r.error));
+    std::printf("\nLoad average at the end: %s\n", qPrintable(cargaMedia()));
+    return bien ? 0 : 1;
+}

@@ -1,0 +1,247 @@
+#include "ManipuladorCW.h"
+
+#include "platform/SerialLines.h"
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#endif
+
+ManipuladorCW::ManipuladorCW(QObject *padre) : QObject(padre) {
+    ajuste_ = 0;
+    hilo_ = std::thread([this] { bucle(); });
+}
+
+ManipuladorCW::~ManipuladorCW() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        salir_ = true;
+        detener_ = true;
+    }
+    cv_.notify_all();
+    if (hilo_.joinable())
+        hilo_.join();
+}
+
+QString ManipuladorCW::TextoCW() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return buffer_;
+}
+
+void ManipuladorCW::ponerTextoCW(const QString &texto) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    buffer_ = texto;
+}
+
+void ManipuladorCW::agregarTextoCW(const QString &texto) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    buffer_ += texto;
+}
+
+bool ManipuladorCW::enviando() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return enviando_ || manualPedido_ || activo_;
+}
+
+void ManipuladorCW::EnviarCW() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (enviando_ || salir_)
+            return; // the text stays queued behind the one being sent
+        if (buffer_.isEmpty())
+            return;
+        if (!activo_)
+            salida_ = salida ? salida() : SalidaCW{};
+        enviando_ = true;
+        detener_ = false;
+    }
+    emit comienzo(false);
+    cv_.notify_all();
+}
+
+void ManipuladorCW::detener() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!enviando_ && !manualPedido_ && !activo_)
+        return; // nothing is sent: no effect on later sending
+    detener_ = true;
+    manualPedido_ = false;
+    cv_.notify_all();
+    libre_.wait(lock, [this] { return !activo_ && !enviando_ && !manualPedido_; });
+}
+
+void ManipuladorCW::ManipuladorAbajo() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (enviando_ || manualPedido_ || salir_)
+            return; // a text is being sent, or the key is already down (key repeat)
+        if (!activo_)
+            salida_ = salida ? salida() : SalidaCW{};
+        manualPedido_ = true;
+        detener_ = false;
+    }
+    emit comienzo(true);
+    cv_.notify_all();
+}
+
+void ManipuladorCW::ManipuladorArriba() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!manualPedido_)
+            return;
+        manualPedido_ = false;
+    }
+    cv_.notify_all();
+}
+
+void ManipuladorCW::fijarVelocidad(int ppm) {
+    ajuste_ = AjusteDeVelocidad(ppm, ajuste_);
+    if (ppm >= 10 && ppm <= 40)
+        velocidad_ = ppm;
+}
+
+void ManipuladorCW::bucle() {
+#ifdef Q_OS_LINUX
+    // Wake-ups as close to the deadline as the kernel allows, and ahead of ordinary work where
+    // the system grants a real-time priority (the thread only ever sleeps between edges).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    sched_param prioridad{};
+    prioridad.sched_priority = 1;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &prioridad);
+#endif
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        cv_.wait(lock, [this] { return salir_ || manualPedido_ || enviando_; });
+        if (salir_)
+            break;
+        activo_ = true;
+        fallo_ = false;
+        if (manualPedido_)
+            manual(lock);
+        else
+            enviarTexto(lock);
+        terminar(lock);
+    }
+    if (abajo_) {
+        lock.unlock();
+        ApagarLinea();
+        lock.lock();
+    }
+    activo_ = enviando_ = manualPedido_ = false;
+    buffer_.clear();
+    libre_.notify_all();
+}
+
+void ManipuladorCW::terminar(std::unique_lock<std::mutex> &lock) {
+    if (abajo_) {
+        lock.unlock();
+        ApagarLinea();
+        lock.lock();
+    }
+    if (fallo_ || detener_ || salir_) {
+        buffer_.clear();
+        enviando_ = false;
+        manualPedido_ = false;
+    }
+    // A manual key released while a text waited, or pressed again as it was released: that goes
+    // on on the same line.
+    if (!salir_ && (manualPedido_ || (enviando_ && !buffer_.isEmpty())))
+        return;
+    buffer_.clear();
+    enviando_ = false;
+    detener_ = false;
+    activo_ = false;
+    salida_ = SalidaCW{};
+    libre_.notify_all();
+    lock.unlock();
+    emit fin();
+    lock.lock();
+}
+
+void ManipuladorCW::manual(std::unique_lock<std::mutex> &lock) {
+    lock.unlock();
+    const bool bien = EncenderLinea();
+    lock.lock();
+    if (!bien)
+        return;
+    cv_.wait(lock, [this] { return salir_ || detener_ || !manualPedido_; });
+}
+
+void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
+    Reloj::time_point cursor = Reloj::now();
+    for (;;) {
+        if (detener_ || salir_ || buffer_.isEmpty())
+            return;
+        const QChar c = TomarCaracter(buffer_);
+        EstadoCW e;
+        e.velocidad = velocidad_;
+        e.AjusteVelocidadCW = ajuste_;
+        e.TiempoElementoCW = tiempoElemento_;
+        const CaracterCW r = PasosDeCaracter(c, e);
+        tiempoElemento_ = e.TiempoElementoCW;
+        if (r.velocidadNueva) {
+            velocidad_ = e.velocidad;
+            ajuste_ = e.AjusteVelocidadCW;
+        }
+        lock.unlock();
+        emit eco(QString(c.toUpper()));
+        if (r.velocidadNueva)
+            emit velocidadPorTexto(r.velocidadNueva);
+        lock.lock();
+        // A wait that overslept by far (the machine was stalled) starts the rest afresh rather
+        // than keying the missed elements back to back.
+        const Reloj::time_point ahora = Reloj::now();
+        if (!r.pasos.isEmpty() && ahora - cursor > std::chrono::milliseconds(20))
+            cursor = ahora;
+        for (const PasoCW &paso : r.pasos) {
+            if (paso.abajo != abajo_) {
+                lock.unlock();
+                const bool bien = paso.abajo ? EncenderLinea() : ApagarLinea();
+                lock.lock();
+                if (!bien)
+                    return;
+            }
+            cursor += std::chrono::milliseconds(paso.ms);
+            if (!EsperarPreciso(lock, cursor))
+                return;
+        }
+    }
+}
+
+bool ManipuladorCW::EsperarPreciso(std::unique_lock<std::mutex> &lock, Reloj::time_point hasta) {
+    return !cv_.wait_until(lock, hasta, [this] { return detener_ || salir_; });
+}
+
+bool ManipuladorCW::EncenderLinea() { return ponerLinea(true); }
+bool ManipuladorCW::ApagarLinea() { return ponerLinea(false); }
+
+bool ManipuladorCW::ponerLinea(bool abajo) {
+    // salida_ changes only while the thread is idle.
+    const SalidaCW s = salida_;
+    if (s.nombrePuerto.isEmpty() && !s.puerto) {
+        abajo_ = abajo; // no port chosen: the timing runs, nothing is keyed
+        return true;
+    }
+    SerialLine *l = s.puerto;
+    const bool dtr = s.linea == QLatin1String("DTR");
+    const bool bien = l && l->isOpen() && (dtr ? l->setDtr(abajo) : l->setRts(abajo));
+    if (bien) {
+        abajo_ = abajo;
+        emit tecla(abajo);
+        return true;
+    }
+    const QString error = l ? l->errorText() : QString();
+    if (l && l->isOpen()) {
+        // Release what can be released.
+        dtr ? l->setDtr(false) : l->setRts(false);
+    }
+    const bool estabaAbajo = abajo_;
+    abajo_ = false;
+    if (estabaAbajo)
+        emit tecla(false);
+    if (!fallo_) {
+        fallo_ = true;
+        emit fallo(s.nombrePuerto, s.linea, error);
+    }
+    return false;
+}

@@ -1,0 +1,334 @@
+// The keyer's player on the serial double: the order and times of the line changes, the stop,
+// text queued while sending, the manual key, a failing line and the end of the program.
+#include "ProgramaDePrueba.h"
+#include "contest/ManipuladorCW.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Line changes of one line as "+"/"-" with their milliseconds from the first key-down.
+struct Borde {
+    bool on;
+    double ms;
+};
+
+QList<Borde> bordes(const FakeSerialPorts &s, const QString &linea) {
+    QList<Borde> r;
+    qint64 t0 = -1;
+    for (const auto &e : s.copia()) {
+        if (e.line != linea)
+            continue;
+        if (t0 < 0) {
+            if (!e.on)
+                continue; // the line cleared when the port opened
+            t0 = e.ns;
+        }
+        r << Borde{e.on, (e.ns - t0) / 1e6};
+    }
+    return r;
+}
+
+// The ideal edges of a schedule: each change of the line at the sum of the durations before it.
+QList<Borde> idealDe(const QList<PasoCW> &pasos) {
+    QList<Borde> r;
+    int t = 0;
+    bool abajo = false;
+    for (const PasoCW &p : pasos) {
+        if (p.abajo != abajo) {
+            r << Borde{p.abajo, double(t)};
+            abajo = p.abajo;
+        }
+        t += p.ms;
+    }
+    if (abajo)
+        r << Borde{false, double(t)};
+    return r;
+}
+
+QString signos(const QList<Borde> &b) {
+    QString s;
+    for (const Borde &x : b)
+        s += x.on ? '+' : '-';
+    return s;
+}
+
+struct Banco {
+    ProgramaDePrueba t;
+    std::unique_ptr<SerialLine> linea;
+    std::unique_ptr<ManipuladorCW> m;
+    explicit Banco(const QString &cual = "DTR", const QString &puerto = "ttyS0") {
+        QString error;
+        linea = t.puertos().open(puerto, &error);
+        m = std::make_unique<ManipuladorCW>();
+        m->salida = [this, cual, puerto] { return SalidaCW{linea.get(), puerto, cual}; };
+    }
+    ~Banco() { m.reset(); } // the keyer goes before the line it keys
+    // Waits for the end of the sending, with the window's events running meanwhile.
+    bool esperarFin(int ms = 10000) {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (m->enviando() && reloj.elapsed() < ms)
+            QTest::qWait(5);
+        QCoreApplication::processEvents();
+        return !m->enviando();
+    }
+};
+
+// Each edge at its time from the first key-down: never early (the thread sleeps to deadlines) and
+// late by less than an element; the bound is loose for busy test machines, the benchmark
+// measures the real accuracy.
+void compararTiempos(const QList<Borde> &vistos, const QList<Borde> &ideal) {
+    for (int i = 0; i < std::min(vistos.size(), ideal.size()); ++i) {
+        const double d = vistos.at(i).ms - ideal.at(i).ms;
+        QVERIFY2(d > -10.0 && d < 40.0,
+                 qPrintable(QString("borde %1: %2 ms en lugar de %3").arg(i).arg(vistos.at(i).ms).arg(ideal.at(i).ms)));
+    }
+}
+
+// Sleeps on the test's thread while the keyer's thread goes on.
+void dormir(int ms) { QThread::msleep(ms); }
+
+} // namespace
+
+class TestManipulador : public QObject {
+    Q_OBJECT
+private slots:
+    void ordenYTiemposDeLosBordes_data();
+    void ordenYTiemposDeLosBordes();
+    void escEnMedioDeUnaRaya();
+    void detenerSinEnviarNoAfectaAlSiguiente();
+    void textoAgregadoMientrasEnvia();
+    void velocidadDeLaBarraDesdeElSiguienteCaracter();
+    void ecoYPasosDeVelocidad();
+    void manipuladorManual();
+    void textoMientrasElManualEstaAbajo();
+    void lineaQueFallaDetieneYAvisaUnaVez();
+    void sinPuertoNoManipula();
+    void destruirMientrasEnviaSueltaLaLinea();
+};
+
+void TestManipulador::ordenYTiemposDeLosBordes_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("ppm");
+    QTest::newRow("DTR, CQ a 20") << "DTR" << "CQ" << 20;
+    QTest::newRow("RTS, 5NN a 12") << "RTS" << "5NN TU" << 12;
+}
+
+void TestManipulador::ordenYTiemposDeLosBordes() {
+    QFETCH(QString, linea);
+    QFETCH(QString, texto);
+    QFETCH(int, ppm);
+    Banco b(linea);
+    b.m->fijarVelocidad(ppm);
+    b.m->agregarTextoCW(texto);
+    b.m->EnviarCW();
+    QVERIFY(b.m->enviando());
+    QVERIFY(b.esperarFin());
+    QVERIFY(!b.m->enviando());
+    QVERIFY(b.m->TextoCW().isEmpty());
+
+    EstadoCW e;
+    e.velocidad = ppm;
+    e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
+    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW(texto, e)));
+    const QList<Borde> vistos = bordes(b.t.puertos(), linea);
+    QCOMPARE(signos(vistos), signos(ideal));
+    compararTiempos(vistos, ideal);
+    // The other line never moved, and the keyed one ends up.
+    const QString otra = linea == "DTR" ? "RTS" : "DTR";
+    QVERIFY(signos(bordes(b.t.puertos(), otra)).isEmpty());
+    QCOMPARE(linea == "DTR" ? b.t.puertos().dtr("ttyS0") : b.t.puertos().rts("ttyS0"), false);
+}
+
+void TestManipulador::escEnMedioDeUnaRaya() {
+    Banco b;
+    b.m->fijarVelocidad(10); // a dah of 360 ms
+    QSignalSpy fin(b.m.get(), &ManipuladorCW::fin);
+    QSignalSpy tecla(b.m.get(), &ManipuladorCW::tecla);
+    b.m->agregarTextoCW("TTTTTTTT");
+    b.m->EnviarCW();
+    QTRY_VERIFY_WITH_TIMEOUT(b.t.puertos().dtr("ttyS0"), 2000);
+    dormir(100);
+    const qint64 pedido = FakeSerialPorts::ahoraNs();
+    b.m->detener();
+    // detener() returns with the line up: mid-element, long before the dah's end.
+    QVERIFY(!b.t.puertos().dtr("ttyS0"));
+    const QList<FakeSerialPorts::Event> ev = b.t.puertos().eventsOf("DTR");
+    QVERIFY(!ev.last().on);
+    QVERIFY2(ev.last().ns - pedido < 50'000'000, "la línea tardó en subir");
+    QVERIFY(!b.m->enviando());
+    QVERIFY(b.m->TextoCW().isEmpty());
+    QTRY_COMPARE(fin.size(), 1);
+    // The rest was discarded: nothing more is keyed.
+    const int cambios = b.t.puertos().eventsOf("DTR").size();
+    dormir(450);
+    QCOMPARE(b.t.puertos().eventsOf("DTR").size(), cambios);
+    QTRY_COMPARE(tecla.last().at(0).toBool(), false);
+}
+
+void TestManipulador::detenerSinEnviarNoAfectaAlSiguiente() {
+    Banco b;
+    b.m->fijarVelocidad(40);
+    b.m->detener(); // nothing is sent: no effect
+    b.m->agregarTextoCW("EE");
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+    QCOMPARE(signos(bordes(b.t.puertos(), "DTR")), QString("+-+-"));
+}
+
+void TestManipulador::textoAgregadoMientrasEnvia() {
+    Banco b;
+    b.m->fijarVelocidad(40);
+    b.m->agregarTextoCW("T");
+    b.m->EnviarCW();
+    QTRY_VERIFY_WITH_TIMEOUT(b.t.puertos().dtr("ttyS0"), 2000);
+    b.m->agregarTextoCW("EE"); // a function key while the text is sent
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+    const QList<Borde> v = bordes(b.t.puertos(), "DTR");
+    QCOMPARE(signos(v), QString("+-+-+-"));
+    // T's dah, then two dits, on one schedule.
+    EstadoCW e;
+    e.velocidad = 40;
+    e.AjusteVelocidadCW = AjusteDeVelocidad(40, 0);
+    compararTiempos(v, idealDe(PasosDe(HorarioCW("TEE", e))));
+}
+
+void TestManipulador::velocidadDeLaBarraDesdeElSiguienteCaracter() {
+    Banco b;
+    b.m->fijarVelocidad(10);
+    b.m->agregarTextoCW("EE");
+    b.m->EnviarCW();
+    QTRY_VERIFY_WITH_TIMEOUT(b.t.puertos().dtr("ttyS0"), 2000);
+    b.m->fijarVelocidad(40); // a page key during the first E
+    QVERIFY(b.esperarFin());
+    const QList<Borde> v = bordes(b.t.puertos(), "DTR");
+    QCOMPARE(v.size(), 4);
+    compararTiempos(v.mid(0, 2), {{true, 0}, {false, 120}}); // the first dit at 10 wpm
+    QVERIFY(v.at(3).ms - v.at(2).ms < 60); // the second at 40 (30 ms)
+    QCOMPARE(b.m->TiempoElementoCW(), -20);
+}
+
+void TestManipulador::ecoYPasosDeVelocidad() {
+    Banco b;
+    b.m->fijarVelocidad(38);
+    QSignalSpy eco(b.m.get(), &ManipuladorCW::eco);
+    QSignalSpy vel(b.m.get(), &ManipuladorCW::velocidadPorTexto);
+    b.m->agregarTextoCW(">e<\n");
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+    QTRY_COMPARE(eco.size(), 4);
+    QString todo;
+    for (const auto &a : eco)
+        todo += a.at(0).toString();
+    QCOMPARE(todo, QString(">E<\n"));
+    QCOMPARE(vel.size(), 2);
+    QCOMPARE(vel.at(0).at(0).toInt(), 40);
+    QCOMPARE(vel.at(1).at(0).toInt(), 36);
+    QCOMPARE(b.m->velocidad(), 36);
+    QCOMPARE(b.m->AjusteVelocidadCW(), -17);
+}
+
+void TestManipulador::manipuladorManual() {
+    Banco b("RTS");
+    QSignalSpy comienzo(b.m.get(), &ManipuladorCW::comienzo);
+    b.m->ManipuladorAbajo();
+    QTRY_VERIFY_WITH_TIMEOUT(b.t.puertos().rts("ttyS0"), 2000);
+    QVERIFY(b.m->enviando());
+    b.m->ManipuladorAbajo(); // key repeat: already down
+    dormir(60);
+    QVERIFY(b.t.puertos().rts("ttyS0"));
+    b.m->ManipuladorArriba();
+    QVERIFY(b.esperarFin());
+    QVERIFY(!b.t.puertos().rts("ttyS0"));
+    QCOMPARE(signos(bordes(b.t.puertos(), "RTS")), QString("+-"));
+    QVERIFY(bordes(b.t.puertos(), "RTS").at(1).ms >= 50);
+    QCOMPARE(comienzo.size(), 1);
+}
+
+void TestManipulador::textoMientrasElManualEstaAbajo() {
+    Banco b;
+    b.m->fijarVelocidad(40);
+    b.m->ManipuladorAbajo();
+    QTRY_VERIFY_WITH_TIMEOUT(b.t.puertos().dtr("ttyS0"), 2000);
+    b.m->agregarTextoCW("E");
+    b.m->EnviarCW(); // waits for the key's release
+    dormir(80);
+    QCOMPARE(signos(bordes(b.t.puertos(), "DTR")), QString("+"));
+    b.m->ManipuladorArriba();
+    QVERIFY(b.esperarFin());
+    QCOMPARE(signos(bordes(b.t.puertos(), "DTR")), QString("+-+-"));
+    // A text being sent ignores the manual key.
+    b.m->agregarTextoCW("TT");
+    b.m->EnviarCW();
+    b.m->ManipuladorAbajo();
+    b.m->ManipuladorArriba();
+    QVERIFY(b.esperarFin());
+    QCOMPARE(signos(bordes(b.t.puertos(), "DTR")), QString("+-+-+-+-"));
+}
+
+void TestManipulador::lineaQueFallaDetieneYAvisaUnaVez() {
+    Banco b("RTS");
+    b.t.puertos().failingLines << "ttyS0:RTS";
+    QSignalSpy fallo(b.m.get(), &ManipuladorCW::fallo);
+    QSignalSpy tecla(b.m.get(), &ManipuladorCW::tecla);
+    b.m->agregarTextoCW("CQ CQ TEST");
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+    QTRY_COMPARE(fallo.size(), 1);
+    QCOMPARE(fallo.at(0).at(0).toString(), QString("ttyS0"));
+    QCOMPARE(fallo.at(0).at(1).toString(), QString("RTS"));
+    QVERIFY(!fallo.at(0).at(2).toString().isEmpty());
+    QVERIFY(b.m->TextoCW().isEmpty());
+    QVERIFY(!b.m->enviando());
+    // The key-down picture never showed a key that was not down.
+    QVERIFY(tecla.isEmpty());
+    // The next sending tries again, and reports again once.
+    b.m->agregarTextoCW("E");
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+    QTRY_COMPARE(fallo.size(), 2);
+
+    // A port chosen that could not be opened cannot key either.
+    Banco c;
+    c.linea.reset();
+    QSignalSpy fallo2(c.m.get(), &ManipuladorCW::fallo);
+    c.m->agregarTextoCW("E");
+    c.m->EnviarCW();
+    QVERIFY(c.esperarFin());
+    QTRY_COMPARE(fallo2.size(), 1);
+    QCOMPARE(fallo2.at(0).at(1).toString(), QString("DTR"));
+}
+
+void TestManipulador::sinPuertoNoManipula() {
+    // No port chosen: the text runs through its timing with nothing keyed and nothing reported.
+    ManipuladorCW m;
+    QSignalSpy fallo(&m, &ManipuladorCW::fallo);
+    QSignalSpy tecla(&m, &ManipuladorCW::tecla);
+    QSignalSpy fin(&m, &ManipuladorCW::fin);
+    m.fijarVelocidad(40);
+    m.agregarTextoCW("EE");
+    m.EnviarCW();
+    QTRY_COMPARE_WITH_TIMEOUT(fin.size(), 1, 3000);
+    QVERIFY(fallo.isEmpty());
+    QVERIFY(tecla.isEmpty());
+}
+
+void TestManipulador::destruirMientrasEnviaSueltaLaLinea() {
+    Banco b;
+    b.m->fijarVelocidad(10);
+    b.m->agregarTextoCW("TTTT");
+    b.m->EnviarCW();
+    QTRY_VERIFY_WITH_TIMEOUT(b.t.puertos().dtr("ttyS0"), 2000);
+    b.m.reset(); // joins the thread after releasing the line
+    QVERIFY(!b.t.puertos().dtr("ttyS0"));
+    const int cambios = b.t.puertos().eventsOf("DTR").size();
+    dormir(400);
+    QCOMPARE(b.t.puertos().eventsOf("DTR").size(), cambios);
+}
+
+QTEST_MAIN(TestManipulador)
+#include "tst_manipulador.moc"
