@@ -21,6 +21,12 @@ public:
     }
     void ocultar() override { lista->hide(); }
     bool visible() const override { return lista->isVisible(); }
+    QStringList lineas() const override {
+        QStringList l;
+        for (int i = 0; i < lista->count(); ++i)
+            l << lista->item(i)->text();
+        return l;
+    }
 };
 } // namespace
 

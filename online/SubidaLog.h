@@ -60,6 +60,7 @@ public:
     virtual void agregar(const QString &linea) = 0; // and selects it, the last line
     virtual void ocultar() = 0;
     virtual bool visible() const = 0;
+    virtual QStringList lineas() const = 0;
 };
 ProgresoSubida &ProgresoDeSubida(Programa &p);
 
