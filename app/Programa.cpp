@@ -3,6 +3,8 @@
 #include "contest/Form4.h"
 #include "contestadmin/Form13.h"
 #include "contestadmin/Form9.h"
+#include "contestadmin/Form7.h"
+#include "contestadmin/Form8.h"
 #include "search/Form5.h"
 #include "search/Form6.h"
 #include "settings/Form2.h"
@@ -41,6 +43,8 @@ Programa::~Programa() {
     form18_.reset();
     form13_.reset();
     form9_.reset();
+    form8_.reset();
+    form7_.reset();
     form6_.reset();
     form5_.reset();
     form16_.reset();
@@ -115,6 +119,24 @@ Form4 &Programa::form4() {
         form4_ = std::make_unique<Form4>(*this);
     return *form4_;
 }
+
+void Programa::descargarForm4() { form4_.reset(); }
+
+Form7 &Programa::form7() {
+    if (!form7_)
+        form7_ = std::make_unique<Form7>(*this);
+    return *form7_;
+}
+
+void Programa::descargarForm7() { form7_.reset(); }
+
+Form8 &Programa::form8() {
+    if (!form8_)
+        form8_ = std::make_unique<Form8>(*this);
+    return *form8_;
+}
+
+void Programa::descargarForm8() { form8_.reset(); }
 
 Form11 &Programa::form11() {
     if (!form11_)

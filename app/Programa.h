@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class Form1;
@@ -33,6 +34,8 @@ class Form33;
 class QNetworkAccessManager;
 class Form9;
 class Form13;
+class Form7;
+class Form8;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -75,6 +78,16 @@ public:
     bool form2Cargado() const { return form2_ != nullptr; }
     Form4 &form4();
     bool form4Cargado() const { return form4_ != nullptr; }
+    // Unloads the contest window (its keyer port closed, both lines off); the next touch loads
+    // it afresh. Only once its modal loop has returned, never from inside its own handlers.
+    void descargarForm4();
+    // The contest record editor and the contest manager.
+    Form7 &form7();
+    bool form7Cargado() const { return form7_ != nullptr; }
+    void descargarForm7();
+    Form8 &form8();
+    bool form8Cargado() const { return form8_ != nullptr; }
+    void descargarForm8();
     Form11 &form11();
     bool form11Cargado() const { return form11_ != nullptr; }
     Form16 &form16();
@@ -160,6 +173,24 @@ public:
     int DuplicadosEQSL = 0;
     bool SubidaLogEnCurso = false; // the whole-log upload is running
 
+    // The program's home site: the logo, the master-list update and the version check.
+    QString UrlSitio = QStringLiteral("http://www.corvalen.com.ar");
+
+    // Contest window and keyer.
+    bool TecladoCWCerrado = false; // the keyboard-sending window was closed with Esc
+    bool MacrosEditadas = false;   // the macro editor was closed
+    bool DetenerCW = false;        // the keyer's stop request
+    bool SuspenderCambioModo = false; // while set, the contest window's mode choice does nothing
+    QString NombreConcursoNuevo;   // the contest being created in the manager
+    QString TipoSerieConcurso;     // its serial type, "Incremental" or "Fija"
+    quint32 ColorFilaConcurso = 0; // text colour (&HBBGGRR) of the contest row drawn last
+    std::array<QString, 7> TextoMacro; // TextoMacro1 .. TextoMacro7, the macros of F1 .. F7
+    int VelocidadCW = 0;           // speed bar value at the start of the last macro
+    int AjusteVelocidadCW = 0;     // keyer correction in ms for the bar's speed
+    bool VelocidadCambiada = false; // a speed step of the text moves the bar: the focus stays
+    QString SenalESM;              // remembered call of ESM operation
+    QString SerieESM;              // remembered sent exchange of ESM operation
+
 private:
     QString carpeta_;
     Servicios servicios_;
@@ -170,6 +201,8 @@ private:
     std::unique_ptr<Form16> form16_;
     std::unique_ptr<Form5> form5_;
     std::unique_ptr<Form6> form6_;
+    std::unique_ptr<Form7> form7_;
+    std::unique_ptr<Form8> form8_;
     std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form10> form10_;
     std::unique_ptr<Form17> form17_;

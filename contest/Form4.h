@@ -1,25 +1,233 @@
 #pragma once
-// The contest window.
-#include <QMainWindow>
+// The contest window "Concurso": one contest at a time, logged QSO by QSO from the keyboard in
+// UTC, with serial numbers, the duplicate flag, the worked-before list, the country and the
+// master-list candidates. Shown modally by the contest manager; unloaded when the contest is
+// left. Loaded hidden at start-up (the master-list count goes into Frame2), which builds
+// controls only.
+#include "mainwindow/Disposicion.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <array>
+#include <functional>
+#include <memory>
+
+class ModeloConcurso;
 class Programa;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTextEdit;
+class QTimer;
+class QTreeView;
+class QTreeWidget;
+class SerialLine;
 
-class Form4 : public QMainWindow {
+// An entry field of the contest window: its key rule (typed and pasted text alike), its
+// length and its focus colours.
+class CampoConcurso : public QLineEdit {
+public:
+    enum class Regla { Senal, Fecha, Hora, Serie, Intercambio, Digitos, Libre };
+    CampoConcurso(QWidget *padre, Regla regla, int largo);
+    Regla regla;
+    // The character that reaches the field (upper-cased), or a null character when dropped.
+    static QChar filtrar(QChar c, Regla regla);
+    std::function<void()> alEntrar;
+    std::function<void()> alSalir;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    void escribir(const QString &texto);
+};
+
+class Form4 : public QDialog {
     Q_OBJECT
 public:
     explicit Form4(Programa &p);
     ~Form4() override;
 
-    QGroupBox *Frame2; // master check
-    QLabel *Label8;    // transmit indicator
+    // Contest and count.
+    QLabel *Label5[2]; // "Concurso:", "Serie Tipo:"
+    QLabel *Label2;    // name of the open contest
+    QLabel *Label3;    // serial type
+    QLabel *Label4;    // exchange of a fixed-exchange contest, hidden
+    QLabel *Label9;    // QSO count
+    QLabel *lcontrol;  // insert counter, hidden
+    QLabel *Label7;    // "DUPLICADO"
+    // Entry.
+    QLabel *Label1[9]; // captions of the entry fields
+    CampoConcurso *Text2;        // own call
+    CampoConcurso *Fecha;        // UTC date "dd/mm/yyyy"
+    CampoConcurso *Hora;         // UTC time "hh:mm"
+    CampoConcurso *Corresponsal; // worked call
+    CampoConcurso *RSE;          // exchange sent
+    CampoConcurso *RSR;          // exchange received
+    QComboBox *Combo1;           // mode
+    QComboBox *Combo2;           // band
+    QCheckBox *Check2;           // "QTR Manual"
+    QCheckBox *Check5;           // "0T-9N"
+    QComboBox *mhz;              // never shown
+    CampoConcurso *Text1;        // kHz, never shown
+    QLabel *Label6;              // band of mhz, never shown
+    // Lists.
+    QGroupBox *Frame3; // "Log ..."
+    QTreeView *ListView2;
+    ModeloConcurso *modelo; // the rows of ListView2
+    QGroupBox *Frame4;      // earlier QSOs with the typed call
+    QTreeWidget *ListView1;
+    QGroupBox *Frame5; // "Multiplicador CAHF"
+    QLabel *Label11;
+    // Master check.
+    QGroupBox *Frame2; // "MasterCheck"
+    QTextEdit *MCheck;
+    QListWidget *List1; // hidden
+    QLabel *Label20;    // "Acualización MasterCheck ..."
+    // CW panel.
+    QGroupBox *Frame1; // "Macros CW"
+    QLabel *macros[7];
+    QLabel *Label17; // "Interfase"
     QComboBox *Combo3; // keyer port
     QCheckBox *Check3; // keyer DTR
     QCheckBox *Check4; // keyer RTS
+    QScrollBar *HScroll1; // speed, 10 to 40 wpm
+    QLabel *LabelVel;
+    QLabel *Label10; // echo of the text sent
+    QLabel *Picture1; // manual key
+    QLabel *Image1;   // key-down indicator
+    QLabel *Label12, *Label14, *Label15, *Label16; // key legends
+    // Operating style.
+    QGroupBox *Frame6; // "Control"
+    QCheckBox *ESM;
+    QRadioButton *RUN;
+    QRadioButton *SYP;
+    QCheckBox *Check9; // "Auto CQ (4 s.)"
+    QPushButton *Command5; // "Editar Macros"
+    // Voice panel.
+    QLabel *Label13; // "Llamador CQ (F1)"
+    QLabel *Label8;  // transmit indicator
+    QLabel *sFondo;
+    QLabel *sPorcentaje;
+    // Never shown.
+    QPushButton *Command1; // "Cabrillo"
+    QPushButton *Command2; // "ADIF"
+    QPushButton *Command3; // "Eliminar"
+    QPushButton *Command4; // "LogPPal"
+    QCheckBox *Check8;     // "MasterCheck"
+    QCheckBox *Check7;     // "Fondo Oscuro"
+    QCheckBox *Check1;
+    QCheckBox *Check6;     // "Peso"
+    // Timers.
+    QTimer *Timer1;   // UTC clock, 1,000 ms
+    QTimer *Timer2;   // layout by mode, 500 ms
+    QTimer *Timer3;   // 250 ms, empty
+    QTimer *Timer4;   // master-list age check, 5,000 ms, never started
+    QTimer *TimerACQ; // automatic CQ, 4,000 ms
+    // Menu "Operaciones".
+    QMenuBar *barra;
+    QMenu *opera;
+    QAction *eca, *ead, *IMP_C_FT8, *elo, *tbp, *amc, *div, *sdc;
+
+    // The keyer port (MSComm1): open while a port is chosen.
+    SerialLine *puertoCW() const { return MSComm1.get(); }
+    void cerrarPuertoCW();
+    // Column widths of ListView2 in twips at the design size; the window's zoom applies.
+    void anchosLista(const QList<int> &twips);
+
+    // Set once the contest has been left or deleted: the opener unloads the window after its
+    // modal loop has returned.
+    bool descargaPendiente = false;
+
+    // Lifecycle.
+    void Form_Load();
+    void Form_Activate();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer4_Timer();
+    void Check2_Click();
+    void Check5_Click();
+    void Picture1_Click();
+    // Closing by code: the closing questions first (none after a deletion).
+    void reject() override;
+    // The closing questions; true when the window may close.
+    bool Form_QueryUnload();
+    void sdc_Click();
+    // Shows a modal window of this program over the contest window; the opening step runs
+    // again when it closes.
+    int mostrarModal(QDialog &d);
+
+    // Entry and storing.
+    void Corresponsal_Change();
+    void Corresponsal_LostFocus();
+    void Fecha_LostFocus();
+    void Hora_LostFocus();
+    void Text2_Change();
+    void Text1_LostFocus();
+    void mhz_Click();
+    int ValidarQSOConcurso();
+    // The store step (Enter).
+    void Form_KeyPress();
+    bool QSOIdentico(const QStringList &valores);
+
+    // Master check.
+    // A double-click at pos (viewport coordinates) of the box.
+    void MCheck_DblClick(const QPoint &pos);
+
+    // Keyer settings written ahead for the keyer.
+    void Combo3_Click();
+    void Check3_Click();
+    void Check4_Click();
+    void HScroll1_Change();
+    void ResaltarMacroESM(int indice);
+
+    // Menu.
+    void amc_Click();
+    void tbp_Click();
+    void elo_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+    // Record editor.
+    void ListView2_DblClick();
+    void EditarUltimoQSOConcurso();
+
+    // The keys that the window sees before its fields: true when the key must not reach the
+    // field. The keyer's key map comes in front of this.
+    std::function<bool(QKeyEvent *)> teclaPrevia;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void crearControles();
+    void conectar();
+    void ubicarBarra();
+    void aPantallaCompleta();
+    void leerVarCW();
+    void seleccionarPuertoCW(const QString &puerto, bool avisarSiFalta);
+
     Programa &p_;
+    Disposicion disposicion_;
+    QList<int> anchosTwips_;
+    void aplicarAnchos();
+    std::unique_ptr<SerialLine> MSComm1;
+    bool saliendo_ = false; // the closing questions were answered Yes
+    bool actualizandoMaster_ = false;
 };

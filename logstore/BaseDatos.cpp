@@ -48,6 +48,11 @@ const char *kIndices[] = {
     "CREATE INDEX IF NOT EXISTS t1_log_fecha ON Tabla1(\"Nombre Log\", " FECHA_ORDEN ", Hora) WHERE Modo<>''",
     "CREATE INDEX IF NOT EXISTS t1_log_estacion ON Tabla1(\"Nombre Log\", Estacion)",
     "CREATE INDEX IF NOT EXISTS t2_log_estacion ON Tabla2(\"Nombre Log\", Estacion)",
+    // The open contest: its list newest first, its latest QSO by date and time, its last
+    // serial of a mode.
+    "CREATE INDEX IF NOT EXISTS t2_log ON Tabla2(\"Nombre Log\")",
+    "CREATE INDEX IF NOT EXISTS t2_log_fecha ON Tabla2(\"Nombre Log\", Fecha, Hora, id) WHERE Modo<>''",
+    "CREATE INDEX IF NOT EXISTS t2_log_modo ON Tabla2(\"Nombre Log\", Modo, id)",
 };
 
 bool esSqlite(const QString &ruta) {

@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "app/Programa.h"
 #include "contest/Form4.h"
+#include "contest/MasterCheck.h"
 #include "platform/Runtime.h"
 #include "settings/Memorias.h"
 #include "settings/Satelites.h"
@@ -18,19 +19,23 @@
 #include <QSignalBlocker>
 
 bool CargarListaMaster(Programa &p) {
+    // CR LF, LF CR, LF and CR all end a line; blank lines hold no callsign and are skipped.
     const auto lineas = rt::leerLineas(p.ruta(QStringLiteral("master.txt")));
     if (!lineas)
         return false;
     p.ListaMaster.clear();
     p.CantidadMaster = 0;
+    p.FechaMaster = QDate();
     for (const QString &raw : *lineas) {
         const QString l = raw.trimmed().toUpper();
         if (l.contains('#')) {
-            const QDate d = rt::leerFecha(QString(l).remove('#'));
+            const QDate d = LeerFechaMaster(QString(l).remove('#'));
             if (d.isValid())
                 p.FechaMaster = d;
             continue;
         }
+        if (l.isEmpty())
+            continue;
         if (p.ListaMaster.size() >= 2001)
             continue; // no reader goes past the 2,001 stored entries
         p.ListaMaster << l;

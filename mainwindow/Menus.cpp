@@ -6,6 +6,7 @@
 #include "Logs.h"
 #include "Respaldo.h"
 #include "app/Programa.h"
+#include "contestadmin/Form8.h"
 #include "logstore/Leyenda.h"
 #include "search/Form6.h"
 #include "settings/Configuracion.h"
@@ -112,6 +113,7 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(eadif, [this] { eadif_Click(); });
     conectarEntrada(badeda, [this] { badeda_Click(); });
     conectarEntrada(salir, [this] { f_.salir_Click(); });
+    conectarEntrada(cabro, [this] { cabro_Click(p_); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
     conectarEntrada(aywebo, [this] { f_.aywebo_Click(); });
     conectarEntrada(ac, [this] { f_.ac_Click(); });
@@ -119,7 +121,7 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(suych, [this] { f_.suych_Click(); });
     conectarEntrada(anacal, [this] { anacal_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {parg, iadif, cabro, badif})
+    for (QAction *a : {parg, iadif, badif})
         a->setEnabled(false);
 
     for (QLineEdit *campo : f.findChildren<QLineEdit *>())
@@ -235,7 +237,7 @@ void MenuPrincipal::acerca_Click() {
     p_.descargarForm10(); // the next opening loads it afresh
 }
 
-void MenuPrincipal::Image1_DblClick() { p_.escritorio().openUrl(QUrl(p_.Direcciones.sitio)); }
+void MenuPrincipal::Image1_DblClick() { p_.escritorio().openUrl(QUrl(p_.UrlSitio)); }
 
 void MenuPrincipal::Label19_DblClick() {
     const QString lista = p_.ruta(QStringLiteral("summitslist_Arg.csv"));

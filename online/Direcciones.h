@@ -1,6 +1,7 @@
 #pragma once
 // Addresses of the online services and the waits of their requests: values of the program
-// object, so the tests point every address at their local server and shorten every wait.
+// object, so the tests point every address at their local server and shorten every wait. The
+// program's home site is the program object's UrlSitio.
 #include <QString>
 
 struct DireccionesWeb {
@@ -12,7 +13,6 @@ struct DireccionesWeb {
     QString eqsl = QStringLiteral("https://www.eqsl.cc");                 // eQSL's ADIF import
     QString pvoMiembros = QStringLiteral("http://www.pvonet.com.ar");     // the service's members page
     QString pvoInicio = QStringLiteral("http://www.pvonet.com.ar");       // the service's home page
-    QString sitio = QStringLiteral("http://www.corvalen.com.ar");         // the program's home site
 };
 
 struct EsperasWeb {

@@ -30,7 +30,7 @@ bool verificandoVersion = false;
 // to webo.txt. False, with the failure's description and number, when a step fails.
 bool BajarVersion(Programa &p, QByteArray *cuerpo, QString *descripcion, int *numero) {
     CanalWeb &inet = p.canal(QStringLiteral("Form1.Inet1"));
-    const QUrl url = PedidoVersion(p.Direcciones.sitio);
+    const QUrl url = PedidoVersion(p.UrlSitio);
     for (int vez = 0; vez < 2; ++vez) {
         const RespuestaWeb r = inet.pedirYEsperar(url, p.Esperas.versionMs, true);
         if (!r.exito()) {
@@ -263,7 +263,7 @@ void Form1::Timer4_Timer() {
         aviso(p_.dialogos(), MensajeVersion(p_.VersionPrograma, linea, true));
 }
 
-void Form1::aywebo_Click() { p_.escritorio().openUrl(PaginaAyuda(p_.Direcciones.sitio)); }
+void Form1::aywebo_Click() { p_.escritorio().openUrl(PaginaAyuda(p_.UrlSitio)); }
 
 void Form1::AbrirAyudaPDF() {
     p_.escritorio().openUrl(QUrl::fromLocalFile(p_.ruta(QStringLiteral("Corvalen Pellmar 2.pdf"))));
@@ -277,13 +277,13 @@ void Form1::Timer5_Timer() {
     if (senal.isEmpty())
         return;
     p_.canal(QStringLiteral("Form1.WebBrowser1"))
-        .navegar(PedidoPresencia(p_.Direcciones.sitio, senal, p_.VersionPrograma, QStringLiteral("on")),
+        .navegar(PedidoPresencia(p_.UrlSitio, senal, p_.VersionPrograma, QStringLiteral("on")),
                  p_.Esperas.presenciaMs);
     setWindowTitle(QStringLiteral("Corvalen Pellmar V") + p_.VersionPrograma + QStringLiteral("*"));
 }
 
 void Form1::Command10_Click() {
-    p_.canal(QStringLiteral("Form1.WebBrowser1")).navegar(QUrl(p_.Direcciones.sitio + '/'), p_.Esperas.presenciaMs);
+    p_.canal(QStringLiteral("Form1.WebBrowser1")).navegar(QUrl(p_.UrlSitio + '/'), p_.Esperas.presenciaMs);
     Timer6->start();
 }
 
@@ -300,7 +300,7 @@ void Form1::Timer6_Timer() {
     const QString senal = p_.form2().Text1->text();
     if (!senal.isEmpty())
         p_.canal(QStringLiteral("Form1.WebBrowser1"))
-            .navegar(PedidoPresencia(p_.Direcciones.sitio, senal, p_.VersionPrograma, QStringLiteral("off")),
+            .navegar(PedidoPresencia(p_.UrlSitio, senal, p_.VersionPrograma, QStringLiteral("off")),
                      p_.Esperas.presenciaMs);
 }
 

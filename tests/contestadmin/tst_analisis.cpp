@@ -1,6 +1,6 @@
 // The contest analysis: the marks, the report text and file, and the window Form13.
 #include "Concursos.h"
-#include "../search/VentanaModal.h"
+#include "VentanaModal.h"
 #include "contestadmin/Analisis.h"
 #include "contestadmin/Form13.h"
 #include "platform/Runtime.h"

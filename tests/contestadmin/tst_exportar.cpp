@@ -1,5 +1,5 @@
 // The Cabrillo export through the header dialog Form9, and the contest ADIF export.
-#include "../search/VentanaModal.h"
+#include "VentanaModal.h"
 #include "Concursos.h"
 #include "contestadmin/CampoFiltrado.h"
 #include "contestadmin/ExportarConcurso.h"

@@ -131,7 +131,7 @@ private slots:
         // Entries whose windows come with later parts of the program stay disabled until then.
         QTest::newRow("parg") << "parg" << "Provincias Argentinas" << "Ctrl+P" << true << false;
         QTest::newRow("iadif") << "iadif" << "Importar ADIF" << "Ctrl+I" << true << false;
-        QTest::newRow("cabro") << "cabro" << "Concursos" << "Ctrl+O" << true << false;
+        QTest::newRow("cabro") << "cabro" << "Concursos" << "Ctrl+O" << true << true;
         QTest::newRow("anacal") << "anacal" << QString::fromUtf8("Análisis de Concurso") << "Ctrl+M" << true << true;
         QTest::newRow("hbdd") << "hbdd" << "Hacer BackUp" << "" << true << true;
         QTest::newRow("badeda") << "badeda" << "Base de Datos" << "Ctrl+D" << true << true;
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(t.escritorio().programs.isEmpty());
 
         QTest::mouseDClick(f.Image1, Qt::LeftButton);
-        QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl(t->Direcciones.sitio)}));
+        QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl(t->UrlSitio)}));
     }
 
     // The five maintenance buttons are never shown and take neither the focus nor Enter.

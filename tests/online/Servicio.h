@@ -14,7 +14,8 @@ namespace servicio {
 inline void apuntar(ProgramaDePrueba &t, const TestHttpServer &s) {
     const QString b = s.baseUrl();
     DireccionesWeb &d = t->Direcciones;
-    d.qrz = d.hamqth = d.pvo = d.pvoAlternativa = d.eqsl = d.pvoMiembros = d.pvoInicio = d.sitio = b;
+    d.qrz = d.hamqth = d.pvo = d.pvoAlternativa = d.eqsl = d.pvoMiembros = d.pvoInicio = b;
+    t->UrlSitio = b;
     t->UrlServicio = b;
     t->Esperas.busquedaMs = 300;
     t->Esperas.versionMs = 300;

@@ -2,7 +2,7 @@
 // values of a row, the eQSL record, the reply markers with their colours and counts, and the
 // window's runs against the test server (errors, stops, late replies, limits, busy state).
 #include "../search/LogDeBusqueda.h"
-#include "../search/VentanaModal.h"
+#include "VentanaModal.h"
 #include "Servicio.h"
 #include "online/SubidaBusqueda.h"
 #include "search/Form6.h"

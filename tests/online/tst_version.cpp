@@ -87,7 +87,7 @@ void TstVersion::fallas() {
     if (caso == "rechazada") {
         QTcpServer libre;
         QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
-        t->Direcciones.sitio = QStringLiteral("http://127.0.0.1:%1").arg(libre.serverPort());
+        t->UrlSitio = QStringLiteral("http://127.0.0.1:%1").arg(libre.serverPort());
     }
     if (caso == "archivo")
         QVERIFY(QDir(t.carpeta()).mkdir("webo.txt"));
@@ -125,7 +125,7 @@ void TstVersion::silenciosa() {
     QCOMPARE(t.dialogos().texts(),
              QStringList({QString::fromUtf8("Su versión: 2.1.34\r\nen la Web: 2.1.40\r\n\r\ndebe actualizar!")}));
     t.dialogos().clear();
-    t->Direcciones.sitio = "http://127.0.0.1:1";
+    t->UrlSitio = "http://127.0.0.1:1";
     f.Timer4_Timer();
     QVERIFY(t.dialogos().shown.isEmpty());
 }
@@ -135,7 +135,7 @@ void TstVersion::ayuda() {
     QVERIFY(s.listen());
     ProgramaDePrueba t;
     Form1 &f = servicio::arrancar(t, s);
-    t->Direcciones.sitio = "http://www.ejemplo.com.ar";
+    t->UrlSitio = "http://www.ejemplo.com.ar";
     QAction *entrada = f.findChild<QAction *>("aywebo");
     QVERIFY(entrada && entrada->isEnabled());
     entrada->trigger();

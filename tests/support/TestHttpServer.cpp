@@ -16,11 +16,8 @@ TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent) {
 }
 
 TestHttpServer::~TestHttpServer() {
-    // Connections still open (a reply held back) close with the server: their handlers must not
-    // reach this object's members, which go first.
-    disconnect(&server_, nullptr, this, nullptr);
     for (QTcpSocket *s : server_.findChildren<QTcpSocket *>())
-        disconnect(s, nullptr, this, nullptr);
+        s->disconnect(this);
 }
 
 bool TestHttpServer::listen() { return server_.listen(QHostAddress::LocalHost, 0); }

@@ -28,6 +28,7 @@ public:
     using Handler = std::function<Response(const Request &)>;
 
     explicit TestHttpServer(QObject *parent = nullptr);
+    // Open connections are let go before the members they report to.
     ~TestHttpServer() override;
     bool listen();
     quint16 port() const { return server_.serverPort(); }

@@ -1,0 +1,145 @@
+#include "ActualizacionMaster.h"
+
+#include "Form4.h"
+#include "MasterCheck.h"
+#include "app/Programa.h"
+#include "mainwindow/Arranque.h"
+#include "platform/Runtime.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+
+DescargaMaster DescargarMaster(Programa &p, int plazoMs) {
+    DescargaMaster r;
+    QNetworkAccessManager red;
+    QNetworkRequest pedido(QUrl(p.UrlSitio + QStringLiteral("/assets/pellmar/master.txt")));
+    pedido.setTransferTimeout(plazoMs);
+    QNetworkReply *respuesta = red.get(pedido);
+    QEventLoop espera;
+    QTimer plazo;
+    plazo.setSingleShot(true);
+    bool vencido = false;
+    QObject::connect(&plazo, &QTimer::timeout, &espera, [&] {
+        vencido = true;
+        respuesta->abort();
+    });
+    QObject::connect(respuesta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    plazo.start(plazoMs);
+    if (!respuesta->isFinished())
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    plazo.stop();
+    const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (vencido || respuesta->error() == QNetworkReply::OperationCanceledError ||
+        respuesta->error() == QNetworkReply::TimeoutError) {
+        r.error = QStringLiteral("tiempo");
+    } else if (estado == 0) {
+        r.error = QStringLiteral("conexion");
+    } else if (estado != 200) {
+        r.error = QString::number(estado);
+    } else {
+        r.ok = true;
+        r.cuerpo = respuesta->readAll();
+    }
+    delete respuesta;
+    return r;
+}
+
+QDate FechaDeListaMaster(const QByteArray &cuerpo) {
+    int fin = 0;
+    while (fin < cuerpo.size() && cuerpo[fin] != '\r' && cuerpo[fin] != '\n')
+        ++fin;
+    const QString primera = rt::deCp1252(cuerpo.left(fin)).trimmed();
+    if (!primera.startsWith('#'))
+        return {};
+    return LeerFechaMaster(primera.mid(1, 11));
+}
+
+QByteArray TextoWebomc(const QByteArray &cuerpo) {
+    QByteArray t = cuerpo;
+    t.replace("\n", "\n\r");
+    t += "\r\n";
+    return t;
+}
+
+namespace {
+bool enCurso = false;
+
+void terminar(Programa &p) {
+    if (p.form4Cargado())
+        p.form4().Label20->hide();
+    QApplication::restoreOverrideCursor();
+    enCurso = false;
+}
+} // namespace
+
+void ActualizarMaster(Programa &p, bool preguntar, int plazoMs) {
+    if (enCurso)
+        return; // one update at a time
+    enCurso = true;
+    p.form4().Label20->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    const DescargaMaster d = DescargarMaster(p, plazoMs);
+    if (!d.ok) {
+        terminar(p);
+        if (preguntar)
+            return;
+        if (d.error == QLatin1String("tiempo") || d.error == QLatin1String("conexion"))
+            aviso(p.dialogos(), QStringLiteral("No parece haber conexión de internet!"));
+        else
+            aviso(p.dialogos(), QStringLiteral("No se pudo descargar la lista Master check: el sitio respondió ") +
+                                    d.error + '.');
+        return;
+    }
+    const QByteArray texto = TextoWebomc(d.cuerpo);
+    {
+        QSaveFile w(p.ruta(QStringLiteral("webomc.txt")));
+        if (w.open(QIODevice::WriteOnly) && w.write(texto) == texto.size())
+            w.commit();
+    }
+    const QDate web = FechaDeListaMaster(d.cuerpo);
+    if (!web.isValid()) {
+        terminar(p);
+        if (!preguntar)
+            aviso(p.dialogos(), QStringLiteral("La lista Master check descargada no tiene fecha válida: "
+                                               "no se actualiza su archivo."));
+        return;
+    }
+    const bool masNueva = !p.FechaMaster.isValid() || web > p.FechaMaster;
+    const QString anterior = rt::textoFecha(p.FechaMaster);
+    if (preguntar) {
+        if (!masNueva ||
+            !preguntaSiNo(p.dialogos(), QStringLiteral("La lista Master check de la web tiene fecha ") +
+                                            rt::textoFecha(web) + QStringLiteral(".\r\n\r\nActualiza ahora?"))) {
+            terminar(p);
+            return;
+        }
+    }
+    if (!masNueva) {
+        p.form4().Label20->hide();
+        aviso(p.dialogos(), QStringLiteral("Su archivo Master check con fecha ") + anterior +
+                                QStringLiteral(" está acualizado!"));
+    } else {
+        // The new list goes in place only when it is complete.
+        QSaveFile m(p.ruta(QStringLiteral("master.txt")));
+        if (!m.open(QIODevice::WriteOnly) || m.write(texto) != texto.size() || !m.commit()) {
+            terminar(p);
+            aviso(p.dialogos(), QStringLiteral("No se puede escribir el archivo master.txt: ") + m.errorString());
+            return;
+        }
+        aviso(p.dialogos(), QStringLiteral("Su archivo Master check con fecha ") + anterior +
+                                QStringLiteral(" estaba desacualizado!\r\n\r\nen la web tiene fecha: ") +
+                                rt::textoFecha(web) + QStringLiteral("\r\n\r\nYa está actualizado!"));
+    }
+    if (QFile::exists(p.ruta(QStringLiteral("master.txt"))))
+        CargarListaMaster(p);
+    p.form4().Frame2->setTitle(QStringLiteral("MasterCheck (") + QString::number(p.CantidadMaster) + ')');
+    terminar(p);
+}

@@ -1,0 +1,477 @@
+// The contest window driven through the program object and the manager, as the operator uses it.
+#include "AbrirConcurso.h"
+#include "tests/mainwindow/Principal.h"
+#include "contest/ListaConcurso.h"
+#include "contestadmin/Form7.h"
+#include "platform/Runtime.h"
+#include "settings/Form2.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace concurso;
+using concurso::fila;
+
+namespace {
+void escribir(QLineEdit *campo, const QString &texto) {
+    campo->setFocus();
+    QTest::keyClicks(campo, texto);
+}
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+QList<QStringList> qsos(ProgramaDePrueba &t, const QString &concurso) {
+    QList<QStringList> r;
+    for (const QVariantList &f : t.filas("SELECT Estacion, Banda, Modo, RSE, RSR, Fecha, Hora, MyCall, \"Nombre Log\", Obs, Frecuencia, "
+                   "PvO, Nombre_Sat, Operador FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo<>'' ORDER BY id",
+                   {concurso})) {
+        QStringList l;
+        for (const QVariant &v : f)
+            l << v.toString();
+        r << l;
+    }
+    return r;
+}
+} // namespace
+
+class TstForm4 : public QObject {
+    Q_OBJECT
+private slots:
+    // A serial contest typed from the keyboard: rows, next serial, count, default frequency, focus.
+    void serieDesdeElTeclado() {
+        ProgramaDePrueba t;
+        t->form2().Text3->setText("-3");
+        QString rse1, rse2, rse3, label9, foco, fecha, hora, lcontrol;
+        int filasLista = 0;
+        QString idArriba;
+        const auto r = crear(t, "CQ WW", "Incremental", [&](Form4 &f) {
+            rse1 = f.RSE->text();
+            f.Timer1_Timer();
+            fecha = f.Fecha->text();
+            hora = f.Hora->text();
+            f.Combo1->setCurrentText("CW");
+            f.Combo2->setCurrentText("20m");
+            escribir(f.Corresponsal, "lu2abc");
+            escribir(f.RSR, "15");
+            enter(f.RSR);
+            rse2 = f.RSE->text();
+            lcontrol = f.lcontrol->text();
+            foco = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            f.Combo1->setCurrentText("SSB");
+            escribir(f.Corresponsal, "w1aw");
+            escribir(f.RSR, "7");
+            enter(f.Corresponsal);
+            rse3 = f.RSE->text();
+            label9 = f.Label9->text();
+            filasLista = f.modelo->rowCount();
+            idArriba = f.modelo->celda(0, 9);
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(rse1, QStringLiteral("1"));
+        QCOMPARE(fecha, QStringLiteral("14/12/2026"));
+        QCOMPARE(hora, QStringLiteral("12:00"));
+        QCOMPARE(rse2, QStringLiteral("2"));
+        QCOMPARE(rse3, QStringLiteral("3"));
+        QCOMPARE(lcontrol, QStringLiteral("1"));
+        QCOMPARE(foco, QStringLiteral("Corresponsal"));
+        QCOMPARE(label9, QStringLiteral("2 QSOs"));
+        QCOMPARE(filasLista, 2);
+        QCOMPARE(idArriba, QStringLiteral("W1AW"));
+        const auto filas = qsos(t, "CQ WW");
+        QCOMPARE(filas.size(), 2);
+        QCOMPARE(filas[0], (QStringList{"LU2ABC", "20m", "CW", "1", "15", "20261214", "1200", "LU1AA", "CQ WW",
+                                        "", "14050", "CQ WW", "Incremental", ""}));
+        QCOMPARE(filas[1][2], QStringLiteral("SSB"));
+        QCOMPARE(filas[1][10], QStringLiteral("14200"));
+        QVERIFY(!t->form4Cargado()); // left: unloaded
+        QVERIFY(t.dialogos().texts().contains(" Sale del concurso?"));
+    }
+
+    // A fixed-exchange contest: the same QSO again on the same date, mode and band is not stored.
+    void fijaIdentico() {
+        ProgramaDePrueba t;
+        QString rse, call, label9;
+        int guardados = 0;
+        const auto r = crear(t, "FIJO", "Fija", [&](Form4 &f) {
+            f.Timer1_Timer();
+            QCOMPARE(f.RSE->text(), QString());
+            QCOMPARE(f.Combo1->currentText(), QStringLiteral("SSB"));
+            escribir(f.RSE, "ba");
+            for (int i = 0; i < 2; ++i) {
+                escribir(f.Corresponsal, "w1aw");
+                escribir(f.RSR, "ma");
+                enter(f.RSR);
+            }
+            guardados = int(qsos(t, "FIJO").size());
+            rse = f.RSE->text();
+            call = f.Corresponsal->text();
+            label9 = f.Label9->text();
+            f.Corresponsal->clear();
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(guardados, 1);
+        QCOMPARE(rse, QStringLiteral("BA"));
+        QCOMPARE(call, QStringLiteral("W1AW")); // the entry stays as typed
+        QCOMPARE(label9, QStringLiteral("1 QSOs"));
+        // Reopened, the exchange of its QSOs comes back.
+        QString rseAbierto;
+        abrir(t, "FIJO", [&](Form4 &f) { rseAbierto = f.RSE->text(); });
+        QCOMPARE(rseAbierto, QStringLiteral("BA"));
+    }
+
+    void rechazos_data() {
+        QTest::addColumn<QString>("miSenal");
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<QString>("hora");
+        QTest::addColumn<QString>("senal");
+        QTest::addColumn<QString>("rse");
+        QTest::addColumn<QString>("rsr");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("sin señal propia") << "" << "01/01/2026" << "10:00" << "W1AW" << "1" << "5" << "Falta su Señal Distintiva!" << "";
+        QTest::newRow("sin fecha") << "LU1AA" << "" << "10:00" << "W1AW" << "1" << "5" << "Falta la Fecha!" << "Fecha";
+        QTest::newRow("sin hora") << "LU1AA" << "01/01/2026" << "" << "W1AW" << "1" << "5" << "Falta el QTR!" << "Hora";
+        QTest::newRow("sin corresponsal") << "LU1AA" << "01/01/2026" << "10:00" << "" << "1" << "5" << "" << "Corresponsal";
+        QTest::newRow("sin serie enviada") << "LU1AA" << "01/01/2026" << "10:00" << "W1AW" << "" << "5" << "Falta la Serie Enviada" << "RSE";
+        QTest::newRow("sin serie recibida") << "LU1AA" << "01/01/2026" << "10:00" << "W1AW" << "1" << "" << "" << "RSR";
+        QTest::newRow("fecha nunca revisada") << "LU1AA" << "31/02/2026" << "10:00" << "W1AW" << "1" << "5"
+                                              << "la Fecha 31/02/2026 no es válida!\r\n\r\nFormato: dd/mm/aaaa" << "Fecha";
+        QTest::newRow("hora nunca revisada") << "LU1AA" << "01/01/2026" << "25:00" << "W1AW" << "1" << "5"
+                                             << "la Hora 25:00 no es válida!\r\n\r\nFormato: hh:mm" << "Hora";
+    }
+    void rechazos() {
+        QFETCH(QString, miSenal);
+        QFETCH(QString, fecha);
+        QFETCH(QString, hora);
+        QFETCH(QString, senal);
+        QFETCH(QString, rse);
+        QFETCH(QString, rsr);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, foco);
+        ProgramaDePrueba t;
+        QStringList textos;
+        QString enfocado;
+        const auto r = crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.Check2->setChecked(true);
+            f.Check2_Click();
+            f.Fecha->setText(fecha);
+            f.Hora->setText(hora);
+            f.Corresponsal->setText(senal);
+            f.RSE->setText(rse);
+            f.RSR->setText(rsr);
+            f.Text2->setFocus(); // disabled: the focus stays where it was
+            f.Corresponsal->setFocus();
+            t.dialogos().clear();
+            f.Form_KeyPress();
+            textos = t.dialogos().texts();
+            enfocado = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            f.Corresponsal->clear();
+        }, miSenal);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(textos.value(0), mensaje);
+        if (!foco.isEmpty())
+            QCOMPARE(enfocado, foco);
+        QVERIFY(qsos(t, "C").isEmpty());
+    }
+
+    // A store that fails shows the engine's text and keeps the entry; nothing moves.
+    void guardadoFallido() {
+        ProgramaDePrueba t;
+        t->base().ejecutar("CREATE TRIGGER falla BEFORE INSERT ON Tabla2 WHEN NEW.Estacion='W1AW' "
+                           "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+        QString call, rse, label9;
+        int filas = -1;
+        QStringList textos;
+        crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.Timer1_Timer();
+            escribir(f.Corresponsal, "w1aw");
+            escribir(f.RSR, "5");
+            enter(f.RSR);
+            call = f.Corresponsal->text();
+            rse = f.RSE->text();
+            label9 = f.Label9->text();
+            filas = f.modelo->rowCount();
+            textos = t.dialogos().texts();
+            f.Corresponsal->clear();
+        });
+        QCOMPARE(call, QStringLiteral("W1AW"));
+        QCOMPARE(rse, QStringLiteral("1"));
+        QCOMPARE(label9, QStringLiteral("0 QSOs "));
+        QCOMPARE(filas, 0);
+        QVERIFY(!textos.isEmpty() && textos.first().contains("disco lleno"));
+    }
+
+    // Manual date and time: the field checks on leaving and the typed UTC values stored as typed.
+    void fechaYHoraManual() {
+        ProgramaDePrueba t;
+        QString fechaSinAnio, msgFecha, horaForm, foco;
+        bool relojParado = false;
+        crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.Check2->setChecked(true);
+            f.Check2_Click();
+            relojParado = !f.Timer1->isActive() && f.Fecha->isEnabled();
+            f.Fecha->setText("05/06/");
+            f.Fecha_LostFocus();
+            fechaSinAnio = f.Fecha->text();
+            f.Fecha->setText("31/02/2026");
+            t.dialogos().clear();
+            f.Fecha_LostFocus();
+            msgFecha = t.dialogos().lastText();
+            f.Fecha->setText("01/01/2025");
+            f.Hora->setText("9:05");
+            f.Hora_LostFocus();
+            horaForm = f.Hora->text();
+            f.Corresponsal->setText("W1AW");
+            f.RSR->setText("5");
+            f.Form_KeyPress();
+            foco = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+        });
+        QVERIFY(relojParado);
+        QCOMPARE(fechaSinAnio, QStringLiteral("05/06/2000"));
+        QCOMPARE(msgFecha, QStringLiteral("la Fecha 31/02/2026 no es válida!\r\n\r\nFormato: dd/mm/aaaa"));
+        QCOMPARE(horaForm, QStringLiteral("09:05"));
+        QCOMPARE(foco, QStringLiteral("Hora"));
+        const auto f = qsos(t, "C");
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f[0][5], QStringLiteral("20250101"));
+        QCOMPARE(f[0][6], QStringLiteral("0905"));
+    }
+
+    void relojUTC_data() {
+        QTest::addColumn<QDateTime>("local");
+        QTest::addColumn<QString>("diferencia");
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<QString>("hora");
+        QTest::newRow("fin de año") << QDateTime(QDate(2026, 12, 31), QTime(22, 30, 40)) << "-3" << "01/01/2027" << "01:30";
+        QTest::newRow("día anterior") << QDateTime(QDate(2027, 1, 1), QTime(1, 0)) << "3" << "31/12/2026" << "22:00";
+        QTest::newRow("vacía") << QDateTime(QDate(2026, 3, 1), QTime(8, 15)) << "" << "01/03/2026" << "08:15";
+        QTest::newRow("no numérica") << QDateTime(QDate(2026, 3, 1), QTime(8, 15)) << "abc" << "01/03/2026" << "08:15";
+    }
+    void relojUTC() {
+        QFETCH(QDateTime, local);
+        QFETCH(QString, diferencia);
+        QFETCH(QString, fecha);
+        QFETCH(QString, hora);
+        ProgramaDePrueba t;
+        t.reloj().local = local;
+        t->form2().Text3->setText(diferencia);
+        Form4 &f = t->form4();
+        QVERIFY(!f.Timer1->isActive()); // the clock ticks only while the window is shown
+        f.Timer1_Timer();
+        QCOMPARE(f.Fecha->text(), fecha);
+        QCOMPARE(f.Hora->text(), hora);
+    }
+
+    // The opening step: skipped once after the keyboard window or the macro editor, run again
+    // after the record editor, which the double-click fills from the list row.
+    void aperturaTrasEditor() {
+        ProgramaDePrueba t;
+        fila(t, "C", "Incremental");
+        fila(t, "C", "Incremental", "CW", "40m", "W1AW", "20260101", "1000", "1", "5");
+        fila(t, "C", "Incremental", "CW", "20m", "K1AB", "20260101", "1100", "2", "7");
+        t->base().ejecutar("UPDATE Tabla2 SET Frecuencia='14033' WHERE Estacion='K1AB'");
+        int velTeclado = 0, velMacros = 0, velEditor = 0;
+        bool flagsLimpias = false, suspendidoEnEditor = false, suspendidoDespues = true;
+        QString titulo, posicion, banda, modo, khz, rsr, rse, concurso, rseAbierto;
+        crear(t, "X", "Incremental", [](Form4 &) {}); // another contest first: the window is loaded afresh
+        abrir(t, "C", [&](Form4 &f) {
+            rseAbierto = f.RSE->text();
+            f.HScroll1->setValue(30);
+            t->TecladoCWCerrado = true;
+            t->DetenerCW = true;
+            f.Form_Activate();
+            velTeclado = f.HScroll1->value();
+            t->MacrosEditadas = true;
+            f.Form_Activate();
+            velMacros = f.HScroll1->value();
+            flagsLimpias = !t->TecladoCWCerrado && !t->MacrosEditadas && !t->DetenerCW;
+            f.ListView2->setCurrentIndex(f.modelo->index(1, 0));
+            const auto r = correrModal([&] { return t->form7Cargado() ? &t->form7() : nullptr; }, [] { return true; },
+                                       [&] {
+                                           Form7 &e = t->form7();
+                                           suspendidoEnEditor = t->SuspenderCambioModo;
+                                           titulo = e.windowTitle();
+                                           posicion = e.Label11->text();
+                                           banda = e.Combo1->currentText();
+                                           modo = e.Combo2->currentText();
+                                           khz = e.Text3->text();
+                                           rsr = e.Text7->text();
+                                           rse = e.Text6->text();
+                                           concurso = e.Label3->text();
+                                           e.reject();
+                                       },
+                                       [&] { f.ListView2_DblClick(); });
+            QVERIFY(r.corrio);
+            velEditor = f.HScroll1->value();
+            suspendidoDespues = t->SuspenderCambioModo;
+        });
+        QCOMPARE(rseAbierto, QStringLiteral("3"));
+        QCOMPARE(velTeclado, 30);
+        QCOMPARE(velMacros, 30);
+        QVERIFY(flagsLimpias);
+        QVERIFY(suspendidoEnEditor);
+        QCOMPARE(velEditor, 20);
+        QVERIFY(!suspendidoDespues);
+        const QString idW1 = t.filas("SELECT id FROM Tabla2 WHERE Estacion='W1AW'")[0][0].toString();
+        QCOMPARE(titulo, QStringLiteral("Edición de Registro #") + idW1);
+        QCOMPARE(posicion, QStringLiteral("2"));
+        QCOMPARE(banda, QStringLiteral("40m"));
+        QCOMPARE(modo, QStringLiteral("CW"));
+        QCOMPARE(rse, QStringLiteral("1"));
+        QCOMPARE(rsr, QStringLiteral("5"));
+        QCOMPARE(concurso, QStringLiteral("C"));
+        QCOMPARE(khz, QString()); // the row's own frequency, empty here
+    }
+
+    // F12's opening of the newest QSO, and nothing for a contest without QSOs.
+    void editarUltimo() {
+        ProgramaDePrueba t;
+        QString titulo, posicion, khz;
+        bool abiertoSinQSOs = true;
+        crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.EditarUltimoQSOConcurso();
+            abiertoSinQSOs = t->form7Cargado() && t->form7().isVisible();
+            f.Timer1_Timer();
+            f.Combo1->setCurrentText("DG");
+            escribir(f.Corresponsal, "w1aw");
+            escribir(f.RSR, "5");
+            enter(f.RSR);
+            correrModal([&] { return t->form7Cargado() ? &t->form7() : nullptr; }, [] { return true; },
+                        [&] {
+                            titulo = t->form7().windowTitle();
+                            posicion = t->form7().Label11->text();
+                            khz = t->form7().Text3->text();
+                            t->form7().reject();
+                        },
+                        [&] { f.EditarUltimoQSOConcurso(); });
+        });
+        QVERIFY(!abiertoSinQSOs);
+        QCOMPARE(titulo, "Edición de Registro #" + t.filas("SELECT max(id) FROM Tabla2")[0][0].toString());
+        QCOMPARE(posicion, QStringLiteral("1"));
+        QCOMPARE(khz, QStringLiteral("3510"));
+    }
+
+    // Both ways out, with their questions; leaving saves varCW.cfg and unloads the window.
+    void salidas() {
+        ProgramaDePrueba t;
+        t->CantidadMaster = 7;
+        t->FechaMaster = QDate(2025, 1, 1);
+        bool abiertaTrasNo = false, abiertaTrasNoMenu = false, escSinPreguntas = false;
+        QString call;
+        QStringList preguntas;
+        crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.Combo3->setCurrentText("ttyS0");
+            f.Check4->setChecked(true);
+            f.Corresponsal->setText("W1AW");
+            t.dialogos().clear();
+            t.dialogos().answers = {MsgResult::No};
+            f.close();
+            abiertaTrasNo = f.isVisible();
+            call = f.Corresponsal->text();
+            t.dialogos().answers = {MsgResult::Yes, MsgResult::No};
+            f.sdc_Click();
+            abiertaTrasNoMenu = f.isVisible();
+            preguntas = t.dialogos().texts();
+            t.dialogos().clear();
+            QTest::keyClick(f.Corresponsal, Qt::Key_Escape);
+            QTest::keyClick(&f, Qt::Key_Escape);
+            escSinPreguntas = t.dialogos().shown.isEmpty() && f.isVisible();
+            t.dialogos().answers = {MsgResult::Yes, MsgResult::Yes};
+            f.close();
+        });
+        QVERIFY(abiertaTrasNo);
+        QCOMPARE(call, QStringLiteral("W1AW"));
+        QVERIFY(abiertaTrasNoMenu);
+        QVERIFY(escSinPreguntas); // Esc does not leave the contest
+        QCOMPARE(preguntas, (QStringList{"W1AW sin registrar, lo descarta?", "W1AW sin registrar, lo descarta?",
+                                         " Sale del concurso?"}));
+        QVERIFY(!t->form4Cargado());
+        QCOMPARE(t.leer("varCW.cfg"), QByteArray("ttyS0\r\n0\r\n"));
+        QVERIFY(t->form1().isVisible()); // back to full size
+        // Loaded afresh for the next contest, with the master count and the saved port.
+        QString titulo, puerto;
+        bool rts = false;
+        crear(t, "D", "Incremental", [&](Form4 &f) {
+            titulo = f.Frame2->title();
+            puerto = f.Combo3->currentText();
+            rts = f.Check4->isChecked();
+        });
+        QCOMPARE(titulo, QStringLiteral("MasterCheck (7)"));
+        QCOMPARE(puerto, QStringLiteral("ttyS0"));
+        QVERIFY(rts);
+    }
+
+    void eleccionDePuerto_data() {
+        QTest::addColumn<QByteArray>("varcw");
+        QTest::addColumn<QStringList>("fallan");
+        QTest::addColumn<QString>("elegido");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("sin archivo") << QByteArray() << QStringList() << "NINGUNO" << "";
+        QTest::newRow("puerto presente") << QByteArray("ttyS1\r\n1\r\n") << QStringList() << "ttyS1" << "";
+        QTest::newRow("puerto que no está") << QByteArray("COM3\r\n1\r\n") << QStringList() << "NINGUNO"
+                                            << "COM3\nEl puerto no existe en este equipo.";
+        QTest::newRow("puerto que falla") << QByteArray("ttyS1\r\n1\r\n") << QStringList{"ttyS1"} << "NINGUNO"
+                                          << "No se puede abrir el puerto ttyS1:\r\nNo se puede abrir el puerto ttyS1";
+    }
+    void eleccionDePuerto() {
+        QFETCH(QByteArray, varcw);
+        QFETCH(QStringList, fallan);
+        QFETCH(QString, elegido);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t;
+        if (!varcw.isNull())
+            t.escribir("varCW.cfg", varcw);
+        t.puertos().failingPorts = fallan;
+        QString puerto;
+        bool dtr = false, abierto = false;
+        QStringList textos;
+        crear(t, "C", "Incremental", [&](Form4 &f) {
+            puerto = f.Combo3->currentText();
+            dtr = f.Check3->isChecked();
+            abierto = f.puertoCW() && f.puertoCW()->isOpen();
+            textos = t.dialogos().texts();
+        });
+        QCOMPARE(puerto, elegido);
+        QVERIFY(dtr);
+        QCOMPARE(abierto, elegido != "NINGUNO");
+        QCOMPARE(textos.value(0), mensaje);
+        QVERIFY(t.dialogos().texts().count(mensaje) <= 1 || mensaje.isEmpty());
+        if (elegido != "NINGUNO") {
+            // Opened with both lines off; leaving closes it with both lines off.
+            QCOMPARE(t.puertos().events.first().line, QStringLiteral("OPEN"));
+            QVERIFY(!t.puertos().rts(elegido) && !t.puertos().dtr(elegido));
+            QCOMPARE(t.puertos().events.last().line, QStringLiteral("CLOSE"));
+            for (const auto &e : t.puertos().events)
+                QVERIFY2(!(e.on && (e.line == "RTS" || e.line == "DTR")), "a line was switched on");
+        }
+    }
+
+    // Start-up with master.txt loads the window hidden: controls only, no file, no port.
+    void cargaOcultaAlArrancar() {
+        ProgramaDePrueba t;
+        prueba::escribirConfig(t);
+        t.escribir("master.txt", "#02/05/2023\r\nLU1ABC\r\nLU2DEF\r\n");
+        t.escribir("varCW.cfg", "ttyS0\r\n1\r\n");
+        prueba::cargar(t);
+        QVERIFY(t->form4Cargado());
+        Form4 &f = t->form4();
+        QVERIFY(!f.isVisible());
+        QVERIFY(!f.Timer1->isActive());
+        QCOMPARE(f.Frame2->title(), QStringLiteral("MasterCheck (2)"));
+        QVERIFY(t.puertos().events.isEmpty());
+        QVERIFY(!QFile::exists(t.ruta("macros_concurso_3.cfg")));
+        QCOMPARE(f.Combo3->count(), 0);
+    }
+};
+
+QTEST_MAIN(TstForm4)
+#include "tst_form4.moc"

@@ -1,0 +1,144 @@
+// Transfer of a contest into the main log and its deletion, from the contest window's menu.
+#include "AbrirConcurso.h"
+#include "contest/ListaConcurso.h"
+#include "mainwindow/Form1.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+using concurso::fila;
+
+namespace {
+void logPrincipal(ProgramaDePrueba &t) {
+    t->NombreLogActual = "Diario";
+    t->form1().Label6->setText("Log: Diario, con 0 QSOs");
+    t->form1().Frame1->setTitle("Diario");
+}
+
+void contestConQSOs(ProgramaDePrueba &t) {
+    fila(t, "C", "Incremental");
+    fila(t, "C", "Incremental", "CW", "20m", "W1AW", "20260102", "0930", "1", "5");
+    fila(t, "C", "Incremental", "SSB", "40m", "K1AB", "20260102", "0940", "2", "7");
+    fila(t, "C", "Incremental", "DG", "10m", "K2AB", "20260102", "0950", "3", "9");
+    fila(t, "C", "Incremental", "CW", "20m", "W1AW", "20260102", "0930", "4", "5"); // the same QSO again
+    fila(t, "OTRO", "Fija", "CW", "20m", "W9XX", "20260102", "0930", "MA", "NH");
+}
+
+QList<QStringList> principal(ProgramaDePrueba &t) {
+    QList<QStringList> r;
+    for (const QVariantList &f :
+         t.filas("SELECT Estacion, MyCall, Modo, Banda, RSE, RSR, Fecha, Hora, Frecuencia, Obs, \"Nombre Log\", PvO "
+                 "FROM Tabla1 WHERE Modo<>'' ORDER BY id")) {
+        QStringList l;
+        for (const QVariant &v : f)
+            l << v.toString();
+        r << l;
+    }
+    return r;
+}
+} // namespace
+
+class TstTransferencia : public QObject {
+    Q_OBJECT
+private slots:
+    void transferir() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        contestConQSOs(t);
+        QStringList primera, segunda;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp->trigger();
+            primera = t.dialogos().texts();
+            t.dialogos().clear();
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp_Click();
+            segunda = t.dialogos().texts();
+        });
+        QCOMPARE(primera, (QStringList{"Pasa el log de concurso C con 4 QSOs \r\nal log base Diario?",
+                                       "Transferencia:\r\nCopiados: 3\r\nDuplicados: 1"}));
+        QCOMPARE(segunda.value(1), QStringLiteral("Transferencia:\r\nCopiados: 0\r\nDuplicados: 4"));
+        const auto filas = principal(t);
+        QCOMPARE(filas.size(), 3);
+        QCOMPARE(filas[0], (QStringList{"W1AW", "LU1AA", "CW", "20m", "599", "599", "02/01/2026", "09:30:00",
+                                        "14.000", "Concurso C", "Diario", "1"}));
+        QCOMPARE(filas[1][4], QStringLiteral("59"));
+        QCOMPARE(filas[1][8], QStringLiteral("7.000"));
+        QCOMPARE(filas[2][4], QStringLiteral("599"));
+        QCOMPARE(filas[2][8], QStringLiteral("28.000"));
+        QCOMPARE(t->form1().ListView2->topLevelItemCount(), 3); // page 1 reloaded
+    }
+
+    void rechazosYNo() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        contestConQSOs(t);
+        QStringList sinQSOs;
+        concurso::crear(t, "VACIO", "Incremental", [&](Form4 &f) {
+            f.tbp_Click();
+            sinQSOs = t.dialogos().texts();
+            t.dialogos().clear();
+        });
+        QCOMPARE(sinQSOs, QStringList{"el log de concurso VACIO no tiene QSOs para pasar al log Base Diario"});
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::No};
+            f.tbp_Click();
+            t.dialogos().answers = {MsgResult::No};
+            f.elo_Click();
+        });
+        QVERIFY(principal(t).isEmpty());
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla2 WHERE \"Nombre Log\"='C'")[0][0].toInt(), 5);
+    }
+
+    // An insert that fails half-way leaves the main log as it was and shows the engine's text.
+    void transferenciaFallida() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        contestConQSOs(t);
+        t->base().ejecutar("CREATE TRIGGER falla BEFORE INSERT ON Tabla1 WHEN NEW.Estacion='K2AB' "
+                           "BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
+        QStringList textos;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp_Click();
+            textos = t.dialogos().texts();
+        });
+        QVERIFY(principal(t).isEmpty());
+        QCOMPARE(textos.size(), 2);
+        QVERIFY(textos[1].contains("sin espacio"));
+        QVERIFY(!textos.join('|').contains("Transferencia:"));
+    }
+
+    // The deletion removes the contest, header included, and unloads the window.
+    void eliminar() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        contestConQSOs(t);
+        QStringList textos;
+        const auto r = concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.elo->trigger();
+            textos = t.dialogos().texts();
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(textos, QStringList{"Elimina log C?"});
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla2 WHERE \"Nombre Log\"='C'")[0][0].toInt(), 0);
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla2 WHERE \"Nombre Log\"='OTRO'")[0][0].toInt(), 1);
+        QVERIFY(!t->form4Cargado());
+        QVERIFY(t->form1().isVisible());
+        // The next contest starts from a fresh window.
+        int filas = -1;
+        QString label9;
+        concurso::crear(t, "NUEVO", "Incremental", [&](Form4 &f) {
+            filas = f.modelo->rowCount();
+            label9 = f.Label9->text();
+        });
+        QCOMPARE(filas, 0);
+        QCOMPARE(label9, QStringLiteral("0 QSOs "));
+    }
+};
+
+QTEST_MAIN(TstTransferencia)
+#include "tst_transferencia.moc"
