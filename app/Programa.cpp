@@ -19,10 +19,14 @@
 #include "mainwindow/Form17.h"
 #include "mainwindow/Form3.h"
 #include "platform/QtPlatform.h"
+#include "online/Form18.h"
+#include "online/Form33.h"
+#include "online/Red.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QNetworkAccessManager>
 
 Servicios Servicios::deQt() {
     Servicios s;
@@ -45,6 +49,8 @@ Programa::~Programa() {
     form21_.reset();
     form12_.reset();
     form15_.reset();
+    form33_.reset();
+    form18_.reset();
     form13_.reset();
     form9_.reset();
     form8_.reset();
@@ -61,7 +67,23 @@ Programa::~Programa() {
     form1_.reset();
     // The keyer releases its line and its thread is joined while the serial service still exists.
     manipulador_.reset();
+    qDeleteAll(canales_); // before the client they use
+    canales_.clear();
+    red_.reset();
     base_.cerrar();
+}
+
+QNetworkAccessManager &Programa::red() {
+    if (!red_)
+        red_ = std::make_unique<QNetworkAccessManager>();
+    return *red_;
+}
+
+CanalWeb &Programa::canal(const QString &nombre) {
+    CanalWeb *&c = canales_[nombre];
+    if (!c)
+        c = new CanalWeb(red(), nombre);
+    return *c;
 }
 
 void Programa::ceder() { QCoreApplication::processEvents(); }
@@ -170,6 +192,18 @@ Form17 &Programa::form17() {
     if (!form17_)
         form17_ = std::make_unique<Form17>(*this);
     return *form17_;
+}
+
+Form33 &Programa::form33() {
+    if (!form33_)
+        form33_ = std::make_unique<Form33>(*this);
+    return *form33_;
+}
+
+Form18 &Programa::form18() {
+    if (!form18_)
+        form18_ = std::make_unique<Form18>(form1_.get());
+    return *form18_;
 }
 
 Form9 &Programa::form9() {

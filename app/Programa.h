@@ -3,6 +3,7 @@
 // services, the log database and every window, created on first use.
 #include "logstore/BaseDatos.h"
 #include "logstore/ReglasSenal.h"
+#include "online/Direcciones.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
@@ -10,6 +11,7 @@
 #include "platform/SerialLines.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,10 @@ class Form21;
 class Form9;
 class Form13;
 class ManipuladorCW;
+class CanalWeb;
+class Form18;
+class Form33;
+class QNetworkAccessManager;
 class Form7;
 class Form8;
 
@@ -114,6 +120,10 @@ public:
     bool form15Cargado() const { return form15_ != nullptr; }
     Form21 &form21(); // help of the import's SOTA/POTA boxes
     bool form21Cargado() const { return form21_ != nullptr; }
+    Form33 &form33();
+    bool form33Cargado() const { return form33_ != nullptr; }
+    Form18 &form18();
+    bool form18Cargado() const { return form18_ != nullptr; }
     // The Cabrillo header dialog: unloaded by its close box.
     Form9 &form9();
     bool form9Cargado() const { return form9_ != nullptr; }
@@ -158,6 +168,31 @@ public:
     bool CancelarImportacion = false;
     bool ReemplazarDuplicados = false;
 
+    // Online services: the one HTTP client, the channels of the hidden browsers (each named
+    // "Form1.WebBrowser2" and the like, made on first use), the service addresses and waits.
+    QNetworkAccessManager &red();
+    CanalWeb &canal(const QString &nombre);
+    DireccionesWeb Direcciones;
+    EsperasWeb Esperas;
+    CuentaHamQTH HamQTH;
+    QString SenalBuscada;
+    bool BusquedaDesdeEditor = false;
+    bool EsperaBusquedaCumplida = true;
+    bool PasoSubida = false;
+    int CuentaCierre = 0;
+    // Shared state of the search window's two uploads.
+    bool RespuestaRecibida = false;
+    bool AbortarSubida = false;
+    QString UltimaRespuestaWeb;
+    quint32 ColorRespuesta = 0;
+    int ErroresPvO = 0;
+    int ErroresEQSL = 0;
+    QString CargadosPvO = QStringLiteral("0");
+    QString DuplicadosPvO = QStringLiteral("0");
+    int CargadosEQSL = 0;
+    int DuplicadosEQSL = 0;
+    bool SubidaLogEnCurso = false; // the whole-log upload is running
+
     // The program's home site: the logo, the master-list update and the version check.
     QString UrlSitio = QStringLiteral("http://www.corvalen.com.ar");
 
@@ -198,6 +233,10 @@ private:
     std::unique_ptr<Form13> form13_;
     std::unique_ptr<Form1> form1_;
     std::unique_ptr<ManipuladorCW> manipulador_;
+    std::unique_ptr<Form33> form33_;
+    std::unique_ptr<Form18> form18_;
+    std::unique_ptr<QNetworkAccessManager> red_;
+    QHash<QString, CanalWeb *> canales_;
     bool terminado_ = false;
 };
 

@@ -73,7 +73,20 @@ void Form13::showEvent(QShowEvent *e) {
     Form_Activate();
 }
 
+void Form13::usarComoProgreso(bool progreso) {
+    usoProgreso_ = progreso;
+    if (progreso) {
+        List1->setGeometry(120 / 15, 120 / 15, 8760 / 15, 5580 / 15);
+        List1->raise();
+        List1->show();
+    } else {
+        List1->setGeometry(9600 / 15, 120 / 15, 6000 / 15, 3900 / 15);
+    }
+}
+
 void Form13::Form_Activate() {
+    if (usoProgreso_)
+        return; // the upload's progress lines; no contest list
     ListView1->clear();
     ListView1->setColumnCount(4);
     ListView1->setHeaderLabels({QStringLiteral("Nombref"), QStringLiteral("Nombre"), QStringLiteral("Tipo"),

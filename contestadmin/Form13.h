@@ -41,6 +41,12 @@ public:
 
     bool analizando() const { return analizando_; }
 
+    // The progress use of the whole-log upload: List1 stands in the visible area, and the
+    // activation neither rebuilds the contest list nor closes the window. The analysis use
+    // (the default) puts List1 back outside.
+    void usarComoProgreso(bool progreso);
+    bool enUsoDeProgreso() const { return usoProgreso_; }
+
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -50,4 +56,5 @@ private:
     Programa &p_;
     ClavesAnalisis claves_;
     bool analizando_ = false;
+    bool usoProgreso_ = false;
 };

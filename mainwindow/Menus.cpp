@@ -116,9 +116,13 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(salir, [this] { f_.salir_Click(); });
     conectarEntrada(cabro, [this] { cabro_Click(p_); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
+    conectarEntrada(aywebo, [this] { f_.aywebo_Click(); });
+    conectarEntrada(ac, [this] { f_.ac_Click(); });
+    // Usable only while its hidden, disabled menu "Pvonet" is: the handler is there for its callers.
+    conectarEntrada(suych, [this] { f_.suych_Click(); });
     conectarEntrada(anacal, [this] { anacal_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {parg, iadif, badif, aywebo, ac})
+    for (QAction *a : {parg, iadif, badif})
         a->setEnabled(false);
     conectarEntrada(iadif, [this] { ::iadif_Click(p_); });
     conectarEntrada(badif, [this] { ::badif_Click(p_); });
@@ -201,6 +205,7 @@ void MenuPrincipal::ppeerr_Click() { p_.form16().exec(); }
 
 void MenuPrincipal::anacal_Click() {
     // Shown modally; the window may unload itself while shown, so nothing is touched afterwards.
+    p_.form13().usarComoProgreso(false);
     p_.form13().exec();
 }
 
