@@ -1,5 +1,6 @@
 #include "Programa.h"
 
+#include "awards/Form14.h"
 #include "contest/Form4.h"
 #include "search/Form5.h"
 #include "search/Form6.h"
@@ -31,6 +32,7 @@ Programa::Programa(const QString &carpeta, Servicios servicios)
 
 Programa::~Programa() {
     // Windows go first: their teardown may still release lines or read settings.
+    form14_.reset();
     form6_.reset();
     form5_.reset();
     form16_.reset();
@@ -121,5 +123,13 @@ Form17 &Programa::form17() {
         form17_ = std::make_unique<Form17>(*this);
     return *form17_;
 }
+
+Form14 &Programa::form14() {
+    if (!form14_)
+        form14_ = std::make_unique<Form14>(*this);
+    return *form14_;
+}
+
+void Programa::descargarForm14() { form14_.reset(); }
 
 QString PaisDeSenal(Programa &p, const QString &senal) { return p.TablaPrefijos.PaisDeSenal(senal); }

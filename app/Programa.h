@@ -25,6 +25,7 @@ class Form11;
 class Form16;
 class Form5;
 class Form6;
+class Form14;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -86,6 +87,10 @@ public:
     void descargarForm10();
     Form17 &form17();
     bool form17Cargado() const { return form17_ != nullptr; }
+    // The provinces award window: loaded hidden on first use, unloaded when closed.
+    Form14 &form14();
+    bool form14Cargado() const { return form14_ != nullptr; }
+    void descargarForm14();
 
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
@@ -111,8 +116,9 @@ public:
     // hold a contest row's id).
     QString UltimoIdPrincipal;
     bool SaltarRecargaBusqueda = false;
-    long long ContadorQSOs = 0; // rows listed by the last fill of the search list
+    long long ContadorQSOs = 0; // rows listed by the last fill of the search list or the award's source list
     bool ComentarioComoQSLMSG = false;
+    bool LlenandoPremio = false; // the award's source list is being filled
 
 private:
     QString carpeta_;
@@ -127,6 +133,7 @@ private:
     std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form10> form10_;
     std::unique_ptr<Form17> form17_;
+    std::unique_ptr<Form14> form14_;
     std::unique_ptr<Form1> form1_;
     bool terminado_ = false;
 };

@@ -5,6 +5,7 @@
 #include "Logs.h"
 #include "Respaldo.h"
 #include "app/Programa.h"
+#include "awards/Premio.h"
 #include "logstore/Leyenda.h"
 #include "search/Form6.h"
 #include "settings/Configuracion.h"
@@ -112,8 +113,9 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(badeda, [this] { badeda_Click(); });
     conectarEntrada(salir, [this] { f_.salir_Click(); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
+    conectarEntrada(parg, [this] { parg_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {parg, iadif, cabro, anacal, badif, aywebo, ac})
+    for (QAction *a : {iadif, cabro, anacal, badif, aywebo, ac})
         a->setEnabled(false);
 
     for (QLineEdit *campo : f.findChildren<QLineEdit *>())
@@ -215,6 +217,8 @@ void MenuPrincipal::eadif_Click() {
     }
     p_.form6().exec();
 }
+
+void MenuPrincipal::parg_Click() { AbrirPremioDelLog(p_); }
 
 void MenuPrincipal::badeda_Click() { HacerRespaldoBase(p_); }
 
