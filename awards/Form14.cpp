@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 
 namespace {
 const QColor kVerde(0x00, 0x80, 0x00);
@@ -64,7 +65,8 @@ QPixmap logoServicio() {
 }
 } // namespace
 
-QIcon Form14::ImageList1(int numero) {
+namespace {
+QIcon dibujarIcono(int numero) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter g(&pm);
@@ -103,6 +105,13 @@ QIcon Form14::ImageList1(int numero) {
         break;
     }
     return QIcon(pm);
+}
+} // namespace
+
+QIcon Form14::ImageList1(int numero) {
+    // Drawn once and kept for the run (never destroyed after the application).
+    static const auto *iconos = new std::array<QIcon, 3>{dibujarIcono(1), dibujarIcono(2), dibujarIcono(3)};
+    return numero >= 1 && numero <= 3 ? (*iconos)[numero - 1] : QIcon();
 }
 
 Form14::Form14(Programa &p) : p_(p) {

@@ -76,13 +76,15 @@ class FilaFuente {
 public:
     static constexpr int kCeldas = 18;
     FilaFuente() = default;
-    // From the cells of a row; cell 0 is not kept (it is always "nombre1").
-    explicit FilaFuente(const std::array<QStringView, kCeldas> &celdas);
+    // From the cells of a row; cell 0 is not kept (it is always "nombre1"). Cells that are views
+    // into texto are kept in place; the others are added to it.
+    FilaFuente(QString texto, const std::array<QStringView, kCeldas> &celdas);
+    explicit FilaFuente(const std::array<QStringView, kCeldas> &celdas) : FilaFuente(QString(), celdas) {}
     QStringView celda(int c) const;
 
 private:
     QString texto_;
-    std::array<quint32, kCeldas> fin_{}; // fin_[c]: end of cell c in texto_, fin_[0] = 0
+    std::array<quint32, kCeldas> ini_{}, fin_{};
 };
 // The rows of a log that carry a province and a mode (both trimmed), oldest first, shaped for
 // the source list: "dd/mm/yyyy" dates, "hh:mm" times, the worked grid upper-cased, the upload
