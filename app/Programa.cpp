@@ -12,10 +12,14 @@
 #include "mainwindow/Form17.h"
 #include "mainwindow/Form3.h"
 #include "platform/QtPlatform.h"
+#include "online/Form18.h"
+#include "online/Form33.h"
+#include "online/Red.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QNetworkAccessManager>
 
 Servicios Servicios::deQt() {
     Servicios s;
@@ -33,6 +37,8 @@ Programa::Programa(const QString &carpeta, Servicios servicios)
 Programa::~Programa() {
     // Windows go first: their teardown may still release lines or read settings.
     form14_.reset();
+    form33_.reset();
+    form18_.reset();
     form6_.reset();
     form5_.reset();
     form16_.reset();
@@ -43,7 +49,23 @@ Programa::~Programa() {
     form4_.reset();
     form2_.reset();
     form1_.reset();
+    qDeleteAll(canales_); // before the client they use
+    canales_.clear();
+    red_.reset();
     base_.cerrar();
+}
+
+QNetworkAccessManager &Programa::red() {
+    if (!red_)
+        red_ = std::make_unique<QNetworkAccessManager>();
+    return *red_;
+}
+
+CanalWeb &Programa::canal(const QString &nombre) {
+    CanalWeb *&c = canales_[nombre];
+    if (!c)
+        c = new CanalWeb(red(), nombre);
+    return *c;
 }
 
 void Programa::ceder() { QCoreApplication::processEvents(); }
@@ -131,5 +153,17 @@ Form14 &Programa::form14() {
 }
 
 void Programa::descargarForm14() { form14_.reset(); }
+
+Form33 &Programa::form33() {
+    if (!form33_)
+        form33_ = std::make_unique<Form33>(*this);
+    return *form33_;
+}
+
+Form18 &Programa::form18() {
+    if (!form18_)
+        form18_ = std::make_unique<Form18>(form1_.get());
+    return *form18_;
+}
 
 QString PaisDeSenal(Programa &p, const QString &senal) { return p.TablaPrefijos.PaisDeSenal(senal); }

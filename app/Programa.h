@@ -3,6 +3,7 @@
 // services, the log database and every window, created on first use.
 #include "logstore/BaseDatos.h"
 #include "logstore/ReglasSenal.h"
+#include "online/Direcciones.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
@@ -10,6 +11,7 @@
 #include "platform/SerialLines.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,10 @@ class Form16;
 class Form5;
 class Form6;
 class Form14;
+class CanalWeb;
+class Form18;
+class Form33;
+class QNetworkAccessManager;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -91,6 +97,10 @@ public:
     Form14 &form14();
     bool form14Cargado() const { return form14_ != nullptr; }
     void descargarForm14();
+    Form33 &form33();
+    bool form33Cargado() const { return form33_ != nullptr; }
+    Form18 &form18();
+    bool form18Cargado() const { return form18_ != nullptr; }
 
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
@@ -120,6 +130,31 @@ public:
     bool ComentarioComoQSLMSG = false;
     bool LlenandoPremio = false; // the award's source list is being filled
 
+    // Online services: the one HTTP client, the channels of the hidden browsers (each named
+    // "Form1.WebBrowser2" and the like, made on first use), the service addresses and waits.
+    QNetworkAccessManager &red();
+    CanalWeb &canal(const QString &nombre);
+    DireccionesWeb Direcciones;
+    EsperasWeb Esperas;
+    CuentaHamQTH HamQTH;
+    QString SenalBuscada;
+    bool BusquedaDesdeEditor = false;
+    bool EsperaBusquedaCumplida = true;
+    bool PasoSubida = false;
+    int CuentaCierre = 0;
+    // Shared state of the search window's two uploads.
+    bool RespuestaRecibida = false;
+    bool AbortarSubida = false;
+    QString UltimaRespuestaWeb;
+    quint32 ColorRespuesta = 0;
+    int ErroresPvO = 0;
+    int ErroresEQSL = 0;
+    QString CargadosPvO = QStringLiteral("0");
+    QString DuplicadosPvO = QStringLiteral("0");
+    int CargadosEQSL = 0;
+    int DuplicadosEQSL = 0;
+    bool SubidaLogEnCurso = false; // the whole-log upload is running
+
 private:
     QString carpeta_;
     Servicios servicios_;
@@ -134,7 +169,11 @@ private:
     std::unique_ptr<Form10> form10_;
     std::unique_ptr<Form17> form17_;
     std::unique_ptr<Form14> form14_;
+    std::unique_ptr<Form33> form33_;
+    std::unique_ptr<Form18> form18_;
     std::unique_ptr<Form1> form1_;
+    std::unique_ptr<QNetworkAccessManager> red_;
+    QHash<QString, CanalWeb *> canales_;
     bool terminado_ = false;
 };
 

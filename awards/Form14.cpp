@@ -3,8 +3,16 @@
 #include "ModeloFuente.h"
 #include "app/Programa.h"
 #include "logstore/BaseDatos.h"
+#include "online/Red.h"
+#include "settings/Form2.h"
+#include "settings/ReglasAjustes.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QUrl>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -170,6 +178,8 @@ Form14::Form14(Programa &p) : p_(p) {
     Command1->setText(QStringLiteral("Miembros"));
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    WebBrowser1 = &p.canal(QStringLiteral("Form14.WebBrowser1"));
 
     Frame5 = control<QGroupBox>(this, "Frame5");
     Frame5->setTitle(QStringLiteral("Miembros de PvO"));
@@ -358,11 +368,85 @@ void Form14::ListView2_ColumnClick(int columna) {
     ListView2->header()->setSortIndicator(columna, orden_);
 }
 
-void Form14::Command1_Click() {}
+void Form14::Command1_Click() {
+    Command1->setEnabled(false);
+    Frame5->show();
+    Form2 &f2 = p_.form2();
+    p_.SegundosEspera = 0;
+    f2.Timer1->start();
+    p_.ceder();
+
+    RespuestaWeb respuesta;
+    bool llego = false;
+    const auto c = connect(WebBrowser1, &CanalWeb::completo, this, [&](const RespuestaWeb &r) {
+        respuesta = r;
+        llego = true;
+    });
+    // The channel's own limit only backs up the 15 ticks of the settings window's timer.
+    esperandoMiembros_ = true;
+    WebBrowser1->navegar(QUrl(p_.Direcciones.pvoMiembros + QStringLiteral("/php/corvalen55.php?")),
+                         16 * f2.Timer1->interval() + 1000);
+    while (!llego && p_.SegundosEspera < 15 && !cierrePendiente_ && !p_.terminado())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    esperandoMiembros_ = false;
+    disconnect(c);
+    f2.Timer1->stop();
+    p_.SegundosEspera = 0;
+    if (!llego || respuesta.vencida) {
+        WebBrowser1->detener(); // a reply coming later is never read
+        if (cierrePendiente_ || p_.terminado()) {
+            terminarCierrePendiente();
+            return;
+        }
+        aviso(p_.dialogos(), QStringLiteral("No parace haber conexión con internet!"));
+        return;
+    }
+    const QString texto = TextoDeRespuesta(respuesta.cuerpo, respuesta.tipo);
+    p_.ceder();
+    // A reply without the markers where the line needs them adds nothing.
+    if (const std::optional<QString> linea = premio::LineaMiembros(texto)) {
+        List3->addItem(*linea);
+        List3->setCurrentRow(List3->count() - 1);
+    }
+    p_.ceder();
+    terminarCierrePendiente();
+}
+
+void Form14::terminarCierrePendiente() {
+    if (!cierrePendiente_)
+        return;
+    cierrePendiente_ = false;
+    // Queued: the window goes once the members query has returned.
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
 
 void Form14::Command2_Click() {
     Command1->setEnabled(true);
     Frame5->hide();
 }
 
-void Form14::Image4_DblClick() {}
+void Form14::Image4_DblClick() { p_.escritorio().openUrl(QUrl(p_.Direcciones.pvoInicio)); }
+
+void Form14::closeEvent(QCloseEvent *e) {
+    if (esperandoMiembros_) {
+        // The members query is waiting: it ends its wait and the window closes right after.
+        cierrePendiente_ = true;
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void Form14::done(int r) {
+    if (esperandoMiembros_) {
+        cierrePendiente_ = true;
+        return;
+    }
+    QDialog::done(r);
+}
+
+void Form14::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape)
+        return; // the window closes only by its close box
+    QDialog::keyPressEvent(e);
+}

@@ -46,6 +46,7 @@ public:
     QPushButton *Command2;
     QTreeView *ListView1; // the source list
     ModeloFuente *modelo; // the rows of ListView1
+    CanalWeb *WebBrowser1; // the members query's channel
 
     // The grid icons 1 worked, 2 uploaded, 3 confirmed (16 x 16).
     static QIcon ImageList1(int numero);
@@ -71,12 +72,18 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void done(int r) override;
 
 private:
     void activacionDelPrograma(QWindow *foco);
+    void terminarCierrePendiente();
     Programa &p_;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
     bool construyendo_ = false;
     bool recienMostrada_ = false; // the showing built the grid; the activation that follows does not
     QPointer<QWindow> focoAnterior_;
+    bool esperandoMiembros_ = false; // the members query waits for its reply
+    bool cierrePendiente_ = false;   // a close asked during that wait, carried out after it
 };

@@ -7,6 +7,7 @@
 #include "ModoSatelite.h"
 #include "PanelEntrada.h"
 #include "app/Programa.h"
+#include "online/ServiciosForm1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -377,6 +378,7 @@ void Form1::conectar() {
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
     connect(Timer7, &QTimer::timeout, this, &Form1::Timer7_Timer);
+    ConectarServiciosWeb(*this);
 
     connect(Corresponsal, &QLineEdit::textChanged, this, &Form1::Corresponsal_Change);
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);

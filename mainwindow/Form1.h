@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
+struct RespuestaWeb;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -192,6 +193,24 @@ public:
     void Command13_Click();
     void Command14_Click();
     void Command7_Click();
+
+    // Online lookups, version check, presence reports and the whole-log upload (online/).
+    void Command12_Click(); // HamQTH login, reached by nothing
+    void Command10_Click(); // home page and closing countdown, reached by nothing
+    void WebBrowser1_DownloadComplete();
+    void WebBrowser2_DownloadComplete(const RespuestaWeb &r);
+    void WebBrowser2_DocumentComplete(const RespuestaWeb &r);
+    void WebBrowser3_DocumentComplete(const RespuestaWeb &r);
+    void WebBrowser5_DocumentComplete(const RespuestaWeb &r);
+    void Timer4_Timer();
+    void Timer5_Timer();
+    void Timer6_Timer();
+    void Timer8_Timer();
+    void Timer10_Timer();
+    void ac_Click();
+    void aywebo_Click();
+    void suych_Click();
+    void AbrirAyudaPDF();
     LlamadorCQ &llamador() { return *llamador_; }
 
     // Paging and row actions.

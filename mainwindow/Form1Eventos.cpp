@@ -549,8 +549,6 @@ void Form1::Command2_Click() {
 }
 
 // The lookups of the call come with the online services.
-void Form1::Command13_Click() {}
-void Form1::Command14_Click() {}
 void Form1::Command7_Click() { MostrarQSOsAnteriores(p_); }
 
 void Form1::editarUltimoQSO() {

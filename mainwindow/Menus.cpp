@@ -114,8 +114,12 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(salir, [this] { f_.salir_Click(); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
     conectarEntrada(parg, [this] { parg_Click(); });
+    conectarEntrada(aywebo, [this] { f_.aywebo_Click(); });
+    conectarEntrada(ac, [this] { f_.ac_Click(); });
+    // Usable only while its hidden, disabled menu "Pvonet" is: the handler is there for its callers.
+    conectarEntrada(suych, [this] { f_.suych_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {iadif, cabro, anacal, badif, aywebo, ac})
+    for (QAction *a : {iadif, cabro, anacal, badif})
         a->setEnabled(false);
 
     for (QLineEdit *campo : f.findChildren<QLineEdit *>())
@@ -227,7 +231,7 @@ void MenuPrincipal::acerca_Click() {
     p_.descargarForm10(); // the next opening loads it afresh
 }
 
-void MenuPrincipal::Image1_DblClick() { p_.escritorio().openUrl(QUrl(UrlSitio)); }
+void MenuPrincipal::Image1_DblClick() { p_.escritorio().openUrl(QUrl(p_.Direcciones.sitio)); }
 
 void MenuPrincipal::Label19_DblClick() {
     const QString lista = p_.ruta(QStringLiteral("summitslist_Arg.csv"));

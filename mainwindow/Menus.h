@@ -43,9 +43,6 @@ public:
     // True when the entry can be used now: it and every menu holding it are visible and enabled.
     static bool usable(const QAction *entrada);
 
-    // The program's home site, opened by a double-click on the logo.
-    QString UrlSitio = QStringLiteral("http://www.corvalen.com.ar");
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 

@@ -23,6 +23,7 @@ MsgResult QtDialogs::message(const QString &text, MsgStyle style, MsgButtons but
                              MsgResult defaultButton) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(tituloOr(title));
+    box.setTextFormat(Qt::PlainText); // service replies are shown, never rendered
     box.setText(text);
     switch (style) {
     case MsgStyle::Exclamation: box.setIcon(QMessageBox::Warning); break;

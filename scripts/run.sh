@@ -3,6 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# The online services speak HTTPS, which needs the system's certificate store.
+if ! dpkg-query -W -f='${Status}' ca-certificates 2>/dev/null | grep -q "install ok installed"; then
+  echo "Installing: ca-certificates"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends ca-certificates
+fi
 DEST="${CORVALEN_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/corvalen-pellmar}"
 mkdir -p "$DEST"
 install -m 755 build/corvalen "$DEST/corvalen"

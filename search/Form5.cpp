@@ -1,3 +1,4 @@
+#include "online/ServiciosForm1.h"
 #include "Form5.h"
 
 #include "app/Programa.h"
@@ -383,7 +384,7 @@ void Form5::Command1_Click() { GuardarQSOEditado(p_); }
 void Form5::Command2_Click() { EliminarQSOEditado(p_); }
 
 // The online lookups start from these buttons once their module is in place.
-void Form5::Command3_Click() {}
-void Form5::Command13_Click() {}
+void Form5::Command3_Click() { BuscarEnPvODesdeEditor(p_, Text2->text()); }
+void Form5::Command13_Click() { BuscarEnQRZDesdeEditor(p_, Text2->text()); }
 
 void Form5::Command4_Click() { TarjetaQSLDelEditor(p_); }

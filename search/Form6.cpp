@@ -1,3 +1,4 @@
+#include "online/Red.h"
 #include "Form6.h"
 
 #include "Busqueda.h"
@@ -301,6 +302,9 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(5000);
+    WebBrowser1 = new QWidget(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->hide();
 
     // Handlers. Values put in by code raise them too.
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
@@ -321,6 +325,12 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    connect(&p_.canal(QStringLiteral("Form6.WebBrowser1")), &CanalWeb::completo, this,
+            [this](const RespuestaWeb &r) { WebBrowser1_NavigateComplete2(r); });
+    subidasDisponibles = true;
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,
             [this](int seccion) { ListView2_ColumnClick(seccion + 1); });
     connect(ListView2, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(); });
@@ -470,6 +480,8 @@ void Form6::keyPressEvent(QKeyEvent *e) {
 }
 
 void Form6::closeEvent(QCloseEvent *e) {
+    if (subiendo_)
+        p_.AbortarSubida = true; // the upload stops after the reply in flight, then the window closes
     if (ocupado_) {
         // A fill or a search in progress finishes first; the window closes right after it.
         cierrePendiente_ = true;
@@ -679,6 +691,8 @@ void Form6::Command5_Click() {
 void Form6::Command7_Click() { Frame5->hide(); }
 
 void Form6::ListView2_ColumnClick(int posicion) {
+    if (ocupado_)
+        return;
     // "ID" sorts by its number; the order flips with every click, whichever column.
     const int columna = posicion - 1;
     const Qt::SortOrder orden =

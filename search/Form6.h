@@ -20,6 +20,8 @@ class QTextEdit;
 class QTimer;
 class QTreeView;
 struct FiltrosBusqueda;
+struct RespuestaWeb;
+class QUrl;
 
 // A filter box: its key rule and its handler for leaving the box.
 class CajaBusqueda : public QLineEdit {
@@ -110,6 +112,7 @@ public:
     QPushButton *Command7; // "Cerrar"
     QTimer *Timer1; // satellite picture, 250 ms
     QTimer *Timer2; // upload reply time-out, 5,000 ms
+    QWidget *WebBrowser1; // the uploads' browser: names their channel, never shown
 
     // The upload buttons follow the count rule only once the uploads exist.
     bool subidasDisponibles = false;
@@ -146,6 +149,12 @@ public:
     void Command7_Click(); // "Cerrar" of the upload panel
     void ListView2_ColumnClick(int posicion); // the header's position, from 1
     void ListView2_DblClick();
+    // The uploads of the listed QSOs (online/).
+    void Command6_Click(); // "Subir a PvO"
+    void Command8_Click(); // "Subir a eQSL"
+    void WebBrowser1_NavigateComplete2(const RespuestaWeb &r);
+    void Timer2_Timer();
+    bool subiendo() const { return subiendo_; }
 
     // Rewrites or removes the list row of this QSO after the editor stored or deleted it.
     void refrescarFila(long long id);
@@ -163,6 +172,11 @@ private:
     Programa &p_;
     bool ocupado_ = false;         // a fill or a search is running; the controls are disabled
     bool cierrePendiente_ = false; // a close was asked while busy
+    bool subiendo_ = false;        // an upload is running
+    int cuentaSubida() const;
+    bool prepararSubida(const QString &usuario, const QString &clave, int *cuenta);
+    void terminarSubida();
+    void esperarRespuesta(const QUrl &url);
 };
 
 // Called by the QSO editor after it stored or deleted a QSO opened from the search list:

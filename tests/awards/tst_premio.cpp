@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "../mainwindow/Principal.h"
 #include "../search/LogDeBusqueda.h"
 #include "../search/VentanaModal.h"
+#include "TestHttpServer.h"
 #include "awards/Form14.h"
 #include "awards/ModeloFuente.h"
 #include "awards/ReglasPremio.h"
@@ -24,6 +26,7 @@
 #include "search/Busqueda.h"
 #include "search/Form6.h"
 #include "search/ModeloBusqueda.h"
+#include "settings/Form2.h"
 
 namespace {
 const char *kLog = "../awards/log_premio.txt"; // beside the search fixtures
@@ -93,6 +96,12 @@ QStringList elementos(QListWidget *l) {
     return r;
 }
 
+// The aborted request's connection reaches the server before the server goes.
+bool servidorSinConexiones(TestHttpServer &s) {
+    QTest::qWait(200);
+    return s.findChildren<QTcpSocket *>().isEmpty();
+}
+
 void conectar(ProgramaDePrueba &t) { CrearMenus(t.p(), t->form1()); }
 
 // A program whose current log is the fixture log, its main window started and active.
@@ -128,6 +137,7 @@ private slots:
         QStringList grilla, confirmadas, trabajadas, fuente;
         QString marco2, marco3, titulo;
         QList<QStringList> filas;
+        QSet<QString> colores;
         int filasFuente = -1;
         bool progresoQuitado = false, listaPrincipal = false, grillasVisibles = false, barraOculta = false;
         const CorridaModal r = conPremio(t, [&] {
@@ -147,6 +157,8 @@ private slots:
             }
             for (int c = 0; c < v.modelo->columnCount(); ++c)
                 fuente << v.modelo->headerData(c, Qt::Horizontal).toString();
+            for (int c = 1; c < v.modelo->columnCount(); ++c)
+                colores.insert(v.modelo->index(1, c).data(Qt::ForegroundRole).value<QColor>().name());
             progresoQuitado = f.Label9->isHidden() && f.ProgressBar1->isHidden();
             listaPrincipal = f.ListView2->isVisible();
             grillasVisibles = v.Frame4->isVisible();
@@ -191,6 +203,7 @@ private slots:
         for (const QStringList &fila : filas)
             ids << fila[1];
         QCOMPARE(ids.join(','), QString("30,1,2,3,4,5,6,7,8,9,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29"));
+        QCOMPARE(colores, QSet<QString>({"#004000"})); // every cell dark green
         QVERIFY(!t->form14Cargado()); // closing unloaded it
         // Nothing written to the base.
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1").first().first().toInt(), 30);
@@ -543,6 +556,145 @@ private slots:
         QFETCH(QString, linea);
         const std::optional<QString> r = premio::LineaMiembros(respuesta);
         QCOMPARE(r.value_or("-"), linea);
+    }
+
+    // The members query against the service's members page: one line per reply, selected; the
+    // frame stays open and the button disabled until the frame's close button.
+    void miembros_data() {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("linea"); // "-" for none
+        QTest::newRow("línea") << QByteArray("X nomo:Y ultimar:Z") << 200 << "X Y>Z";
+        QTest::newRow("html") << QByteArray("<html><body>Ana nomo:42 ultimar:LU1AAA &amp; LU2BBB</body></html>") << 200
+                              << "Ana 42>LU1AAA & LU2BBB";
+        QTest::newRow("2000 tras nomo:") << "A nomo:" + QByteArray(1995, 'b') + " ultimar:Z" << 200 << "-";
+        QTest::newRow("C cortada") << "A nomo:" + QByteArray(10, 'b') + " ultimar:" + QByteArray(3000, 'c') << 200
+                                   << "A " + QString(10, 'b') + ">" + QString(2000 - 19, 'c');
+        QTest::newRow("sin marcas") << QByteArray("Bienvenidos") << 200 << "-";
+        QTest::newRow("error 500") << QByteArray("Internal Server Error") << 500 << "-";
+        QTest::newRow("error 500 con marcas") << QByteArray("X nomo:Y ultimar:Z") << 500 << "X Y>Z";
+    }
+    void miembros() {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(int, estado);
+        QFETCH(QString, linea);
+        ProgramaDePrueba t;
+        TestHttpServer s;
+        QVERIFY(s.listen());
+        s.on("/php/corvalen55.php", [&](const TestHttpServer::Request &) {
+            TestHttpServer::Response r;
+            r.status = estado;
+            r.body = cuerpo;
+            r.contentType = cuerpo.startsWith("<html") ? "text/html; charset=utf-8" : "text/plain; charset=utf-8";
+            return r;
+        });
+        t->Direcciones.pvoMiembros = s.baseUrl();
+        t->form2().Timer1->setInterval(200);
+        Form14 &v = t->form14();
+        v.show();
+        for (int vez = 1; vez <= 2; ++vez) {
+            v.Command1_Click();
+            QVERIFY(!v.Frame5->isHidden());
+            QVERIFY(!v.Command1->isEnabled());
+            QVERIFY(!t->form2().Timer1->isActive());
+            QCOMPARE(t->SegundosEspera, 0);
+            QVERIFY(t.dialogos().shown.isEmpty());
+            QCOMPARE(s.requests.size(), vez);
+            QCOMPARE(s.requests.last().method, QByteArray("GET"));
+            QCOMPARE(s.requests.last().target, QByteArray("/php/corvalen55.php?"));
+            if (linea == "-") {
+                QCOMPARE(v.List3->count(), 0);
+            } else {
+                QCOMPARE(v.List3->count(), vez);
+                QCOMPARE(v.List3->item(vez - 1)->text(), linea);
+                QCOMPARE(v.List3->currentRow(), vez - 1);
+                QVERIFY(v.List3->item(vez - 1)->isSelected());
+            }
+            v.Command2_Click();
+            QVERIFY(v.Frame5->isHidden());
+            QVERIFY(v.Command1->isEnabled());
+            QVERIFY(v.Command1->isHidden());
+        }
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1").first().first().toInt(), 0);
+    }
+
+    // A members page that never answers: the wait ends after 15 ticks of the settings window's
+    // timer, whatever that timer was doing before, with the message; a late reply adds nothing.
+    void miembrosSinRespuesta_data() {
+        QTest::addColumn<bool>("relojEnMarcha");
+        QTest::newRow("reloj parado") << false;
+        QTest::newRow("reloj en marcha") << true;
+    }
+    void miembrosSinRespuesta() {
+        QFETCH(bool, relojEnMarcha);
+        ProgramaDePrueba t;
+        TestHttpServer s;
+        QVERIFY(s.listen());
+        s.on("/php/corvalen55.php", [](const TestHttpServer::Request &) {
+            TestHttpServer::Response r;
+            r.body = "X nomo:Y ultimar:Z";
+            r.delayMs = 400; // after the wait
+            return r;
+        });
+        t->Direcciones.pvoMiembros = s.baseUrl();
+        Form2 &f2 = t->form2();
+        f2.Timer1->setInterval(5);
+        if (relojEnMarcha)
+            f2.Timer1->start();
+        t->SegundosEspera = 9;
+        int ticks = 0;
+        connect(f2.Timer1, &QTimer::timeout, [&] { ++ticks; });
+        Form14 &v = t->form14();
+        v.Command1_Click();
+        QCOMPARE(ticks, 15);
+        QCOMPARE(t.dialogos().texts(), QStringList({"No parace haber conexión con internet!"}));
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Exclamation);
+        QVERIFY(!f2.Timer1->isActive());
+        QCOMPARE(t->SegundosEspera, 0);
+        QVERIFY(!v.Frame5->isHidden());
+        QVERIFY(!v.Command1->isEnabled());
+        QTest::qWait(600);
+        QCOMPARE(v.List3->count(), 0);
+    }
+
+    // A close asked while the members query waits ends the wait, then the window closes.
+    void cerrarDuranteMiembros() {
+        ProgramaDePrueba t;
+        QVERIFY(arrancarConLog(t));
+        TestHttpServer s;
+        QVERIFY(s.listen());
+        s.on("/php/corvalen55.php", [](const TestHttpServer::Request &) {
+            TestHttpServer::Response r;
+            r.never = true;
+            return r;
+        });
+        t->Direcciones.pvoMiembros = s.baseUrl();
+        t->form2().Timer1->setInterval(1000);
+        bool cerrada = false;
+        const CorridaModal r = conPremio(t, [&] {
+            QTimer::singleShot(50, [&] { t->form14().close(); });
+            t->form14().Command1_Click();
+            cerrada = true;
+        });
+        QVERIFY(cerrada);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(!r.abiertaTrasPaso);
+        QVERIFY(!t->form14Cargado());
+        QVERIFY(t.dialogos().shown.isEmpty());
+        QVERIFY(!t->form2().Timer1->isActive());
+        QVERIFY(servidorSinConexiones(s));
+    }
+
+    // A double-click on the service's picture opens its home page.
+    void sitioDelServicio() {
+        ProgramaDePrueba t;
+        t->Direcciones.pvoInicio = "http://127.0.0.1:9/inicio";
+        Form14 &v = t->form14();
+        v.show();
+        QTest::mouseClick(v.Image4, Qt::LeftButton);
+        QVERIFY(t.escritorio().urls.isEmpty());
+        QTest::mouseDClick(v.Image4, Qt::LeftButton);
+        QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl("http://127.0.0.1:9/inicio")}));
     }
 
     // The grid's icons: three, distinct, 16 x 16, and the legend beside them.

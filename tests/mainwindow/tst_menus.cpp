@@ -126,7 +126,7 @@ private slots:
         QTest::newRow("eadif") << "eadif" << "Buscar/Exportar" << "Ctrl+B" << true << true;
         QTest::newRow("lda2") << "lda2" << "Pvonet" << "" << false << true;
         QTest::newRow("lados") << "lados" << "Pvonet" << "" << false << false;
-        QTest::newRow("suych") << "suych" << "Subir y Chequear Confirmaciones" << "Ctrl+Q" << true << false;
+        QTest::newRow("suych") << "suych" << "Subir y Chequear Confirmaciones" << "Ctrl+Q" << true << true;
         QTest::newRow("ssub") << "ssub" << QString::fromUtf8("Sólo Subir") << "Ctrl+U" << true << false;
         QTest::newRow("parg") << "parg" << "Provincias Argentinas" << "Ctrl+P" << true << true;
         // Entries whose windows come with later parts of the program stay disabled until then.
@@ -138,8 +138,8 @@ private slots:
         QTest::newRow("badif") << "badif" << "ADIF" << "Ctrl+F" << true << false;
         QTest::newRow("salir") << "salir" << "Salir" << "Ctrl+S" << true << true;
         QTest::newRow("ayuy") << "ayuy" << "Ayuda" << "" << true << true;
-        QTest::newRow("aywebo") << "aywebo" << "Ayuda en la web" << "Ctrl+Y" << true << false;
-        QTest::newRow("ac") << "ac" << "Actualizaciones" << "Ctrl+Z" << true << false;
+        QTest::newRow("aywebo") << "aywebo" << "Ayuda en la web" << "Ctrl+Y" << true << true;
+        QTest::newRow("ac") << "ac" << "Actualizaciones" << "Ctrl+Z" << true << true;
         QTest::newRow("acerca") << "acerca" << "Acerca de ..." << "Ctrl+R" << true << true;
     }
     void entradas() {
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(t.escritorio().programs.isEmpty());
 
         QTest::mouseDClick(f.Image1, Qt::LeftButton);
-        QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl(MenuPrincipalDe(f).UrlSitio)}));
+        QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl(t->Direcciones.sitio)}));
     }
 
     // The five maintenance buttons are never shown and take neither the focus nor Enter.

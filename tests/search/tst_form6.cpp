@@ -260,9 +260,7 @@ private slots:
         Form6 &f = t->form6();
         f.ponerCuenta(cuenta);
         QCOMPARE(f.Command1->isEnabled(), exportar);
-        QVERIFY(!f.Command6->isEnabled()); // the uploads come later
-        f.subidasDisponibles = true;
-        f.ponerCuenta(cuenta);
+        QVERIFY(f.subidasDisponibles); // the uploads exist
         QCOMPARE(f.Command6->isEnabled(), exportar);
         QCOMPARE(f.Command8->isEnabled(), exportar);
     }

@@ -1,0 +1,294 @@
+#include "SubidaLog.h"
+
+#include "Consultas.h"
+#include "Red.h"
+#include "app/Programa.h"
+#include "logstore/BaseDatos.h"
+#include "logstore/EscriturasQSO.h"
+#include "logstore/PaginaLog.h"
+#include "mainwindow/Form1.h"
+#include "platform/Runtime.h"
+#include "settings/Form2.h"
+#include "settings/ReglasAjustes.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+const QString kFin = QStringLiteral("\r\n");
+
+// Counters, own calls and candidates share these conditions on a row.
+#define COND_CALL "ifnull(Estacion,'')<>''"
+#define COND_CONF "CAST(trim(ifnull(PvO,'')) AS REAL)=2"
+#define COND_MOVIL "(instr(Estacion,'/MM')>0 OR instr(Estacion,'/MA')>0)"
+#define COND_SINPROV "trim(ifnull(Argento,''))=''"
+#define COND_CANDIDATO COND_CALL " AND NOT " COND_CONF " AND NOT " COND_MOVIL " AND NOT " COND_SINPROV
+} // namespace
+
+QString BandaSubida(const QString &banda) {
+    if (banda.contains(QLatin1Char('m')))
+        return banda;
+    struct Patron {
+        const char *re;
+        const char *banda;
+    };
+    static const Patron patrones[] = {{"1\\.\\d{3}\\.\\d", "160m"},  {"3\\.\\d{3}\\.\\d", "80m"},
+                                      {"7\\.\\d{3}\\.\\d", "40m"},   {"10\\.\\d{3}\\.\\d", "30m"},
+                                      {"14\\.\\d{3}\\.\\d", "20m"},  {"18\\.\\d{3}\\.\\d", "17m"},
+                                      {"21\\.\\d{3}\\.\\d", "15m"},  {"24\\.\\d{3}\\.\\d", "12m"},
+                                      {"28\\.\\d{3}\\.\\d", "10m"},  {"5\\d\\.\\d{3}\\.\\d", "6m"},
+                                      {"14\\d\\.\\d{3}\\.\\d", "2m"}};
+    for (const Patron &pt : patrones) {
+        const QRegularExpression rx(QRegularExpression::anchoredPattern(QString::fromLatin1(pt.re)));
+        if (rx.match(banda).hasMatch())
+            return QString::fromLatin1(pt.banda);
+    }
+    return {};
+}
+
+QSOSubida ArmarQSOSubida(const QString &id, const QString &miCall, const QString &estacion, const QString &banda,
+                         const QString &modo, const QString &satelite, const QString &fecha, const QString &hora,
+                         const QString &rse) {
+    QSOSubida q;
+    q.id = id;
+    q.micall = miCall;
+    q.sucall = estacion;
+    q.banda = BandaSubida(banda);
+    q.modo = satelite.trimmed().isEmpty() ? modo : QStringLiteral("Sat");
+    const QDate d = rt::leerFecha(fecha);
+    q.fecha = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : fecha;
+    q.fecha.replace(QLatin1Char('-'), QLatin1Char('/'));
+    const QTime t = rt::leerHora(hora);
+    q.hora = t.isValid() ? t.toString(QStringLiteral("hhmm")) : QString(hora).remove(QLatin1Char(':')).left(4);
+    q.rst = rse;
+    return q;
+}
+
+QUrl PedidoSubidaLog(const QString &base, const QString &usuario, const QString &clave, const QSOSubida &q) {
+    return ArmarPedido(base, QStringLiteral("/php/corvalen3.php?"),
+                       {{QStringLiteral("user"), usuario},
+                        {QStringLiteral("pass"), clave, true},
+                        {QStringLiteral("micall"), q.micall},
+                        {QStringLiteral("sucall"), q.sucall},
+                        {QStringLiteral("banda"), q.banda},
+                        {QStringLiteral("modo"), q.modo},
+                        {QStringLiteral("fecha"), q.fecha},
+                        {QStringLiteral("hora"), q.hora},
+                        {QStringLiteral("rst"), q.rst}});
+}
+
+RespuestaSubida ClasificarRespuestaSubida(int numero, const QString &respuesta, bool exito) {
+    RespuestaSubida r;
+    const QString n = QString::number(numero);
+    if (respuesta.contains(QLatin1String("PvO")) || respuesta.contains(QStringLiteral("Contraseña")) ||
+        respuesta.contains(QLatin1String("Argentina"))) {
+        r.esError = true;
+        r.linea = n + QLatin1Char(' ') + respuesta;
+        return r;
+    }
+    QString texto = respuesta;
+    QString palabras[6];
+    for (QString &w : palabras) {
+        const qsizetype blanco = texto.indexOf(QLatin1Char(' '));
+        if (blanco < 0)
+            continue;
+        w = texto.left(blanco);
+        texto = texto.mid(blanco + 1, 2000);
+    }
+    // The status word: the first word of the rest, exactly one of the markers.
+    static const QRegularExpression rxPalabra(QStringLiteral("^\\s*(\\S*)"));
+    const QString estado = rxPalabra.match(texto).captured(1);
+    QString leyenda;
+    if (exito) {
+        if (estado == QLatin1String("Guardado")) {
+            r.estado = QStringLiteral("1");
+            leyenda = QStringLiteral("Subido!");
+        } else if (estado == QLatin1String("duplicado!N")) {
+            r.estado = QStringLiteral("1");
+            leyenda = QStringLiteral("Chequeado, aún no Confirmado!");
+        } else if (estado == QLatin1String("duplicado!Y") || estado == QLatin1String("duplicado!S")) {
+            r.estado = QStringLiteral("2");
+            leyenda = QStringLiteral("Chequeado, Confirmado!");
+        }
+    }
+    r.linea = n + QLatin1Char(' ') + palabras[0] + QLatin1Char('>') + palabras[1] + QLatin1Char(' ') + palabras[2] +
+              QLatin1Char('/') + palabras[3] + QStringLiteral(" >") + leyenda;
+    return r;
+}
+
+EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog) {
+    EscaneoSubida e;
+    BaseDatos &b = p.base();
+    QSqlQuery c = b.ejecutar(QStringLiteral("SELECT "
+                                            "SUM(CASE WHEN " COND_CALL " THEN 1 ELSE 0 END), "
+                                            "SUM(CASE WHEN " COND_CALL " AND " COND_CONF " THEN 1 ELSE 0 END), "
+                                            "SUM(CASE WHEN " COND_CALL " AND NOT " COND_CONF " AND " COND_MOVIL
+                                            " THEN 1 ELSE 0 END), "
+                                            "SUM(CASE WHEN " COND_CALL " AND NOT " COND_CONF " AND NOT " COND_MOVIL
+                                            " AND " COND_SINPROV " THEN 1 ELSE 0 END), "
+                                            "SUM(CASE WHEN " COND_CANDIDATO " THEN 1 ELSE 0 END) "
+                                            "FROM Tabla1 WHERE \"Nombre Log\"=?"),
+                             {nombreLog});
+    if (c.next()) {
+        e.conCall = c.value(0).toLongLong();
+        e.confirmados = c.value(1).toLongLong();
+        e.moviles = c.value(2).toLongLong();
+        e.sinProvincia = c.value(3).toLongLong();
+        e.candidatos = c.value(4).toLongLong();
+    }
+    if (e.candidatos == 0)
+        return e;
+    QSqlQuery pr = b.ejecutar(QStringLiteral("SELECT ifnull(MyCall,'') AS m FROM Tabla1 WHERE \"Nombre Log\"=? AND "
+                                             COND_CANDIDATO " GROUP BY m COLLATE BINARY "
+                                             "ORDER BY MIN(" FECHA_ORDEN " || ' ' || ifnull(Hora,'')), MIN(id)"),
+                              {nombreLog});
+    while (pr.next())
+        e.propias << pr.value(0).toString();
+    QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, ifnull(MyCall,''), ifnull(Estacion,''), ifnull(Banda,''), "
+                                            "ifnull(Modo,''), ifnull(Nombre_Sat,''), ifnull(Fecha,''), "
+                                            "ifnull(Hora,''), ifnull(RSE,'') FROM Tabla1 WHERE \"Nombre Log\"=? AND "
+                                            COND_CANDIDATO " ORDER BY " FECHA_ORDEN ", Hora, id LIMIT ?"),
+                             {nombreLog, kLimiteSubida});
+    while (q.next()) {
+        e.aEnviar << ArmarQSOSubida(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                    q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                    q.value(6).toString(), q.value(7).toString(), q.value(8).toString());
+        p.ceder();
+    }
+    return e;
+}
+
+QString MensajeSinCandidatos(const EscaneoSubida &e, const QString &nombreLog) {
+    if (e.conCall == 0)
+        return QStringLiteral("No hay QSOs en el log ") + nombreLog;
+    if (e.candidatos == 0 && e.confirmados == 0)
+        return QStringLiteral("No hay estaciones argentinas en") + kFin + QStringLiteral("Log: ") + nombreLog;
+    if (e.candidatos == 0)
+        return QStringLiteral("No hay estaciones argentinas que no se hayan subido a PvO en") + kFin +
+               QStringLiteral("Log: ") + nombreLog;
+    return {};
+}
+
+QString PreguntaSubida(const EscaneoSubida &e, const QString &nombreLog) {
+    QString t = QStringLiteral("log ") + nombreLog + QStringLiteral(" con ") +
+                QString::number(e.candidatos + e.moviles + e.sinProvincia) + QStringLiteral(" QSO(s)") + kFin + kFin +
+                QStringLiteral("Estaciones NO Argentinas: ") + QString::number(e.sinProvincia) + kFin +
+                QStringLiteral("Estaciones Móviles: ") + QString::number(e.moviles) + kFin + kFin;
+    if (e.propias.size() == 1) {
+        t += QStringLiteral("Call: ") + e.propias.first() + QLatin1Char(' ') + kFin;
+    } else {
+        t += QString::number(e.propias.size()) + QStringLiteral(" Calls: ");
+        for (const QString &c : e.propias)
+            t += c + QLatin1Char(' ');
+        t += kFin + QStringLiteral("Aquellos Alias de los ") + QString::number(e.propias.size()) +
+             QStringLiteral(" que no estén registrados en PvO") + QStringLiteral(" No serán subidos.") + kFin + kFin;
+    }
+    if (e.candidatos > kLimiteSubida)
+        t += QStringLiteral("Se Tienen ") + QString::number(e.candidatos) + QStringLiteral(" QSOs, se enviarán solo los ") +
+             QString::number(kLimiteSubida) + QStringLiteral(" primeros") + kFin;
+    t += QStringLiteral("Sube a PvO el log ") + nombreLog + QStringLiteral(" con ") +
+         QString::number(qMin<long long>(e.candidatos, kLimiteSubida)) + QStringLiteral(" QSO(s)?");
+    return t;
+}
+
+namespace {
+void recargarPagina(Programa &p) {
+    Form1 &f = p.form1();
+    f.Timer10->stop();
+    f.ListView2->clear();
+    try {
+        CargarPaginaLog(p, p.NombreLogActual, 1);
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+    }
+}
+} // namespace
+
+void SubirLogCompleto(Programa &p) {
+    if (p.SubidaLogEnCurso)
+        return; // one upload at a time
+    Form2 &f2 = p.form2();
+    const QString usuario = f2.user_pvo->text();
+    const QString clave = f2.pass_pvo->text();
+    if (usuario.isEmpty() || clave.isEmpty()) {
+        aviso(p.dialogos(), usuario.isEmpty() ? QStringLiteral("Falta configurar el usuario de PvO!")
+                                              : QStringLiteral("Falta configurar la contraseña de PvO!"));
+        f2.show();
+        return;
+    }
+    Form1 &f1 = p.form1();
+    p.SubidaLogEnCurso = true;
+    struct Fin {
+        Programa &p;
+        ~Fin() { p.SubidaLogEnCurso = false; }
+    } fin{p};
+
+    ProgresoSubida &progreso = ProgresoDeSubida(p);
+    progreso.vaciar();
+    const QString log = p.NombreLogActual;
+    EscaneoSubida e;
+    try {
+        e = EscanearLog(p, log);
+    } catch (const ErrorBase &err) {
+        mensaje(p.dialogos(), err.texto);
+        f1.Timer10->stop();
+        return;
+    }
+    const QString sinNada = MensajeSinCandidatos(e, log);
+    if (!sinNada.isEmpty()) {
+        aviso(p.dialogos(), sinNada);
+        return;
+    }
+    progreso.mostrar();
+    if (!preguntaSiNo(p.dialogos(), PreguntaSubida(e, log))) {
+        progreso.ocultar();
+        return;
+    }
+
+    CanalWeb &canal = p.canal(QStringLiteral("Form1.WebBrowser1"));
+    f1.Timer10->start();
+    int numero = 0;
+    for (const QSOSubida &q : e.aEnviar) {
+        if (!progreso.visible())
+            break; // hidden by the operator: stopped after the reply in flight
+        ++numero;
+        p.PasoSubida = false;
+        p.SegundosEspera = 0;
+        f2.Timer1->start();
+        RespuestaWeb respuesta;
+        bool llego = false;
+        const auto c = QObject::connect(&canal, &CanalWeb::completo, &canal, [&](const RespuestaWeb &r) {
+            respuesta = r;
+            llego = true;
+        });
+        // The channel's own limit only backs up the 15 ticks of the settings window's timer.
+        canal.navegar(PedidoSubidaLog(p.Direcciones.pvo, usuario, clave, q), 16 * f2.Timer1->interval() + 1000);
+        while (!llego && p.SegundosEspera < 15 && !p.terminado())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(c);
+        if (!llego || respuesta.vencida) {
+            canal.detener(); // a reply coming later is never read
+            f2.Timer1->stop();
+            p.SegundosEspera = 0;
+            aviso(p.dialogos(), QStringLiteral("No parace haber conexión con internet!"));
+            progreso.ocultar();
+            recargarPagina(p);
+            return;
+        }
+        const QString texto = TextoDeRespuesta(respuesta.cuerpo, respuesta.tipo);
+        p.ceder();
+        f2.Timer1->stop();
+        p.SegundosEspera = 0;
+        const RespuestaSubida r = ClasificarRespuestaSubida(numero, texto, respuesta.exito());
+        if (!r.estado.isEmpty())
+            ActualizarEstadoPvO(p, q.id, r.estado);
+        progreso.agregar(r.linea);
+        while (!p.PasoSubida && !p.terminado())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        p.ceder();
+    }
+    recargarPagina(p);
+}

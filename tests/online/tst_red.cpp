@@ -1,0 +1,219 @@
+// The online plumbing: the password encoding, the query builder against the server's decoded
+// query, the built-in addresses, the reply text and its values, and the channels (a new request
+// aborts the one in flight, the time-out, failures described without their address).
+#include "Consulta.h"
+#include "ProgramaDePrueba.h"
+#include "TestHttpServer.h"
+#include "online/Consultas.h"
+#include "online/Red.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TstRed : public QObject {
+    Q_OBJECT
+private slots:
+    void codificarURL_data();
+    void codificarURL();
+    void valoresDeIdaYVuelta_data();
+    void valoresDeIdaYVuelta();
+    void direccionesConSecretosSonSeguras();
+    void textoDeXml_data();
+    void textoDeXml();
+    void valorEtiqueta_data();
+    void valorEtiqueta();
+    void nuevoPedidoAbortaElAnterior();
+    void vencimientoYFallas_data();
+    void vencimientoYFallas();
+};
+
+void TstRed::codificarURL_data() {
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("salida");
+    const char *pares[][2] = {{"%", "%25"}, {"!", "%21"}, {"*", "%2A"}, {"'", "%27"}, {"(", "%28"},
+                              {")", "%29"}, {";", "%3B"}, {":", "%3A"}, {"@", "%40"}, {"&", "%26"},
+                              {"=", "%3D"}, {"+", "%2B"}, {"$", "%24"}, {",", "%2C"}, {"/", "%2F"},
+                              {"?", "%3F"}, {"#", "%23"}, {"[", "%5B"}, {"]", "%5D"}};
+    for (auto &p : pares)
+        QTest::newRow(p[0]) << QString::fromLatin1(p[0]) << QString::fromLatin1(p[1]);
+    QTest::newRow("percent first") << "a%&b" << "a%25%26b";
+    QTest::newRow("escape typed as text") << "%26" << "%2526";
+    QTest::newRow("blank and accents pass") << "clave ñá-_.~" << "clave ñá-_.~";
+    QTest::newRow("other characters pass") << "<\"^`{|}>\\" << "<\"^`{|}>\\";
+}
+
+void TstRed::codificarURL() {
+    QFETCH(QString, entrada);
+    QFETCH(QString, salida);
+    QCOMPARE(CodificarURL(entrada), salida);
+}
+
+void TstRed::valoresDeIdaYVuelta_data() {
+    QTest::addColumn<QString>("valor");
+    for (const char *v : {";", "&", "=", "#", "%", "+", " ", "ñ", "/", "a&b=c;d#e", "%26", "100%", "<b>x</b>",
+                          "q\"u'o`te", "línea\r\nnueva", "LU1ABC/P", "plain"})
+        QTest::newRow(v) << QString::fromUtf8(v);
+}
+
+// Every value, password or not, reaches the server whole, with either separator, and no value
+// adds or changes a key.
+void TstRed::valoresDeIdaYVuelta() {
+    QFETCH(QString, valor);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    ProgramaDePrueba t(false);
+    for (char sep : {'&', ';'}) {
+        s.requests.clear();
+        const QUrl url = ArmarPedido(s.baseUrl(), QStringLiteral("/x/?"),
+                                     {{"user", valor}, {"pass", valor, true}, {"otro", QStringLiteral("fin")}}, sep);
+        QVERIFY(!url.toString().isEmpty());
+        const RespuestaWeb r = t->canal("prueba").pedirYEsperar(url, 5000);
+        QVERIFY2(r.llego, qPrintable(r.descripcion));
+        QCOMPARE(s.requests.size(), 1);
+        const auto &pedido = s.requests.first();
+        QCOMPARE(consulta::ruta(pedido), QByteArray("/x/"));
+        QCOMPARE(consulta::claves(pedido, sep), QStringList({"user", "pass", "otro"}));
+        QCOMPARE(consulta::valor(pedido, "user", sep), valor);
+        QCOMPARE(consulta::valor(pedido, "pass", sep), valor);
+        QCOMPARE(consulta::valor(pedido, "otro", sep), QStringLiteral("fin"));
+    }
+}
+
+void TstRed::direccionesConSecretosSonSeguras() {
+    const DireccionesWeb d;
+    for (const QString &a : {d.qrz, d.hamqth, d.pvo, d.pvoAlternativa, d.eqsl}) {
+        QVERIFY2(a.startsWith("https://"), qPrintable(a));
+        QVERIFY(!a.endsWith('/'));
+    }
+    QVERIFY(d.pvo.contains(QUrl(QStringLiteral("http://www.pvonet.com.ar")).host()));
+}
+
+void TstRed::textoDeXml_data() {
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QByteArray>("tipo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("utf-8 by default") << QByteArray("<a>Jos\xc3\xa9</a>") << QByteArray("text/xml")
+                                      << QString::fromUtf8("<a>José</a>");
+    QTest::newRow("charset of the header")
+        << QByteArray("<a>Jos\xe9</a>") << QByteArray("text/xml; charset=ISO-8859-1") << QString::fromUtf8("<a>José</a>");
+    QTest::newRow("encoding of the declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>Jos\xe9</a>") << QByteArray("text/xml")
+        << QString::fromUtf8("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>José</a>");
+    QTest::newRow("header wins") << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>Jos\xc3\xa9</a>")
+                                 << QByteArray("text/xml; charset=utf-8")
+                                 << QString::fromUtf8("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>José</a>");
+}
+
+void TstRed::textoDeXml() {
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QByteArray, tipo);
+    QFETCH(QString, texto);
+    QCOMPARE(TextoDeXml(cuerpo, tipo), texto);
+}
+
+void TstRed::valorEtiqueta_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("etiqueta");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("presente");
+    QTest::newRow("simple") << "<a><call>LU1ABC</call></a>" << "call" << "LU1ABC" << true;
+    QTest::newRow("first of two") << "<call>A</call><call>B</call>" << "call" << "A" << true;
+    QTest::newRow("case-sensitive") << "<Call>A</Call>" << "call" << "" << false;
+    QTest::newRow("name is not fname") << "<fname>Ana</fname><name>Paz</name>" << "name" << "Paz" << true;
+    QTest::newRow("missing") << "<a></a>" << "call" << "" << false;
+    QTest::newRow("empty but present") << "<call></call>" << "call" << "" << true;
+    QTest::newRow("entities") << "<name>P&amp;A &lt;x&gt; &#241;&#xF1; &quot;q&apos; &nbsp;</name>" << "name"
+                              << QString::fromUtf8("P&A <x> ññ \"q' &nbsp;") << true;
+}
+
+void TstRed::valorEtiqueta() {
+    QFETCH(QString, texto);
+    QFETCH(QString, etiqueta);
+    QFETCH(QString, valor);
+    QFETCH(bool, presente);
+    bool p = !presente;
+    QCOMPARE(ValorEtiqueta(texto, etiqueta, &p), valor);
+    QCOMPARE(p, presente);
+}
+
+void TstRed::nuevoPedidoAbortaElAnterior() {
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.on("/lento", [](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "lento";
+        r.delayMs = 300;
+        return r;
+    });
+    s.on("/rapido", [](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "rapido";
+        return r;
+    });
+    ProgramaDePrueba t(false);
+    CanalWeb &c = t->canal("Form1.WebBrowser5");
+    QCOMPARE(&t->canal("Form1.WebBrowser5"), &c);
+    QVERIFY(&t->canal("Form1.WebBrowser2") != &c);
+    QList<QByteArray> cuerpos;
+    connect(&c, &CanalWeb::completo, this, [&](const RespuestaWeb &r) { cuerpos << r.cuerpo; });
+    c.navegar(QUrl(s.baseUrl() + "/lento"), 5000);
+    QTRY_COMPARE(s.requests.size(), 1);
+    c.navegar(QUrl(s.baseUrl() + "/rapido"), 5000);
+    QTRY_COMPARE(cuerpos.size(), 1);
+    QTest::qWait(500); // the slow reply would have come by now
+    QCOMPARE(cuerpos, QList<QByteArray>({"rapido"}));
+    QVERIFY(!c.ocupado());
+}
+
+void TstRed::vencimientoYFallas_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("never answers") << "nunca";
+    QTest::newRow("answers late") << "tarde";
+    QTest::newRow("500") << "500";
+    QTest::newRow("refused") << "rechazada";
+}
+
+void TstRed::vencimientoYFallas() {
+    QFETCH(QString, caso);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([caso](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.never = caso == "nunca";
+        r.delayMs = caso == "tarde" ? 400 : 0;
+        r.status = caso == "500" ? 500 : 200;
+        r.body = "cuerpo";
+        return r;
+    });
+    QString base = s.baseUrl();
+    if (caso == "rechazada") {
+        QTcpServer libre;
+        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+        base = QStringLiteral("http://127.0.0.1:%1").arg(libre.serverPort());
+        libre.close();
+    }
+    ProgramaDePrueba t(false);
+    const QUrl url = ArmarPedido(base, "/p?", {{"pass", "s3cr3t0", true}});
+    CanalWeb &c = t->canal("x");
+    QSignalSpy completos(&c, &CanalWeb::completo);
+    const RespuestaWeb r = c.pedirYEsperar(url, 100);
+    QTest::qWait(450);
+    QCOMPARE(completos.size(), 1); // a late reply is never reported
+    QVERIFY(!r.exito());
+    QVERIFY(!r.descripcion.contains("s3cr3t0"));
+    QVERIFY(!r.descripcion.contains("127.0.0.1"));
+    QVERIFY(!r.descripcion.isEmpty());
+    QVERIFY(r.numero != 0);
+    if (caso == "500") {
+        QVERIFY(r.llego);
+        QCOMPARE(r.estado, 500);
+        QCOMPARE(r.cuerpo, QByteArray("cuerpo"));
+    } else if (caso == "rechazada") {
+        QVERIFY(!r.llego && !r.vencida);
+    } else {
+        QVERIFY(r.vencida && !r.llego);
+    }
+}
+
+QTEST_MAIN(TstRed)
+#include "tst_red.moc"

@@ -1,0 +1,194 @@
+// The version check against the home site (two fetches, webo.txt, the four-line or critical
+// message), the help links, and the dormant presence reports, home page and closing countdown.
+#include "Servicio.h"
+#include "online/Form18.h"
+#include "online/Version.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+
+class TstVersion : public QObject {
+    Q_OBJECT
+private slots:
+    void verificar_data();
+    void verificar();
+    void fallas_data();
+    void fallas();
+    void silenciosa();
+    void ayuda();
+    void presenciaYCierre();
+};
+
+void TstVersion::verificar_data() {
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("critico");
+    auto msj = [](const QString &linea, bool debe) {
+        return QString::fromUtf8("Su versión: 2.1.34\r\nen la Web: ") + linea + "\r\n\r\n" +
+               (debe ? QString("debe actualizar!") : QString::fromUtf8("está actualizado"));
+    };
+    QTest::newRow("same") << QByteArray("2.1.34\r\n") << msj("2.1.34", false) << false;
+    QTest::newRow("newer minor") << QByteArray("2.2.0") << msj("2.2.0", true) << false;
+    QTest::newRow("older minor") << QByteArray("2.0.99") << msj("2.0.99", false) << false;
+    QTest::newRow("older major") << QByteArray("1.9.50") << msj("1.9.50", false) << false;
+    QTest::newRow("newer major") << QByteArray("3.0.0") << msj("3.0.0", true) << false;
+    QTest::newRow("minor compared as a number") << QByteArray("2.10.0") << msj("2.10.0", true) << false;
+    QTest::newRow("newer patch with a word") << QByteArray("2.1.35 beta\nnotas") << msj("2.1.35 beta", true) << false;
+    QTest::newRow("utf-8 accents") << QByteArray("2.1.34 versi\xc3\xb3n") << msj(QString::fromUtf8("2.1.34 versión"), false)
+                                   << false;
+    QTest::newRow("one number") << QByteArray("3") << QString("\r\n0") << true;
+    QTest::newRow("one dot") << QByteArray("2.1") << QString("\r\n0") << true;
+    QTest::newRow("empty") << QByteArray("") << QString("\r\n0") << true;
+}
+
+void TstVersion::verificar() {
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, critico);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    int vez = 0;
+    s.on("/assets/pellmar/version.dat", [&](const TestHttpServer::Request &) {
+        // The first body is dropped; only the second one counts.
+        return servicio::respuesta(++vez == 1 ? QByteArray("9.9.9") : cuerpo, 200, "text/plain");
+    });
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    t.escribir("webo.txt", "viejo contenido mas largo que el nuevo");
+    f.ac_Click();
+    QCOMPARE(s.requests.size(), 2);
+    for (const auto &r : s.requests)
+        QCOMPARE(r.headers.value("cache-control"), QByteArray("no-cache"));
+    QCOMPARE(t.dialogos().texts(), QStringList({mensaje}));
+    QCOMPARE(t.dialogos().shown.first().style, critico ? MsgStyle::Critical : MsgStyle::Exclamation);
+    QCOMPARE(t.leer("webo.txt"), cuerpo);
+}
+
+void TstVersion::fallas_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("404") << "404";
+    QTest::newRow("never answers") << "nunca";
+    QTest::newRow("unreachable") << "rechazada";
+    QTest::newRow("webo.txt not writable") << "archivo";
+}
+
+void TstVersion::fallas() {
+    QFETCH(QString, caso);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.on("/assets/pellmar/version.dat", [&](const TestHttpServer::Request &) {
+        auto r = servicio::respuesta("2.1.34", caso == "404" ? 404 : 200, "text/plain");
+        r.never = caso == "nunca";
+        return r;
+    });
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    if (caso == "rechazada") {
+        QTcpServer libre;
+        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+        t->Direcciones.sitio = QStringLiteral("http://127.0.0.1:%1").arg(libre.serverPort());
+    }
+    if (caso == "archivo")
+        QVERIFY(QDir(t.carpeta()).mkdir("webo.txt"));
+    f.ac_Click();
+    QCOMPARE(t.dialogos().shown.size(), 1);
+    QCOMPARE(t.dialogos().shown.first().style, MsgStyle::Critical);
+    const QStringList partes = t.dialogos().lastText().split("\r\n");
+    QCOMPARE(partes.size(), 2);
+    QVERIFY(!partes[0].isEmpty());
+    QVERIFY(!partes[0].contains("127.0.0.1"));
+    QVERIFY(partes[1].toInt() != 0);
+    if (caso == "404")
+        QCOMPARE(partes[1], QString("404"));
+}
+
+// The dormant check tells only when out of date, and nothing on a failure.
+void TstVersion::silenciosa() {
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    QByteArray cuerpo = "2.1.34";
+    s.on("/assets/pellmar/version.dat",
+         [&](const TestHttpServer::Request &) { return servicio::respuesta(cuerpo, 200, "text/plain"); });
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    QVERIFY(!f.Timer4->isActive());
+    f.Timer4->start();
+    f.Timer4_Timer();
+    QVERIFY(!f.Timer4->isActive());
+    QVERIFY(t.dialogos().shown.isEmpty());
+    cuerpo = "2.1";
+    f.Timer4_Timer();
+    QVERIFY(t.dialogos().shown.isEmpty());
+    cuerpo = "2.1.40";
+    f.Timer4_Timer();
+    QCOMPARE(t.dialogos().texts(),
+             QStringList({QString::fromUtf8("Su versión: 2.1.34\r\nen la Web: 2.1.40\r\n\r\ndebe actualizar!")}));
+    t.dialogos().clear();
+    t->Direcciones.sitio = "http://127.0.0.1:1";
+    f.Timer4_Timer();
+    QVERIFY(t.dialogos().shown.isEmpty());
+}
+
+void TstVersion::ayuda() {
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    t->Direcciones.sitio = "http://www.ejemplo.com.ar";
+    QAction *entrada = f.findChild<QAction *>("aywebo");
+    QVERIFY(entrada && entrada->isEnabled());
+    entrada->trigger();
+    f.AbrirAyudaPDF();
+    QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl("https://www.ejemplo.com.ar/ayuda"),
+                                               QUrl::fromLocalFile(t.ruta("Corvalen Pellmar 2.pdf"))}));
+    QVERIFY(f.findChild<QAction *>("ac")->isEnabled());
+}
+
+void TstVersion::presenciaYCierre() {
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([](const TestHttpServer::Request &) { return servicio::respuesta("ok"); });
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    t->form2().Text1->setText("LU9 &ABC=");
+    f.Timer5->start();
+    f.Timer5_Timer();
+    QVERIFY(!f.Timer5->isActive());
+    QCOMPARE(f.windowTitle(), QString("Corvalen Pellmar V2.1.34*"));
+    QVERIFY(servicio::esperar([&] { return s.requests.size() == 1; }));
+    const auto &on = s.requests.first();
+    QCOMPARE(consulta::ruta(on), QByteArray("/corvalen.php"));
+    QCOMPARE(consulta::claves(on), QStringList({"qrz", "prog", "ver", "comando"}));
+    QCOMPARE(consulta::valor(on, "qrz"), QString("LU9 &ABC="));
+    QCOMPARE(consulta::valor(on, "prog"), QString("Corvalen Pellmar 2"));
+    QCOMPARE(consulta::valor(on, "ver"), QString("2.1.34"));
+    QCOMPARE(consulta::valor(on, "comando"), QString("on"));
+
+    f.Command10_Click();
+    QVERIFY(f.Timer6->isActive());
+    QVERIFY(servicio::esperar([&] { return s.requests.size() == 2; }));
+    QCOMPARE(s.requests[1].target, QByteArray("/"));
+    f.Timer6->stop();
+    for (int i = 1; i <= 24; ++i)
+        f.Timer6_Timer();
+    QCOMPARE(t->form18().Label1->text(), QString("Aguarde, cerrando Corvalen Pellmar2 ...24/25"));
+    QCOMPARE(t->form18().ProgressBar1->value(), 24);
+    QTest::qWait(50);
+    QCOMPARE(s.requests.size(), 2);
+    f.Timer6->start();
+    f.Timer6_Timer();
+    QVERIFY(!f.Timer6->isActive());
+    QVERIFY(!t->form18().isVisible());
+    QVERIFY(servicio::esperar([&] { return s.requests.size() == 3; }));
+    QCOMPARE(consulta::valor(s.requests[2], "comando"), QString("off"));
+    QCOMPARE(consulta::valor(s.requests[2], "qrz"), QString("LU9 &ABC="));
+    // Without an own call the reports send nothing.
+    t->form2().Text1->clear();
+    f.Timer5_Timer();
+    QTest::qWait(50);
+    QCOMPARE(s.requests.size(), 3);
+}
+
+QTEST_MAIN(TstVersion)
+#include "tst_version.moc"
