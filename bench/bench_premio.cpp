@@ -165,8 +165,12 @@ int main(int argc, char **argv) {
     std::printf("legend: %s\n", qPrintable(f1.Label6->text()));
 
     std::printf("query plans:\n");
-    plan(p, "SELECT trim(Argento) COLLATE BINARY AS pr, Banda COLLATE BINARY AS ba, count(*) FROM Tabla1 NOT INDEXED "
-            "WHERE \"Nombre Log\"=? AND Modo<>'' AND trim(Modo)<>'' AND trim(Argento)<>'' GROUP BY pr, ba");
+    const QString desde = " FROM Tabla1 NOT INDEXED WHERE \"Nombre Log\"=? AND Modo<>'' AND trim(Modo)<>'' AND "
+                          "trim(Argento)<>''";
+    plan(p, "SELECT DISTINCT trim(Argento) COLLATE BINARY, Banda COLLATE BINARY, ifnull(trim(Nombre_Sat),'')<>'', "
+            "CASE ifnull(trim(PvO),'') WHEN '2' THEN 2 WHEN '1' THEN 1 ELSE 0 END" + desde);
+    plan(p, "SELECT substr(SuGrid,1,4) COLLATE BINARY AS cu, max(ifnull(trim(PvO),'')='2')" + desde +
+                " AND trim(substr(SuGrid,1,4))<>'' GROUP BY cu");
 
     Cifra abrir, activacion, grilla, lectura, busqueda;
     int filas = 0, confirmadas = 0, trabajadas = 0;
