@@ -2,6 +2,8 @@
 
 #include "awards/Form14.h"
 #include "contest/Form4.h"
+#include "contestadmin/Form13.h"
+#include "contestadmin/Form9.h"
 #include "search/Form5.h"
 #include "search/Form6.h"
 #include "settings/Form2.h"
@@ -39,6 +41,8 @@ Programa::~Programa() {
     form14_.reset();
     form33_.reset();
     form18_.reset();
+    form13_.reset();
+    form9_.reset();
     form6_.reset();
     form5_.reset();
     form16_.reset();
@@ -164,6 +168,28 @@ Form18 &Programa::form18() {
     if (!form18_)
         form18_ = std::make_unique<Form18>(form1_.get());
     return *form18_;
+}
+
+Form9 &Programa::form9() {
+    if (!form9_)
+        form9_ = std::make_unique<Form9>(*this);
+    return *form9_;
+}
+
+void Programa::descargarForm9() {
+    if (form9_)
+        form9_.release()->deleteLater();
+}
+
+Form13 &Programa::form13() {
+    if (!form13_)
+        form13_ = std::make_unique<Form13>(*this);
+    return *form13_;
+}
+
+void Programa::descargarForm13() {
+    if (form13_)
+        form13_.release()->deleteLater();
 }
 
 QString PaisDeSenal(Programa &p, const QString &senal) { return p.TablaPrefijos.PaisDeSenal(senal); }

@@ -32,6 +32,8 @@ class CanalWeb;
 class Form18;
 class Form33;
 class QNetworkAccessManager;
+class Form9;
+class Form13;
 
 struct Servicios {
     std::unique_ptr<Dialogs> dialogos;
@@ -101,6 +103,15 @@ public:
     bool form33Cargado() const { return form33_ != nullptr; }
     Form18 &form18();
     bool form18Cargado() const { return form18_ != nullptr; }
+    // The Cabrillo header dialog: unloaded by its close box.
+    Form9 &form9();
+    bool form9Cargado() const { return form9_ != nullptr; }
+    void descargarForm9();
+    // The contest analysis: unloaded at the end of an analysis or an activation without
+    // contests (the object goes once its events are over; callers drop their reference).
+    Form13 &form13();
+    bool form13Cargado() const { return form13_ != nullptr; }
+    void descargarForm13();
 
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
@@ -171,6 +182,8 @@ private:
     std::unique_ptr<Form14> form14_;
     std::unique_ptr<Form33> form33_;
     std::unique_ptr<Form18> form18_;
+    std::unique_ptr<Form9> form9_;
+    std::unique_ptr<Form13> form13_;
     std::unique_ptr<Form1> form1_;
     std::unique_ptr<QNetworkAccessManager> red_;
     QHash<QString, CanalWeb *> canales_;

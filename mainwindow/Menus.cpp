@@ -1,6 +1,7 @@
 #include "Menus.h"
 
 #include "Form1.h"
+#include "contestadmin/Form13.h"
 #include "Form10.h"
 #include "Logs.h"
 #include "Respaldo.h"
@@ -118,8 +119,9 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(ac, [this] { f_.ac_Click(); });
     // Usable only while its hidden, disabled menu "Pvonet" is: the handler is there for its callers.
     conectarEntrada(suych, [this] { f_.suych_Click(); });
+    conectarEntrada(anacal, [this] { anacal_Click(); });
     // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {iadif, cabro, anacal, badif})
+    for (QAction *a : {iadif, cabro, badif})
         a->setEnabled(false);
 
     for (QLineEdit *campo : f.findChildren<QLineEdit *>())
@@ -197,6 +199,12 @@ bool MenuPrincipal::eventFilter(QObject *o, QEvent *e) {
 }
 
 void MenuPrincipal::ppeerr_Click() { p_.form16().exec(); }
+
+void MenuPrincipal::anacal_Click() {
+    // Shown modally; the window may unload itself while shown, so nothing is touched afterwards.
+    p_.form13().usarComoProgreso(false);
+    p_.form13().exec();
+}
 
 void MenuPrincipal::conf_Click() {
     try {

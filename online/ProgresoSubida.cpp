@@ -1,39 +1,50 @@
-// The whole-log upload's progress list.
+// The whole-log upload's progress: the contest analysis window in its progress use.
 #include "SubidaLog.h"
 #include "app/Programa.h"
+#include "contestadmin/Form13.h"
 
 #include <QListWidget>
-#include <memory>
 
 namespace {
-class ProgresoLista : public QObject, public ProgresoSubida {
+class ProgresoForm13 : public QObject, public ProgresoSubida {
 public:
-    explicit ProgresoLista(QObject *padre) : QObject(padre), lista(std::make_unique<QListWidget>()) {
-        setObjectName(QStringLiteral("ProgresoSubida"));
-        lista->setObjectName(QStringLiteral("List1"));
+    explicit ProgresoForm13(Programa &p) : QObject(&p), p_(p) { setObjectName(QStringLiteral("ProgresoSubida")); }
+    void mostrar() override {
+        Form13 &f = p_.form13();
+        f.usarComoProgreso(true);
+        f.show();
+        f.raise();
     }
-    std::unique_ptr<QListWidget> lista;
-    void mostrar() override { lista->show(); }
-    void vaciar() override { lista->clear(); }
+    void vaciar() override { p_.form13().List1->clear(); }
     void agregar(const QString &linea) override {
-        lista->addItem(linea);
-        lista->setCurrentRow(lista->count() - 1);
+        QListWidget *l = p_.form13().List1;
+        l->addItem(linea);
+        l->setCurrentRow(l->count() - 1);
     }
-    void ocultar() override { lista->hide(); }
-    bool visible() const override { return lista->isVisible(); }
+    void ocultar() override {
+        if (p_.form13Cargado())
+            p_.form13().hide();
+    }
+    bool visible() const override { return p_.form13Cargado() && p_.form13().isVisible(); }
     QStringList lineas() const override {
-        QStringList l;
-        for (int i = 0; i < lista->count(); ++i)
-            l << lista->item(i)->text();
-        return l;
+        QStringList r;
+        if (!p_.form13Cargado())
+            return r;
+        const QListWidget *l = p_.form13().List1;
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text();
+        return r;
     }
+
+private:
+    Programa &p_;
 };
 } // namespace
 
 ProgresoSubida &ProgresoDeSubida(Programa &p) {
-    auto *pr = dynamic_cast<ProgresoLista *>(
+    auto *pr = dynamic_cast<ProgresoForm13 *>(
         p.findChild<QObject *>(QStringLiteral("ProgresoSubida"), Qt::FindDirectChildrenOnly));
     if (!pr)
-        pr = new ProgresoLista(&p);
+        pr = new ProgresoForm13(p);
     return *pr;
 }

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -294,6 +295,8 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
     RichTextBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ProgressBar1 = crear<QProgressBar>(Frame5, "ProgressBar1", 120, 7620, 9000, 300);
     Command7 = boton(Frame5, "Command7", QStringLiteral("Cerrar"), 11400, 7560, 1900, 420);
+    // Opaque over the list: a new line repaints the panel alone, not the list beneath it.
+    Frame5->setAutoFillBackground(true);
     Frame5->hide();
 
     Timer1 = new QTimer(this);
@@ -368,12 +371,14 @@ void Form6::HabilitarBorrarFiltros() {
 }
 
 void Form6::AgregarLineaSubida(quint32 color, const QString &texto) {
-    QTextCursor c = RichTextBox1->textCursor();
+    QTextCursor c(RichTextBox1->document());
     c.movePosition(QTextCursor::End);
     QTextCharFormat f;
     f.setForeground(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
     c.insertText(texto + QLatin1Char('\n'), f);
-    RichTextBox1->setTextCursor(c);
+    // The end stays in view.
+    QScrollBar *barra = RichTextBox1->verticalScrollBar();
+    barra->setValue(barra->maximum());
 }
 
 void Form6::ponerCuenta(const QString &texto) {

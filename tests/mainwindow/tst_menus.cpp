@@ -132,7 +132,7 @@ private slots:
         // Entries whose windows come with later parts of the program stay disabled until then.
         QTest::newRow("iadif") << "iadif" << "Importar ADIF" << "Ctrl+I" << true << false;
         QTest::newRow("cabro") << "cabro" << "Concursos" << "Ctrl+O" << true << false;
-        QTest::newRow("anacal") << "anacal" << QString::fromUtf8("Análisis de Concurso") << "Ctrl+M" << true << false;
+        QTest::newRow("anacal") << "anacal" << QString::fromUtf8("Análisis de Concurso") << "Ctrl+M" << true << true;
         QTest::newRow("hbdd") << "hbdd" << "Hacer BackUp" << "" << true << true;
         QTest::newRow("badeda") << "badeda" << "Base de Datos" << "Ctrl+D" << true << true;
         QTest::newRow("badif") << "badif" << "ADIF" << "Ctrl+F" << true << false;

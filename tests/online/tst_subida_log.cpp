@@ -2,7 +2,10 @@
 // the requests in order, the states written only where the service said so for that QSO, the
 // progress lines, the reload, the limits, the time-out and the stops.
 #include "Servicio.h"
+#include "contestadmin/Form13.h"
 #include "online/SubidaLog.h"
+
+#include <QListWidget>
 
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -187,7 +190,19 @@ void TstSubidaLog::subida() {
                                             {"LU9OTR", ""}};
     for (auto it = estados.begin(); it != estados.end(); ++it)
         QCOMPARE(estado(t, it.key()) + " " + it.key(), it.value() + " " + it.key());
-    const QStringList lineas = ProgresoDeSubida(t.p()).lineas();
+    // The progress window: up although Tabla2 holds no contest, its list in sight, the last
+    // line selected.
+    QVERIFY(t->form13Cargado());
+    Form13 &v = t->form13();
+    QVERIFY(v.isVisible());
+    QVERIFY(!v.isModal());
+    QVERIFY(t.dialogos().texts().size() == 1);
+    QVERIFY(v.rect().contains(QRect(v.List1->mapTo(&v, QPoint(0, 0)), v.List1->size())));
+    QVERIFY(v.List1->isVisible());
+    QCOMPARE(v.List1->currentRow(), v.List1->count() - 1);
+    QStringList lineas;
+    for (int i = 0; i < v.List1->count(); ++i)
+        lineas << v.List1->item(i)->text();
     QCOMPARE(lineas, QStringList({"1 > / >Subido!", "2 1>2 3/4 >Chequeado, Confirmado!",
                                   QString::fromUtf8("3 a>b c/d >Chequeado, aún no Confirmado!"), "4 x>y z/w >",
                                   "5 El call no existe en PvO", "6 > / >", "7 a>b c/d >",
@@ -284,7 +299,7 @@ void TstSubidaLog::vencimiento() {
     f.suych_Click();
     QCOMPARE(t.dialogos().texts().last(), QString::fromUtf8("No parace haber conexión con internet!"));
     QCOMPARE(s.requests.size(), 2);
-    QVERIFY(!ProgresoDeSubida(t.p()).visible());
+    QVERIFY(!t->form13().isVisible());
     QVERIFY(f.ListView2->topLevelItemCount() > 0);
     QVERIFY(!f.Timer10->isActive());
     QVERIFY(!t->form2().Timer1->isActive());
@@ -306,7 +321,7 @@ void TstSubidaLog::detenidaConEsc() {
         if (++cuantas == 2) {
             QTimer::singleShot(0, [&] {
                 ventana->suych_Click(); // refused: one runs
-                ProgresoDeSubida(t.p()).ocultar();
+                QTest::keyClick(t->form13().List1, Qt::Key_Escape);
             });
         }
         auto r = servicio::respuesta("Guardado", 200, "text/html");
@@ -320,7 +335,8 @@ void TstSubidaLog::detenidaConEsc() {
     f.suych_Click();
     QCOMPARE(s.requests.size(), 2);
     QCOMPARE(t.dialogos().shown.size(), 1);
-    QCOMPARE(ProgresoDeSubida(t.p()).lineas().size(), 2);
+    QCOMPARE(t->form13().List1->count(), 2);
+    QVERIFY(!t->form13().isVisible());
     QCOMPARE(estado(t, "LU4DDD/M"), QString("1"));
     QCOMPARE(estado(t, "LU5EEE"), QString("0"));
     QVERIFY(!f.Timer10->isActive());

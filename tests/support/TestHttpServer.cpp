@@ -15,6 +15,14 @@ TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent) {
     });
 }
 
+TestHttpServer::~TestHttpServer() {
+    // Connections still open (a reply held back) close with the server: their handlers must not
+    // reach this object's members, which go first.
+    disconnect(&server_, nullptr, this, nullptr);
+    for (QTcpSocket *s : server_.findChildren<QTcpSocket *>())
+        disconnect(s, nullptr, this, nullptr);
+}
+
 bool TestHttpServer::listen() { return server_.listen(QHostAddress::LocalHost, 0); }
 
 QString TestHttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }

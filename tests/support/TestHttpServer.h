@@ -28,6 +28,7 @@ public:
     using Handler = std::function<Response(const Request &)>;
 
     explicit TestHttpServer(QObject *parent = nullptr);
+    ~TestHttpServer() override;
     bool listen();
     quint16 port() const { return server_.serverPort(); }
     // "http://127.0.0.1:<port>", with no trailing "/".

@@ -1,0 +1,22 @@
+#pragma once
+// The ADIF 3.04 file of one contest: the header of the search export and one record per
+// contest QSO with the contest fields STX, SRX and CONTEST_ID.
+#include <QString>
+#include <QStringList>
+
+// One contest QSO as the export takes it from Tabla2.
+struct QSOAdifConcurso {
+    QString micall;
+    QString estacion;
+    QString fecha; // "yyyymmdd"
+    QString hora;  // "hhmm"
+    QString modo;
+    QString banda;
+    QString rse;
+    QString rsr;
+};
+
+// FREQ in MHz for each band the contest window logs; empty for any other band.
+QString FrecuenciaAdifDeBanda(const QString &banda);
+// The record line, "<EOR>" included.
+QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso);

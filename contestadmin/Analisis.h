@@ -1,0 +1,103 @@
+#pragma once
+// The contest analysis: the scratch marks written into a contest's rows of Tabla2 (Argento,
+// Perfil, SOTA), the counts read back from them and the report file.
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Programa;
+
+// The key list of the marking procedures: keys in the order they were added, without repeats,
+// with a hash set beside the list for the look-up.
+class ClavesAnalisis {
+public:
+    void vaciar();
+    // Appends the key when it is new; true when it was.
+    bool agregar(const QString &clave);
+    bool contiene(const QString &clave) const { return conjunto_.contains(clave); }
+    const QStringList &lista() const { return orden_; }
+
+private:
+    QStringList orden_;
+    QSet<QString> conjunto_;
+};
+
+// The four marking procedures; each runs at most one statement, with its values bound. The
+// statements are prepared once per object.
+class MarcasAnalisis {
+public:
+    MarcasAnalisis(Programa &p, ClavesAnalisis &claves);
+    ~MarcasAnalisis();
+    // Empties Perfil and SOTA of every row of the contest, its header row included.
+    void blanqueo(const QString &concurso);
+    // Argento := the multiplier value, Perfil := the received exchange, on the row with this id.
+    void MarcarArgentoPerfil(const QString &concurso, long long id, const QString &rsr, const QString &valor);
+    // The first row met for "value mode band" gets the value in SOTA.
+    void MarcarMultiplicador(const QString &valor, long long id, const QString &modo, const QString &banda,
+                             const QString &concurso);
+    // Every row after the first for "call mode band" gets "Duplicado" in SOTA.
+    void MarcarDuplicado(const QString &estacion, long long id, const QString &modo, const QString &banda,
+                         const QString &concurso);
+
+private:
+    void marcar(long long id, const QString &marca);
+    Programa &p_;
+    ClavesAnalisis &claves_;
+    std::optional<QSqlQuery> argento_;
+    std::optional<QSqlQuery> marca_;
+};
+
+// One QSO line of the report, as read back after the marks.
+struct FilaAnalisis {
+    QString modo;
+    QString banda;
+    QString fecha;
+    QString hora;
+    QString micall;
+    QString rse;
+    QString estacion;
+    QString rsr;
+    QString marca; // the multiplier value, "Duplicado" or nothing
+};
+
+// "Modo Banda Fecha Hora MyCall RSE Estacion RSR >mark" in its padded widths.
+QString LineaQSOAnalisis(const FilaAnalisis &f);
+// "125" minutes: "2 hs. 5 min."; up to 60: "60 min.".
+QString TextoTiempoTotal(long long minutos);
+// QSOs per hour with two decimals and a comma ("85,71", "17,5", "0,5", "30,00"); "?" for 0 minutes.
+QString TextoRate(long long qsos, long long minutos);
+// The date and time of a row ("yyyymmdd", "hhmm"); nothing when they do not read.
+std::optional<QDateTime> FechaHoraAnalisis(const QString &fecha, const QString &hora);
+// The report's file name: "Analisis_" + contest + " (" + serial type + ").txt", with the
+// characters a file name cannot hold replaced by "_" and within the file-name length limit.
+QString NombreInformeAnalisis(const QString &concurso, const QString &tipo);
+
+// What the report pass gathers.
+struct ConteoAnalisis {
+    QString concurso;
+    QString tipo;
+    QString micall;
+    long long qsos = 0;
+    long long duplicados = 0;
+    long long multiplicadores = 0;
+    long long minutos = 0;
+    QList<FilaAnalisis> filas;
+};
+// Counts the rows (in order of date and time) as the report pass does.
+ConteoAnalisis ContarAnalisis(const QList<FilaAnalisis> &filas, const QString &concurso, const QString &tipo,
+                              const QString &micall);
+// The report's lines (without line ends), the QSO lines included.
+QStringList InformeAnalisis(const ConteoAnalisis &c);
+
+// The whole analysis of a contest: the marks (in one transaction), the report pass and the
+// report file in the program folder. ceder runs now and then so that windows repaint. Throws
+// ErrorBase on a database failure; returns the report's path, or nothing with the reason in
+// error when the file cannot be written.
+std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concurso, ClavesAnalisis &claves,
+                                              const std::function<void()> &ceder, QString *error = nullptr);

@@ -1,0 +1,49 @@
+#include "CampoFiltrado.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+CampoFiltrado::CampoFiltrado(QWidget *padre, Filtro f, int lim) : QLineEdit(padre), filtro(std::move(f)), limite(lim) {
+    if (limite > 0)
+        setMaxLength(limite);
+}
+
+void CampoFiltrado::escribir(const QString &texto) {
+    QString s;
+    for (QChar c : texto) {
+        const QChar r = filtro ? filtro(c) : c;
+        if (!r.isNull())
+            s += r;
+    }
+    if (!s.isEmpty())
+        insert(s);
+}
+
+void CampoFiltrado::keyPressEvent(QKeyEvent *e) {
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+        e->ignore(); // the window handles them
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        escribir(QApplication::clipboard()->text());
+        return;
+    }
+    const QString t = e->text();
+    const bool caracter = !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
+    if (!caracter || (e->modifiers() & Qt::ControlModifier)) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    escribir(t);
+}
+
+void CampoFiltrado::focusOutEvent(QFocusEvent *e) {
+    QLineEdit::focusOutEvent(e);
+    const Qt::FocusReason r = e->reason();
+    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
+        return;
+    if (alSalir && window()->isVisible())
+        alSalir();
+}
