@@ -3,6 +3,7 @@
 #include "adifimport/Form12.h"
 #include "adifimport/Form15.h"
 #include "adifimport/Form21.h"
+#include "awards/Form14.h"
 #include "contest/Form4.h"
 #include "contestadmin/Form13.h"
 #include "contestadmin/Form9.h"
@@ -49,6 +50,7 @@ Programa::~Programa() {
     form21_.reset();
     form12_.reset();
     form15_.reset();
+    form14_.reset();
     form33_.reset();
     form18_.reset();
     form13_.reset();
@@ -193,6 +195,14 @@ Form17 &Programa::form17() {
         form17_ = std::make_unique<Form17>(*this);
     return *form17_;
 }
+
+Form14 &Programa::form14() {
+    if (!form14_)
+        form14_ = std::make_unique<Form14>(*this);
+    return *form14_;
+}
+
+void Programa::descargarForm14() { form14_.reset(); }
 
 Form33 &Programa::form33() {
     if (!form33_)

@@ -34,6 +34,7 @@ class Form21;
 class Form9;
 class Form13;
 class ManipuladorCW;
+class Form14;
 class CanalWeb;
 class Form18;
 class Form33;
@@ -120,6 +121,10 @@ public:
     bool form15Cargado() const { return form15_ != nullptr; }
     Form21 &form21(); // help of the import's SOTA/POTA boxes
     bool form21Cargado() const { return form21_ != nullptr; }
+    // The provinces award window: loaded hidden on first use, unloaded when closed.
+    Form14 &form14();
+    bool form14Cargado() const { return form14_ != nullptr; }
+    void descargarForm14();
     Form33 &form33();
     bool form33Cargado() const { return form33_ != nullptr; }
     Form18 &form18();
@@ -161,12 +166,13 @@ public:
     // hold a contest row's id).
     QString UltimoIdPrincipal;
     bool SaltarRecargaBusqueda = false;
-    long long ContadorQSOs = 0; // rows listed by the last fill of the search list
+    long long ContadorQSOs = 0; // rows listed by the last fill of the search list or the award's source list
     bool ComentarioComoQSLMSG = false;
     // ADIF import: a step runs; Esc asked to stop; the operator chose to replace duplicates.
     bool ImportandoADIF = false;
     bool CancelarImportacion = false;
     bool ReemplazarDuplicados = false;
+    bool LlenandoPremio = false; // the award's source list is being filled
 
     // Online services: the one HTTP client, the channels of the hidden browsers (each named
     // "Form1.WebBrowser2" and the like, made on first use), the service addresses and waits.
@@ -229,6 +235,7 @@ private:
     std::unique_ptr<Form12> form12_;
     std::unique_ptr<Form15> form15_;
     std::unique_ptr<Form21> form21_;
+    std::unique_ptr<Form14> form14_;
     std::unique_ptr<Form9> form9_;
     std::unique_ptr<Form13> form13_;
     std::unique_ptr<Form1> form1_;

@@ -8,6 +8,7 @@
 #include "adifimport/Entradas.h"
 #include "app/Programa.h"
 #include "contestadmin/Form8.h"
+#include "awards/Premio.h"
 #include "logstore/Leyenda.h"
 #include "search/Form6.h"
 #include "settings/Configuracion.h"
@@ -116,14 +117,12 @@ MenuPrincipal::MenuPrincipal(Programa &p, Form1 &f) : QObject(&f), p_(p), f_(f) 
     conectarEntrada(salir, [this] { f_.salir_Click(); });
     conectarEntrada(cabro, [this] { cabro_Click(p_); });
     conectarEntrada(acerca, [this] { acerca_Click(); });
+    conectarEntrada(parg, [this] { parg_Click(); });
     conectarEntrada(aywebo, [this] { f_.aywebo_Click(); });
     conectarEntrada(ac, [this] { f_.ac_Click(); });
     // Usable only while its hidden, disabled menu "Pvonet" is: the handler is there for its callers.
     conectarEntrada(suych, [this] { f_.suych_Click(); });
     conectarEntrada(anacal, [this] { anacal_Click(); });
-    // Their windows come with later parts of the program; conectarEntrada enables them.
-    for (QAction *a : {parg, iadif, badif})
-        a->setEnabled(false);
     conectarEntrada(iadif, [this] { ::iadif_Click(p_); });
     conectarEntrada(badif, [this] { ::badif_Click(p_); });
 
@@ -234,6 +233,8 @@ void MenuPrincipal::eadif_Click() {
     if (p_.form6Cargado() && p_.form6().descargarAlVolver())
         p_.descargarForm6(); // closed: the next opening loads it afresh
 }
+
+void MenuPrincipal::parg_Click() { AbrirPremioDelLog(p_); }
 
 void MenuPrincipal::badeda_Click() { HacerRespaldoBase(p_); }
 

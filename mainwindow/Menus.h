@@ -34,6 +34,7 @@ public:
     void eadif_Click();
     void badeda_Click();
     void acerca_Click();
+    void parg_Click(); // the provinces award
     void anacal_Click();
     void Image1_DblClick();
     void Label19_DblClick();

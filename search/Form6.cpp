@@ -7,6 +7,7 @@
 #include "ModeloBusqueda.h"
 #include "app/Controles.h"
 #include "app/Programa.h"
+#include "awards/Premio.h"
 #include "logstore/BaseDatos.h"
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
@@ -694,6 +695,7 @@ void Form6::Command5_Click() {
     // The provinces table of the award window is built from the whole log listed here.
     Command5->setEnabled(false);
     Command4_Click();
+    MostrarPremioDeBusqueda(p_, *this);
 }
 
 void Form6::Command7_Click() { Frame5->hide(); }

@@ -128,8 +128,7 @@ private slots:
         QTest::newRow("lados") << "lados" << "Pvonet" << "" << false << false;
         QTest::newRow("suych") << "suych" << "Subir y Chequear Confirmaciones" << "Ctrl+Q" << true << true;
         QTest::newRow("ssub") << "ssub" << QString::fromUtf8("Sólo Subir") << "Ctrl+U" << true << false;
-        // Entries whose windows come with later parts of the program stay disabled until then.
-        QTest::newRow("parg") << "parg" << "Provincias Argentinas" << "Ctrl+P" << true << false;
+        QTest::newRow("parg") << "parg" << "Provincias Argentinas" << "Ctrl+P" << true << true;
         QTest::newRow("iadif") << "iadif" << "Importar ADIF" << "Ctrl+I" << true << true;
         QTest::newRow("cabro") << "cabro" << "Concursos" << "Ctrl+O" << true << true;
         QTest::newRow("anacal") << "anacal" << QString::fromUtf8("Análisis de Concurso") << "Ctrl+M" << true << true;
