@@ -16,7 +16,7 @@
 
 #include "../mainwindow/Principal.h"
 #include "../search/LogDeBusqueda.h"
-#include "../search/VentanaModal.h"
+#include "VentanaModal.h"
 #include "TestHttpServer.h"
 #include "awards/Form14.h"
 #include "awards/ModeloFuente.h"
