@@ -1,5 +1,6 @@
 #include "ReglasPremio.h"
 
+#include "app/Texto.h"
 #include "logstore/BaseDatos.h"
 #include "logstore/ReglasSenal.h"
 #include "platform/Runtime.h"
@@ -34,21 +35,8 @@ QString tabla(BaseDatos &base, const QString &nombreLog) {
 // A text as a bound value: never Null, so the comparison stays a comparison.
 QVariant valor(const QString &s) { return s.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(s); }
 
-QStringView sinBlancos(QStringView s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
-bool digitos(QStringView s, qsizetype desde, qsizetype cuantos) {
-    for (qsizetype i = desde; i < desde + cuantos; ++i)
-        if (s[i] < QLatin1Char('0') || s[i] > QLatin1Char('9'))
-            return false;
-    return true;
-}
+using cadenas::digitos;
+using cadenas::sinBlancos;
 
 // A stored date already in the list's form "dd/mm/yyyy", as most are.
 bool fechaYaFormada(QStringView s) {

@@ -7,6 +7,7 @@
 #include "MasterCheck.h"
 #include "RegistrosConcurso.h"
 #include "Transferencia.h"
+#include "app/ControlesPixel.h"
 #include "app/Programa.h"
 #include "contestadmin/ExportarConcurso.h"
 #include "contestadmin/Form7.h"
@@ -53,44 +54,18 @@ constexpr int kBarra = 24; // height of the menu bar above the design area
 // &HFFC0C0: red 192, green 192, blue 255.
 QColor colorFoco() { return QColor(192, 192, 255); }
 
-// Design geometry in pixels at a 1366 x 768 screen, below the menu bar.
-template <typename W> W *crear(QWidget *padre, const QString &nombre, int x, int y, int w, int h) {
-    auto *c = new W(padre);
-    c->setObjectName(nombre);
-    c->setGeometry(x, y, w, h);
-    return c;
-}
+using controles::pixel::alElegir;
+using controles::pixel::casilla;
+using controles::pixel::crear;
+using controles::pixel::etiqueta;
+using controles::pixel::marco;
+using controles::pixel::temporizador;
 
-QLabel *etiqueta(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *l = crear<QLabel>(padre, nombre, x, y, w, h);
-    l->setText(texto);
-    return l;
-}
-
-QCheckBox *casilla(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *b = crear<QCheckBox>(padre, nombre, x, y, w, h);
-    b->setText(texto);
-    return b;
-}
-
+// Design geometry in pixels at a 1366 x 768 screen, below the menu bar; no button is a default one.
 QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *b = crear<QPushButton>(padre, nombre, x, y, w, h);
-    b->setText(texto);
+    auto *b = controles::pixel::boton(padre, nombre, texto, x, y, w, h);
     b->setAutoDefault(false);
     return b;
-}
-
-QGroupBox *marco(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *g = crear<QGroupBox>(padre, nombre, x, y, w, h);
-    g->setTitle(texto);
-    return g;
-}
-
-QTimer *temporizador(QObject *padre, const char *nombre, int ms) {
-    auto *t = new QTimer(padre);
-    t->setObjectName(QString::fromLatin1(nombre));
-    t->setInterval(ms);
-    return t;
 }
 
 void colores(QWidget *w, const QColor &fondo, const QColor &texto) {
@@ -101,27 +76,6 @@ void colores(QWidget *w, const QColor &fondo, const QColor &texto) {
     pal.setColor(QPalette::Text, texto);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
-}
-
-// A choice list's click: a new selection, the operator's or the program's, and the operator
-// choosing the entry already selected.
-void alElegir(QComboBox *c, QObject *ctx, std::function<void()> manejador) {
-    auto recien = std::make_shared<bool>(false);
-    auto agregando = std::make_shared<bool>(false);
-    QObject::connect(c->model(), &QAbstractItemModel::rowsAboutToBeInserted, ctx, [=] { *agregando = true; });
-    QObject::connect(c->model(), &QAbstractItemModel::rowsInserted, ctx, [=] { *agregando = false; });
-    QObject::connect(c, &QComboBox::currentIndexChanged, ctx, [=](int i) {
-        if (i < 0 || *agregando)
-            return;
-        *recien = true;
-        QTimer::singleShot(0, ctx, [recien] { *recien = false; });
-        manejador();
-    });
-    QObject::connect(c, &QComboBox::activated, ctx, [=](int) {
-        if (!*recien)
-            manejador();
-        *recien = false;
-    });
 }
 
 bool elegir(QComboBox *c, const QString &texto) {

@@ -6,6 +6,7 @@
 #include "Menus.h"
 #include "ModoSatelite.h"
 #include "PanelEntrada.h"
+#include "app/ControlesPixel.h"
 #include "app/Programa.h"
 #include "online/ServiciosForm1.h"
 
@@ -28,49 +29,18 @@
 #include <QTreeWidget>
 
 namespace {
-// Design geometry in pixels (15 twips to a pixel).
-template <typename W> W *crear(QWidget *padre, const QString &nombre, int x, int y, int w, int h) {
-    auto *c = new W(padre);
-    c->setObjectName(nombre);
-    c->setGeometry(x, y, w, h);
-    return c;
-}
-
-QLabel *etiqueta(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *l = crear<QLabel>(padre, nombre, x, y, w, h);
-    l->setText(texto);
-    return l;
-}
-
-QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *b = crear<QPushButton>(padre, nombre, x, y, w, h);
-    b->setText(texto);
-    return b;
-}
-
-QCheckBox *casilla(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *b = crear<QCheckBox>(padre, nombre, x, y, w, h);
-    b->setText(texto);
-    return b;
-}
-
-QGroupBox *marco(QWidget *padre, const QString &nombre, const QString &texto, int x, int y, int w, int h) {
-    auto *g = crear<QGroupBox>(padre, nombre, x, y, w, h);
-    g->setTitle(texto);
-    return g;
-}
+using controles::pixel::boton;
+using controles::pixel::casilla;
+using controles::pixel::crear;
+using controles::pixel::etiqueta;
+using controles::pixel::marco;
+using controles::pixel::temporizador;
+using controles::pixel::alElegir;
 
 QLineEdit *caja(QWidget *padre, const QString &nombre, int largo, int x, int y, int w, int h) {
     auto *e = crear<QLineEdit>(padre, nombre, x, y, w, h);
     e->setMaxLength(largo);
     return e;
-}
-
-QTimer *temporizador(QObject *padre, const char *nombre, int ms) {
-    auto *t = new QTimer(padre);
-    t->setObjectName(QString::fromLatin1(nombre));
-    t->setInterval(ms);
-    return t;
 }
 
 QWidget *invisible(QWidget *padre, const QString &nombre) {
@@ -87,27 +57,6 @@ void colorFondo(QWidget *w, const QColor &fondo, const QColor &texto) {
     w->setAutoFillBackground(true);
 }
 
-// A choice list's click: raised by a new selection, whether the operator's or the program's, and
-// by the operator choosing the entry already selected.
-void alElegir(QComboBox *c, QObject *ctx, std::function<void()> manejador) {
-    auto recien = std::make_shared<bool>(false);
-    // Adding entries chooses nothing, though the list selects the first one added to it empty.
-    auto agregando = std::make_shared<bool>(false);
-    QObject::connect(c->model(), &QAbstractItemModel::rowsAboutToBeInserted, ctx, [=] { *agregando = true; });
-    QObject::connect(c->model(), &QAbstractItemModel::rowsInserted, ctx, [=] { *agregando = false; });
-    QObject::connect(c, &QComboBox::currentIndexChanged, ctx, [=](int i) {
-        if (i < 0 || *agregando)
-            return; // an emptied list chooses nothing
-        *recien = true;
-        QTimer::singleShot(0, ctx, [recien] { *recien = false; });
-        manejador();
-    });
-    QObject::connect(c, &QComboBox::activated, ctx, [=](int) {
-        if (!*recien)
-            manejador();
-        *recien = false;
-    });
-}
 } // namespace
 
 const QStringList &Form1::encabezadosLista() {

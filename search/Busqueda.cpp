@@ -1,6 +1,7 @@
 #include "Busqueda.h"
 
 #include "app/Programa.h"
+#include "app/Texto.h"
 #include "logstore/BaseDatos.h"
 #include "logstore/Estructura.h"
 #include "logstore/ReglasSenal.h"
@@ -81,21 +82,8 @@ QSqlQuery ejecutar(Programa &p, const ConsultaBusqueda &c) {
     return ejecutarUnaVez(p, c);
 }
 
-QStringView sinBlancos(QStringView s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
-bool digitos(QStringView s, qsizetype desde, qsizetype cuantos) {
-    for (qsizetype i = desde; i < desde + cuantos; ++i)
-        if (s[i] < QLatin1Char('0') || s[i] > QLatin1Char('9'))
-            return false;
-    return true;
-}
+using cadenas::digitos;
+using cadenas::sinBlancos;
 
 int numero(QStringView s) { return s.toInt(); }
 
