@@ -90,7 +90,7 @@ bool elegir(QComboBox *c, const QString &texto) {
 // ---------------------------------------------------------------------------------------------
 // CampoConcurso
 
-CampoConcurso::CampoConcurso(QWidget *padre, Regla r, int largo) : QLineEdit(padre), regla(r) {
+CampoConcurso::CampoConcurso(QWidget *padre, Regla r, int largo) : EntradaFiltrada(padre), regla(r) {
     setMaxLength(largo);
 }
 
@@ -123,51 +123,10 @@ void CampoConcurso::escribir(const QString &texto) {
         insert(s);
 }
 
-void CampoConcurso::keyPressEvent(QKeyEvent *e) {
-    const int k = e->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        e->ignore();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
-        escribir(QApplication::clipboard()->text());
-        return;
-    }
-    const QString t = e->text();
-    const bool caracter = !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
-    if (!caracter || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QLineEdit::keyPressEvent(e);
-        return;
-    }
-    escribir(t);
-}
-
 void CampoConcurso::focusInEvent(QFocusEvent *e) {
     QLineEdit::focusInEvent(e);
     if (alEntrar)
         alEntrar();
-}
-
-void CampoConcurso::focusOutEvent(QFocusEvent *e) {
-    QLineEdit::focusOutEvent(e);
-    const Qt::FocusReason r = e->reason();
-    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
-        return;
-    if (!window()->isVisible() || !alSalir)
-        return;
-    alSalir();
-}
-
-void CampoConcurso::contextMenuEvent(QContextMenuEvent *e) {
-    QMenu *m = createStandardContextMenu();
-    for (QAction *a : m->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this] { escribir(QApplication::clipboard()->text()); });
-        }
-    }
-    m->exec(e->globalPos());
-    delete m;
 }
 
 // ---------------------------------------------------------------------------------------------

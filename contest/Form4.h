@@ -4,6 +4,7 @@
 // master-list candidates. Shown modally by the contest manager; unloaded when the contest is
 // left. Loaded hidden at start-up (the master-list count goes into Frame2), which builds
 // controls only.
+#include "app/EntradaFiltrada.h"
 #include "mainwindow/Disposicion.h"
 
 #include <QDialog>
@@ -34,7 +35,7 @@ class SerialLine;
 
 // An entry field of the contest window: its key rule (typed and pasted text alike), its
 // length and its focus colours.
-class CampoConcurso : public QLineEdit {
+class CampoConcurso : public EntradaFiltrada {
 public:
     enum class Regla { Senal, Fecha, Hora, Serie, Intercambio, Digitos, Libre };
     CampoConcurso(QWidget *padre, Regla regla, int largo);
@@ -42,16 +43,12 @@ public:
     // The character that reaches the field (upper-cased), or a null character when dropped.
     static QChar filtrar(QChar c, Regla regla);
     std::function<void()> alEntrar;
-    std::function<void()> alSalir;
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
-    void escribir(const QString &texto);
+    void escribir(const QString &texto) override;
 };
 
 class Form4 : public QDialog {

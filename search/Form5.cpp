@@ -21,7 +21,7 @@
 // ---------------------------------------------------------------------------------------------
 // CampoTexto
 
-CampoTexto::CampoTexto(QWidget *padre, FiltroTecla f, int lim) : QLineEdit(padre), filtro(f), limite(lim) {}
+CampoTexto::CampoTexto(QWidget *padre, FiltroTecla f, int lim) : EntradaFiltrada(padre), filtro(f), limite(lim) {}
 
 void CampoTexto::escribir(const QString &texto) {
     QString s;
@@ -36,48 +36,6 @@ void CampoTexto::escribir(const QString &texto) {
     }
     if (!s.isEmpty())
         insert(s);
-}
-
-void CampoTexto::keyPressEvent(QKeyEvent *e) {
-    const int k = e->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        e->ignore(); // no field takes Enter
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
-        escribir(QApplication::clipboard()->text());
-        return;
-    }
-    const QString t = e->text();
-    const bool caracter = !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
-    if (!caracter || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
-        QLineEdit::keyPressEvent(e);
-        return;
-    }
-    escribir(t);
-}
-
-void CampoTexto::focusOutEvent(QFocusEvent *e) {
-    QLineEdit::focusOutEvent(e);
-    const Qt::FocusReason r = e->reason();
-    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
-        return;
-    if (!window()->isVisible() || !alSalir)
-        return;
-    alSalir();
-}
-
-void CampoTexto::contextMenuEvent(QContextMenuEvent *e) {
-    QMenu *m = createStandardContextMenu();
-    for (QAction *a : m->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
-            // Pasted text goes through the field's filter and limit like typed text.
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this] { escribir(QApplication::clipboard()->text()); });
-        }
-    }
-    m->exec(e->globalPos());
-    delete m;
 }
 
 // ---------------------------------------------------------------------------------------------

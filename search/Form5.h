@@ -1,6 +1,7 @@
 #pragma once
 // The QSO editor "Edición de QSO #": one QSO of the main log in editable fields.
 #include "EdicionQSO.h"
+#include "app/EntradaFiltrada.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -16,20 +17,21 @@ class QPushButton;
 
 // A text field of the editor: its key filter, its typing limit (a value put in by code may be
 // longer and is kept whole) and its handler for leaving the field.
-class CampoTexto : public QLineEdit {
+class CampoTexto : public EntradaFiltrada {
 public:
     CampoTexto(QWidget *padre, FiltroTecla filtro, int limite);
     FiltroTecla filtro;
     int limite; // 0: none
-    std::function<void()> alSalir;
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void contextMenuEvent(QContextMenuEvent *e) override;
+    // Editing keys reach the editor as they are; every other character goes through the filter.
+    bool teclaDirecta(QKeyEvent *e) const override {
+        const int k = e->key();
+        return k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Tab || k == Qt::Key_Backtab;
+    }
 
 private:
-    void escribir(const QString &texto);
+    void escribir(const QString &texto) override;
 };
 
 class Form5 : public QDialog {

@@ -43,7 +43,7 @@
 // ---------------------------------------------------------------------------------------------
 // CajaBusqueda
 
-CajaBusqueda::CajaBusqueda(QWidget *padre, Regla r) : QLineEdit(padre), regla(r) {}
+CajaBusqueda::CajaBusqueda(QWidget *padre, Regla r) : EntradaFiltrada(padre), regla(r) {}
 
 QChar CajaBusqueda::filtrar(QChar c, Regla r) {
     const QChar u = c.toUpper();
@@ -70,48 +70,6 @@ void CajaBusqueda::escribir(const QString &texto) {
     }
     if (!s.isEmpty())
         insert(s);
-}
-
-void CajaBusqueda::keyPressEvent(QKeyEvent *e) {
-    const int k = e->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        e->ignore();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
-        escribir(QApplication::clipboard()->text());
-        return;
-    }
-    const QString t = e->text();
-    const bool caracter = !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
-    if (!caracter || regla == Regla::Libre || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QLineEdit::keyPressEvent(e);
-        return;
-    }
-    escribir(t);
-}
-
-void CajaBusqueda::focusOutEvent(QFocusEvent *e) {
-    QLineEdit::focusOutEvent(e);
-    const Qt::FocusReason r = e->reason();
-    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
-        return;
-    if (!window()->isVisible() || !alSalir)
-        return;
-    alSalir();
-}
-
-void CajaBusqueda::contextMenuEvent(QContextMenuEvent *e) {
-    QMenu *m = createStandardContextMenu();
-    for (QAction *a : m->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste") && regla != Regla::Libre) {
-            // Pasted text goes through the box's key rule like typed text.
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this] { escribir(QApplication::clipboard()->text()); });
-        }
-    }
-    m->exec(e->globalPos());
-    delete m;
 }
 
 // ---------------------------------------------------------------------------------------------

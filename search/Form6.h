@@ -2,6 +2,8 @@
 // The search window "Exportar ...": filters over the current log, the result list, the ADIF
 // export of the listed QSOs and the opening of one of them in the QSO editor. Shown modally
 // by the main window.
+#include "app/EntradaFiltrada.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <functional>
@@ -24,22 +26,21 @@ struct RespuestaWeb;
 class QUrl;
 
 // A filter box: its key rule and its handler for leaving the box.
-class CajaBusqueda : public QLineEdit {
+class CajaBusqueda : public EntradaFiltrada {
 public:
     enum class Regla { Libre, Fecha, Senal };
     CajaBusqueda(QWidget *padre, Regla regla);
     Regla regla;
-    std::function<void()> alSalir;
     // The character that reaches the box (upper-cased), or a null character when dropped.
     static QChar filtrar(QChar c, Regla regla);
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void contextMenuEvent(QContextMenuEvent *e) override;
+    // A free box takes every key and paste as they are.
+    bool teclaDirecta(QKeyEvent *e) const override { return regla == Regla::Libre || EntradaFiltrada::teclaDirecta(e); }
+    bool pegadoFiltrado() const override { return regla != Regla::Libre; }
 
 private:
-    void escribir(const QString &texto);
+    void escribir(const QString &texto) override;
 };
 
 class Form6 : public QDialog {
