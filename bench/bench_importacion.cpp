@@ -16,25 +16,11 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include "ProgramaDePrueba.h"
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
-FakeDialogs *dialogos = nullptr;
-
-Servicios dobles() {
-    Servicios s;
-    auto d = std::make_unique<FakeDialogs>();
-    dialogos = d.get();
-    s.dialogos = std::move(d);
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
-    return s;
-}
-
 QString llamada(QRandomGenerator &g) {
     static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
     return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) + QChar('A' + g.bounded(26)) +
@@ -129,10 +115,9 @@ double cpu() {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
-    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    Programa p(dir.path(), dobles());
+    ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
+    Programa &p = prueba.p();
+    FakeDialogs *dialogos = &prueba.dialogos();
     std::printf("Filling the base: 100,000 QSOs in the current log, 20,000 in others ...\n");
     poblar(p, 100000, 20000);
     p.NombreLogActual = "Principal";
@@ -145,17 +130,17 @@ int main(int argc, char **argv) {
     b.Llenar();
     const double llenar = t.nsecsElapsed() / 1e6;
     std::printf("Backup window: %s logs, %s QSOs\n", qPrintable(b.Label1->text()), qPrintable(b.Label2->text()));
-    dialogos->files << dir.filePath("respaldo.adi");
+    dialogos->files << prueba.ruta("respaldo.adi");
     dialogos->answers << MsgResult::No;
     t.restart();
     const double r0 = cpu();
     b.Command1_Click();
     const double respaldo = t.elapsed() / 1000.0;
     const double respaldoCpu = cpu() - r0;
-    std::printf("Backup file: %.1f MB\n", QFile(dir.filePath("respaldo.adi")).size() / 1e6);
+    std::printf("Backup file: %.1f MB\n", QFile(prueba.ruta("respaldo.adi")).size() / 1e6);
 
     const QByteArray adif = generar(100000);
-    const QString ruta = dir.filePath("grande.adi");
+    const QString ruta = prueba.ruta("grande.adi");
     {
         QFile f(ruta);
         f.open(QIODevice::WriteOnly);

@@ -14,21 +14,11 @@
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include "ProgramaDePrueba.h"
 #include <QTreeWidget>
 #include <cstdio>
 
 namespace {
-Servicios dobles() {
-    Servicios s;
-    s.dialogos = std::make_unique<FakeDialogs>();
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
-    return s;
-}
-
 QString llamada(QRandomGenerator &g) {
     static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
     return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) +
@@ -72,10 +62,8 @@ void linea(const char *que, double valor, const char *unidad, double objetivo) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
-    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    Programa p(dir.path(), dobles());
+    ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
+    Programa &p = prueba.p();
     std::printf("Filling the base: 100,000 QSOs in one log, 20,000 in others ...\n");
     poblar(p, 100000, 20000);
     p.NombreLogActual = "Principal";

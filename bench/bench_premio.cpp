@@ -21,7 +21,7 @@
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include "ProgramaDePrueba.h"
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
@@ -29,16 +29,6 @@
 #include <functional>
 
 namespace {
-Servicios dobles() {
-    Servicios s;
-    s.dialogos = std::make_unique<FakeDialogs>();
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
-    return s;
-}
-
 void poblar(Programa &p, int principal, int otros) {
     QRandomGenerator g(42);
     const QDate inicio(2015, 1, 1);
@@ -153,10 +143,8 @@ void plan(Programa &p, const QString &sql) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
-    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    Programa p(dir.path(), dobles());
+    ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
+    Programa &p = prueba.p();
     std::printf("Filling the base: 100,000 QSOs with a province in one log, 20,000 in others ...\n");
     poblar(p, 100000, 20000);
     p.NombreLogActual = "Principal";
