@@ -392,7 +392,9 @@ void Form14::Command1_Click() {
     disconnect(c);
     f2.Timer1->stop();
     p_.SegundosEspera = 0;
-    if (!llego || respuesta.vencida) {
+    // A failed transfer (refused, cut short, longer than the channel's limit) ends as the
+    // time-out does: nothing is added.
+    if (!llego || !respuesta.llego) {
         WebBrowser1->detener(); // a reply coming later is never read
         if (cierrePendiente_ || p_.terminado()) {
             terminarCierrePendiente();

@@ -618,6 +618,38 @@ private slots:
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1").first().first().toInt(), 0);
     }
 
+    // A members reply longer than its line can be, or cut short, ends as no reply does: the
+    // message, nothing added.
+    void miembrosLargaOCortada_data() {
+        QTest::addColumn<qint64>("tamano");
+        QTest::addColumn<qint64>("declarado");
+        QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1);
+        QTest::newRow("cortada") << qint64(0) << qint64(400);
+    }
+    void miembrosLargaOCortada() {
+        QFETCH(qint64, tamano);
+        QFETCH(qint64, declarado);
+        ProgramaDePrueba t;
+        TestHttpServer s;
+        QVERIFY(s.listen());
+        s.on("/php/corvalen55.php", [&](const TestHttpServer::Request &) {
+            TestHttpServer::Response r;
+            r.body = "X nomo:Y ultimar:Z ";
+            r.contentType = "text/plain";
+            r.streamBytes = tamano;
+            r.declaredLength = declarado;
+            return r;
+        });
+        t->Direcciones.pvoMiembros = s.baseUrl();
+        Form14 &v = t->form14();
+        v.Command1_Click();
+        QCOMPARE(s.requests.size(), 1);
+        QCOMPARE(t.dialogos().texts(), QStringList({"No parace haber conexión con internet!"}));
+        QCOMPARE(v.List3->count(), 0);
+        QVERIFY(!t->form2().Timer1->isActive());
+        QCOMPARE(t->SegundosEspera, 0);
+    }
+
     // A members page that never answers: the wait ends after 15 ticks of the settings window's
     // timer, whatever that timer was doing before, with the message; a late reply adds nothing.
     void miembrosSinRespuesta_data() {
