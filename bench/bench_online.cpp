@@ -197,12 +197,14 @@ void textos() {
                               {"unclosed <style> and comments", "<style><!-- a"},
                               {"nested blocks", "<div><p>a &amp; b<br>"},
                               {"one long line of text", "abcdefghij"}};
+    // A reading that grows with the square of the length costs 8 times as much per byte at 8 MB;
+    // a linear one about the same, up to the caches (a factor of 2 to 3 on a loaded machine).
     std::printf("\nReading reply text (ns per byte at 1 MB and at 8 MB: linear when they agree)\n");
     for (const Pagina &pg : paginas) {
         const double a = porByte(pg.trozo.repeated(1024 * 1024 / pg.trozo.size()));
         const double b = porByte(pg.trozo.repeated(8 * 1024 * 1024 / pg.trozo.size()));
         std::printf("%-40s %8.2f ns/B at 1 MB %8.2f ns/B at 8 MB\n", pg.nombre, a, b);
-        figura(qPrintable(QStringLiteral("  ratio 8 MB / 1 MB, ") + pg.nombre), b / a, "x", 2);
+        figura(qPrintable(QStringLiteral("  ratio 8 MB / 1 MB, ") + pg.nombre), b / a, "x", 4);
     }
     QElapsedTimer r;
     r.start();
@@ -230,7 +232,13 @@ void textos() {
         {"account test label", [&](const QString &l) { f2.Label3->setText(l); f2.grab(); }},
         {"search upload panel", [&](const QString &l) {
              b.RichTextBox1->clear();
-             b.AgregarLineaSubida(0, l);
+             RespuestaWeb w;
+             w.llego = true;
+             w.estado = 200;
+             w.cuerpo = l.toUtf8();
+             w.tipo = "text/plain";
+             t->IgnorarRespuestaWeb = false;
+             b.WebBrowser1_NavigateComplete2(w);
              b.RichTextBox1->grab();
          }},
     };

@@ -32,6 +32,7 @@ private slots:
     void respuestasLargasYCortadas();
     void textoDeRespuesta_data();
     void textoDeRespuesta();
+    void ajusteDeLineas();
 };
 
 void TstRed::codificarURL_data() {
@@ -316,6 +317,13 @@ void TstRed::textoDeRespuesta() {
     QFETCH(QByteArray, tipo);
     QFETCH(QString, texto);
     QCOMPARE(TextoDeRespuesta(cuerpo, tipo), texto);
+}
+
+// A run without blanks past 256 characters wraps anywhere; words wrap at their ends.
+void TstRed::ajusteDeLineas() {
+    QCOMPARE(AjusteDeLineas("LU1ABC\r\nJuan " + QString(256, 'x') + " y"), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(AjusteDeLineas("LU1ABC\r\nJuan " + QString(257, 'x')), QTextOption::WrapAnywhere);
+    QCOMPARE(AjusteDeLineas(QString(200, 'x') + "\n" + QString(200, 'x')), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 QTEST_MAIN(TstRed)
