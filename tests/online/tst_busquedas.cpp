@@ -424,6 +424,7 @@ void TstBusquedas::respuestasLargas() {
         });
     ProgramaDePrueba t;
     Form1 &f = servicio::arrancar(t, s);
+    t->Esperas.busquedaMs = 60000; // the reply's length, not the wait, ends it
     t->form2().Text5->setText("u");
     t->form2().Text6->setText("c");
     f.Corresponsal->setText("LU1ABC");
