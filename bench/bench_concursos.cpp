@@ -94,7 +94,11 @@ int main(int argc, char **argv) {
         QElapsedTimer t;
         qint64 alDialogo = -1, archivo = -1;
         dialogos->files = {prueba.ruta("grande.log")};
-        QTimer::singleShot(0, [&] {
+        // The export yields to the event loop while it reads the QSOs: wait for the dialog itself.
+        QTimer sondeo;
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            if (alDialogo >= 0 || !p.form9Cargado() || !p.form9().isVisible())
+                return;
             alDialogo = t.elapsed();
             Form9 &f9 = p.form9();
             f9.Text2->setText(QStringLiteral("Operador"));
@@ -105,8 +109,10 @@ int main(int argc, char **argv) {
             if (f9.isVisible())
                 f9.reject();
         });
+        sondeo.start(1);
         t.start();
         f4.eca->trigger();
+        sondeo.stop();
         figura("Cabrillo export, menu to header dialog (10,000 QSOs)", alDialogo, 500);
         figura("Cabrillo export, file written", archivo, 200);
 
