@@ -14,9 +14,7 @@ bool soloDigitos(const QString &s) {
             return false;
     return true;
 }
-} // namespace
 
-namespace {
 // The Cabrillo 3.0 bands: the frequency field's band designator (kHz for HF), the band's kHz
 // range, the system's band name ("1.25m", "70cm", "23cm" ...; empty where it has none, and the
 // designator is then the band text) and the ADIF band (empty where ADIF has none).
