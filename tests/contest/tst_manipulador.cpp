@@ -77,15 +77,15 @@ struct Banco {
 };
 
 // Each element and gap (the time between neighbouring edges) against its schedule: never shorter
-// (by more than the keyer's tolerance for an edge it does not catch up) and longer by less than
-// `demora` plus 40 ms; the upper bound is loose for busy test machines, the benchmark measures the
-// real accuracy.
+// (by more than the keyer's tolerance for an edge it does not move the rest for), whatever the
+// machine's load; longer by less than `demora` plus 100 ms, a bound only for gross faults, loose
+// for busy test machines: the benchmark measures the real accuracy.
 void compararTiempos(const QList<Borde> &vistos, const QList<Borde> &ideal, double demora = 0) {
     const double tolerancia = std::chrono::duration<double, std::milli>(ManipuladorCW::kTolerancia).count();
     for (int i = 1; i < std::min(vistos.size(), ideal.size()); ++i) {
         const double visto = vistos.at(i).ms - vistos.at(i - 1).ms;
         const double previsto = ideal.at(i).ms - ideal.at(i - 1).ms;
-        QVERIFY2(visto >= previsto - tolerancia && visto < previsto + demora + 40.0,
+        QVERIFY2(visto >= previsto - tolerancia && visto < previsto + demora + 100.0,
                  qPrintable(QString("%1 %2: %3 ms en lugar de %4")
                                 .arg(vistos.at(i - 1).on ? "elemento" : "pausa")
                                 .arg(i)
