@@ -690,7 +690,14 @@ private slots:
     }
 
     // A close asked while the members query waits ends the wait, then the window closes.
+    // Closed during the first yield (0 ms) or while waiting for the reply.
+    void cerrarDuranteMiembros_data() {
+        QTest::addColumn<int>("demora");
+        QTest::newRow("primera cesion") << 0;
+        QTest::newRow("esperando") << 50;
+    }
     void cerrarDuranteMiembros() {
+        QFETCH(int, demora);
         ProgramaDePrueba t;
         QVERIFY(arrancarConLog(t));
         TestHttpServer s;
@@ -704,7 +711,7 @@ private slots:
         t->form2().Timer1->setInterval(1000);
         bool cerrada = false;
         const CorridaModal r = conPremio(t, [&] {
-            QTimer::singleShot(50, [&] { t->form14().close(); });
+            QTimer::singleShot(demora, [&] { t->form14().close(); });
             t->form14().Command1_Click();
             cerrada = true;
         });
