@@ -2,6 +2,7 @@
 
 #include "Form1.h"
 #include "app/Programa.h"
+#include "platform/Runtime.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -42,8 +43,9 @@ ResultadoCopia copiarBytes(QFile &origen, QSaveFile &destino, const AvanceCopia 
                 return fallo(origen.error(), origen.errorString());
             break;
         }
-        if (destino.write(bloque) != bloque.size())
-            return fallo(destino.error(), destino.errorString());
+        QString motivo;
+        if (!rt::escribirTodo(destino, bloque.constData(), bloque.size(), &motivo))
+            return fallo(destino.error(), motivo);
         hechos += bloque.size();
     }
     if (avance && !avance(hechos, total))
@@ -85,7 +87,8 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
         } else {
             QSaveFile salida(destino);
             salida.setDirectWriteFallback(false);
-            if (!salida.open(QIODevice::WriteOnly)) {
+            // Unbuffered, so that a failed last write shows in copiarBytes and not in commit().
+            if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
                 r = fallo(salida.error(), salida.errorString());
             } else {
                 r = copiarBytes(archivo, salida, avance);
