@@ -2,6 +2,7 @@
 
 #include "Form1.h"
 #include "app/Programa.h"
+#include "logstore/BaseDatos.h"
 #include "platform/Runtime.h"
 
 #include <QAtomicInt>
@@ -74,16 +75,20 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
         d.setDatabaseName(origen);
         d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         bool leyendo = false;
+        QSqlError error;
         if (d.open()) {
             // A read transaction that has read holds the file's shared lock until it ends: no
             // write can land in the file while its bytes are copied.
             QSqlQuery q(d);
             leyendo = q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
                       q.next();
+            error = q.lastError();
             q.finish();
+        } else {
+            error = d.lastError();
         }
         if (!leyendo) {
-            r = fallo(QFileDevice::ReadError, d.lastError().text());
+            r = fallo(QFileDevice::ReadError, textoError(error));
         } else {
             QSaveFile salida(destino);
             salida.setDirectWriteFallback(false);
