@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTimer>
 
 DescargaMaster DescargarMaster(Programa &p, int plazoMs) {
@@ -87,11 +86,7 @@ void ActualizarMaster(Programa &p, bool preguntar, int plazoMs) {
         return;
     }
     const QByteArray texto = TextoWebomc(d.cuerpo);
-    {
-        QSaveFile w(p.ruta(QStringLiteral("webomc.txt")));
-        if (w.open(QIODevice::WriteOnly) && w.write(texto) == texto.size())
-            w.commit();
-    }
+    rt::escribirArchivo(p.ruta(QStringLiteral("webomc.txt")), texto); // a copy only: a failure leaves the old one
     const QDate web = FechaDeListaMaster(d.cuerpo);
     if (!web.isValid()) {
         terminar(p);
@@ -116,10 +111,10 @@ void ActualizarMaster(Programa &p, bool preguntar, int plazoMs) {
                                 QStringLiteral(" está acualizado!"));
     } else {
         // The new list goes in place only when it is complete.
-        QSaveFile m(p.ruta(QStringLiteral("master.txt")));
-        if (!m.open(QIODevice::WriteOnly) || m.write(texto) != texto.size() || !m.commit()) {
+        QString error;
+        if (!rt::escribirArchivo(p.ruta(QStringLiteral("master.txt")), texto, false, &error)) {
             terminar(p);
-            aviso(p.dialogos(), QStringLiteral("No se puede escribir el archivo master.txt: ") + m.errorString());
+            aviso(p.dialogos(), QStringLiteral("No se puede escribir el archivo master.txt: ") + error);
             return;
         }
         aviso(p.dialogos(), QStringLiteral("Su archivo Master check con fecha ") + anterior +
