@@ -136,5 +136,5 @@ void ExportarAdifConcurso(Programa &p, const QString &concurso, const QString &s
     }
     if (d.message(*ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation,
                   MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
-        p.escritorio().openInTextEditor(*ruta);
+        AbrirEnEditor(p.escritorio(), p.dialogos(), *ruta);
 }

@@ -202,5 +202,5 @@ void Form13::AnalizarConcurso(const QString &concurso) {
     const QString informe = *ruta;
     Programa &p = p_;
     p.descargarForm13();
-    p.escritorio().openInTextEditor(informe);
+    AbrirEnEditor(p.escritorio(), p.dialogos(), informe);
 }

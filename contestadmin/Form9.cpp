@@ -204,6 +204,6 @@ void Form9::Command1_Click() {
     }
     if (d.message(ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation, MsgButtons::YesNo,
                   {}, MsgResult::No) == MsgResult::Yes)
-        p_.escritorio().openUrl(QUrl::fromLocalFile(ruta));
+        AbrirDireccion(p_.escritorio(), p_.dialogos(), QUrl::fromLocalFile(ruta));
     hide();
 }

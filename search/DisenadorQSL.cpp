@@ -109,7 +109,7 @@ void EntregarADisenadorQSL(Programa &p, const QSOParaTarjeta &q) {
                                       QStringLiteral("\r\n\r\nDesea verla?"),
                                   MsgStyle::Question, MsgButtons::YesNo, {}, MsgResult::Yes);
     if (r == MsgResult::Yes)
-        p.escritorio().openUrl(QUrl::fromLocalFile(salida + tarjeta));
+        AbrirDireccion(p.escritorio(), p.dialogos(), QUrl::fromLocalFile(salida + tarjeta));
 }
 
 void TarjetaQSLDelEditor(Programa &p) {

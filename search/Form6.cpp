@@ -730,7 +730,7 @@ void Form6::Command1_Click() {
     recargarListaPrincipal();
     if (d.message(*ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation,
                   MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
-        p_.escritorio().openInTextEditor(*ruta);
+        AbrirEnEditor(p_.escritorio(), p_.dialogos(), *ruta);
 }
 
 // ---------------------------------------------------------------------------------------------

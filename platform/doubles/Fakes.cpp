@@ -35,7 +35,10 @@ std::optional<QString> FakeDialogs::saveFile(const QString &title, const QString
     shown << s;
     if (onShow)
         onShow(s);
-    return files.isEmpty() ? std::nullopt : files.takeFirst();
+    if (files.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> elegido = files.takeFirst();
+    return elegido ? std::optional<QString>(ConExtension(*elegido, filter)) : std::nullopt;
 }
 
 QStringList FakeDialogs::texts() const {
