@@ -6,6 +6,7 @@
 #include "logstore/BaseDatos.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

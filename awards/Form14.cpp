@@ -6,6 +6,7 @@
 #include "online/Red.h"
 #include "settings/Form2.h"
 #include "settings/ReglasAjustes.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include "app/Programa.h"
 #include "platform/Runtime.h"
 #include "search/ExportarAdif.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 #include "app/Controles.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "app/Controles.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

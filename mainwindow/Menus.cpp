@@ -14,6 +14,7 @@
 #include "settings/Configuracion.h"
 #include "settings/Form16.h"
 #include "settings/Form2.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "settings/Form11.h"
 #include "settings/Memorias.h"
 #include "settings/Satelites.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

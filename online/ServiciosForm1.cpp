@@ -12,6 +12,7 @@
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "settings/Form2.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCoreApplication>
 #include <QFile>

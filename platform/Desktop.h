@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QUrl>
 
-class Dialogs;
-
 // Services of the operating system's desktop.
 class Desktop {
 public:
@@ -18,8 +16,3 @@ public:
     // Size of the available screen in pixels.
     virtual QSize screenSize() const = 0;
 };
-
-// Open an address or a file (in the text editor) and tell the operator, with the address or the
-// file's full path, when the desktop could not.
-bool AbrirDireccion(Desktop &escritorio, Dialogs &dialogos, const QUrl &url);
-bool AbrirEnEditor(Desktop &escritorio, Dialogs &dialogos, const QString &archivo);

@@ -24,12 +24,6 @@ public:
                                             const QString &dir = {}, const QString &suggested = {}) = 0;
 };
 
-// The extension of a save dialog's filter ("log" of "CABRILLO (*.log)"); empty when it names none.
-QString ExtensionDeFiltro(const QString &filter);
-// The save dialogs' rule: a chosen file name without an extension gets the filter's one; a name
-// that holds a dot keeps it.
-QString ConExtension(const QString &file, const QString &filter);
-
 // Convenience wrappers used throughout the windows.
 inline void mensaje(Dialogs &d, const QString &text) { d.message(text, MsgStyle::Plain); }
 inline void aviso(Dialogs &d, const QString &text) { d.message(text, MsgStyle::Exclamation); }

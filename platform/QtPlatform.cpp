@@ -1,4 +1,5 @@
 #include "QtPlatform.h"
+#include "AbrirYGuardar.h"
 
 #include <QApplication>
 #include <QAbstractButton>

@@ -3,6 +3,7 @@
 #include "Form5.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QComboBox>
 #include <QDir>

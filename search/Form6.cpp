@@ -12,6 +12,7 @@
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QAction>
 #include <QApplication>

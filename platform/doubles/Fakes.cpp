@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "../AbrirYGuardar.h"
 
 #include <QElapsedTimer>
 

@@ -1,5 +1,6 @@
 // The real message boxes and save dialog of the platform layer, driven while they are open:
 // the Yes/No mnemonics, a box as wide as its title, and the extension a save dialog adds.
+#include "platform/AbrirYGuardar.h"
 #include "platform/QtPlatform.h"
 
 #include <QAbstractButton>
