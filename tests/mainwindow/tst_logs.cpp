@@ -249,10 +249,12 @@ private slots:
         r.escribir("config.ini", t.leer("config.ini"));
         Form1 &f2 = prueba::cargar(r);
         f2.Timer2_Timer();
+        f2.Timer1_Timer(); // the clock's date and time
         QCOMPARE(r->NombreLogActual, QString("Diario"));
         QCOMPARE(f2.Label6->text(), QString("Log: Diario, con 1 QSOs"));
         f2.Corresponsal->setText("LU5XYZ");
-        QVERIFY(AlmacenarQSO(r.p()));
+        const bool guardado = AlmacenarQSO(r.p());
+        QVERIFY2(guardado, qPrintable(r.dialogos().texts().join(" | ")));
         QCOMPARE(r.filas("SELECT \"Nombre Log\" FROM Tabla1 WHERE Estacion='LU5XYZ'"),
                  QList<QVariantList>({QVariantList{QString("Diario")}}));
         QCOMPARE(filasDe(r, nombre), 3); // the refused log is whole: its header and 2 QSOs

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,17 +20,20 @@ namespace {
 template <typename T>
 bool enModal(const std::function<void(T *)> &paso, const std::function<void()> &abrir) {
     bool corrio = false;
+    QElapsedTimer desdePaso;
     QTimer sondeo;
     sondeo.setInterval(10);
     QObject::connect(&sondeo, &QTimer::timeout, [&] {
         auto *v = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!v || !v->isVisible())
             return;
-        if (corrio) { // the step left it open
-            v->reject();
+        if (corrio) { // the step left it open: closed once a button's animated click is over
+            if (desdePaso.elapsed() > 2000)
+                v->reject();
             return;
         }
         corrio = true;
+        desdePaso.start();
         paso(v);
     });
     sondeo.start();
@@ -61,7 +65,8 @@ private slots:
         QFETCH(int, tecla);
         QFETCH(int, modificador);
         QFETCH(int, respuesta);
-        QtDialogs d;
+        QtDialogs real;
+        Dialogs &d = real;
         QString si, no;
         MsgResult r = MsgResult::Cancel;
         const bool corrio = enModal<QMessageBox>(
@@ -91,7 +96,8 @@ private slots:
     void anchoDelTitulo() {
         QFETCH(QString, titulo);
         QFETCH(int, botones);
-        QtDialogs d;
+        QtDialogs real;
+        Dialogs &d = real;
         int ancho = 0;
         QFont fuente;
         const bool corrio = enModal<QMessageBox>(
@@ -123,7 +129,8 @@ private slots:
         QFETCH(QString, tecleado);
         QFETCH(QString, guardado);
         QTemporaryDir dir;
-        QtDialogs d;
+        QtDialogs real;
+        Dialogs &d = real;
         std::optional<QString> r;
         QString sufijo;
         const bool corrio = enModal<QFileDialog>(
@@ -132,7 +139,7 @@ private slots:
                 auto *nombre = f->findChild<QLineEdit *>("fileNameEdit");
                 QVERIFY(nombre);
                 nombre->setText(tecleado);
-                f->accept();
+                QMetaObject::invokeMethod(f, "accept");
             },
             [&] { r = d.saveFile("Exportar ...", filtro, dir.path()); });
         QVERIFY(corrio);
