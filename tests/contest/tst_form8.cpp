@@ -62,7 +62,8 @@ private slots:
         auto abrir = [&] {
             Form8 &m = concurso::menu(t);
             focos << (m.focusWidget() ? m.focusWidget()->objectName() : QString("ninguno"));
-            QTest::keyClicks(m.focusWidget(), "x");
+            if (m.focusWidget())
+                QTest::keyClicks(m.focusWidget(), "x");
             focos.last() += ":" + m.Text1->text();
             return &m;
         };
