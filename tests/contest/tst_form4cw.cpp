@@ -477,7 +477,7 @@ void TstForm4CW::focoTrasEditorDeMacros() {
     QFETCH(QString, cierre);
     ProgramaDePrueba t;
     prepararCW(t);
-    QWidget *foco = nullptr;
+    QString foco; // read while the window exists: it is unloaded once the contest is left
     QString llamada;
     bool cerrado = false;
     const auto r = crear(t, "FOCO", "Incremental", [&](Form4 &f) {
@@ -495,14 +495,15 @@ void TstForm4CW::focoTrasEditorDeMacros() {
             cerrado = !d->isVisible();
         });
         QTest::mouseClick(f.Command5, Qt::LeftButton); // the click gives the button the focus
-        foco = f.focusWidget();
-        QTest::keyClicks(f.focusWidget(), "lu1");
+        foco = f.focusWidget() ? f.focusWidget()->objectName() : QString("ninguno");
+        if (f.focusWidget())
+            QTest::keyClicks(f.focusWidget(), "lu1");
         llamada = f.Corresponsal->text();
         f.Corresponsal->clear();
     });
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QVERIFY(cerrado);
-    QVERIFY2(foco && foco->objectName() == "Corresponsal", qPrintable(foco ? foco->objectName() : "ninguno"));
+    QCOMPARE(foco, QString("Corresponsal"));
     QCOMPARE(llamada, QString("LU1"));
 }
 
