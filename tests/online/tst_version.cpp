@@ -113,8 +113,9 @@ void TstVersion::largaOCortada_data() {
     QTest::addColumn<qint64>("tamano");
     QTest::addColumn<qint64>("declarado");
     QTest::addColumn<QString>("razon");
-    QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1) << "Respuesta demasiado larga";
-    QTest::newRow("cut short") << qint64(0) << qint64(500) << QString::fromUtf8("El servidor cerró la conexión");
+    // The reason inside the one-sentence failure message.
+    QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1) << "respuesta demasiado larga.";
+    QTest::newRow("cut short") << qint64(0) << qint64(500) << QString::fromUtf8("el servidor cerró la conexión.");
 }
 
 // A version file longer than its lines can be, or cut short, fails the check with its reason;
