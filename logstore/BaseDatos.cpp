@@ -69,6 +69,12 @@ QString textoError(const QSqlQuery &q) {
     return t.isEmpty() ? q.lastError().text() : t;
 }
 
+QVariant ValorSql(const QVariant &v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return v;
+}
+
 BaseDatos::BaseDatos(const QString &ruta)
     : ruta_(ruta), conexion_(QStringLiteral("base0_%1").arg(contador.fetchAndAddRelaxed(1))) {}
 
@@ -143,7 +149,7 @@ QSqlQuery BaseDatos::ejecutar(const QString &sql, const QVariantList &valores) {
         throw ErrorBase(t, t.contains(QLatin1String("no such column")));
     }
     for (const QVariant &v : valores)
-        q.addBindValue(v);
+        q.addBindValue(ValorSql(v));
     if (!q.exec()) {
         QString t = textoError(q);
         throw ErrorBase(t, t.contains(QLatin1String("no such column")));
