@@ -17,7 +17,7 @@ void TextosSinNulos(Programa &p) {
         if (v.next() && v.value(0).toLongLong() >= 1)
             return;
         const TextosComparados tablas[] = {
-            {"Tabla1", {"\"Nombre Log\"", "Modo", "Banda", "MyCall", "Estacion", "Operador"}},
+            {"Tabla1", {"\"Nombre Log\"", "Modo", "Banda", "MyCall", "Estacion"}},
             {"Tabla2", {"\"Nombre Log\"", "Modo", "Banda", "MyCall", "Estacion", "Fecha", "RSE", "RSR"}},
         };
         b.transaccion([&] {
@@ -27,14 +27,11 @@ void TextosSinNulos(Programa &p) {
                     b.ejecutar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {tabla});
                 if (!existe.next())
                     continue;
-                QStringList asignaciones, nulos;
-                for (const QString &c : t.columnas) {
-                    asignaciones << c + QStringLiteral("=coalesce(") + c + QStringLiteral(",'')");
-                    nulos << c + QStringLiteral(" IS NULL");
-                }
-                b.ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") +
-                           asignaciones.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                           nulos.join(QStringLiteral(" OR ")));
+                // One column at a time: the count triggers then run only for rows whose mode or
+                // log name really changes.
+                for (const QString &c : t.columnas)
+                    b.ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + c +
+                               QStringLiteral("='' WHERE ") + c + QStringLiteral(" IS NULL"));
             }
             b.ejecutar(QStringLiteral("PRAGMA user_version=1"));
         });

@@ -426,7 +426,7 @@ private slots:
                 "VALUES ('SSB', 'LU1ABC', '14/12/2026', '10:00', 'Diario')");
         t.filas("INSERT INTO Tabla2 (Modo, Estacion, Fecha, Hora, \"Nombre Log\") "
                 "VALUES ('CW', 'W1AW', '20261214', '1000', 'ARRL')");
-        const QStringList t1 = {"Nombre Log", "Modo", "Banda", "MyCall", "Estacion", "Operador"};
+        const QStringList t1 = {"Nombre Log", "Modo", "Banda", "MyCall", "Estacion"};
         const QStringList t2 = {"Nombre Log", "Modo", "Banda", "MyCall", "Estacion", "Fecha", "RSE", "RSR"};
         // A failure anywhere leaves every table as it was.
         t.filas("CREATE TRIGGER falla BEFORE UPDATE ON Tabla2 BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
