@@ -70,7 +70,7 @@ QString textoError(const QSqlQuery &q) {
 }
 
 QVariant ValorSql(const QVariant &v) {
-    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+    if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
         return QVariant(QStringLiteral(""));
     return v;
 }
