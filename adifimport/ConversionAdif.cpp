@@ -9,6 +9,16 @@ bool esVozDigital(const QString &modo) {
     return nombres.contains(modo);
 }
 
+// The first n characters are all ASCII digits.
+bool cifras(const QString &s, int n) {
+    if (s.size() < n)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (s[i] < QLatin1Char('0') || s[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 bool horaValida(const QString &hora) {
     if (hora.count(QLatin1Char(':')) != 1)
         return false;
@@ -45,13 +55,17 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
         q.pvo = v(Campo::QSL_RCVD);
     q.micall = v(Campo::STATION_CALLSIGN);
     q.estacion = v(Campo::CALL);
+    // Only digits make a date or a time: "2026+1+2" or "1 30" are counted as errors.
+    bool fechaEnCifras = false, horaEnCifras = false;
     if (r.tiene(Campo::QSO_DATE)) {
         const QString &f = v(Campo::QSO_DATE);
         q.fecha = f.mid(6, 2) + QLatin1Char('/') + f.mid(4, 2) + QLatin1Char('/') + f.left(4);
+        fechaEnCifras = cifras(f, 8);
     }
     if (r.tiene(Campo::TIME_ON)) {
         const QString &h = v(Campo::TIME_ON);
         q.hora = h.left(2) + QLatin1Char(':') + h.mid(2, 2);
+        horaEnCifras = cifras(h, 4);
     }
     q.banda = v(Campo::BAND).toLower(); // the log's form: "20m", "70cm"
     q.frecuencia = v(Campo::FREQ);
@@ -130,9 +144,9 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
     q.migrid.truncate(6);
     q.sugrid.truncate(6);
 
-    if (!rt::leerFecha(q.fecha).isValid())
+    if (!fechaEnCifras || !rt::leerFecha(q.fecha).isValid())
         res.error = ErrorLectura::Fecha;
-    else if (!horaValida(q.hora))
+    else if (!horaEnCifras || !horaValida(q.hora))
         res.error = ErrorLectura::QTR;
     return res;
 }

@@ -125,16 +125,30 @@ qsizetype avanzarCaracteres(const char *d, qsizetype desde, long long n, qsizety
     return i;
 }
 
+// The declared length ends the value at f: right after it comes a field tag, "<EOR>" or "<EOH>",
+// blanks or line ends before one, or the end of the text.
+bool finLimpio(const char *d, qsizetype f, qsizetype fin) {
+    while (f < fin && esBlanco(static_cast<unsigned char>(d[f])))
+        ++f;
+    if (f >= fin)
+        return true;
+    if (d[f] != '<')
+        return false;
+    const Tag t = leerTag(d, f, fin);
+    return t.tipo == Etiqueta::Campo ||
+           (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOR") || nombreEs(d, t, "EOH")));
+}
+
 // End of a value of declared length starting at v.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8) {
-    qsizetype porBytes = largo > fin - v ? fin : v + static_cast<qsizetype>(largo);
+    const qsizetype porBytes = largo > fin - v ? fin : v + static_cast<qsizetype>(largo);
     qsizetype f = porBytes;
     if (utf8) {
         bool multibyte = false;
         for (qsizetype i = v; i < porBytes && !multibyte; ++i)
             multibyte = static_cast<unsigned char>(d[i]) >= 0x80;
         bool porCaracteres = porBytes < fin && esContinuacion(static_cast<unsigned char>(d[porBytes]));
-        if (!porCaracteres && multibyte && porBytes < fin) {
+        if (!porCaracteres && multibyte && porBytes < fin && !finLimpio(d, porBytes, fin)) {
             // Text of the value left before the next tag: the length counted characters.
             const qsizetype tag = proximoTag(d, porBytes, fin, fin);
             for (qsizetype i = porBytes; i < tag && !porCaracteres; ++i)
@@ -143,13 +157,19 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, b
         if (porCaracteres)
             f = avanzarCaracteres(d, v, largo, fin);
     }
-    // A length that runs into the next tag ends the value before it and the blanks before it.
-    const qsizetype tag = proximoTag(d, v, f, fin);
-    if (tag < f) {
-        f = tag;
-        while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
-            --f;
+    // A length that runs into the next tag (what follows it is no tag) ends the value before
+    // that tag and the blanks before it. A value whose length fits keeps any tag-like text.
+    if (!finLimpio(d, f, fin)) {
+        const qsizetype tag = proximoTag(d, v, f, fin);
+        if (tag < f) {
+            f = tag;
+            while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
+                --f;
+        }
     }
+    // A length that counted the line break after the value.
+    while (f > v && (d[f - 1] == '\n' || d[f - 1] == '\r'))
+        --f;
     return f;
 }
 

@@ -14,7 +14,8 @@ QString RegistroRespaldo(const FilaRespaldo &f) {
         if (!valor.trimmed().isEmpty())
             campo(nombre, valor);
     };
-    campo("STATION_CALLSIGN", f.micall);
+    if (!f.micall.isEmpty()) // a QSO without own call is written without the field
+        campo("STATION_CALLSIGN", f.micall);
     campo("CALL", f.estacion);
     campo("MODE", f.modo);
     campo("BAND", f.banda);
@@ -72,8 +73,8 @@ ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, 
         bloque += "\r\n";
     }
     while (auto fl = fila()) {
-        if (fl->micall.isEmpty())
-            continue;
+        if (fl->modo.isEmpty() && fl->estacion.isEmpty() && fl->micall.isEmpty())
+            continue; // a log's header row
         const QString linea = RegistroRespaldo(*fl);
         const QByteArray bytes = rt::aCp1252(linea);
         if (bytes.contains('?') && rt::deCp1252(bytes) != linea)

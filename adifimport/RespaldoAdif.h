@@ -12,7 +12,8 @@ struct FilaRespaldo {
         sota, pota, mypota, mysota, sugrid, pvo, nombreLog;
 };
 
-// The record line, "<EOR>" included. A date that does not read gives an empty QSO_DATE.
+// The record line, "<EOR>" included. A date that does not read gives an empty QSO_DATE; an empty
+// own call gives no STATION_CALLSIGN.
 QString RegistroRespaldo(const FilaRespaldo &f);
 
 struct ResultadoRespaldo {
@@ -22,8 +23,8 @@ struct ResultadoRespaldo {
     long long conPerdidas = 0; // records with characters the code page lacks (written as "?")
 };
 
-// Writes the header, one record per row that fila gives (nothing: no more rows; rows without an
-// own call are left out) and "<EOF>" to ruta. The file is made under a temporary name and put in
+// Writes the header, one record per row that fila gives (nothing: no more rows; a log's header
+// row, without mode, worked call and own call, is left out) and "<EOF>" to ruta. The file is made under a temporary name and put in
 // place only when complete, so on failure an older file stays intact. avance is called after
 // each record with the count so far; false from it abandons the file.
 ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, const QDateTime &utc,

@@ -39,7 +39,7 @@ void EscritorTabla3::agregar(const QSOImportado &q) {
                                 ProvinciaParaGuardar(q.estacion), q.dupe, q.sota, q.mypota,
                                 q.pota,     q.mysota};
     for (int i = 0; i < 22; ++i)
-        q_.bindValue(i, valores[i]);
+        q_.bindValue(i, ValorSql(valores[i]));
     ejecutar(q_);
 }
 

@@ -161,7 +161,8 @@ bool TrabajadoAntes(Programa &p, const QString &estacion, QString &modo, const Q
         modo = QStringLiteral("SSB");
     QSqlQuery q = p.base().ejecutar(
         QStringLiteral("SELECT id, Banda, Modo, Fecha, Hora, MyCall, RSE, Estacion, RSR FROM Tabla2 "
-                       "WHERE \"Nombre Log\"=? AND Estacion=? AND Modo=? AND Banda=? "
+                       "WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
+                       "AND coalesce(Banda,'') COLLATE NOCASE=? "
                        "ORDER BY Fecha DESC, Hora DESC, id DESC"),
         {f.Label2->text(), estacion, modo, banda});
     bool hay = false;

@@ -9,11 +9,6 @@
 #include <QLabel>
 #include <QScrollBar>
 
-namespace {
-// An empty value leaves its column without a value.
-QVariant valor(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-} // namespace
-
 void GuardarQSOConcurso(Programa &p, const QStringList &valores) {
     QStringList v = valores;
     while (v.size() < vcCantidad)
@@ -21,9 +16,8 @@ void GuardarQSOConcurso(Programa &p, const QStringList &valores) {
     p.base().ejecutar(QStringLiteral("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, "
                                      "Obs, \"Nombre Log\", Frecuencia, PvO, Nombre_Sat) "
                                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                      {valor(v[vcModo]), valor(v[vcBanda]), valor(v[vcMiCall]), valor(v[vcEstacion]),
-                       valor(v[vcFecha]), valor(v[vcHora]), valor(v[vcRSE]), valor(v[vcRSR]), valor(v[vcObs]),
-                       valor(v[vcNombreLog]), valor(v[vcFrecuencia]), valor(v[vcPvO]), valor(v[vcNombreSat])});
+                      {v[vcModo], v[vcBanda], v[vcMiCall], v[vcEstacion], v[vcFecha], v[vcHora], v[vcRSE], v[vcRSR],
+                       v[vcObs], v[vcNombreLog], v[vcFrecuencia], v[vcPvO], v[vcNombreSat]});
     Form4 &f = p.form4();
     f.lcontrol->setText(QString::number(rt::valEntero(f.lcontrol->text()) + 1));
     AgregarFilaConcurso(p, f.Label2->text(),
@@ -31,12 +25,16 @@ void GuardarQSOConcurso(Programa &p, const QStringList &valores) {
                          v[vcRSR], v[vcObs], v[vcNombreLog], v[vcFrecuencia], v[vcPvO], v[vcNombreSat]});
 }
 
+const char *const kConsultaQSOIdentico =
+    "SELECT 1 FROM Tabla2 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Fecha,'') COLLATE NOCASE=? "
+    "AND coalesce(RSE,'') COLLATE NOCASE=? AND coalesce(RSR,'') COLLATE NOCASE=? "
+    "AND coalesce(Modo,'') COLLATE NOCASE=? AND coalesce(Banda,'') COLLATE NOCASE=? "
+    "AND coalesce(MyCall,'') COLLATE NOCASE=? LIMIT 1";
+
 bool ExisteQSOIdentico(Programa &p, const QStringList &v, const QString &fechaAMD) {
-    QSqlQuery q = p.base().ejecutar(
-        QStringLiteral("SELECT 1 FROM Tabla2 WHERE \"Nombre Log\"=? AND Fecha=? AND RSE=? AND RSR=? AND Modo=? "
-                       "AND Banda=? AND MyCall=? AND Estacion=? LIMIT 1"),
-        {v.value(vcNombreLog), fechaAMD, v.value(vcRSE), v.value(vcRSR), v.value(vcModo), v.value(vcBanda),
-         v.value(vcMiCall), v.value(vcEstacion)});
+    QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaQSOIdentico),
+                                    {v.value(vcNombreLog), v.value(vcEstacion), fechaAMD, v.value(vcRSE),
+                                     v.value(vcRSR), v.value(vcModo), v.value(vcBanda), v.value(vcMiCall)});
     return q.next();
 }
 

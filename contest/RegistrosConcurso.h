@@ -17,6 +17,9 @@ enum ValorConcurso {
 // contest list. Throws ErrorBase; nothing is stored then and neither moves.
 void GuardarQSOConcurso(Programa &p, const QStringList &valores);
 // True when the contest already holds a QSO with the same keys on the given "yyyymmdd" date.
+// Its statement runs on the contest-and-station index; a stored NULL reads as the empty text.
+// Bound: contest, station, date, sent, received, mode, band, own call.
+extern const char *const kConsultaQSOIdentico;
 bool ExisteQSOIdentico(Programa &p, const QStringList &valores, const QString &fechaAMD);
 
 // Mode ("M") or band (anything else) of the newest QSO of the contest, carried over from

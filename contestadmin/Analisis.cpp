@@ -45,8 +45,8 @@ void MarcasAnalisis::blanqueo(const QString &concurso) {
 void MarcasAnalisis::MarcarArgentoPerfil(const QString &, long long id, const QString &rsr, const QString &valor) {
     if (!argento_)
         argento_ = preparar(p_, QStringLiteral("UPDATE Tabla2 SET Argento=?, Perfil=? WHERE id=?"));
-    argento_->bindValue(0, valor);
-    argento_->bindValue(1, rsr);
+    argento_->bindValue(0, ValorSql(valor));
+    argento_->bindValue(1, ValorSql(rsr));
     argento_->bindValue(2, id);
     correr(*argento_);
 }
@@ -54,7 +54,7 @@ void MarcasAnalisis::MarcarArgentoPerfil(const QString &, long long id, const QS
 void MarcasAnalisis::marcar(long long id, const QString &marca) {
     if (!marca_)
         marca_ = preparar(p_, QStringLiteral("UPDATE Tabla2 SET SOTA=? WHERE id=?"));
-    marca_->bindValue(0, marca);
+    marca_->bindValue(0, ValorSql(marca));
     marca_->bindValue(1, id);
     correr(*marca_);
 }

@@ -96,6 +96,12 @@ QString textoError(const QSqlQuery &q) {
     return textoError(q.lastError());
 }
 
+QVariant ValorSql(const QVariant &v) {
+    if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
+        return QVariant(QStringLiteral(""));
+    return v;
+}
+
 BaseDatos::BaseDatos(const QString &ruta)
     : ruta_(ruta), conexion_(QStringLiteral("base0_%1").arg(contador.fetchAndAddRelaxed(1))) {}
 
@@ -192,7 +198,7 @@ QSqlQuery BaseDatos::ejecutar(const QString &sql, const QVariantList &valores) {
         throw ErrorBase(t, t.contains(QLatin1String("no such column")));
     }
     for (const QVariant &v : valores)
-        q.addBindValue(v);
+        q.addBindValue(ValorSql(v));
     if (!q.exec()) {
         QString t = textoError(q);
         throw ErrorBase(t, t.contains(QLatin1String("no such column")));

@@ -71,3 +71,8 @@ private:
 };
 
 QString textoError(const QSqlQuery &q);
+
+// A value as it is bound: a null QString would go in as SQL NULL, which `col=?` never matches,
+// so it goes in as the empty text. Every statement that writes or looks up Tabla1, Tabla2 or
+// Tabla3 binds through this (ejecutar does).
+QVariant ValorSql(const QVariant &v);

@@ -7,6 +7,13 @@
 
 #include <QLabel>
 
+const char *const kConsultaDuplicadoEnLog =
+    "SELECT id, Fecha, Hora FROM Tabla1 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
+    "AND coalesce(Banda,'') COLLATE NOCASE=? AND coalesce(MyCall,'') COLLATE NOCASE=? ORDER BY id";
+const char *const kConsultaDuplicadoEnConcurso =
+    "SELECT 1 FROM Tabla2 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
+    "AND coalesce(Banda,'') COLLATE NOCASE=? AND coalesce(MyCall,'') COLLATE NOCASE=? LIMIT 1";
+
 namespace {
 QString pos(const QStringList &v, int n) { return n - 1 < v.size() ? v[n - 1] : QString(); }
 
@@ -28,10 +35,8 @@ std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &v) {
         const QDateTime nuevo = momento(pos(v, 3), pos(v, 4));
         if (!nuevo.isValid())
             return std::nullopt;
-        QSqlQuery q = p.base().ejecutar(
-            QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo=? AND Banda=? "
-                           "AND MyCall=? AND Estacion=? ORDER BY id"),
-            {log, pos(v, 7), pos(v, 5), pos(v, 1), pos(v, 2)});
+        QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnLog),
+                                        {log, pos(v, 2), pos(v, 7), pos(v, 5), pos(v, 1)});
         while (q.next()) {
             const QDateTime guardado = momento(q.value(1).toString(), q.value(2).toString());
             if (!guardado.isValid())
@@ -48,12 +53,10 @@ bool DuplicadoEnConcurso(Programa &p, const QStringList &v) {
     if (pos(v, 3).isEmpty())
         return false;
     try {
-        // "+Modo" keeps the look-up on the contest-and-station index: a contest's rows of one
-        // mode can be thousands.
-        QSqlQuery q = p.base().ejecutar(
-            QStringLiteral("SELECT 1 FROM Tabla2 WHERE \"Nombre Log\"=? AND +Modo=? AND Banda=? AND MyCall=? "
-                           "AND Estacion=? LIMIT 1"),
-            {pos(v, 5), pos(v, 7), pos(v, 6), pos(v, 1), pos(v, 2)});
+        // Mode, band and own call are compared past the contest-and-station index: a contest's
+        // rows of one mode can be thousands.
+        QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnConcurso),
+                                        {pos(v, 5), pos(v, 2), pos(v, 7), pos(v, 6), pos(v, 1)});
         return q.next();
     } catch (const ErrorBase &) {
         return false;
@@ -62,8 +65,7 @@ bool DuplicadoEnConcurso(Programa &p, const QStringList &v) {
 
 BuscadorDuplicados::BuscadorDuplicados(Programa &p, const QString &nombreLog) : log_(nombreLog), q_(p.base().db()) {
     q_.setForwardOnly(true);
-    if (!q_.prepare(QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo=? AND Banda=? "
-                                   "AND MyCall=? AND Estacion=? ORDER BY id")))
+    if (!q_.prepare(QString::fromLatin1(kConsultaDuplicadoEnLog)))
         throw ErrorBase(textoError(q_));
 }
 
@@ -76,20 +78,25 @@ std::optional<long long> BuscadorDuplicados::buscar(const QString &micall, const
     if (!nuevo.isValid())
         return std::nullopt;
     int i = 0;
-    for (const QString &v : {log_, modo, banda, micall, estacion})
-        q_.bindValue(i++, v);
+    for (const QString &v : {log_, estacion, modo, banda, micall})
+        q_.bindValue(i++, ValorSql(v));
     std::optional<long long> id;
+    long long distancia = 0;
     if (q_.exec()) {
         while (q_.next()) {
             const QDateTime guardado = momento(q_.value(1).toString(), q_.value(2).toString());
             if (!guardado.isValid())
-                break;
-            if (std::llabs(guardado.secsTo(nuevo)) / 60 < 10) {
-                id = q_.value(0).toLongLong();
-                break;
+                break; // as DuplicadoEnLog: a stored QSO whose date does not read ends the look-up
+            const long long d = std::llabs(guardado.secsTo(nuevo));
+            const long long candidato = q_.value(0).toLongLong();
+            if (d / 60 < 10 && (!id || d < distancia) && !tomados_.contains(candidato)) {
+                id = candidato;
+                distancia = d;
             }
         }
     }
     q_.finish();
+    if (id)
+        tomados_.insert(*id);
     return id;
 }

@@ -2,11 +2,17 @@
 // Duplicate look-ups before a QSO is written. Both take the fourteen values of one QSO in
 // fixed positions (index 0 holds position 1): 1 own call, 2 worked station, 3 date, 4 time,
 // 5 band (contest name for a contest), 6 contest band, 7 mode.
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <optional>
 
 class Programa;
+
+// The look-ups' statements, on the (log, station) indexes; a stored NULL in a compared column
+// reads as the empty text. Bound: log (contest), station, mode, band, own call.
+extern const char *const kConsultaDuplicadoEnLog;
+extern const char *const kConsultaDuplicadoEnConcurso;
 
 // The id of a QSO of the current log with the same keys less than 10 minutes away.
 std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &valores);
@@ -14,6 +20,8 @@ std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &valores)
 bool DuplicadoEnConcurso(Programa &p, const QStringList &valores);
 
 // The same look-up for many QSOs of one import: one prepared statement, the log named once.
+// Each stored QSO is the duplicate of one staged QSO at most: a look-up takes the closest stored
+// QSO within the 10 minutes that no earlier look-up of this finder took.
 class BuscadorDuplicados {
 public:
     BuscadorDuplicados(Programa &p, const QString &nombreLog); // throws ErrorBase
@@ -23,4 +31,5 @@ public:
 private:
     QString log_;
     QSqlQuery q_;
+    QSet<long long> tomados_;
 };

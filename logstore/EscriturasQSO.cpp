@@ -94,7 +94,7 @@ void preparar(Programa &p, QSqlQuery &q, const char *sql) {
 
 void correr(QSqlQuery &q, const QVariantList &valores) {
     for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
+        q.bindValue(i, ValorSql(valores[i]));
     if (!q.exec())
         throw ErrorBase(textoError(q));
 }

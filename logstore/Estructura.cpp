@@ -2,9 +2,48 @@
 
 #include "app/Programa.h"
 
+namespace {
+// The text columns compared by equality look-ups, per table.
+struct TextosComparados {
+    const char *tabla;
+    QStringList columnas;
+};
+} // namespace
+
+void TextosSinNulos(Programa &p) {
+    BaseDatos &b = p.base();
+    try {
+        QSqlQuery v = b.ejecutar(QStringLiteral("PRAGMA user_version"));
+        if (v.next() && v.value(0).toLongLong() >= 1)
+            return;
+        const TextosComparados tablas[] = {
+            {"Tabla1", {"\"Nombre Log\"", "Modo", "Banda", "MyCall", "Estacion"}},
+            {"Tabla2", {"\"Nombre Log\"", "Modo", "Banda", "MyCall", "Estacion", "Fecha", "RSE", "RSR"}},
+        };
+        b.transaccion([&] {
+            for (const TextosComparados &t : tablas) {
+                const QString tabla = QLatin1String(t.tabla);
+                QSqlQuery existe =
+                    b.ejecutar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {tabla});
+                if (!existe.next())
+                    continue;
+                // One column at a time: the count triggers then run only for rows whose mode or
+                // log name really changes.
+                for (const QString &c : t.columnas)
+                    b.ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + c +
+                               QStringLiteral("='' WHERE ") + c + QStringLiteral(" IS NULL"));
+            }
+            b.ejecutar(QStringLiteral("PRAGMA user_version=1"));
+        });
+    } catch (const ErrorBase &) {
+        // A base that cannot be written keeps its NULLs until a later start-up manages it.
+    }
+}
+
 void VerificarEstructuraBase(Programa &p) {
     BaseDatos &b = p.base();
     b.ejecutar(QStringLiteral("SELECT 1 FROM Tabla1 LIMIT 0"));
+    TextosSinNulos(p);
     try {
         QSqlQuery hay = b.ejecutar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM Tabla1)"));
         if (!hay.next() || !hay.value(0).toBool())

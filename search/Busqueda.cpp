@@ -316,12 +316,12 @@ ConsultaBusqueda ConsultaPorEstacionYOperador(const QString &nombreLog, const QS
     c.texto = QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]='") + comillas(nombreLog) +
               QStringLiteral("' and [Modo]<>'' ");
     if (micall != QLatin1String("Todos")) {
-        where += QStringLiteral(" AND MyCall=?");
+        where += QStringLiteral(" AND coalesce(MyCall,'') COLLATE NOCASE=?");
         c.valores << texto(micall);
         c.texto += QStringLiteral(" and [MyCall]='") + comillas(micall) + QStringLiteral("' ");
     }
     if (operador != QLatin1String("Todos")) {
-        where += QStringLiteral(" AND Operador=?");
+        where += QStringLiteral(" AND coalesce(Operador,'') COLLATE NOCASE=?");
         c.valores << texto(operador);
         c.texto += QStringLiteral(" and [Operador]='") + comillas(operador) + QStringLiteral("' ");
     }

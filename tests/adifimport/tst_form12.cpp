@@ -83,6 +83,9 @@ private slots:
     void sinTablaDePreparacion();
     void duplicadoAlMinuto_data();
     void duplicadoAlMinuto();
+    void dosVecesNoAgrega_data();
+    void dosVecesNoAgrega();
+    void reemplazarCadaUnoElSuyo();
 };
 
 void TstForm12::abrirYCargar_data() {
@@ -532,6 +535,60 @@ void TstForm12::duplicadoAlMinuto() {
     QVERIFY(!r.abiertaTrasPaso);
     const QString id = t.filas("SELECT id FROM Tabla1 WHERE \"Nombre Log\"='Diario'")[0][0].toString();
     QCOMPARE(tabla3(t)[0][1].toString(), duplicado ? id : QString("VA"));
+}
+
+// A file that names a station, with one record that lacks it: imported again, it adds nothing,
+// whether the duplicates are replaced or left.
+void TstForm12::dosVecesNoAgrega_data() {
+    QTest::addColumn<bool>("reemplazar");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void TstForm12::dosVecesNoAgrega() {
+    QFETCH(bool, reemplazar);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    const QString ruta =
+        archivo(t, kCabecera + qso("LU1AA", "20261225", "1000", kMia) + qso("LU2BB", "20261225", "1100"));
+    for (int vez = 0; vez < 2; ++vez) {
+        t.dialogos().files << ruta;
+        if (vez == 1)
+            t.dialogos().answers << (reemplazar ? MsgResult::Yes : MsgResult::No);
+        QString nuevos, duplicados;
+        const auto r = importar(t, f, [&](Form12 &w) {
+            w.Command1->click();
+            nuevos = w.Label9->text();
+            duplicados = w.Label10->text();
+            w.Command3->click();
+        });
+        QVERIFY(!r.abiertaTrasPaso);
+        QCOMPARE(nuevos, QString(vez == 0 ? "2" : "0"));
+        QCOMPARE(duplicados, QString(vez == 0 ? "0" : "2"));
+    }
+    QCOMPARE(t.filas("SELECT Estacion, MyCall FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion"),
+             (QList<QVariantList>{{"LU1AA", "LU9ABC"}, {"LU2BB", QString("")}}));
+}
+
+// Two stored QSOs with one station 3 minutes apart, imported again and replaced: each takes its
+// own counterpart's values.
+void TstForm12::reemplazarCadaUnoElSuyo() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    const QString ruta = archivo(t, kCabecera + qso("LU1AA", "20261225", "1000", kMia + "<RST_SENT:3>-01") +
+                                        qso("LU1AA", "20261225", "1003", kMia + "<RST_SENT:3>-02"));
+    for (int vez = 0; vez < 2; ++vez) {
+        t.dialogos().files << ruta;
+        if (vez == 1)
+            t.dialogos().answers << MsgResult::Yes;
+        const auto r = importar(t, f, [&](Form12 &w) {
+            w.Command1->click();
+            w.Command3->click();
+        });
+        QVERIFY(!r.abiertaTrasPaso);
+    }
+    QCOMPARE(t.filas("SELECT Hora, RSE FROM Tabla1 WHERE Modo<>'' ORDER BY Hora"),
+             (QList<QVariantList>{{"10:00", "-01"}, {"10:03", "-02"}}));
 }
 
 QTEST_MAIN(TstForm12)

@@ -99,6 +99,23 @@ void TstLector::registros_data() {
     QTest::newRow("length too long runs into the next tag")
         << QByteArray("<CALL:9>LU1AA <QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<MODE:5>SSB<EOR>")
         << "" << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA;fecha=25/12/2026;modo=SSB"};
+    QTest::newRow("a length that runs into the next tag of a real export")
+        << QByteArray("<STATION_CALLSIGN:11>M0NOM/P ") + kQso << "" << 1 << "0 0 0 0"
+        << QStringList{"micall=M0NOM/P;estacion=LU1AA;fecha=25/12/2026"};
+    QTest::newRow("exact lengths keep tag-like text")
+        << QByteArray("<COMMENT:13>sked <EOR> ok<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
+                      "<MODE:3>SSB<GRIDSQUARE:4>FF78<EOR>\r\n"
+                      "<COMMENT:12><CALL:4>W1AW<CALL:4>BB2B<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>\r\n"
+                      "<CALL:4>CC3C<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<COMMENT:5><A:1>\r\n<EOR>\r\n"
+                      "<CALL:4>DD4D<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<COMMENT:8>a<b:2>cd<EOR>"
+                      "<CALL:4>EE5E<COMMENT:8>a<b:2>cd")
+        << "" << 5 << "0 0 0 1"
+        << QStringList{"obs=sked <EOR> ok;estacion=AA1A;sugrid=FF78", "obs=<CALL:4>W1AW;estacion=BB2B",
+                       "obs=<A:1>;estacion=CC3C", "obs=a<b:2>cd;estacion=DD4D"};
+    QTest::newRow("a length that counts the value's own line break")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<MODE:3>CW\n<EOR>\n"
+                      "<CALL:5>BB2B\n<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<MODE:4>SSB\r\n<EOR>\r\n")
+        << "" << 2 << "0 0 0 0" << QStringList{"modo=CW;estacion=AA1A", "modo=SSB;estacion=BB2B"};
     QTest::newRow("line break inside a value is kept")
         << QByteArray("<COMMENT:11>hola\r\nmundo") + kQso << "" << 1 << "0 0 0 0"
         << QStringList{"obs=hola\r\nmundo;estacion=LU1AA"};
@@ -125,6 +142,14 @@ void TstLector::registros_data() {
                       "<CALL:4>AA1A<TIME_ON:4>1000<BAND:3>20m<EOR>"
                       "<CALL:0><QSO_DATE:8>20260210<TIME_ON:4>1000<BAND:3>20m<EOR>")
         << "" << 5 << "2 1 0 2" << QStringList{};
+    QTest::newRow("dates and times that are not digits")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>2026+1+2<TIME_ON:4>1000<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>2026 1 2<TIME_ON:4>1000<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:7>2026012<TIME_ON:4>1000<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260102<TIME_ON:4>+5+5<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260102<TIME_ON:4>1 30<BAND:3>20m<EOR>"
+                      "<CALL:4>AA1A<QSO_DATE:8>20260102<TIME_ON:6>1030xx<BAND:3>20m<EOR>")
+        << "" << 6 << "3 2 0 0" << QStringList{"fecha=02/01/2026;hora=10:30"};
     QTest::newRow("band and frequency filled from each other")
         << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<FREQ:5>7.074<MODE:3>FT8<EOR>"
                       "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<FREQ:3>2.5<MODE:2>AM<EOR>"

@@ -95,6 +95,7 @@ private slots:
     void sobregrabar();
     void fallosConservanElArchivo();
     void caracteresPerdidos();
+    void todosLosQSOs();
     void idaYVuelta();
 };
 
@@ -207,14 +208,19 @@ void TstRespaldo::archivo() {
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     QCOMPARE(escrito, fixture.readAll());
 
+    // Every QSO, the one without an own call too: as many records as the window counted.
     const auto registros = leerIndependiente(escrito);
-    QCOMPARE(registros.size(), 3);
+    QCOMPARE(registros.size(), 4);
+    QCOMPARE(QString::number(registros.size()), w.Label2->text());
     QCOMPARE(registros[0]["COMMENT"], QString("Muy buena señal "));
     QCOMPARE(registros[0]["QSL_RCVD"], QString("Y"));
     QCOMPARE(registros[1]["SAT_NAME"], QString("AO-91"));
     QCOMPARE(registros[1]["MY_SIG_INFO"], QString("AR-0001"));
     QCOMPARE(registros[2]["LOG_NAME"], QString("Otro"));
     QCOMPARE(registros[2]["MODE"], QString("DV IP"));
+    QVERIFY(!registros[3].contains("STATION_CALLSIGN"));
+    QCOMPARE(registros[3]["CALL"], QString("LU5ZZ"));
+    QCOMPARE(registros[3]["COMMENT"], QString("sin indicativo"));
     QVERIFY(escrito.endsWith("<EOR>\r\n<EOF>\r\n"));
 }
 
@@ -278,6 +284,37 @@ void TstRespaldo::caracteresPerdidos() {
     QVERIFY(t.leer("r.adi").contains("<COMMENT:4>?\xF3" "d?"));
 }
 
+// QSOs without an own call (empty, or NULL as older versions stored it) are written without
+// STATION_CALLSIGN; a log's header row is no record. Records written: the window's count.
+void TstRespaldo::todosLosQSOs() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    cabecera(t, "Vacio");
+    for (int i = 0; i < 5; ++i)
+        prueba::agregarQSO(t, "Diario", QString("LU%1AA").arg(i), "25/12/2026", QString("1%1:00:00").arg(i));
+    prueba::agregarQSO(t, "Otro", "EA1XX", "26/12/2026", "10:00:00");
+    t.filas("UPDATE Tabla1 SET MyCall='' WHERE Estacion='LU1AA'");
+    t.filas("UPDATE Tabla1 SET MyCall=NULL WHERE Estacion IN ('LU2AA', 'EA1XX')");
+    f.findChild<QAction *>("badif")->trigger();
+    Form15 &w = t->form15();
+    QCOMPARE(w.Label2->text(), QString("6"));
+    t.dialogos().files << t.ruta("todo.adi");
+    w.Command1->click();
+    QVERIFY(t.dialogos().lastText().contains("Guardado!"));
+    const auto registros = leerIndependiente(t.leer("todo.adi"));
+    QCOMPARE(QString::number(registros.size()), w.Label2->text());
+    QStringList sinSenal, llamadas;
+    for (const auto &r : registros) {
+        llamadas << r["CALL"];
+        if (!r.contains("STATION_CALLSIGN"))
+            sinSenal << r["CALL"];
+        else
+            QCOMPARE(r["STATION_CALLSIGN"], QString("LU9ABC"));
+    }
+    QCOMPARE(llamadas, (QStringList{"LU0AA", "LU1AA", "LU2AA", "LU3AA", "LU4AA", "EA1XX"}));
+    QCOMPARE(sinSenal, (QStringList{"LU1AA", "LU2AA", "EA1XX"}));
+}
+
 // A base with QSOs of every kind backed up, imported into the empty log of a fresh program folder
 // and compared column by column.
 void TstRespaldo::idaYVuelta() {
@@ -297,6 +334,15 @@ void TstRespaldo::idaYVuelta() {
          "2", "", "Santa Fe", "", "", "", ""},
         {"DVoice", "2m", "LU9ABC/P", "LU4VA/M", "28/12/2026", "00:00:00", "59", "59", "móvil", "", "Diario", "145.500",
          "FF55", "", "1", "", "Mendoza", "", "", "", ""},
+        // Remarks holding tag-like text, with fields after them, and a QSO without own call.
+        {"SSB", "20m", "LU9ABC", "EA2AA", "29/12/2026", "10:00:00", "59", "59", "sked <EOR> ok", "", "Diario",
+         "14.200", "GF05", "IO91", "2", "", "", "EA2/NA-001", "", "", ""},
+        {"CW", "40m", "LU9ABC", "DL1AA", "29/12/2026", "11:00:00", "599", "599", "<CALL:4>W1AW", "", "Diario", "7.010",
+         "GF05", "JO62", "2", "", "", "DL/AM-001", "", "", ""},
+        {"CW", "40m", "LU9ABC", "PY2BB", "29/12/2026", "12:00:00", "599", "599", "<A:1>", "", "Diario", "7.010",
+         "GF05", "GG66", "0", "", "", "", "", "", ""},
+        {"CW", "40m", "", "W1AW", "29/12/2026", "13:00:00", "599", "599", "a<b:2>cd", "", "Diario", "7.010", "GF05",
+         "FN31", "2", "", "", "W1/MA-001", "", "", ""},
     };
     for (const QStringList &q : qsos)
         guardar(origen, q);

@@ -1,6 +1,8 @@
 // The log database: schema and upgrade, QSO writes and duplicate checks, read back from the file.
 #include "CerrojoEscritura.h"
 #include "ProgramaDePrueba.h"
+#include "adifimport/Tabla3.h"
+#include "contest/RegistrosConcurso.h"
 #include "logstore/Duplicados.h"
 #include "logstore/EscriturasQSO.h"
 #include "logstore/Estructura.h"
@@ -49,6 +51,18 @@ void baseSinAmpliar(ProgramaDePrueba &t) {
     QFile::remove(t.ruta("base0.mdb"));
     QVERIFY(BaseDatos::crearArchivo(t.ruta("base0.mdb"), false));
 }
+
+// Rows of a table holding NULL in any of the columns named.
+int conNulos(ProgramaDePrueba &t, const QString &tabla, const QStringList &cols) {
+    QStringList c;
+    for (const QString &n : cols)
+        c << QStringLiteral("\"%1\" IS NULL").arg(n);
+    return t.filas(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tabla, c.join(" OR ")))[0][0].toInt();
+}
+
+const QStringList kColumnasQSO = {"Modo", "Banda", "MyCall", "Estacion", "Fecha", "Hora", "RSE", "RSR", "Obs",
+                                  "Operador", "Nombre Log", "Frecuencia", "MiGrid", "SuGrid", "PvO", "Nombre_Sat",
+                                  "Argento", "SOTA", "IOTA", "POTA", "MYSOTA"};
 
 QStringList valores(const QString &call, const QString &fecha, const QString &hora, const QString &banda = "20m",
                     const QString &modo = "SSB", const QString &micall = "LU9XYZ") {
@@ -373,6 +387,144 @@ private slots:
         QVERIFY(!DuplicadoEnConcurso(t.p(), v("Concurso B", "LU1ABC", "20261214")));
         QVERIFY(!DuplicadoEnConcurso(t.p(), v("Concurso A", "LU2ABC", "20261214")));
         QVERIFY(!DuplicadoEnConcurso(t.p(), v("Concurso A", "LU1ABC", "")));
+    }
+
+    // Every writer of the three tables stores an empty value as the empty text, never as NULL.
+    void textosVaciosNoNulos() {
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Diario";
+        DatosQSO q; // every value a null text but the call, date and mode
+        q.estacion = "LU1ABC";
+        q.fecha = "14/12/2026";
+        q.modo = "SSB";
+        const long long id = GuardarQSO(t.p(), q);
+        AgregarQSOImportado(t.p(), q, QString(), QString());
+        ActualizarQSOImportado(t.p(), q, QString(), QString(), QString::number(id));
+        {
+            EscrituraImportados e(t.p());
+            const long long otro = e.agregar(q, QString(), QString());
+            e.actualizar(q, QString(), QString(), QString::number(otro));
+        }
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 3);
+        QCOMPARE(conNulos(t, "Tabla1", kColumnasQSO), 0);
+
+        QSOImportado staged;
+        staged.estacion = "LU1ABC";
+        AgregarQSOTabla3(t.p(), staged);
+        QCOMPARE(conNulos(t, "Tabla3", kColumnasQSO + QStringList{"Dupe"}), 0);
+
+        QStringList cabecera(vcCantidad), contacto(vcCantidad);
+        cabecera[vcNombreLog] = "ARRL";
+        contacto[vcNombreLog] = "ARRL";
+        contacto[vcEstacion] = "W1AW";
+        contacto[vcModo] = "CW";
+        GuardarQSOConcurso(t.p(), cabecera);
+        GuardarQSOConcurso(t.p(), contacto);
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla2")[0][0].toInt(), 2);
+        QCOMPARE(conNulos(t, "Tabla2",
+                          {"Modo", "Banda", "MyCall", "Estacion", "Fecha", "Hora", "RSE", "RSR", "Obs", "Nombre Log",
+                           "Frecuencia", "PvO", "Nombre_Sat"}),
+                 0);
+    }
+
+    // A stored NULL in a compared column is found as the empty text by every look-up.
+    void nulosComoTextoVacio() {
+        ProgramaDePrueba t;
+        t->form1().Label6->setText(ConstruirLeyenda("Diario", 1));
+        t.filas("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, \"Nombre Log\") "
+                "VALUES ('SSB', NULL, NULL, 'LU1ABC', '14/12/2026', '10:00', 'Diario')");
+        const long long id = t.filas("SELECT max(id) FROM Tabla1")[0][0].toLongLong();
+        const auto log = DuplicadoEnLog(t.p(), {"", "LU1ABC", "14/12/2026", "10:05", "", "", "SSB"});
+        QVERIFY(log.has_value());
+        QCOMPARE(*log, id);
+        BuscadorDuplicados b(t.p(), "Diario");
+        const auto importado = b.buscar(QString(), "LU1ABC", "14/12/2026", "10:05", QString(), "SSB");
+        QVERIFY(importado.has_value());
+        QCOMPARE(*importado, id);
+
+        t.filas("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\") "
+                "VALUES ('CW', NULL, NULL, 'W1AW', '20261214', '1000', NULL, NULL, 'ARRL')");
+        QVERIFY(DuplicadoEnConcurso(t.p(), {"", "W1AW", "20261214", "1000", "ARRL", "", "CW"}));
+        QStringList v(vcCantidad);
+        v[vcNombreLog] = "ARRL";
+        v[vcEstacion] = "W1AW";
+        v[vcModo] = "CW";
+        QVERIFY(ExisteQSOIdentico(t.p(), v, "20261214"));
+    }
+
+    // The look-ups read the (log, station) indexes, whatever the NULL handling around them.
+    void planesDeLosDuplicados_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("valores");
+        QTest::addColumn<QString>("indice");
+        QTest::newRow("DuplicadoEnLog") << QString(kConsultaDuplicadoEnLog) << 5 << "t1_log_estacion";
+        QTest::newRow("DuplicadoEnConcurso") << QString(kConsultaDuplicadoEnConcurso) << 5 << "t2_log_estacion";
+        QTest::newRow("QSOIdentico") << QString(kConsultaQSOIdentico) << 8 << "t2_log_estacion";
+    }
+    void planesDeLosDuplicados() {
+        QFETCH(QString, sql);
+        QFETCH(int, valores);
+        QFETCH(QString, indice);
+        ProgramaDePrueba t;
+        QVariantList v;
+        for (int i = 0; i < valores; ++i)
+            v << QStringLiteral("x");
+        QStringList pasos;
+        for (const QVariantList &f : t.filas("EXPLAIN QUERY PLAN " + sql, v))
+            pasos << f[3].toString();
+        const QString plan = pasos.join('\n');
+        QVERIFY2(plan.contains("USING INDEX " + indice + " (Nombre Log=? AND Estacion=?)"), qPrintable(plan));
+    }
+
+    // An older base's NULLs in the compared columns become empty texts once, at start-up, in
+    // one transaction; the counts stay.
+    void nulosDeBasesAnteriores() {
+        ProgramaDePrueba t;
+        t.filas("PRAGMA user_version=0");
+        t.filas("INSERT INTO Tabla1 (\"Nombre Log\") VALUES ('Diario')");
+        t.filas("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, \"Nombre Log\") "
+                "VALUES ('SSB', 'LU1ABC', '14/12/2026', '10:00', 'Diario')");
+        t.filas("INSERT INTO Tabla2 (Modo, Estacion, Fecha, Hora, \"Nombre Log\") "
+                "VALUES ('CW', 'W1AW', '20261214', '1000', 'ARRL')");
+        const QStringList t1 = {"Nombre Log", "Modo", "Banda", "MyCall", "Estacion"};
+        const QStringList t2 = {"Nombre Log", "Modo", "Banda", "MyCall", "Estacion", "Fecha", "RSE", "RSR"};
+        // A failure anywhere leaves every table as it was.
+        t.filas("CREATE TRIGGER falla BEFORE UPDATE ON Tabla2 BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+        VerificarEstructuraBase(t.p());
+        QCOMPARE(conNulos(t, "Tabla1", t1), 2);
+        QCOMPARE(t.filas("PRAGMA user_version")[0][0].toInt(), 0);
+        t.filas("DROP TRIGGER falla");
+
+        VerificarEstructuraBase(t.p());
+        QCOMPARE(conNulos(t, "Tabla1", t1), 0);
+        QCOMPARE(conNulos(t, "Tabla2", t2), 0);
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Obs IS NULL")[0][0].toInt(), 2); // not compared
+        QCOMPARE(t->base().contarQSOs("Diario"), 1LL);
+        QCOMPARE(t.filas("PRAGMA user_version")[0][0].toInt(), 1);
+        // Once only: what another program writes later stays as it is.
+        t.filas("INSERT INTO Tabla1 (\"Nombre Log\") VALUES ('Otro')");
+        VerificarEstructuraBase(t.p());
+        QCOMPARE(conNulos(t, "Tabla1", t1), 1);
+    }
+
+    // Each stored QSO is the duplicate of one staged QSO at most, the closest one first taken.
+    void buscadorUnoPorGuardado() {
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Diario";
+        const long long a = GuardarQSO(t.p(), qso("LU1ABC", "14/12/2026", "10:03:00"));
+        const long long b = GuardarQSO(t.p(), qso("LU1ABC", "14/12/2026", "10:00:00"));
+        const long long c = GuardarQSO(t.p(), qso("LU1ABC", "14/12/2026", "10:20:00"));
+        BuscadorDuplicados d(t.p(), "Diario");
+        auto buscar = [&](const QString &hora) {
+            return d.buscar("LU9XYZ", "LU1ABC", "14/12/2026", hora, "20m", "SSB").value_or(0);
+        };
+        QCOMPARE(buscar("10:00"), b); // the closest, though a has the lower id
+        QCOMPARE(buscar("10:03"), a);
+        QCOMPARE(buscar("10:05"), 0LL); // both taken, and 10:20 is 15 minutes away
+        QCOMPARE(buscar("10:14"), c);
+        QCOMPARE(buscar("10:14"), 0LL);
+        BuscadorDuplicados otro(t.p(), "Diario"); // another import starts afresh
+        QCOMPARE(otro.buscar("LU9XYZ", "LU1ABC", "14/12/2026", "10:01", "20m", "SSB").value_or(0), b);
     }
 };
 
