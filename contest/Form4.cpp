@@ -461,16 +461,15 @@ void Form4::anchosLista(const QList<int> &twips) {
 }
 
 void Form4::aplicarAnchos() {
-    double zoom = 1.0;
-    if (!disposicion_.isEmpty() && disposicion_[0].Width > 0 && disposicion_[0].Height > 0)
-        zoom = std::min(double(width()) / disposicion_[0].Width, double(height()) / disposicion_[0].Height);
-    for (int i = 0; i < anchosTwips_.size(); ++i) {
-        ListView2->setColumnWidth(i, qRound(anchosTwips_[i] * zoom / 15));
+    QList<int> anchos;
+    for (int w : anchosTwips_)
+        anchos << w / 15;
+    AjustarColumnas(ListView2, anchos, ZoomDe(this));
+    for (int i = 0; i < anchosTwips_.size(); ++i)
         ListView2->setColumnHidden(i, anchosTwips_[i] == 0);
-    }
 }
 
-void Form4::ubicarBarra() { barra->setGeometry(0, 0, width(), kBarra); }
+void Form4::ubicarBarra() { barra->setGeometry(0, 0, width(), qRound(kBarra * ZoomDe(this))); }
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
@@ -483,10 +482,11 @@ void Form4::Form_Load() {
 
 void Form4::resizeEvent(QResizeEvent *e) {
     QDialog::resizeEvent(e);
+    if (!disposicion_.isEmpty())
+        ReescalarControles(this, disposicion_, true);
     ubicarBarra();
     if (disposicion_.isEmpty())
         return;
-    ReescalarControles(this, disposicion_, true);
     aplicarAnchos();
     ListView2->hide();
     ListView2->show();
