@@ -278,6 +278,7 @@ void Form4::crearControles() {
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView2->header()->setStretchLastSection(false);
     Frame4 = marco(Frame3, "Frame4", QString(), 8, 214, 760, 150);
+    Frame4->setAutoFillBackground(true); // covers the QSO list beneath it, margins included
     ListView1 = crear<QTreeWidget>(Frame4, "ListView1", 4, 8, 752, 138);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
