@@ -235,6 +235,8 @@ Form14::Form14(Programa &p) : p_(p) {
     ProgressBar1->setMaximumHeight(qRound(14 * zoom));
     List3->setMaximumHeight(qRound(120 * zoom));
     ListView1->setMaximumHeight(qRound(160 * zoom));
+    for (QListWidget *l : {List1, List2})
+        l->setMinimumWidth(qRound(110 * zoom));
     const int icono = qRound(16 * zoom);
     ListView2->setIconSize(QSize(icono, icono));
     Image3->setPixmap(ImageList1(3).pixmap(icono, icono));

@@ -419,7 +419,8 @@ void Form4::conectar() {
     connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
     connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
     connect(Check8, &QCheckBox::clicked, this, [this] {
-        resize((Check8->isChecked() ? 13260 : 11355) / 15, height());
+        resize(qRound((Check8->isChecked() ? 13260 : 11355) / 15.0 * ZoomDePantalla(p_.escritorio().screenSize())),
+               height());
         Corresponsal->setFocus();
     });
     connect(Check7, &QCheckBox::clicked, this, [this] { Corresponsal->setFocus(); });
