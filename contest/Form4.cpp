@@ -726,28 +726,38 @@ void Form4::Corresponsal_LostFocus() {
     }
 }
 
+// Sending the focus back to a field that does not read makes the field the operator went to
+// lose it on the way: its own check keeps quiet then, so one message is shown and the focus
+// stays in the field that was left.
+void Form4::devolverFoco(CampoConcurso *campo, const QString &texto) {
+    avisandoFechaHora_ = true;
+    aviso(p_.dialogos(), texto);
+    campo->setFocus();
+    avisandoFechaHora_ = false;
+}
+
 void Form4::Fecha_LostFocus() {
+    colores(Fecha, Qt::white, Qt::black);
+    if (avisandoFechaHora_)
+        return;
     QString t = Fecha->text();
     if (rt::valEntero(t.mid(6, 4)) == 0) {
         t = t.left(6) + QStringLiteral("2000");
         Fecha->setText(t);
     }
-    if (ValidarFecha(t) == 1) {
-        aviso(p_.dialogos(), QStringLiteral("la Fecha ") + t + QStringLiteral(" no es válida!\r\n\r\nFormato: dd/mm/aaaa"));
-        Fecha->setFocus();
-    }
-    colores(Fecha, Qt::white, Qt::black);
+    if (ValidarFecha(t) == 1)
+        devolverFoco(Fecha, QStringLiteral("la Fecha ") + t + QStringLiteral(" no es válida!\r\n\r\nFormato: dd/mm/aaaa"));
 }
 
 void Form4::Hora_LostFocus() {
+    colores(Hora, Qt::white, Qt::black);
+    if (avisandoFechaHora_)
+        return;
     const QTime h = rt::leerHora(Hora->text());
     if (h.isValid())
         Hora->setText(h.toString(QStringLiteral("HH:mm")));
-    if (ValidarHora(Hora->text()) == 1) {
-        aviso(p_.dialogos(), QStringLiteral("la Hora ") + Hora->text() + QStringLiteral(" no es válida!\r\n\r\nFormato: hh:mm"));
-        Hora->setFocus();
-    }
-    colores(Hora, Qt::white, Qt::black);
+    if (ValidarHora(Hora->text()) == 1)
+        devolverFoco(Hora, QStringLiteral("la Hora ") + Hora->text() + QStringLiteral(" no es válida!\r\n\r\nFormato: hh:mm"));
 }
 
 void Form4::Text2_Change() { macros[3]->setText(QStringLiteral("F4-") + Text2->text()); }

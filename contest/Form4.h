@@ -265,4 +265,8 @@ private:
     bool saliendo_ = false; // the closing questions were answered Yes
     bool actualizandoMaster_ = false;
     LlamadorCQ *llamador_ = nullptr;
+    // The date or time check is telling the operator and sending the focus back: the other
+    // field's check keeps quiet meanwhile.
+    bool avisandoFechaHora_ = false;
+    void devolverFoco(CampoConcurso *campo, const QString &texto);
 };

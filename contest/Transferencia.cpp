@@ -2,6 +2,7 @@
 
 #include "ListaConcurso.h"
 #include "app/Programa.h"
+#include "contestadmin/Cabrillo.h"
 #include "logstore/BaseDatos.h"
 #include "logstore/Duplicados.h"
 #include "logstore/EscriturasQSO.h"
@@ -29,7 +30,8 @@ void PasarQSOConcursoAlLog(Programa &p, const QString &estacion, const QString &
 
 namespace {
 // The main log's frequency of a contest band; a band the contest window does not offer takes
-// the log store's frequency of that band (empty when it has none).
+// the log store's frequency of that band (empty when it has none). A band kept as its Cabrillo
+// designator ("70" for 4 m, "10G" ...) is no band name of the log store: it takes none.
 QString FrecuenciaTransferida(const QString &banda) {
     struct F {
         const char *banda, *frec;
@@ -39,7 +41,7 @@ QString FrecuenciaTransferida(const QString &banda) {
     for (const F &f : tabla)
         if (banda == QLatin1String(f.banda))
             return QString::fromLatin1(f.frec);
-    return FrecuenciaDeBanda(banda);
+    return EsDesignadorCabrillo(banda) ? QString() : FrecuenciaDeBanda(banda);
 }
 } // namespace
 

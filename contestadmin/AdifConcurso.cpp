@@ -1,5 +1,6 @@
 #include "AdifConcurso.h"
 
+#include "Cabrillo.h"
 #include "search/ExportarAdif.h"
 
 QString FrecuenciaAdifDeBanda(const QString &banda) {
@@ -22,7 +23,11 @@ QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso) 
     l += CampoAdif(QStringLiteral("QSO_DATE"), q.fecha.left(4) + q.fecha.mid(4, 2) + q.fecha.right(2));
     l += CampoAdif(QStringLiteral("TIME_ON"), q.hora);
     l += CampoAdif(QStringLiteral("MODE"), q.modo);
-    l += CampoAdif(QStringLiteral("FREQ"), FrecuenciaAdifDeBanda(q.banda));
+    const QString frecuencia = FrecuenciaAdifDeBanda(q.banda);
+    l += CampoAdif(QStringLiteral("FREQ"), frecuencia);
+    // A band with no FREQ of its own is given by name.
+    if (const QString banda = BandaAdifDeConcurso(q.banda); frecuencia.isEmpty() && !banda.isEmpty())
+        l += CampoAdif(QStringLiteral("BAND"), banda);
     l += CampoAdif(QStringLiteral("RST_SENT"), reporte);
     l += CampoAdif(QStringLiteral("STX"), q.rse);
     l += CampoAdif(QStringLiteral("RST_RCVD"), reporte);

@@ -18,5 +18,6 @@ struct QSOAdifConcurso {
 
 // FREQ in MHz for each band the contest window logs; empty for any other band.
 QString FrecuenciaAdifDeBanda(const QString &banda);
-// The record line, "<EOR>" included.
+// The record line, "<EOR>" included. A band with an empty FREQ that ADIF names (4 m, 1.25 m,
+// 70 cm and the bands above) also gets BAND, after FREQ.
 QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso);

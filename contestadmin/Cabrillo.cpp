@@ -14,17 +14,78 @@ bool soloDigitos(const QString &s) {
             return false;
     return true;
 }
+
+// The Cabrillo 3.0 bands: the frequency field's band designator (kHz for HF), the band's kHz
+// range, the system's band name ("1.25m", "70cm", "23cm" ...; empty where it has none, and the
+// designator is then the band text) and the ADIF band (empty where ADIF has none).
+struct BandaCabrillo {
+    const char *designador;
+    qint64 desde, hasta;
+    const char *banda;
+    const char *adif;
+};
+constexpr BandaCabrillo kBandasCabrillo[] = {
+    {"1800", 1800, 2000, "160m", "160m"},
+    {"3500", 3500, 4000, "80m", "80m"},
+    {"7000", 7000, 7300, "40m", "40m"},
+    {"14000", 14000, 14350, "20m", "20m"},
+    {"21000", 21000, 21450, "15m", "15m"},
+    {"28000", 28000, 29700, "10m", "10m"},
+    {"50", 50000, 54000, "6m", "6m"},
+    {"70", 70000, 71000, "", "4m"},
+    {"144", 144000, 148000, "2m", "2m"},
+    {"222", 220000, 225000, "1.25m", "1.25m"},
+    {"432", 420000, 450000, "70cm", "70cm"},
+    {"902", 902000, 928000, "", "33cm"},
+    {"1.2G", 1240000, 1300000, "23cm", "23cm"},
+    {"2.3G", 2300000, 2450000, "", "13cm"},
+    {"3.4G", 3300000, 3500000, "", "9cm"},
+    {"5.7G", 5650000, 5925000, "", "6cm"},
+    {"10G", 10000000, 10500000, "", "3cm"},
+    {"24G", 24000000, 24250000, "", "1.25cm"},
+    {"47G", 47000000, 47200000, "", "6mm"},
+    {"75G", 75500000, 81000000, "", "4mm"},
+    {"122G", 119980000, 123000000, "", "2.5mm"},
+    {"134G", 134000000, 149000000, "", "2mm"},
+    {"241G", 241000000, 250000000, "", "1mm"},
+    {"LIGHT", 0, -1, "", ""},
+};
+
+// The band text a Cabrillo band is stored under.
+QString bandaDe(const BandaCabrillo &b) {
+    return QString::fromLatin1(*b.banda ? b.banda : b.designador);
+}
+
+// The Cabrillo band stored under the band text, or null.
+const BandaCabrillo *cabrilloDeBanda(const QString &banda) {
+    for (const BandaCabrillo &b : kBandasCabrillo)
+        if (banda == bandaDe(b))
+            return &b;
+    return nullptr;
+}
 } // namespace
 
 QString FrecuenciaCabrilloDeBanda(const QString &banda) {
     static const struct {
         const char *banda, *khz;
-    } tabla[] = {{"160m", "1820"},  {"80m", "3500"},  {"40m", "7000"}, {"20m", "14000"},
-                 {"15m", "21000"}, {"10m", "28000"}, {"6m", "50"},     {"2m", "144"}};
-    for (const auto &t : tabla)
+    } hf[] = {{"160m", "1820"},  {"80m", "3500"},  {"40m", "7000"}, {"20m", "14000"},
+              {"15m", "21000"}, {"10m", "28000"}};
+    for (const auto &t : hf)
         if (banda == QLatin1String(t.banda))
             return QString::fromLatin1(t.khz);
+    if (const BandaCabrillo *b = cabrilloDeBanda(banda))
+        return QString::fromLatin1(b->designador);
     return banda;
+}
+
+QString BandaAdifDeConcurso(const QString &banda) {
+    const BandaCabrillo *b = cabrilloDeBanda(banda);
+    return b ? QString::fromLatin1(b->adif) : QString();
+}
+
+bool EsDesignadorCabrillo(const QString &banda) {
+    const BandaCabrillo *b = cabrilloDeBanda(banda);
+    return b && !*b->banda;
 }
 
 QString LineaQSOCabrillo(const QSOCabrillo &q) {
@@ -146,12 +207,14 @@ QString NormalizarLineaQSOCabrillo(const QString &lineaMayus) {
 }
 
 QString BandaDeFrecuenciaCabrillo(const QString &f) {
-    if (!soloDigitos(f))
+    if (!soloDigitos(f)) {
+        // A band designator from 1.2 GHz up ("1.2G" ... "LIGHT").
+        for (const BandaCabrillo &b : kBandasCabrillo)
+            if (f == QLatin1String(b.designador))
+                return bandaDe(b);
         return {};
-    if (f == QLatin1String("50"))
-        return QStringLiteral("6m");
-    if (f == QLatin1String("144"))
-        return QStringLiteral("2m");
+    }
+    // The six whole-field patterns of the HF bands.
     if (f.size() == 4) {
         switch (f.at(0).unicode()) {
         case u'1':
@@ -161,7 +224,7 @@ QString BandaDeFrecuenciaCabrillo(const QString &f) {
         case u'7':
             return QStringLiteral("40m");
         default:
-            return {};
+            break;
         }
     }
     if (f.size() == 5) {
@@ -171,15 +234,15 @@ QString BandaDeFrecuenciaCabrillo(const QString &f) {
             return QStringLiteral("15m");
         if (f.startsWith(QLatin1String("28")))
             return QStringLiteral("10m");
-        const int khz = f.toInt();
-        if (khz >= 50000 && khz <= 54000)
-            return QStringLiteral("6m");
-        return {};
     }
-    if (f.size() == 6) {
-        const int khz = f.toInt();
-        if (khz >= 144000 && khz <= 148000)
-            return QStringLiteral("2m");
+    // A designator from 50 MHz up, or a kHz value within a band's range.
+    bool ok = false;
+    const qint64 khz = f.size() <= 12 ? f.toLongLong(&ok) : 0;
+    for (const BandaCabrillo &b : kBandasCabrillo) {
+        if (f == QLatin1String(b.designador) && b.desde >= 50000)
+            return bandaDe(b);
+        if (ok && khz >= b.desde && khz <= b.hasta)
+            return bandaDe(b);
     }
     return {};
 }

@@ -17,9 +17,16 @@ struct QSOCabrillo {
     QString rsr;
 };
 
-// The frequency column of a QSO line: kHz for the HF bands, the band designators "50" and
-// "144" for 6 m and 2 m; any other band value as it is.
+// The frequency column of a QSO line: kHz for the HF bands, the band designator from 6 m up
+// ("50", "144", "222" for 1.25m, "432" for 70cm, "1.2G" for 23cm, and a band stored as its
+// designator, "902", "2.3G" ...); any other band value as it is.
 QString FrecuenciaCabrilloDeBanda(const QString &banda);
+// True for a band text that is a Cabrillo designator kept as it was read ("70", "902",
+// "2.3G" ...: bands the system has no name for).
+bool EsDesignadorCabrillo(const QString &banda);
+// The ADIF band of a contest band from 4 m up ("4m", "1.25m", "70cm", "33cm", "23cm" ...);
+// empty for any other band and for "LIGHT".
+QString BandaAdifDeConcurso(const QString &banda);
 // One QSO line, without line end: 79 characters when every value fits its column.
 QString LineaQSOCabrillo(const QSOCabrillo &q);
 
@@ -66,7 +73,10 @@ bool EsLineaQSOCabrillo(const QString &lineaMayus);
 // DividirLineaCabrillo.
 QString NormalizarLineaQSOCabrillo(const QString &lineaMayus);
 // Band from the frequency field: 1### 160m, 3### 80m, 7### 40m, 14### 20m, 21### 15m,
-// 28### 10m, "50" or 50000-54000 6m, "144" or 144000-148000 2m; empty for any other value.
+// 28### 10m; then a Cabrillo 3.0 band designator ("50" ... "LIGHT") or a kHz value within a
+// designator's band, as the system's band name where it has one ("6m", "2m", "1.25m", "70cm",
+// "23cm", "10m" for 29xxx) and as the designator where it has none ("70", "902", "2.3G" ...);
+// empty for any other value (the 60, 30, 17 and 12 m bands, decimals, units).
 QString BandaDeFrecuenciaCabrillo(const QString &frecuencia);
 // "PH" is SSB; SSB and CW stay; every other mode word is DG.
 QString ModoDeCabrillo(const QString &modo);

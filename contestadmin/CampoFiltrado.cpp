@@ -4,9 +4,17 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 CampoFiltrado::CampoFiltrado(QWidget *padre, Filtro f, int lim) : QLineEdit(padre), filtro(std::move(f)), limite(lim) {
     if (limite > 0)
         setMaxLength(limite);
+}
+
+void CampoFiltrado::llenar(const QString &valor) {
+    if (limite > 0)
+        setMaxLength(std::max(limite, static_cast<int>(valor.size())));
+    setText(valor);
 }
 
 void CampoFiltrado::escribir(const QString &texto) {

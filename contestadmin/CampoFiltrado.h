@@ -12,6 +12,9 @@ public:
     int limite; // typing limit, 0 for none
     // Run when the box loses the focus to another control of its window.
     std::function<void()> alSalir;
+    // Puts a stored value into the box whole: the typing limit is widened to a longer value
+    // and comes back for a shorter one.
+    void llenar(const QString &valor);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -105,12 +105,13 @@ void Form7::llenar(const RegistroParaEditar &r) {
     Combo1->setCurrentIndex(int(kBandas.indexOf(r.banda)));
     bandaAbierta_ = r.banda;
     Label11->setText(r.posicion);
-    Text5->setText(r.hora);
-    Text4->setText(r.fecha);
-    Text1->setText(r.micall);
-    Text6->setText(r.rse);
-    Text2->setText(r.estacion);
-    Text7->setText(r.rsr);
+    // Stored values come back whole, so that "Guardar" never cuts what was not edited.
+    Text5->llenar(r.hora);
+    Text4->llenar(r.fecha);
+    Text1->llenar(r.micall);
+    Text6->llenar(r.rse);
+    Text2->llenar(r.estacion);
+    Text7->llenar(r.rsr);
     setWindowTitle(QStringLiteral("Edición de Registro #") + r.id);
     Combo2->clear();
     Combo2->addItems(kModos);
@@ -118,7 +119,7 @@ void Form7::llenar(const RegistroParaEditar &r) {
     modoAbierto_ = r.modo;
     Label3->setText(r.concurso);
     Label10->setText(r.tipo);
-    Text3->setText(r.frecuencia);
+    Text3->llenar(r.frecuencia);
 }
 
 QString Form7::idDelTitulo() const {

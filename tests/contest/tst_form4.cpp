@@ -247,6 +247,40 @@ private slots:
         QCOMPARE(f[0][6], QStringLiteral("0905"));
     }
 
+    // "QTR Manual" ticked before the clock's first tick, date and time empty: leaving one for
+    // the other tells once, and the focus stays in the field left.
+    void fechaYHoraVaciasAlSalir_data() {
+        QTest::addColumn<QString>("primero");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("Fecha, then Hora") << "Fecha" << QString::fromUtf8("la Fecha 2000 no es válida!\r\n\r\nFormato: dd/mm/aaaa");
+        QTest::newRow("Hora, then Fecha") << "Hora" << QString::fromUtf8("la Hora  no es válida!\r\n\r\nFormato: hh:mm");
+    }
+    void fechaYHoraVaciasAlSalir() {
+        QFETCH(QString, primero);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t;
+        QStringList mensajes;
+        QString foco;
+        bool activa = false;
+        crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.activateWindow();
+            activa = QTest::qWaitForWindowActive(&f);
+            QTest::mouseClick(f.Check2, Qt::LeftButton);
+            f.Fecha->clear();
+            f.Hora->clear();
+            CampoConcurso *a = primero == "Fecha" ? f.Fecha : f.Hora;
+            CampoConcurso *b = primero == "Fecha" ? f.Hora : f.Fecha;
+            t.dialogos().clear();
+            QTest::mouseClick(a, Qt::LeftButton);
+            QTest::mouseClick(b, Qt::LeftButton);
+            mensajes = t.dialogos().texts();
+            foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        });
+        QVERIFY(activa);
+        QCOMPARE(mensajes, QStringList{mensaje});
+        QCOMPARE(foco, primero);
+    }
+
     void relojUTC_data() {
         QTest::addColumn<QDateTime>("local");
         QTest::addColumn<QString>("diferencia");

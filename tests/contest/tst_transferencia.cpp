@@ -71,6 +71,29 @@ private slots:
         QCOMPARE(t->form1().ListView2->topLevelItemCount(), 3); // page 1 reloaded
     }
 
+    // Bands the Cabrillo import reads: a band the log store names takes its frequency; a band
+    // kept as its Cabrillo designator takes none, whatever number its text begins with.
+    void bandasDelCabrillo() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        fila(t, "C", "Incremental");
+        fila(t, "C", "Incremental", "CW", "70cm", "W1AW", "20260102", "0930", "1", "5");
+        fila(t, "C", "Incremental", "CW", "70", "W2AW", "20260102", "0931", "2", "5");
+        fila(t, "C", "Incremental", "CW", "10G", "W3AW", "20260102", "0932", "3", "5");
+        fila(t, "C", "Incremental", "CW", "2.3G", "W4AW", "20260102", "0933", "4", "5");
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp_Click();
+        });
+        QStringList bandas, frecuencias;
+        for (const QStringList &l : principal(t)) {
+            bandas << l[3];
+            frecuencias << l[8];
+        }
+        QCOMPARE(bandas, (QStringList{"70cm", "70", "10G", "2.3G"}));
+        QCOMPARE(frecuencias, (QStringList{"435.100", "", "", ""}));
+    }
+
     void rechazosYNo() {
         ProgramaDePrueba t;
         logPrincipal(t);

@@ -1,4 +1,5 @@
 // The Cabrillo writer and the rules of the Cabrillo reader, without a window.
+#include "ComprobadorCabrillo.h"
 #include "contest/Cabrillo.h"
 #include "contestadmin/Cabrillo.h"
 
@@ -80,13 +81,17 @@ private slots:
         }
     }
 
-    // HF in kHz; 6 m and 2 m by their band designators; other values as they are.
+    // HF in kHz; from 6 m up the band designators; other values as they are.
     void frecuencias() {
         QCOMPARE(FrecuenciaCabrilloDeBanda("160m"), QString("1820"));
         QCOMPARE(FrecuenciaCabrilloDeBanda("20m"), QString("14000"));
         QCOMPARE(FrecuenciaCabrilloDeBanda("6m"), QString("50"));
         QCOMPARE(FrecuenciaCabrilloDeBanda("2m"), QString("144"));
-        QCOMPARE(FrecuenciaCabrilloDeBanda("70cm"), QString("70cm"));
+        QCOMPARE(FrecuenciaCabrilloDeBanda("1.25m"), QString("222"));
+        QCOMPARE(FrecuenciaCabrilloDeBanda("70cm"), QString("432"));
+        QCOMPARE(FrecuenciaCabrilloDeBanda("23cm"), QString("1.2G"));
+        QCOMPARE(FrecuenciaCabrilloDeBanda("2.3G"), QString("2.3G"));
+        QCOMPARE(FrecuenciaCabrilloDeBanda("30m"), QString("30m"));
         QCOMPARE(FrecuenciaCabrilloDeBanda("144000"), QString("144000"));
         // A value as wide as the column still leaves a blank after the tag.
         QVERIFY(LineaQSOCabrillo({"CW", "144000", "20240101", "1200", "A", "1", "B", "2"}).startsWith("QSO: 144000 CW"));
@@ -180,10 +185,37 @@ private slots:
         QTest::newRow("6 top") << "54000" << "6m";
         QTest::newRow("2 designator") << "144" << "2m";
         QTest::newRow("2 kHz") << "144174" << "2m";
+        QTest::newRow("2 top") << "148000" << "2m";
+        // The other Cabrillo 3.0 designators: the system's band name where it has one.
+        QTest::newRow("4 designator") << "70" << "70";
+        QTest::newRow("1.25 designator") << "222" << "1.25m";
+        QTest::newRow("70 cm designator") << "432" << "70cm";
+        QTest::newRow("33 cm designator") << "902" << "902";
+        QTest::newRow("23 cm designator") << "1.2G" << "23cm";
+        for (const char *d : {"2.3G", "3.4G", "5.7G", "10G", "24G", "47G", "75G", "122G", "134G", "241G", "LIGHT"})
+            QTest::addRow("designator %s", d) << d << d;
+        // kHz values within a designator's band.
+        QTest::newRow("10 m above 28999") << "29600" << "10m";
+        QTest::newRow("10 m top") << "29700" << "10m";
+        QTest::newRow("4 kHz") << "70200" << "70";
+        QTest::newRow("1.25 kHz") << "222100" << "1.25m";
+        QTest::newRow("70 cm kHz") << "432100" << "70cm";
+        QTest::newRow("70 cm bottom") << "420000" << "70cm";
+        QTest::newRow("33 cm kHz") << "903100" << "902";
+        QTest::newRow("23 cm kHz") << "1296100" << "23cm";
+        QTest::newRow("13 cm kHz") << "2304100" << "2.3G";
+        QTest::newRow("3 cm kHz") << "10368100" << "10G";
+        QTest::newRow("1 mm kHz") << "241000000" << "241G";
+        // No Cabrillo band.
         QTest::newRow("30 m") << "10136" << "";
         QTest::newRow("17 m") << "18100" << "";
+        QTest::newRow("between 2 m and 1.25 m") << "148001" << "";
+        QTest::newRow("between 70 cm and 33 cm") << "450001" << "";
+        QTest::newRow("2200 m") << "137" << "";
         QTest::newRow("decimals") << "14074.5" << "";
         QTest::newRow("unit") << "14074K" << "";
+        QTest::newRow("lower-case designator") << "1.2g" << "";
+        QTest::newRow("too many digits") << "99999999999999999999999" << "";
         QTest::newRow("5 kHz") << "5000" << "";
         QTest::newRow("empty") << "" << "";
     }
@@ -218,8 +250,9 @@ private slots:
         QVERIFY(!QSODeCamposCabrillo(QStringList(11, QString())));
     }
 
-    // What the writer writes, the system's own reader reads back: every band the contest
-    // window logs, each mode.
+    // What the writer writes, the system's own reader reads back, and the line is a valid
+    // Cabrillo 3.0 QSO line: every band the contest window logs and every band the import
+    // reads, each mode.
     void idaYVuelta_data() {
         QTest::addColumn<QString>("banda");
         QTest::addColumn<QString>("modo");
@@ -231,12 +264,16 @@ private slots:
         }
         QTest::newRow("FM reads as SSB") << "2m" << "FM" << "SSB";
         QTest::newRow("DG") << "20m" << "DG" << "DG";
+        for (const char *b : {"70", "1.25m", "70cm", "902", "23cm", "2.3G", "3.4G", "5.7G", "10G", "24G", "47G", "75G",
+                              "122G", "134G", "241G", "LIGHT"})
+            QTest::addRow("%s CW", b) << b << "CW" << "CW";
     }
     void idaYVuelta() {
         QFETCH(QString, banda);
         QFETCH(QString, modo);
         QFETCH(QString, modoLeido);
         const QString l = LineaQSOCabrillo({modo, banda, "20240315", "1402", "LU1ABC", "12", "W1AW", "BA"});
+        QCOMPARE(cabrillo3::erroresLineaQSO(l), QStringList{});
         QVERIFY(EsLineaQSOCabrillo(l));
         const auto q = QSODeCamposCabrillo(DividirLineaCabrillo(NormalizarLineaQSOCabrillo(l)));
         QVERIFY(q);

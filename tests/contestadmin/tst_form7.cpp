@@ -123,6 +123,47 @@ private slots:
                  (QVariantList{"LU9ZZZ", "42", "20260102", "15m", "14250", "SSB", "C", "Incremental"}));
     }
 
+    // Stored values longer than the boxes' typing limits come back whole, and a save with
+    // nothing edited leaves the row as it was; the next opening types to the limits again.
+    void guardarSinEditar() {
+        ProgramaDePrueba t;
+        concurso::fila(t, "C", "Fija");
+        const QString insertar = "INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, "
+                                 "\"Nombre Log\", Frecuencia, PvO, Nombre_Sat) VALUES (?,?,?,?,?,?,?,?,'C',?,'C','Fija')";
+        t->base().ejecutar(insertar, {"CW", "40m", "LU1ABC/QRP/MM/X", "PA/LU1ABC/QRP", "20260101", "1000", "1234567",
+                                      "ABCDEFGH", "7010"});
+        t->base().ejecutar(insertar, {"CW", "70cm", "LU1AA", "W1AW", "202601011", "10000", "1", "2", "1296100"});
+        const QString columnas = "SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\", "
+                                 "Frecuencia, PvO, Nombre_Sat FROM Tabla2 WHERE Modo<>'' ORDER BY id";
+        const auto antes = t.filas(columnas);
+        QStringList largos, cortos;
+        QString tecleado;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            // The list shows the newest first.
+            editar(t, f, 1, [&](Form7 &e) {
+                for (QLineEdit *c : {e.Text1, e.Text2, e.Text6, e.Text7})
+                    largos << c->text();
+                e.Command1->click();
+            });
+            editar(t, f, 0, [&](Form7 &e) {
+                for (QLineEdit *c : {e.Text3, e.Text4, e.Text5})
+                    cortos << c->text();
+                t.dialogos().clear();
+                e.Command1->click(); // its checks refuse the kHz, date and time as they are
+                e.Text6->clear();
+                e.Text6->setFocus();
+                QTest::keyClicks(e.Text6, "12345678");
+                tecleado = e.Text6->text();
+                e.reject();
+            });
+        });
+        QCOMPARE(largos, (QStringList{"LU1ABC/QRP/MM/X", "PA/LU1ABC/QRP", "1234567", "ABCDEFGH"}));
+        QCOMPARE(cortos, (QStringList{"1296100", "202601011", "10000"}));
+        QCOMPARE(t.dialogos().texts().value(0), QString("1296100 KHz NO ES BANDA DE CONCURSO!"));
+        QCOMPARE(tecleado, QString("123456"));
+        QCOMPARE(t.filas(columnas), antes);
+    }
+
     // A band outside the list is kept; a position past the reloaded list selects nothing.
     void bandaFueraDeLista() {
         ProgramaDePrueba t;

@@ -1,8 +1,13 @@
 // The FT4/FT8 Cabrillo import into the open contest, from the contest window's menu.
 #include "AbrirConcurso.h"
+#include "ComprobadorCabrillo.h"
+#include "contestadmin/ExportarConcurso.h"
+#include "contestadmin/Form9.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -70,6 +75,93 @@ private slots:
         const auto otra = importar(t, bytes);
         QCOMPARE(otra.mensajes, QStringList{"No se agregaron 4 QSOs por estar repetidos en " + t.ruta("ft8.log")});
         QCOMPARE(qsos(t).size(), 4);
+    }
+
+    // Lines from 6 m up, by band designator or kHz: each stored with its band, nothing added
+    // by a second import, and the contest's Cabrillo and ADIF exports carry every band.
+    void bandasDesde6m() {
+        struct Caso {
+            const char *frecuencia, *banda, *cabrillo, *adif;
+        };
+        const Caso casos[] = {
+            {"50", "6m", "50", ""},          {"70", "70", "70", "4m"},
+            {"144", "2m", "144", ""},        {"222", "1.25m", "222", "1.25m"},
+            {"432", "70cm", "432", "70cm"},  {"902", "902", "902", "33cm"},
+            {"1.2G", "23cm", "1.2G", "23cm"}, {"2.3G", "2.3G", "2.3G", "13cm"},
+            {"3.4G", "3.4G", "3.4G", "9cm"}, {"5.7G", "5.7G", "5.7G", "6cm"},
+            {"10G", "10G", "10G", "3cm"},    {"24G", "24G", "24G", "1.25cm"},
+            {"47G", "47G", "47G", "6mm"},    {"75G", "75G", "75G", "4mm"},
+            {"122G", "122G", "122G", "2.5mm"}, {"134G", "134G", "134G", "2mm"},
+            {"241G", "241G", "241G", "1mm"}, {"LIGHT", "LIGHT", "LIGHT", ""},
+            {"29600", "10m", "28000", ""},   {"70200", "70", "70", "4m"},
+            {"222100", "1.25m", "222", "1.25m"}, {"432100", "70cm", "432", "70cm"},
+            {"903100", "902", "902", "33cm"}, {"1296100", "23cm", "1.2G", "23cm"},
+            {"2304100", "2.3G", "2.3G", "13cm"}, {"10368100", "10G", "10G", "3cm"},
+        };
+        const int n = int(std::size(casos));
+        QByteArray archivo = "START-OF-LOG: 3.0\r\nCALLSIGN: LU1AA\r\n";
+        for (int i = 0; i < n; ++i)
+            archivo += QStringLiteral("QSO: %1 CW 2026-01-01 10%2 LU1AA 599 %3 W%4AA 599 5\r\n")
+                           .arg(casos[i].frecuencia)
+                           .arg(i, 2, 10, QChar('0'))
+                           .arg(i + 1)
+                           .arg(i)
+                           .toLatin1();
+        archivo += "END-OF-LOG:\r\n";
+
+        ProgramaDePrueba t;
+        concurso::fila(t, "C", "Incremental");
+        QCOMPARE(importar(t, archivo).mensajes, QStringList{});
+        const auto filas = qsos(t);
+        QCOMPARE(filas.size(), n);
+        for (int i = 0; i < n; ++i)
+            QCOMPARE(filas[i].at(1).toString(), QString::fromLatin1(casos[i].banda));
+
+        const auto otra = importar(t, archivo);
+        QCOMPARE(otra.mensajes, QStringList{QString("No se agregaron %1 QSOs por estar repetidos en ").arg(n) +
+                                            t.ruta("ft8.log")});
+        QCOMPARE(qsos(t).size(), n);
+
+        // The Cabrillo file, checked line by line against the format.
+        t.dialogos().clear();
+        t.dialogos().files = {t.ruta("c.log")};
+        t.dialogos().answers = {MsgResult::No};
+        const auto r = correrModal([&]() -> QDialog * { return t->form9Cargado() ? &t->form9() : nullptr; },
+                                   [] { return true; },
+                                   [&] {
+                                       t->form9().Text2->setText("Juan");
+                                       t->form9().Command1->click();
+                                   },
+                                   [&] { ExportarCabrillo(t.p(), "C", "LU1AA"); });
+        QVERIFY(r.corrio);
+        const QString cabrillo = QString::fromLatin1(t.leer("c.log"));
+        QCOMPARE(cabrillo3::erroresArchivo(cabrillo), QStringList{});
+        QStringList frecuencias;
+        for (const QString &l : cabrillo.split("\r\n"))
+            if (l.startsWith("QSO:"))
+                frecuencias << l.split(' ', Qt::SkipEmptyParts).at(1);
+        QStringList esperadas;
+        for (const Caso &c : casos)
+            esperadas << c.cabrillo;
+        QCOMPARE(frecuencias, esperadas);
+
+        // The ADIF records: each band by FREQ or by BAND.
+        t.dialogos().files = {t.ruta("c.adi")};
+        t.dialogos().answers = {MsgResult::No};
+        ExportarAdifConcurso(t.p(), "C", "LU1AA");
+        const QStringList registros = QString::fromLatin1(t.leer("c.adi")).split("\r\n").mid(5);
+        for (int i = 0; i < n; ++i) {
+            const QString &reg = registros.at(i);
+            const QString adif = QString::fromLatin1(casos[i].adif);
+            const QString call = QString("W%1AA").arg(i);
+            QVERIFY2(reg.contains(QString("<CALL:%1>%2<").arg(call.size()).arg(call)), qPrintable(reg));
+            if (adif.isEmpty())
+                QVERIFY2(!reg.contains("<BAND:"), qPrintable(reg));
+            else
+                QVERIFY2(reg.contains(QString("<FREQ:0><BAND:%1>%2<").arg(adif.size()).arg(adif)), qPrintable(reg));
+            QVERIFY2(!reg.contains("<FREQ:0>") || !adif.isEmpty() || casos[i].frecuencia == QByteArray("LIGHT"),
+                     qPrintable(reg));
+        }
     }
 
     void paradas_data() {
