@@ -2,45 +2,28 @@
 // (time and resident memory), then, on a program folder holding one log of 100,000 QSOs plus
 // 20,000 in other logs: the opening, filtered searches, a sort, the refresh of an edited row
 // and the ADIF export of the whole list.
+#include "Banco.h"
+#include "ProgramaDePrueba.h"
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
-#include "platform/doubles/Fakes.h"
 #include "search/Busqueda.h"
 #include "search/Form6.h"
 #include "search/ModeloBusqueda.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
-FakeDialogs *dialogos = nullptr;
-
-Servicios dobles() {
-    Servicios s;
-    auto d = std::make_unique<FakeDialogs>();
-    dialogos = d.get();
-    s.dialogos = std::move(d);
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
-    return s;
-}
-
-QString llamada(QRandomGenerator &g) {
-    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
-    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) +
-           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
-}
+using banco::llamada;
+using banco::memoriaKB;
+using banco::ms;
 
 void poblar(Programa &p, int principal, int otros) {
     QRandomGenerator g(42);
@@ -73,26 +56,8 @@ void poblar(Programa &p, int principal, int otros) {
     });
 }
 
-long long memoriaKB() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-template <typename F> double ms(F &&fn) {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
-}
-
 void linea(const char *que, double valor, const char *unidad, double objetivo) {
-    std::printf("%-56s %10.1f %s   (target <= %.0f %s) %s\n", que, valor, unidad, objetivo, unidad,
-                valor <= objetivo ? "OK" : "OVER");
+    banco::linea(que, valor, unidad, objetivo, 56);
 }
 } // namespace
 
@@ -105,12 +70,10 @@ struct Apertura {
     int leidas = 0;
 };
 Apertura abrirSobre(int n) {
-    QTemporaryDir dir;
-    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
-    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Apertura a;
     {
-        Programa p(dir.path(), dobles());
+        ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
+        Programa &p = prueba.p();
         poblar(p, n, 0);
         p.NombreLogActual = "Principal";
         p.form1();
@@ -138,10 +101,9 @@ int main(int argc, char **argv) {
     const Apertura diezMil = abrirSobre(10000);
     std::printf("10,000 QSOs: listed %d rows in %.1f ms\n", diezMil.filas, diezMil.ms);
 
-    QTemporaryDir dir;
-    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
-    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    Programa p(dir.path(), dobles());
+    ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
+    Programa &p = prueba.p();
+    FakeDialogs *dialogos = &prueba.dialogos();
     std::printf("Filling the base: 100,000 QSOs in one log, 20,000 in others ...\n");
     poblar(p, 100000, 20000);
     p.NombreLogActual = "Principal";
@@ -203,7 +165,7 @@ int main(int argc, char **argv) {
             ++leidas;
     });
     std::printf("reading the whole sorted list in order: %lld rows in %.1f ms\n", leidas, lectura);
-    const QString ruta = dir.filePath("todo.adi");
+    const QString ruta = prueba.ruta("todo.adi");
     dialogos->answers = {MsgResult::Yes, MsgResult::No};
     dialogos->files = {ruta};
     const double exportar = ms([&] { f.Command1_Click(); });

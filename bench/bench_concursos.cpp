@@ -2,6 +2,7 @@
 // 10,000: the Cabrillo export up to its header dialog and its file, the contest ADIF export,
 // an FT4/FT8 import of 10,000 lines, the analysis with its report, and a save in the record
 // editor with the list reloaded.
+#include "ProgramaDePrueba.h"
 #include "app/Programa.h"
 #include "contest/Form4.h"
 #include "contest/ListaConcurso.h"
@@ -11,7 +12,6 @@
 #include "contestadmin/Form9.h"
 #include "contestadmin/ImportarCabrillo.h"
 #include "platform/Runtime.h"
-#include "platform/doubles/Fakes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,25 +20,11 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
-FakeDialogs *dialogos = nullptr;
 const QString kGrande = QStringLiteral("GRANDE");
-
-Servicios dobles() {
-    Servicios s;
-    auto d = std::make_unique<FakeDialogs>();
-    dialogos = d.get();
-    s.dialogos = std::move(d);
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
-    return s;
-}
 
 QString llamada(QRandomGenerator &g, int i) {
     static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "CX", "F", "I", "ZS"};
@@ -91,14 +77,10 @@ void figura(const char *que, qint64 ms, int objetivo) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), dir.filePath("base0.mdb"));
-    QFile::setPermissions(dir.filePath("base0.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
-        QFile d(QStringLiteral(SUPPLIED_DIR "/dxcc.txt"));
-        d.open(QIODevice::ReadOnly);
-        Programa p(dir.path(), dobles());
-        p.salirDeLaAplicacion = false;
+        ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
+        Programa &p = prueba.p();
+        FakeDialogs *dialogos = &prueba.dialogos();
         if (const auto l = rt::leerLineas(QStringLiteral(SUPPLIED_DIR "/dxcc.txt")))
             p.TablaPrefijos.cargar(*l);
         poblar(p);
@@ -111,8 +93,12 @@ int main(int argc, char **argv) {
         // Cabrillo: from the menu to the header dialog on the screen, then its file.
         QElapsedTimer t;
         qint64 alDialogo = -1, archivo = -1;
-        dialogos->files = {dir.filePath("grande.log")};
-        QTimer::singleShot(0, [&] {
+        dialogos->files = {prueba.ruta("grande.log")};
+        // The export yields to the event loop while it reads the QSOs: wait for the dialog itself.
+        QTimer sondeo;
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            if (alDialogo >= 0 || !p.form9Cargado() || !p.form9().isVisible())
+                return;
             alDialogo = t.elapsed();
             Form9 &f9 = p.form9();
             f9.Text2->setText(QStringLiteral("Operador"));
@@ -123,12 +109,14 @@ int main(int argc, char **argv) {
             if (f9.isVisible())
                 f9.reject();
         });
+        sondeo.start(1);
         t.start();
         f4.eca->trigger();
+        sondeo.stop();
         figura("Cabrillo export, menu to header dialog (10,000 QSOs)", alDialogo, 500);
         figura("Cabrillo export, file written", archivo, 200);
 
-        dialogos->files = {dir.filePath("grande.adi")};
+        dialogos->files = {prueba.ruta("grande.adi")};
         t.start();
         f4.ead->trigger();
         figura("contest ADIF export (10,000 QSOs)", t.elapsed(), 300);
@@ -166,11 +154,11 @@ int main(int argc, char **argv) {
                          .arg(i)
                          .arg(i % 90)
                          .toLatin1();
-        QFile archivoFT8(dir.filePath("ft8.log"));
+        QFile archivoFT8(prueba.ruta("ft8.log"));
         archivoFT8.open(QIODevice::WriteOnly);
         archivoFT8.write(texto);
         archivoFT8.close();
-        dialogos->files = {dir.filePath("ft8.log")};
+        dialogos->files = {prueba.ruta("ft8.log")};
         t.start();
         f4.IMP_C_FT8->trigger();
         figura("FT4/FT8 import of 10,000 lines", t.elapsed(), 2000);

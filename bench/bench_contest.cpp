@@ -2,6 +2,7 @@
 // others), Tabla2 holding 30,000 contest QSOs of which 10,000 in the open contest, and the
 // supplied master.txt. The window is opened through the manager, as the operator does.
 #include "AbrirConcurso.h"
+#include "Banco.h"
 #include "contest/ListaConcurso.h"
 #include "contest/RegistrosConcurso.h"
 #include "contest/Transferencia.h"
@@ -11,7 +12,6 @@
 #include "settings/Form2.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -21,12 +21,7 @@
 namespace {
 const char *kModos[] = {"SSB", "CW", "FM", "DG"};
 const char *kBandas[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
-
-QString llamada(QRandomGenerator &g) {
-    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
-    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) + QChar('A' + g.bounded(26)) +
-           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
-}
+using banco::llamada;
 
 void poblarPrincipal(Programa &p, int principal, int otros) {
     QRandomGenerator g(7);
@@ -46,39 +41,8 @@ void poblarPrincipal(Programa &p, int principal, int otros) {
     });
 }
 
-void poblarConcurso(Programa &p, const QString &nombre, int n, QRandomGenerator &g) {
-    p.base().transaccion([&] {
-        QSqlQuery q(p.base().db());
-        q.prepare("INSERT INTO Tabla2 (\"Nombre Log\", PvO, Nombre_Sat) VALUES (?,?,'Incremental')");
-        q.addBindValue(nombre);
-        q.addBindValue(nombre);
-        q.exec();
-        q.prepare("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\", "
-                  "Frecuencia, PvO, Nombre_Sat) VALUES (?,?,'LU1AA',?,?,?,?,?,?,'14050',?,'Incremental')");
-        for (int i = 0; i < n; ++i) {
-            const QDateTime m = QDateTime(QDate(2026, 11, 28), QTime(0, 0)).addSecs(i * 8);
-            q.addBindValue(QString::fromLatin1(kModos[g.bounded(4)]));
-            q.addBindValue(QString::fromLatin1(kBandas[g.bounded(8)]));
-            q.addBindValue(llamada(g));
-            q.addBindValue(m.toString("yyyyMMdd"));
-            q.addBindValue(m.toString("HHmm"));
-            q.addBindValue(QString::number(i + 1));
-            q.addBindValue(QString::number(g.bounded(999)));
-            q.addBindValue(nombre);
-            q.addBindValue(nombre);
-            q.exec();
-        }
-    });
-}
-
 void cifra(const char *que, double ms, const char *meta) { std::printf("%-62s %9.3f ms   (target %s)\n", que, ms, meta); }
 
-template <typename F> double medir(F &&f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -91,9 +55,9 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
     poblarPrincipal(t.p(), 100000, 20000);
     QRandomGenerator g(11);
-    poblarConcurso(t.p(), "CQ WW", 10000, g);
-    poblarConcurso(t.p(), "ARRL", 12000, g);
-    poblarConcurso(t.p(), "IARU", 8000, g);
+    banco::poblarConcurso(t.p(), "CQ WW", 10000, g);
+    banco::poblarConcurso(t.p(), "ARRL", 12000, g);
+    banco::poblarConcurso(t.p(), "IARU", 8000, g);
     CargarListaMaster(t.p());
     CargarTablaPrefijos(t.p());
     t->NombreLogActual = "Diario";
@@ -105,25 +69,25 @@ int main(int argc, char **argv) {
     // The hidden load of the window at start-up: controls and the fit to the screen only.
     {
         ProgramaDePrueba otra;
-        cifra("hidden load of the contest window at start-up", medir([&] { otra->form4(); }), "<= 20 ms");
+        cifra("hidden load of the contest window at start-up", banco::ms([&] { otra->form4(); }), "<= 20 ms");
     }
 
     // Look-ups.
     t->form4().Label2->setText("CQ WW");
     const int veces = 1000;
-    cifra("UltimoModoBanda (average)", medir([&] {
+    cifra("UltimoModoBanda (average)", banco::ms([&] {
               for (int i = 0; i < veces; ++i)
                   UltimoModoBanda(t.p(), i % 2 ? "M" : "B");
           }) / veces,
           "<= 2 ms");
-    cifra("UltimaSerieEnviada (average)", medir([&] {
+    cifra("UltimaSerieEnviada (average)", banco::ms([&] {
               for (int i = 0; i < veces; ++i) {
                   QString m = QString::fromLatin1(kModos[i % 4]);
                   UltimaSerieEnviada(t.p(), "", m, "20m");
               }
           }) / veces,
           "<= 2 ms");
-    cifra("ExisteConcurso (average)", medir([&] {
+    cifra("ExisteConcurso (average)", banco::ms([&] {
               for (int i = 0; i < veces; ++i)
                   ExisteConcurso(t.p(), i % 2 ? "CQ WW" : "NO EXISTE");
           }) / veces,
@@ -142,8 +106,8 @@ int main(int argc, char **argv) {
         [&] {
             abrir = apertura.nsecsElapsed() / 1e6;
             Form4 &f = t->form4();
-            cargaLista = medir([&] { CargarListaConcurso(t.p(), "CQ WW"); });
-            activacion = medir([&] { f.Form_Activate(); });
+            cargaLista = banco::ms([&] { CargarListaConcurso(t.p(), "CQ WW"); });
+            activacion = banco::ms([&] { f.Form_Activate(); });
             f.Timer1_Timer();
             QRandomGenerator h(3);
             for (int i = 0; i < 100; ++i) {
@@ -151,14 +115,14 @@ int main(int argc, char **argv) {
                 f.Corresponsal->clear();
                 f.Corresponsal->setFocus();
                 for (QChar c : senal) {
-                    const double ms = medir([&] { QTest::keyClick(f.Corresponsal, c.toLatin1()); });
+                    const double ms = banco::ms([&] { QTest::keyClick(f.Corresponsal, c.toLatin1()); });
                     teclaProm += ms;
                     teclaMax = std::max(teclaMax, ms);
                     ++teclas;
                 }
                 if (i % 2 == 0) {
                     f.RSR->setText(QString::number(i));
-                    const double ms = medir([&] { QTest::keyClick(f.RSR, Qt::Key_Return); });
+                    const double ms = banco::ms([&] { QTest::keyClick(f.RSR, Qt::Key_Return); });
                     enterProm += ms;
                     enterMax = std::max(enterMax, ms);
                     ++enters;
@@ -179,22 +143,22 @@ int main(int argc, char **argv) {
     cifra("keystroke in the call field (worst)", teclaMax, "<= 20 ms");
     cifra(qPrintable(QString("Enter storing a QSO (average of %1)").arg(enters)), enterProm / enters, "<= 10 ms");
     cifra("Enter storing a QSO (worst)", enterMax, "<= 10 ms");
-    cifra("  for reference: one committed insert on this disk", medir([&] {
+    cifra("  for reference: one committed insert on this disk", banco::ms([&] {
               t->base().ejecutar("INSERT INTO Tabla3 (Modo) VALUES ('X')");
           }), "");
 
     // Transfer and deletion.
     ResultadoTransferencia r;
     cifra("transfer of the 10,000-QSO contest into the 100,000-QSO log",
-          medir([&] { r = TransferirConcurso(t.p(), "CQ WW"); }), "<= 2000 ms");
+          banco::ms([&] { r = TransferirConcurso(t.p(), "CQ WW"); }), "<= 2000 ms");
     std::printf("    (copied %d, duplicates %d)\n", r.copiados, r.duplicados);
-    cifra("deletion of the contest", medir([&] { BorrarConcurso(t.p(), "CQ WW"); }), "<= 200 ms");
+    cifra("deletion of the contest", banco::ms([&] { BorrarConcurso(t.p(), "CQ WW"); }), "<= 200 ms");
 
     // The manager's list with 200 contests holding 100,000 QSOs.
     for (int i = 0; i < 198; ++i)
-        poblarConcurso(t.p(), QString("CONCURSO %1").arg(i), 80000 / 198, g);
+        banco::poblarConcurso(t.p(), QString("CONCURSO %1").arg(i), 80000 / 198, g);
     QList<ResumenConcurso> lista;
-    const double listar = medir([&] { lista = ListarConcursos(t.p()); });
+    const double listar = banco::ms([&] { lista = ListarConcursos(t.p()); });
     cifra(qPrintable(QString("contest list of the manager (%1 contests)").arg(lista.size())), listar, "<= 100 ms");
     return 0;
 }

@@ -1,6 +1,7 @@
 // ADIF import and whole-base backup figures: a generated 100,000-record file read, checked and
 // staged into a current log already holding 100,000 QSOs and the staged QSOs loaded; the backup
 // window filled and the whole base (120,000 QSOs) written before the import.
+#include "Banco.h"
 #include "adifimport/Form12.h"
 #include "adifimport/Form15.h"
 #include "app/Programa.h"
@@ -21,31 +22,12 @@
 #include <sys/resource.h>
 
 namespace {
-QString llamada(QRandomGenerator &g) {
-    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
-    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) + QChar('A' + g.bounded(26)) +
-           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
-}
-
-void poblar(Programa &p, int principal, int otros) {
-    QRandomGenerator g(42);
-    const QDate inicio(2015, 1, 1);
-    p.base().transaccion([&] {
-        QSqlQuery q(p.base().db());
-        q.prepare("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                  "\"Nombre Log\", Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA) "
-                  "VALUES ('SSB','20m','LU9XYZ',?,?,?,'59','59','una nota','LU9XYZ',?,'14.200','GF05',?,'1','','',"
-                  "'','','','')");
-        for (int i = 0; i < principal + otros; ++i) {
-            q.addBindValue(llamada(g));
-            q.addBindValue(rt::textoFecha(inicio.addDays(g.bounded(4000))));
-            q.addBindValue(QTime(g.bounded(24), g.bounded(60), 0).toString("hh:mm:ss"));
-            q.addBindValue(i < principal ? QStringLiteral("Principal") : QStringLiteral("Otro %1").arg(i % 5));
-            q.addBindValue(g.bounded(3) == 0 ? QStringLiteral("FF95") : QString());
-            q.exec();
-        }
-    });
-}
+using banco::linea;
+using banco::llamada;
+using banco::memoriaMaximaKB;
+// Processor time of the process in seconds: on a busy machine it shows what a step costs apart
+// from the wait for a processor.
+constexpr auto cpu = banco::cpuSegundos;
 
 QByteArray campo(const char *nombre, const QByteArray &valor, const char *tipo = nullptr) {
     QByteArray c = "<" + QByteArray(nombre) + ":" + QByteArray::number(valor.size());
@@ -88,28 +70,6 @@ QByteArray generar(int n) {
     return a;
 }
 
-long long memoriaMaximaKB() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-void linea(const char *que, double valor, const char *unidad, double objetivo) {
-    std::printf("%-52s %10.1f %s   (target <= %.0f %s) %s\n", que, valor, unidad, objetivo, unidad,
-                valor <= objetivo ? "OK" : "OVER");
-}
-
-// Processor time of the process (user and system) in seconds: on a busy machine it shows what a
-// step costs apart from the wait for a processor.
-double cpu() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -119,7 +79,7 @@ int main(int argc, char **argv) {
     Programa &p = prueba.p();
     FakeDialogs *dialogos = &prueba.dialogos();
     std::printf("Filling the base: 100,000 QSOs in the current log, 20,000 in others ...\n");
-    poblar(p, 100000, 20000);
+    banco::poblarLog(p, 100000, 20000, "una nota", false);
     p.NombreLogActual = "Principal";
     Form1 &f1 = p.form1();
     f1.Label6->setText(ConstruirLeyenda("Principal", 100000));

@@ -3,6 +3,7 @@
 // while the window's thread types a call every 150 ms and stores a QSO every second, the delay
 // from Esc to the line up, and the processor time taken while sending.
 #include "AbrirConcurso.h"
+#include "Banco.h"
 #include "contest/ExpansionMacros.h"
 #include "contest/HorarioCW.h"
 #include "contest/ManipuladorCW.h"
@@ -25,6 +26,8 @@
 #include <sys/resource.h>
 
 namespace {
+using banco::cpuSegundos;
+using banco::llamada;
 
 const QStringList kMacros{"CQ #MISD# #MISD# >>TEST<<", "#SUSD# >>#RST#<< #SERIE# #SERIE#", "TU", "#MISD#",
                           "#SUSD#", "AGN", "NR?"};
@@ -36,12 +39,6 @@ QString cargaMedia() {
     return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
 }
 
-double cpuSegundos() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
 void esperar(ManipuladorCW &m) {
     while (m.enviando()) {
         QEventLoop bucle;
@@ -49,40 +46,6 @@ void esperar(ManipuladorCW &m) {
         QTimer::singleShot(100, &bucle, &QEventLoop::quit);
         bucle.exec();
     }
-}
-
-QString llamada(QRandomGenerator &g) {
-    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
-    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) + QChar('A' + g.bounded(26)) +
-           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
-}
-
-void poblarConcurso(Programa &p, const QString &nombre, int n) {
-    QRandomGenerator g(3);
-    static const char *modos[] = {"SSB", "CW", "FM", "DG"};
-    static const char *bandas[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
-    p.base().transaccion([&] {
-        QSqlQuery q(p.base().db());
-        q.prepare("INSERT INTO Tabla2 (\"Nombre Log\", PvO, Nombre_Sat) VALUES (?,?,'Incremental')");
-        q.addBindValue(nombre);
-        q.addBindValue(nombre);
-        q.exec();
-        q.prepare("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\", "
-                  "Frecuencia, PvO, Nombre_Sat) VALUES (?,?,'LU1AA',?,?,?,?,?,?,'14050',?,'Incremental')");
-        for (int i = 0; i < n; ++i) {
-            const QDateTime m = QDateTime(QDate(2026, 11, 28), QTime(0, 0)).addSecs(i * 8);
-            q.addBindValue(QString::fromLatin1(modos[g.bounded(4)]));
-            q.addBindValue(QString::fromLatin1(bandas[g.bounded(8)]));
-            q.addBindValue(llamada(g));
-            q.addBindValue(m.toString("yyyyMMdd"));
-            q.addBindValue(m.toString("HHmm"));
-            q.addBindValue(QString::number(i + 1));
-            q.addBindValue(QString::number(g.bounded(999)));
-            q.addBindValue(nombre);
-            q.addBindValue(nombre);
-            q.exec();
-        }
-    });
 }
 
 // The window's work while the keyer sends: a call typed every 150 ms, a QSO stored every second.
@@ -166,7 +129,8 @@ int main(int argc, char **argv) {
     const QString buffer = TextoDeMacro(0, d) + " " + TextoDeMacro(1, d) + " " + texto200;
 
     ProgramaDePrueba t;
-    poblarConcurso(t.p(), "CQ WW", 10000);
+    QRandomGenerator semilla(3);
+    banco::poblarConcurso(t.p(), "CQ WW", 10000, semilla);
     t.escribir("varCW.cfg", "ttyS0\r\n1\r\n");
     FakeSerialPorts &puertos = t.puertos();
     bool bien = true;

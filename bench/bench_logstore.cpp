@@ -1,4 +1,5 @@
 // Log store figures on a program folder holding one log of 100,000 QSOs plus 20,000 in other logs.
+#include "Banco.h"
 #include "app/Programa.h"
 #include "logstore/Duplicados.h"
 #include "logstore/EscriturasQSO.h"
@@ -19,32 +20,7 @@
 #include <cstdio>
 
 namespace {
-QString llamada(QRandomGenerator &g) {
-    static const char *pre[] = {"LU", "LW", "EA", "K", "W", "DL", "PY", "CE", "JA", "VK", "G", "F", "I", "ZS"};
-    return QString::fromLatin1(pre[g.bounded(14)]) + QString::number(g.bounded(10)) +
-           QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26)) + QChar('A' + g.bounded(26));
-}
-
-void poblar(Programa &p, int principal, int otros) {
-    QRandomGenerator g(42);
-    const QDate inicio(2015, 1, 1);
-    p.base().transaccion([&] {
-        QSqlQuery q(p.base().db());
-        q.prepare("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                  "\"Nombre Log\", Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA) "
-                  "VALUES ('SSB','20m','LU9XYZ',?,?,?,'59','59','','LU9XYZ',?,'14.200','GF05',?,'1','','','','','','')");
-        for (int i = 0; i < principal + otros; ++i) {
-            const QDate d = inicio.addDays(g.bounded(4000));
-            q.addBindValue(llamada(g));
-            q.addBindValue(rt::textoFecha(d));
-            q.addBindValue(QTime(g.bounded(24), g.bounded(60), g.bounded(60)).toString("hh:mm:ss"));
-            q.addBindValue(i < principal ? QStringLiteral("Principal") : QStringLiteral("Otro %1").arg(i % 5));
-            q.addBindValue(g.bounded(3) == 0 ? QStringLiteral("FF95") : QString());
-            q.exec();
-        }
-    });
-}
-
+using banco::llamada;
 template <typename F> double microsegundos(int veces, F &&fn) {
     QElapsedTimer t;
     t.start();
@@ -54,8 +30,7 @@ template <typename F> double microsegundos(int veces, F &&fn) {
 }
 
 void linea(const char *que, double valor, const char *unidad, double objetivo) {
-    std::printf("%-52s %10.3f %s   (target <= %.0f %s) %s\n", que, valor, unidad, objetivo, unidad,
-                valor <= objetivo ? "OK" : "OVER");
+    banco::linea(que, valor, unidad, objetivo, 52, 3);
 }
 } // namespace
 
@@ -65,7 +40,7 @@ int main(int argc, char **argv) {
     ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
     Programa &p = prueba.p();
     std::printf("Filling the base: 100,000 QSOs in one log, 20,000 in others ...\n");
-    poblar(p, 100000, 20000);
+    banco::poblarLog(p, 100000, 20000, QString(), true);
     p.NombreLogActual = "Principal";
     Form1 &f = p.form1();
 

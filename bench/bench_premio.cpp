@@ -1,6 +1,7 @@
 // Provinces award figures on a program folder holding one log of 100,000 QSOs, every one with a
 // province, plus 20,000 in other logs: the main window's "Provincias Argentinas" up to the window
 // shown with its grid, the activation's grid build, and the grid of the search results.
+#include "Banco.h"
 #include "app/Programa.h"
 #include "awards/Form14.h"
 #include "awards/ModeloFuente.h"
@@ -29,6 +30,7 @@
 #include <functional>
 
 namespace {
+using banco::memoriaKB;
 void poblar(Programa &p, int principal, int otros) {
     QRandomGenerator g(42);
     const QDate inicio(2015, 1, 1);
@@ -61,22 +63,6 @@ void poblar(Programa &p, int principal, int otros) {
     });
 }
 
-long long memoriaKB() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-double cpuMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 // Wall-clock and CPU milliseconds of a step. On a shared machine the wall figure carries the
 // waits for other processes; the best of a few runs is kept.
 struct Cifra {
@@ -94,10 +80,10 @@ template <typename F> Cifra medir(int veces, F &&fn) {
     Cifra r;
     for (int i = 0; i < veces; ++i) {
         QElapsedTimer t;
-        const double c0 = cpuMs();
+        const double c0 = banco::cpuHiloMs();
         t.start();
         fn();
-        r.tomar(t.nsecsElapsed() / 1e6, cpuMs() - c0);
+        r.tomar(t.nsecsElapsed() / 1e6, banco::cpuHiloMs() - c0);
     }
     return r;
 }
@@ -121,12 +107,12 @@ std::pair<double, double> hastaLaGrilla(Programa &p, const std::function<void()>
         if (!f.isModal() || !f.isVisible() || !f.Frame4->isVisible() || f.ListView2->topLevelItemCount() < 25)
             return;
         hasta = t.nsecsElapsed() / 1e6;
-        cpu = cpuMs() - c0;
+        cpu = banco::cpuHiloMs() - c0;
         paso();
         f.close();
     });
     sondeo.start(1);
-    c0 = cpuMs();
+    c0 = banco::cpuHiloMs();
     t.start();
     abrir();
     sondeo.stop();

@@ -19,7 +19,7 @@ QString txt(const QSqlQuery &q, int i) { return q.value(i).toString(); }
 
 // Runs ceder about every 100 ms.
 struct Cedente {
-    const std::function<void()> &ceder;
+    std::function<void()> ceder; // a copy: the caller may pass a temporary
     QElapsedTimer reloj;
     explicit Cedente(const std::function<void()> &c) : ceder(c) { reloj.start(); }
     void operator()() {

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# Installed from the folder build.sh built into.
+BUILD_DIR="${BUILD_DIR:-build}"
 # The online services speak HTTPS, which needs the system's certificate store.
 if ! dpkg-query -W -f='${Status}' ca-certificates 2>/dev/null | grep -q "install ok installed"; then
   echo "Installing: ca-certificates"
@@ -13,10 +15,10 @@ if ! dpkg-query -W -f='${Status}' ca-certificates 2>/dev/null | grep -q "install
 fi
 DEST="${CORVALEN_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/corvalen-pellmar}"
 mkdir -p "$DEST"
-install -m 755 build/corvalen "$DEST/corvalen"
+install -m 755 "$BUILD_DIR/corvalen" "$DEST/corvalen"
 # Supplied files are copied only when missing: the operator's files are never overwritten.
 for f in base0.mdb dxcc.txt master.txt; do
-  [ -e "$DEST/$f" ] || install -m 644 "build/supplied/$f" "$DEST/$f"
+  [ -e "$DEST/$f" ] || install -m 644 "$BUILD_DIR/supplied/$f" "$DEST/$f"
 done
 echo "Program folder: $DEST"
 [ "${CORVALEN_NO_START:-}" = "1" ] && exit 0

@@ -1,10 +1,13 @@
 // Makes the reference lists read by the program from the amateur-radio data files:
-//   dxcc.txt   one line per prefix, "prefix;country", in the order of cty.csv
+//   dxcc.txt   one line per prefix, "prefix;country", in the order of cty.csv, with the country's
+//              Spanish name from paises_es.tsv (the data's own name where the table has none)
 //   master.txt a "#dd/mm/yyyy" date line, then at most 2,000 callsigns, Argentine ones first
+#include "platform/Runtime.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <cstdio>
 
 namespace {
@@ -15,14 +18,17 @@ QStringList leer(const QString &ruta) {
     return QString::fromUtf8(f.readAll()).split('\n');
 }
 
-bool escribir(const QString &ruta, const QStringList &lineas) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray data;
-    for (const QString &l : lineas)
-        data += l.toLatin1() + "\r\n";
-    return f.write(data) == data.size();
+// "name<TAB>Spanish name" lines; blank lines and lines starting with "#" are passed over.
+QHash<QString, QString> leerNombres(const QStringList &lineas) {
+    QHash<QString, QString> nombres;
+    for (const QString &l : lineas) {
+        if (l.trimmed().isEmpty() || l.startsWith('#'))
+            continue;
+        const QStringList campos = l.split('\t');
+        if (campos.size() == 2 && !campos[1].trimmed().isEmpty())
+            nombres.insert(campos[0].trimmed(), campos[1].trimmed().remove(';'));
+    }
+    return nombres;
 }
 
 bool esArgentina(const QString &c) {
@@ -34,13 +40,14 @@ bool esArgentina(const QString &c) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: genrefdata cty.csv MASTER.SCP dxcc.txt master.txt\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: genrefdata cty.csv MASTER.SCP paises_es.tsv dxcc.txt master.txt\n");
         return 2;
     }
     const QStringList cty = leer(QString::fromLocal8Bit(argv[1]));
     const QStringList scp = leer(QString::fromLocal8Bit(argv[2]));
-    if (cty.isEmpty() || scp.isEmpty()) {
+    const QHash<QString, QString> nombres = leerNombres(leer(QString::fromLocal8Bit(argv[3])));
+    if (cty.isEmpty() || scp.isEmpty() || nombres.isEmpty()) {
         std::fprintf(stderr, "genrefdata: cannot read the input files\n");
         return 1;
     }
@@ -52,7 +59,12 @@ int main(int argc, char **argv) {
         const QStringList campos = linea.trimmed().split(',');
         if (campos.size() < 10)
             continue;
-        const QString pais = campos[1].trimmed().remove(';');
+        QString pais = campos[1].trimmed().remove(';');
+        if (nombres.contains(pais))
+            pais = nombres.value(pais);
+        else
+            std::printf("genrefdata: no Spanish name for \"%s\" in paises_es.tsv, kept as it is\n",
+                        qPrintable(pais));
         QString lista = campos.mid(9).join(',');
         lista.remove(';');
         for (QString pre : lista.split(' ', Qt::SkipEmptyParts)) {
@@ -82,7 +94,9 @@ int main(int argc, char **argv) {
     QStringList master{QStringLiteral("#") + fecha};
     master << (argentinos + otros).mid(0, 2000);
 
-    if (!escribir(QString::fromLocal8Bit(argv[3]), dxcc) || !escribir(QString::fromLocal8Bit(argv[4]), master)) {
+    // Windows-1252 with CR LF, as the program reads its text files.
+    if (!rt::escribirLineas(QString::fromLocal8Bit(argv[4]), dxcc) ||
+        !rt::escribirLineas(QString::fromLocal8Bit(argv[5]), master)) {
         std::fprintf(stderr, "genrefdata: cannot write the output files\n");
         return 1;
     }

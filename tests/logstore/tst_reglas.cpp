@@ -160,7 +160,7 @@ private slots:
         for (const QString &c : llamadas)
             QCOMPARE(t.PaisDeSenal(c), t.PaisDeSenalLineal(c));
         QCOMPARE(t.PaisDeSenal("LU1ABC"), QStringLiteral("Capital"));
-        QCOMPARE(t.PaisDeSenal("EA1ABC"), QStringLiteral("Spain"));
+        QCOMPARE(t.PaisDeSenal("EA1ABC"), QStringLiteral("España"));
     }
 
     void tablaLlena() {

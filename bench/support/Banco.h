@@ -1,0 +1,42 @@
+#pragma once
+// Helpers shared by the benchmarks: random callsigns, the filling of a contest, timing,
+// processor time, memory of the process and the figure lines they print.
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QString>
+
+class Programa;
+
+namespace banco {
+
+// A callsign of one of 14 prefixes, a digit and three letters.
+QString llamada(QRandomGenerator &g);
+
+// Tabla1: principal QSOs in the log "Principal", then otros in "Otro 0" to "Otro 4"; all SSB on
+// 20m from LU9XYZ with the remark obs, random calls and dates from 2015 on, a grid on every third
+// drawn. Without segundos the times fall on whole minutes.
+void poblarLog(Programa &p, int principal, int otros, const QString &obs, bool segundos);
+
+// A contest of the serial type "Incremental" in Tabla2: its header row, then n QSOs eight
+// seconds apart from 28/11/2026 00:00, mode, band, call and received serial drawn from g.
+void poblarConcurso(Programa &p, const QString &nombre, int n, QRandomGenerator &g);
+
+// Milliseconds taken by one call of fn.
+template <typename F> double ms(F &&fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Resident memory of the process now, and its peak, in kB (-1 when unknown).
+long long memoriaKB();
+long long memoriaMaximaKB();
+// Processor time (user and system) of the process in seconds, and of the calling thread in ms.
+double cpuSegundos();
+double cpuHiloMs();
+
+// "what  value unit   (target <= n unit) OK|OVER", the what column ancho characters wide.
+void linea(const char *que, double valor, const char *unidad, double objetivo, int ancho = 52, int decimales = 1);
+
+} // namespace banco
