@@ -1,7 +1,10 @@
 // Keyer timing with the contest window open in CW on a contest of 10,000 QSOs: each line
-// change's deviation from its ideal time (the first key-down plus the schedule's durations)
-// while the window's thread types a call every 150 ms and stores a QSO every second, the delay
-// from Esc to the line up, and the processor time taken while sending.
+// change's deviation from its deadline (the first key-down plus the schedule's durations, moved
+// on by the lateness of each change later than the keyer's tolerance, as the keyer does) and the
+// shortest element or gap against its schedule, while the window's thread types a call every
+// 150 ms and stores a QSO every second; the delay from Esc to the line up, and the processor time
+// taken while sending. It prints whether the system let the keyer lock memory and take a
+// real-time priority.
 #include "AbrirConcurso.h"
 #include "Banco.h"
 #include "contest/ExpansionMacros.h"
@@ -22,12 +25,15 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
 using banco::cpuSegundos;
 using banco::llamada;
+
+const double kToleranciaMs = std::chrono::duration<double, std::milli>(ManipuladorCW::kTolerancia).count();
 
 const QStringList kMacros{"CQ #MISD# #MISD# >>TEST<<", "#SUSD# >>#RST#<< #SERIE# #SERIE#", "TU", "#MISD#",
                           "#SUSD#", "AGN", "NR?"};
@@ -70,6 +76,8 @@ struct Carga {
 struct Cifras {
     double media = 0, p99 = 0, peor = 0;
     int bordes = 0;
+    int movidos = 0;      // changes late beyond the tolerance, each moving the rest of the sending
+    double corto = 0;     // the shortest element or gap less its schedule, milliseconds
 };
 
 Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW> &pasos) {
@@ -91,8 +99,18 @@ Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW>
         ideal << t;
     Cifras c;
     QList<double> d;
-    for (int i = 0; i < std::min(ideal.size(), vistos.size()); ++i)
-        d << std::abs((vistos[i] - vistos[0]) / 1e6 - ideal[i]);
+    double corrimiento = 0; // how far the deadlines have moved
+    for (int i = 0; i < std::min(ideal.size(), vistos.size()); ++i) {
+        const double visto = (vistos[i] - vistos[0]) / 1e6;
+        const double retraso = visto - (ideal[i] + corrimiento);
+        d << std::abs(retraso);
+        if (retraso > kToleranciaMs) {
+            corrimiento += retraso;
+            ++c.movidos;
+        }
+        if (i > 0)
+            c.corto = std::min(c.corto, (vistos[i] - vistos[i - 1]) / 1e6 - (ideal[i] - ideal[i - 1]));
+    }
     if (d.isEmpty())
         return c;
     std::sort(d.begin(), d.end());
@@ -143,8 +161,14 @@ int main(int argc, char **argv) {
             std::printf("\nContest window in CW, %d QSOs listed; while the keyer sends, the window types a call "
                         "every 150 ms and stores a QSO every second.\n",
                         f.modelo->rowCount());
-            std::printf("Deviation of each edge from its ideal time (targets: mean <= 0.5 ms, p99 <= 1 ms, worst "
-                        "<= 3 ms)\n");
+            std::printf("Memory locked: %s, real-time priority: %s\n", m.memoriaBloqueada() ? "yes" : "no",
+                        m.prioridad() == ManipuladorCW::Prioridad::tiempoReal ? "yes"
+                        : m.prioridad() == ManipuladorCW::Prioridad::elevada  ? "no (raised nice value)"
+                                                                               : "no");
+            std::printf("Deviation of each edge from its deadline, the ideal time moved on by every edge later than "
+                        "%.1f ms (targets: mean <= 0.5 ms, p99 <= 1 ms, worst <= 3 ms); no element or gap shorter "
+                        "than its schedule by more than %.1f ms\n",
+                        kToleranciaMs, kToleranciaMs);
             for (int ppm : {20, 30, 40}) {
                 f.HScroll1->setValue(ppm);
                 EstadoCW e;
@@ -161,11 +185,12 @@ int main(int argc, char **argv) {
                     esperar(m);
                 }
                 const Cifras c = desviaciones(puertos.copia().mid(antes), pasos);
-                const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= 3.0;
+                const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= 3.0 && c.corto >= -kToleranciaMs;
                 bien = bien && ok;
-                std::printf("  %2d wpm: %4d edges, %d QSOs stored meanwhile, mean %.3f ms, p99 %.3f ms, worst %.3f ms"
-                            "  %s\n",
-                            ppm, c.bordes, guardadas, c.media, c.p99, c.peor, ok ? "ok" : "OUT OF TARGET");
+                std::printf("  %2d wpm: %4d edges, %d QSOs stored meanwhile, mean %.3f ms, p99 %.3f ms, worst %.3f ms,"
+                            " %d deadlines moved, shortest element or gap %+.3f ms against its schedule  %s\n",
+                            ppm, c.bordes, guardadas, c.media, c.p99, c.peor, c.movidos, c.corto,
+                            ok ? "ok" : "OUT OF TARGET");
             }
 
             std::printf("\nEsc: from the key press to the line up, 50 stops in dahs at 10 wpm (target: <= 5 ms)\n");

@@ -2,15 +2,90 @@
 
 #include "platform/SerialLines.h"
 
+#include <algorithm>
+
 #ifdef Q_OS_LINUX
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
 #endif
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// Memory may be locked without a limit: an unlimited lock limit, or CAP_IPC_LOCK.
+bool bloqueoSinLimite() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_MEMLOCK, &r) == 0 && r.rlim_cur == RLIM_INFINITY)
+        return true;
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return false;
+    char linea[256];
+    unsigned long long efectivas = 0;
+    bool leida = false;
+    while (!leida && std::fgets(linea, sizeof linea, f))
+        leida = std::sscanf(linea, "CapEff: %llx", &efectivas) == 1;
+    std::fclose(f);
+    const int capIpcLock = 14;
+    return leida && (efectivas >> capIpcLock & 1);
+}
+#endif
+
+// Locks the process's memory once (the pages in use and those to come, as they are touched), so
+// that the keyer never waits for a page to come back from disk. Only where no lock limit applies:
+// under a finite one, locking the pages to come would make the process's later allocations fail
+// once it outgrew the limit.
+bool bloquearMemoria() {
+#ifdef Q_OS_LINUX
+    static const bool bloqueada = [] {
+        if (!bloqueoSinLimite())
+            return false;
+        int modo = MCL_CURRENT | MCL_FUTURE;
+#ifdef MCL_ONFAULT
+        modo |= MCL_ONFAULT;
+#endif
+        return mlockall(modo) == 0;
+    }();
+    return bloqueada;
+#else
+    return false;
+#endif
+}
+
+// Puts the calling thread ahead of ordinary work where the system grants it: a real-time
+// priority (CAP_SYS_NICE or an rtprio limit), else a lower nice value within the nice limit.
+ManipuladorCW::Prioridad subirPrioridad() {
+#ifdef Q_OS_LINUX
+    sched_param fifo{};
+    fifo.sched_priority = 1;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) == 0)
+        return ManipuladorCW::Prioridad::tiempoReal;
+    rlimit r{};
+    if (getrlimit(RLIMIT_NICE, &r) == 0) {
+        const int tope = 20 - int(std::min<rlim_t>(r.rlim_cur, 40)); // the lowest nice allowed
+        const int nice = std::max(tope, -10);
+        if (nice < 0 && setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), nice) == 0)
+            return ManipuladorCW::Prioridad::elevada;
+    }
+#endif
+    return ManipuladorCW::Prioridad::normal;
+}
+
+} // namespace
 
 ManipuladorCW::ManipuladorCW(QObject *padre) : QObject(padre) {
     ajuste_ = 0;
+    memoriaBloqueada_ = bloquearMemoria();
     hilo_ = std::thread([this] { bucle(); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    libre_.wait(lock, [this] { return iniciado_; });
 }
 
 ManipuladorCW::~ManipuladorCW() {
@@ -102,14 +177,15 @@ void ManipuladorCW::fijarVelocidad(int ppm) {
 
 void ManipuladorCW::bucle() {
 #ifdef Q_OS_LINUX
-    // Wake-ups as close to the deadline as the kernel allows, and ahead of ordinary work where
-    // the system grants a real-time priority (the thread only ever sleeps between edges).
+    // Wake-ups as close to the deadline as the kernel allows.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    sched_param prioridad{};
-    prioridad.sched_priority = 1;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &prioridad);
 #endif
+    // The thread only ever sleeps between edges, so a high priority costs others nothing.
+    const Prioridad prioridad = subirPrioridad();
     std::unique_lock<std::mutex> lock(mutex_);
+    prioridad_ = prioridad;
+    iniciado_ = true;
+    libre_.notify_all();
     for (;;) {
         cv_.wait(lock, [this] { return salir_ || manualPedido_ || enviando_; });
         if (salir_)
@@ -168,6 +244,10 @@ void ManipuladorCW::manual(std::unique_lock<std::mutex> &lock) {
 }
 
 void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
+    const std::function<void(int)> despertar = alDespertar;
+    int cambio = 0;
+    // The deadline of the step to come: the start of the sending plus the schedule's durations,
+    // moved on by the lateness of every late line change.
     Reloj::time_point cursor = Reloj::now();
     for (;;) {
         if (detener_ || salir_ || buffer_.isEmpty())
@@ -188,15 +268,19 @@ void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
         if (r.velocidadNueva)
             emit velocidadPorTexto(r.velocidadNueva);
         lock.lock();
-        // A wait that overslept by far (the machine was stalled) starts the rest afresh rather
-        // than keying the missed elements back to back.
-        const Reloj::time_point ahora = Reloj::now();
-        if (!r.pasos.isEmpty() && ahora - cursor > std::chrono::milliseconds(20))
-            cursor = ahora;
         for (const PasoCW &paso : r.pasos) {
             if (paso.abajo != abajo_) {
                 lock.unlock();
+                if (despertar)
+                    despertar(cambio);
+                ++cambio;
                 const bool bien = paso.abajo ? EncenderLinea() : ApagarLinea();
+                // A change later than the tolerance (a stalled machine, a slow wake-up) moves the
+                // rest of the sending by its lateness, measured once the line has changed: the
+                // element or gap it starts keeps its whole length instead of catching up.
+                const Reloj::duration retraso = Reloj::now() - cursor;
+                if (retraso > kTolerancia)
+                    cursor += retraso;
                 lock.lock();
                 if (!bien)
                     return;

@@ -1,9 +1,10 @@
 #pragma once
 // The CW keyer: one for the program's run. Text appended to the transmit buffer is keyed on a
 // serial line by a thread of its own that sleeps to absolute steady-clock deadlines (each edge
-// at the start of the sending plus the sum of the schedule's durations), so the window's thread
-// stays free and nothing it does stretches an element. The thread touches no widget: what the
-// window shows reaches it as queued signals.
+// at the start of the sending plus the sum of the schedule's durations, moved on by the lateness
+// of an edge that came late), so the window's thread stays free, nothing it does stretches an
+// element and no stall shortens one. The thread touches no widget: what the window shows
+// reaches it as queued signals.
 #include "HorarioCW.h"
 
 #include <QObject>
@@ -60,6 +61,21 @@ public:
     // Last element correction copied at the start of a character.
     int TiempoElementoCW() const { return tiempoElemento_; }
 
+    // What the system granted the keyer (the program asks where it may, as a normal user too):
+    // the process's memory locked, and the priority of the keyer's thread.
+    enum class Prioridad { normal, elevada, tiempoReal };
+    bool memoriaBloqueada() const { return memoriaBloqueada_; }
+    Prioridad prioridad() const { return prioridad_; }
+
+    // A line change later than this after its deadline moves every later deadline of the
+    // sending by its lateness; within it the schedule keeps its absolute deadlines.
+    static constexpr std::chrono::microseconds kTolerancia{1000};
+
+    // Test seam: run on the keyer's thread when it wakes for a line change of a sending, before
+    // the change, with the change's number in the sending (from 0). A test stalls the thread
+    // here, as a loaded machine does.
+    std::function<void(int)> alDespertar;
+
 signals:
     // A sending (manual false) or the manual key starts: emitted on the caller's thread.
     void comienzo(bool manual);
@@ -99,6 +115,9 @@ private:
     SalidaCW salida_;
     bool abajo_ = false;     // the line is down (thread only)
     bool fallo_ = false;     // the line failed in this sending (thread only)
+    bool iniciado_ = false;  // the thread has taken its priority
+    bool memoriaBloqueada_ = false;
+    Prioridad prioridad_ = Prioridad::normal;
     std::atomic<int> velocidad_{20};
     std::atomic<int> ajuste_{0};
     std::atomic<int> tiempoElemento_{0};

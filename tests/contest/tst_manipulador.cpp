@@ -76,14 +76,21 @@ struct Banco {
     }
 };
 
-// Each edge at its time from the first key-down: never early (the thread sleeps to deadlines) and
-// late by less than an element; the bound is loose for busy test machines, the benchmark
-// measures the real accuracy.
-void compararTiempos(const QList<Borde> &vistos, const QList<Borde> &ideal) {
-    for (int i = 0; i < std::min(vistos.size(), ideal.size()); ++i) {
-        const double d = vistos.at(i).ms - ideal.at(i).ms;
-        QVERIFY2(d > -10.0 && d < 40.0,
-                 qPrintable(QString("borde %1: %2 ms en lugar de %3").arg(i).arg(vistos.at(i).ms).arg(ideal.at(i).ms)));
+// Each element and gap (the time between neighbouring edges) against its schedule: never shorter
+// (by more than the keyer's tolerance for an edge it does not move the rest for), whatever the
+// machine's load; longer by less than `demora` plus 100 ms, a bound only for gross faults, loose
+// for busy test machines: the benchmark measures the real accuracy.
+void compararTiempos(const QList<Borde> &vistos, const QList<Borde> &ideal, double demora = 0) {
+    const double tolerancia = std::chrono::duration<double, std::milli>(ManipuladorCW::kTolerancia).count();
+    for (int i = 1; i < std::min(vistos.size(), ideal.size()); ++i) {
+        const double visto = vistos.at(i).ms - vistos.at(i - 1).ms;
+        const double previsto = ideal.at(i).ms - ideal.at(i - 1).ms;
+        QVERIFY2(visto >= previsto - tolerancia && visto < previsto + demora + 100.0,
+                 qPrintable(QString("%1 %2: %3 ms en lugar de %4")
+                                .arg(vistos.at(i - 1).on ? "elemento" : "pausa")
+                                .arg(i)
+                                .arg(visto, 0, 'f', 3)
+                                .arg(previsto)));
     }
 }
 
@@ -97,6 +104,8 @@ class TestManipulador : public QObject {
 private slots:
     void ordenYTiemposDeLosBordes_data();
     void ordenYTiemposDeLosBordes();
+    void unaDemoraNoAcortaNiUneElementos_data();
+    void unaDemoraNoAcortaNiUneElementos();
     void escEnMedioDeUnaRaya();
     void detenerSinEnviarNoAfectaAlSiguiente();
     void textoAgregadoMientrasEnvia();
@@ -141,6 +150,46 @@ void TestManipulador::ordenYTiemposDeLosBordes() {
     const QString otra = linea == "DTR" ? "RTS" : "DTR";
     QVERIFY(signos(bordes(b.t.puertos(), otra)).isEmpty());
     QCOMPARE(linea == "DTR" ? b.t.puertos().dtr("ttyS0") : b.t.puertos().rts("ttyS0"), false);
+}
+
+void TestManipulador::unaDemoraNoAcortaNiUneElementos_data() {
+    QTest::addColumn<int>("ppm");
+    QTest::addColumn<QList<int>>("demoras"); // the line changes before which the keyer's thread stalls
+    QTest::addColumn<int>("ms");
+    // "OOO": changes 0 to 5 key the first O's three dahs, 6 is the second O's first key-down.
+    QTest::newRow("10 ppm, al soltar una raya") << 10 << QList<int>{1} << 150;
+    QTest::newRow("10 ppm, al bajar para una raya") << 10 << QList<int>{2} << 150;
+    QTest::newRow("10 ppm, entre letras") << 10 << QList<int>{6} << 150;
+    QTest::newRow("10 ppm, dos seguidas") << 10 << QList<int>{3, 4} << 150;
+    QTest::newRow("40 ppm, varias cortas") << 40 << QList<int>{1, 2, 9, 12} << 25;
+}
+
+void TestManipulador::unaDemoraNoAcortaNiUneElementos() {
+    QFETCH(int, ppm);
+    QFETCH(QList<int>, demoras);
+    QFETCH(int, ms);
+    Banco b;
+    b.m->fijarVelocidad(ppm);
+    std::atomic<int> despertares{0};
+    b.m->alDespertar = [&](int cambio) {
+        ++despertares;
+        if (demoras.contains(cambio))
+            QThread::msleep(ms); // the process stopped between the wake-up and the line change
+    };
+    b.m->agregarTextoCW("OOO");
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+
+    EstadoCW e;
+    e.velocidad = ppm;
+    e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
+    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW("OOO", e)));
+    const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
+    // Every change was keyed (no two elements merged into one key-down), each element and gap
+    // at least its schedule, the one that held the stall longer by it.
+    QCOMPARE(despertares.load(), ideal.size());
+    QCOMPARE(signos(vistos), signos(ideal));
+    compararTiempos(vistos, ideal, ms);
 }
 
 void TestManipulador::escEnMedioDeUnaRaya() {
