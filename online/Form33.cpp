@@ -1,6 +1,7 @@
 #include "Form33.h"
 #include "mainwindow/Disposicion.h"
 
+#include "Consultas.h"
 #include "app/Controles.h"
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
@@ -49,6 +50,7 @@ void Form33::ponerTexto(const QString &t) {
     texto_ = t;
     QString visible = t;
     visible.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text1->setWordWrapMode(AjusteDeLineas(visible));
     Text1->setPlainText(visible);
 }
 
