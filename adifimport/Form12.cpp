@@ -1,4 +1,5 @@
 #include "Form12.h"
+#include "mainwindow/Disposicion.h"
 
 #include "ConversionAdif.h"
 #include "Form21.h"
@@ -113,6 +114,7 @@ Form12::Form12(Programa &p) : p_(p) {
     // Esc reaches the window whichever control has the focus.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form12::~Form12() = default;

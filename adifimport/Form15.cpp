@@ -1,4 +1,5 @@
 #include "Form15.h"
+#include "mainwindow/Disposicion.h"
 
 #include "RespaldoAdif.h"
 #include "app/Controles.h"
@@ -54,6 +55,7 @@ Form15::Form15(Programa &p) : p_(p) {
 
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    AjustarDialogoAPantalla(p_, this);
 }
 
 void Form15::Llenar() {
@@ -66,8 +68,7 @@ void Form15::Llenar() {
         nombres << q.value(0).toString();
     ListView1->clear();
     ListView1->setSortingEnabled(false);
-    ListView1->setColumnWidth(0, 3000 / 15);
-    ListView1->setColumnWidth(1, 1000 / 15);
+    AjustarColumnas(ListView1, {3000 / 15, 1000 / 15}, ZoomDe(this));
     const QColor verdeOscuro(0x00, 0x40, 0x00); // &H004000
     long long total = 0;
     for (const QString &nombre : nombres) {

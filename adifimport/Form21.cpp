@@ -1,4 +1,5 @@
 #include "Form21.h"
+#include "mainwindow/Disposicion.h"
 
 #include "app/Controles.h"
 #include "platform/QtPlatform.h"
@@ -23,6 +24,7 @@ Form21::Form21(Programa &p) : p_(p) {
         mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSize(10);
     Label1->setFont(mono);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 QString Form21::TextoAyuda() {

@@ -211,8 +211,10 @@ Form33 &Programa::form33() {
 }
 
 Form18 &Programa::form18() {
-    if (!form18_)
+    if (!form18_) {
         form18_ = std::make_unique<Form18>(form1_.get());
+        AjustarDialogoAPantalla(*this, form18_.get());
+    }
     return *form18_;
 }
 

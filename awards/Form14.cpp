@@ -1,4 +1,5 @@
 #include "Form14.h"
+#include "mainwindow/Disposicion.h"
 
 #include "ModeloFuente.h"
 #include "app/Programa.h"
@@ -230,15 +231,27 @@ Form14::Form14(Programa &p) : p_(p) {
     caja->addLayout(arriba, 1);
     caja->addWidget(Frame5);
 
+    AjustarDialogoAPantalla(p_, this);
+    const double zoom = ZoomDe(this);
+    ProgressBar1->setMaximumHeight(qRound(14 * zoom));
+    List3->setMaximumHeight(qRound(120 * zoom));
+    ListView1->setMaximumHeight(qRound(160 * zoom));
+    for (QListWidget *l : {List1, List2})
+        l->setMinimumWidth(qRound(110 * zoom));
+    const int icono = qRound(16 * zoom);
+    ListView2->setIconSize(QSize(icono, icono));
+    Image3->setPixmap(ImageList1(3).pixmap(icono, icono));
+    Image2->setPixmap(ImageList1(2).pixmap(icono, icono));
+    Image1->setPixmap(ImageList1(1).pixmap(icono, icono));
     prepararGrilla();
     // The grid fits its 15 columns and 26 rows.
     int ancho = 0;
-    for (int w : premio::AnchosGrilla())
-        ancho += w / 15;
+    for (int c = 0; c < ListView2->header()->count(); ++c)
+        ancho += ListView2->columnWidth(c);
     ListView2->setMinimumWidth(ancho + 4 + ListView2->verticalScrollBar()->sizeHint().width());
     const int alto = ListView2->header()->sizeHint().height() + 26 * (ListView2->fontMetrics().height() + 4) + 4;
-    ListView2->setMinimumHeight(std::min(alto, 420));
-    resize(ancho + 200, alto + 140);
+    ListView2->setMinimumHeight(std::min(alto, qRound(420 * zoom)));
+    resize(ancho + qRound(200 * zoom), alto + qRound(140 * zoom));
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) { activacionDelPrograma(w); });
 }
@@ -284,8 +297,10 @@ void Form14::prepararGrilla() {
     ListView2->clear();
     ListView2->setColumnCount(premio::EncabezadosGrilla().size());
     ListView2->setHeaderLabels(premio::EncabezadosGrilla());
+    QList<int> anchos;
     for (int c = 0; c < premio::EncabezadosGrilla().size(); ++c)
-        ListView2->setColumnWidth(c, premio::AnchosGrilla().at(c) / 15);
+        anchos << premio::AnchosGrilla().at(c) / 15;
+    AjustarColumnas(ListView2, anchos, ZoomDe(this));
     ListView2->header()->setSortIndicatorShown(false);
 }
 

@@ -1,4 +1,5 @@
 #include "Form20.h"
+#include "mainwindow/Disposicion.h"
 
 #include "AjustesCW.h"
 #include "app/Controles.h"
@@ -37,6 +38,7 @@ Form20::Form20(Programa &p, QWidget *padre) : QDialog(padre), p_(p) {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    AjustarDialogoAPantalla(p_, this);
 }
 
 void Form20::showEvent(QShowEvent *e) {

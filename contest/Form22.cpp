@@ -1,4 +1,5 @@
 #include "Form22.h"
+#include "mainwindow/Disposicion.h"
 
 #include "ManipuladorCW.h"
 #include "app/Controles.h"
@@ -16,6 +17,7 @@ Form22::Form22(Programa &p, QWidget *padre) : QDialog(padre), p_(p) {
     f.setPointSize(12);
     Text1->setFont(f);
     Text1->installEventFilter(this);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 void Form22::Form_KeyPress(int tecla) {

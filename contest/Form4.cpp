@@ -278,6 +278,7 @@ void Form4::crearControles() {
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView2->header()->setStretchLastSection(false);
     Frame4 = marco(Frame3, "Frame4", QString(), 8, 214, 760, 150);
+    Frame4->setAutoFillBackground(true); // covers the QSO list beneath it, margins included
     ListView1 = crear<QTreeWidget>(Frame4, "ListView1", 4, 8, 752, 138);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
@@ -418,7 +419,8 @@ void Form4::conectar() {
     connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
     connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
     connect(Check8, &QCheckBox::clicked, this, [this] {
-        resize((Check8->isChecked() ? 13260 : 11355) / 15, height());
+        resize(qRound((Check8->isChecked() ? 13260 : 11355) / 15.0 * ZoomDePantalla(p_.escritorio().screenSize())),
+               height());
         Corresponsal->setFocus();
     });
     connect(Check7, &QCheckBox::clicked, this, [this] { Corresponsal->setFocus(); });
@@ -461,16 +463,15 @@ void Form4::anchosLista(const QList<int> &twips) {
 }
 
 void Form4::aplicarAnchos() {
-    double zoom = 1.0;
-    if (!disposicion_.isEmpty() && disposicion_[0].Width > 0 && disposicion_[0].Height > 0)
-        zoom = std::min(double(width()) / disposicion_[0].Width, double(height()) / disposicion_[0].Height);
-    for (int i = 0; i < anchosTwips_.size(); ++i) {
-        ListView2->setColumnWidth(i, qRound(anchosTwips_[i] * zoom / 15));
+    QList<int> anchos;
+    for (int w : anchosTwips_)
+        anchos << w / 15;
+    AjustarColumnas(ListView2, anchos, ZoomDe(this));
+    for (int i = 0; i < anchosTwips_.size(); ++i)
         ListView2->setColumnHidden(i, anchosTwips_[i] == 0);
-    }
 }
 
-void Form4::ubicarBarra() { barra->setGeometry(0, 0, width(), kBarra); }
+void Form4::ubicarBarra() { barra->setGeometry(0, 0, width(), qRound(kBarra * ZoomDe(this))); }
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
@@ -483,10 +484,11 @@ void Form4::Form_Load() {
 
 void Form4::resizeEvent(QResizeEvent *e) {
     QDialog::resizeEvent(e);
+    if (!disposicion_.isEmpty())
+        ReescalarControles(this, disposicion_, true);
     ubicarBarra();
     if (disposicion_.isEmpty())
         return;
-    ReescalarControles(this, disposicion_, true);
     aplicarAnchos();
     ListView2->hide();
     ListView2->show();

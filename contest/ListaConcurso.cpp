@@ -153,10 +153,12 @@ bool TrabajadoAntes(Programa &p, const QString &estacion, QString &modo, const Q
     static const int w[] = {0, 0, 750, 1000, 1500, 1000, 1500, 1200, 1500, 1200};
     l->setColumnCount(10);
     l->setHeaderLabels(h);
+    QList<int> anchos;
     for (int i = 0; i < 10; ++i) {
-        l->setColumnWidth(i, w[i] / 15);
+        anchos << w[i] / 15;
         l->setColumnHidden(i, w[i] == 0);
     }
+    AjustarColumnas(l, anchos, ZoomDe(l));
     if (modo == QLatin1String("PH"))
         modo = QStringLiteral("SSB");
     QSqlQuery q = p.base().ejecutar(

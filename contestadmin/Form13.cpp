@@ -1,4 +1,5 @@
 #include "Form13.h"
+#include "mainwindow/Disposicion.h"
 
 #include "app/Controles.h"
 #include "app/Programa.h"
@@ -62,6 +63,7 @@ Form13::Form13(Programa &p) : p_(p) {
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     Frame1->installEventFilter(this);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form13::~Form13() = default;
@@ -92,11 +94,8 @@ void Form13::Form_Activate() {
     ListView1->setColumnCount(4);
     ListView1->setHeaderLabels({QStringLiteral("Nombref"), QStringLiteral("Nombre"), QStringLiteral("Tipo"),
                                 QStringLiteral("QSOSs")});
-    ListView1->setColumnWidth(0, 0);
     ListView1->setColumnHidden(0, true); // a header keeps a minimum width
-    ListView1->setColumnWidth(1, 5200 / 15);
-    ListView1->setColumnWidth(2, 2000 / 15);
-    ListView1->setColumnWidth(3, 1200 / 15);
+    AjustarColumnas(ListView1, {0, 5200 / 15, 2000 / 15, 1200 / 15}, ZoomDe(this));
     bool hayNombres = false;
     QList<QTreeWidgetItem *> filas;
     try {

@@ -1,4 +1,5 @@
 #include "Form7.h"
+#include "mainwindow/Disposicion.h"
 
 #include "CampoFiltrado.h"
 #include "ReglasEditor.h"
@@ -93,6 +94,7 @@ Form7::Form7(Programa &p) : p_(p) {
     Combo2->addItems(kModos);
     for (QLineEdit *e : {Text1, Text2, Text3, Text4, Text5, Text6, Text7})
         e->setAlignment(Qt::AlignCenter);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form7::~Form7() = default;

@@ -1,4 +1,5 @@
 #include "Form8.h"
+#include "mainwindow/Disposicion.h"
 
 #include "Concursos.h"
 #include "app/Controles.h"
@@ -84,6 +85,7 @@ Form8::Form8(Programa &p) : p_(p) {
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     connect(mnuBorrar, &QAction::triggered, this, [this] { mnuBorrar_Click(); });
     connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form8::~Form8() = default;
@@ -93,11 +95,10 @@ void Form8::LlenarLista() {
     ListView1->setColumnCount(4);
     ListView1->setHeaderLabels({QStringLiteral("Nombref"), QStringLiteral("Nombre"), QStringLiteral("Tipo"),
                                 QStringLiteral("QSOSs")});
-    const int anchos[] = {0, 4000, 1500, 750};
-    for (int i = 0; i < 4; ++i) {
-        ListView1->setColumnWidth(i, anchos[i] / 15);
+    const QList<int> anchos = {0, 4000 / 15, 1500 / 15, 750 / 15};
+    for (int i = 0; i < 4; ++i)
         ListView1->setColumnHidden(i, anchos[i] == 0);
-    }
+    AjustarColumnas(ListView1, anchos, ZoomDe(this));
     QList<ResumenConcurso> lista;
     try {
         lista = ListarConcursos(p_);

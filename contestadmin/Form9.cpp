@@ -1,4 +1,5 @@
 #include "Form9.h"
+#include "mainwindow/Disposicion.h"
 
 #include "Cabrillo.h"
 #include "CampoFiltrado.h"
@@ -97,6 +98,7 @@ Form9::Form9(Programa &p) : p_(p) {
     setTabOrder(Text5, Text6);
     setTabOrder(Text6, Text7);
     setTabOrder(Text7, Text3);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form9::~Form9() = default;

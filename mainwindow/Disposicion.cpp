@@ -2,13 +2,19 @@
 
 #include "app/Programa.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <cmath>
 #include <limits>
@@ -61,7 +67,140 @@ bool a16(double v, int *out) {
 }
 
 int redondear(double v) { return static_cast<int>(std::lround(v)); }
+
+const char *const kZoom = "zoom";
+
+// The marks of check boxes and options at the window's zoom: the style draws them in the
+// rectangle these sizes give.
+class EstiloEscalado : public QProxyStyle {
+public:
+    double escala = 1.0;
+    int pixelMetric(PixelMetric m, const QStyleOption *o, const QWidget *w) const override {
+        const int v = QProxyStyle::pixelMetric(m, o, w);
+        switch (m) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return redondear(v * escala);
+        default:
+            return v;
+        }
+    }
+};
+
+// One style for the marks of a window, owned by the window so that it outlives its controls.
+EstiloEscalado *estiloDe(QWidget *frm, double escala) {
+    auto *e = static_cast<EstiloEscalado *>(
+        frm->findChild<QProxyStyle *>(QStringLiteral("qt_estilo_escalado"), Qt::FindDirectChildrenOnly));
+    if (!e) {
+        e = new EstiloEscalado;
+        e->setObjectName(QStringLiteral("qt_estilo_escalado"));
+        e->setParent(frm);
+    }
+    e->escala = escala;
+    return e;
+}
+
+QMenuBar *barraDe(QWidget *frm) {
+    if (auto *mw = qobject_cast<QMainWindow *>(frm))
+        return qobject_cast<QMenuBar *>(mw->menuWidget());
+    return frm->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void fuenteDeMenus(QMenu *menu, const QFont &f) {
+    menu->setFont(f);
+    for (QAction *a : menu->actions())
+        if (QMenu *sub = a->menu())
+            fuenteDeMenus(sub, f);
+}
+
+// The records applied at zoom m; razonX, razonY and the sizes give the offset of the controls
+// placed directly on the window.
+void aplicar(QWidget *frm, const Disposicion &disposicion, bool mantenerProporcion, double W, double H) {
+    const double W0 = disposicion[0].Width, H0 = disposicion[0].Height;
+    const double razonY = H / H0;
+    const double razonX = W / W0;
+    const double m = razonY <= razonX ? razonY : razonX;
+    const double zoom = mantenerProporcion ? m : razonY;
+    frm->setProperty(kZoom, zoom);
+    QWidget *area = areaDe(frm);
+    const QList<QObject *> controles = ControlesDe(frm);
+    EstiloEscalado *estilo = nullptr;
+
+    for (int i = 1; i < disposicion.size(); ++i) {
+        const PosicionControl &r = disposicion[i];
+        QWidget *w = nullptr;
+        for (QObject *o : controles) {
+            QString nombre;
+            int indice;
+            NombreEIndice(o->objectName(), &nombre, &indice);
+            if (nombre == r.Name && indice == r.Index) {
+                w = qobject_cast<QWidget *>(o); // a timer or a menu entry has nothing to place
+                break;
+            }
+        }
+        if (!w || w->isWindow())
+            continue;
+        const double fuente = r.FontSize * zoom;
+        if (r.FontSize > 0 && fuente > 0) {
+            QFont f = w->font();
+            f.setPointSizeF(fuente);
+            w->setFont(f);
+        }
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            if (!estilo)
+                estilo = estiloDe(frm, zoom);
+            if (w->style() != estilo)
+                w->setStyle(estilo);
+            w->updateGeometry();
+        }
+        double x, y, ancho, alto;
+        if (!mantenerProporcion) {
+            x = r.Left * razonX;
+            ancho = r.Width * razonX;
+            alto = r.Height * razonY;
+            y = r.Top * razonY;
+        } else {
+            const bool directo = w->parentWidget() == area || w->parentWidget() == frm;
+            x = r.Left * m;
+            y = r.Top * m;
+            if (directo) {
+                x += ((W - W0) / 2) * (razonX - m) / razonX;
+                y += ((H - H0) / 2) * (razonY - m) / razonY;
+            }
+            ancho = r.Width * m;
+            alto = r.Height * m;
+        }
+        w->setGeometry(redondear(x), redondear(y), std::max(0, redondear(ancho)), std::max(0, redondear(alto)));
+    }
+    // The menu bar, its menus and the window's pop-up menus: the window's own letters (the
+    // helper never changes them) at the zoom.
+    QFont letraMenus = frm->font();
+    letraMenus.setPointSizeF(letraMenus.pointSizeF() * zoom);
+    if (QMenuBar *barra = barraDe(frm)) {
+        barra->setFont(letraMenus);
+        for (QAction *a : barra->actions())
+            if (QMenu *menu = a->menu())
+                fuenteDeMenus(menu, letraMenus);
+    }
+    for (QMenu *menu : frm->findChildren<QMenu *>())
+        menu->setFont(letraMenus);
+}
 } // namespace
+
+double ZoomDePantalla(const QSize &pantalla) {
+    const double fy = static_cast<double>(pantalla.height()) / kPantallaDisenoAlto;
+    const double fx = static_cast<double>(pantalla.width()) / kPantallaDisenoAncho;
+    return fy > fx ? fx : fy;
+}
+
+double ZoomDe(const QWidget *w) {
+    const QVariant z = w ? w->window()->property(kZoom) : QVariant();
+    return z.isValid() ? z.toDouble() : 1.0;
+}
 
 QList<QObject *> ControlesDe(QWidget *frm) {
     QList<QObject *> out;
@@ -150,51 +289,48 @@ void AjustarFormAPantalla(Programa &p, QWidget *frm, int alto, int ancho, int iz
 void ReescalarControles(QWidget *frm, const Disposicion &disposicion, bool mantenerProporcion) {
     if (disposicion.isEmpty() || disposicion[0].Width <= 0 || disposicion[0].Height <= 0)
         return;
-    const double W = frm->width(), H = frm->height();
-    const double W0 = disposicion[0].Width, H0 = disposicion[0].Height;
-    const double razonY = H / H0;
-    const double razonX = W / W0;
-    const double m = razonY <= razonX ? razonY : razonX;
-    QWidget *area = areaDe(frm);
-    const QList<QObject *> controles = ControlesDe(frm);
+    aplicar(frm, disposicion, mantenerProporcion, frm->width(), frm->height());
+}
 
-    for (int i = 1; i < disposicion.size(); ++i) {
-        const PosicionControl &r = disposicion[i];
-        QWidget *w = nullptr;
-        for (QObject *o : controles) {
-            QString nombre;
-            int indice;
-            NombreEIndice(o->objectName(), &nombre, &indice);
-            if (nombre == r.Name && indice == r.Index) {
-                w = qobject_cast<QWidget *>(o); // a timer or a menu entry has nothing to place
-                break;
-            }
-        }
-        if (!w || w->isWindow())
+void AjustarDialogoAPantalla(Programa &p, QWidget *dlg) {
+    const double z = ZoomDePantalla(p.escritorio().screenSize());
+    const Disposicion d = CapturarDisposicion(dlg);
+    if (d[0].Width <= 0 || d[0].Height <= 0)
+        return;
+    const QSize tamano(redondear(d[0].Width * z), redondear(d[0].Height * z));
+    // Limits of its size too (a fixed width, say); the unbounded ones stay so.
+    auto limite = [z](int v) { return v >= QWIDGETSIZE_MAX ? v : redondear(v * z); };
+    const QSize minimo = dlg->minimumSize(), maximo = dlg->maximumSize();
+    if (minimo == maximo) {
+        dlg->setFixedSize(tamano);
+    } else {
+        dlg->setMinimumSize(limite(minimo.width()), limite(minimo.height()));
+        dlg->setMaximumSize(limite(maximo.width()), limite(maximo.height()));
+        if (dlg->testAttribute(Qt::WA_Resized))
+            dlg->resize(tamano);
+    }
+    // The lists' columns as they were built are their design widths.
+    QList<QPair<QTreeView *, QList<int>>> columnas;
+    for (QTreeView *l : dlg->findChildren<QTreeView *>()) {
+        QList<int> anchos;
+        for (int i = 0; i < l->header()->count(); ++i)
+            anchos << l->header()->sectionSize(i);
+        columnas << qMakePair(l, anchos);
+    }
+    // The records at exactly the zoom, whatever the rounding of the window's size.
+    aplicar(dlg, d, true, d[0].Width * z, d[0].Height * z);
+    for (const auto &c : columnas)
+        AjustarColumnas(c.first, c.second, z);
+}
+
+void AjustarColumnas(QTreeView *lista, const QList<int> &anchos, double zoom) {
+    QHeaderView *h = lista->header();
+    for (int i = 0; i < anchos.size(); ++i) {
+        if (anchos[i] <= 0) {
+            lista->setColumnWidth(i, 0);
             continue;
-        const double fuente = r.FontSize * (mantenerProporcion ? m : razonY);
-        if (r.FontSize > 0 && fuente > 0) {
-            QFont f = w->font();
-            f.setPointSizeF(fuente);
-            w->setFont(f);
         }
-        double x, y, ancho, alto;
-        if (!mantenerProporcion) {
-            x = r.Left * razonX;
-            ancho = r.Width * razonX;
-            alto = r.Height * razonY;
-            y = r.Top * razonY;
-        } else {
-            const bool directo = w->parentWidget() == area || w->parentWidget() == frm;
-            x = r.Left * m;
-            y = r.Top * m;
-            if (directo) {
-                x += ((W - W0) / 2) * (razonX - m) / razonX;
-                y += ((H - H0) / 2) * (razonY - m) / razonY;
-            }
-            ancho = r.Width * m;
-            alto = r.Height * m;
-        }
-        w->setGeometry(redondear(x), redondear(y), std::max(0, redondear(ancho)), std::max(0, redondear(alto)));
+        const int necesario = h->isSectionHidden(i) ? 0 : h->sectionSizeHint(i);
+        lista->setColumnWidth(i, std::max(redondear(anchos[i] * zoom), necesario));
     }
 }

@@ -1,4 +1,5 @@
 #include "Form10.h"
+#include "Disposicion.h"
 
 #include "app/Programa.h"
 
@@ -82,6 +83,7 @@ Form10::Form10(Programa &p) : p_(p) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(250);
     connect(Timer1, &QTimer::timeout, this, &Form10::Timer1_Timer);
+    AjustarDialogoAPantalla(p_, this);
     Form_Load();
 }
 

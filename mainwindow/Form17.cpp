@@ -1,4 +1,5 @@
 #include "Form17.h"
+#include "Disposicion.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@ Form17::Form17(Programa &p) : p_(p) {
     caja->addWidget(Frame1);
     resize(640, 320);
     List1->installEventFilter(this);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form17::~Form17() = default;

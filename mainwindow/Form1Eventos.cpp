@@ -184,19 +184,20 @@ void Form1::resizeEvent(QResizeEvent *e) {
     if (disposicion_.isEmpty())
         return;
     ReescalarControles(this, disposicion_, true);
-    // The list's columns follow the zoom of its letters.
-    const double m = std::min(double(width()) / disposicion_[0].Width, double(height()) / disposicion_[0].Height);
-    ajustarColumnas(m);
+    ajustarColumnas(ZoomDe(this));
 }
 
 void Form1::ajustarColumnas(double zoom) {
     // The design widths were made for letters of about 5 pixels at the design size; wider
-    // letters get proportionally wider columns.
-    const double letra = QFontMetricsF(ListView2->font()).averageCharWidth() / zoom;
+    // letters get proportionally wider columns, by the same factor at every zoom.
+    QFont disenio = ListView2->font();
+    disenio.setPointSizeF(disenio.pointSizeF() / zoom);
+    const double letra = QFontMetricsF(disenio).averageCharWidth();
     const double factor = std::max(1.0, letra / 5.0) * zoom;
-    for (int i = 0; i < 22; ++i)
-        if (anchosLista()[i] > 0)
-            ListView2->setColumnWidth(i, qRound(anchosLista()[i] / 15.0 * factor));
+    QList<int> anchos;
+    for (int w : anchosLista())
+        anchos << w / 15;
+    AjustarColumnas(ListView2, anchos, factor);
 }
 
 bool Form1::Form_QueryUnload() {

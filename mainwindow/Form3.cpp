@@ -1,4 +1,5 @@
 #include "Form3.h"
+#include "Disposicion.h"
 
 #include "Logs.h"
 
@@ -15,6 +16,7 @@ Form3::Form3(Programa &p) : p_(p) {
     caja->addWidget(List1);
     resize(320, 300);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form3::~Form3() = default;

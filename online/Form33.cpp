@@ -1,4 +1,5 @@
 #include "Form33.h"
+#include "mainwindow/Disposicion.h"
 
 #include "Consultas.h"
 #include "app/Controles.h"
@@ -42,6 +43,7 @@ Form33::Form33(Programa &p) : QDialog(p.form1Cargado() ? &p.form1() : nullptr), 
         w->installEventFilter(this);
     setFixedHeight(3855 / 15);
     ponerAnchoExterior(anchoExterior_);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 void Form33::ponerTexto(const QString &t) {
@@ -54,7 +56,7 @@ void Form33::ponerTexto(const QString &t) {
 
 void Form33::ponerAnchoExterior(int twips) {
     anchoExterior_ = twips;
-    setFixedWidth(qMax(1, (twips - 2 * kBordeTwips) / 15));
+    setFixedWidth(qMax(1, qRound((twips - 2 * kBordeTwips) / 15 * ZoomDe(this))));
 }
 
 void Form33::Command1_Click() {

@@ -1,4 +1,5 @@
 #include "online/ServiciosForm1.h"
+#include "mainwindow/Disposicion.h"
 #include "Form5.h"
 
 #include "app/Programa.h"
@@ -205,6 +206,7 @@ Form5::Form5(Programa &p) : p_(p) {
     // The window sees every key first (Esc works in every field).
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form5::~Form5() = default;

@@ -1,4 +1,5 @@
 #include "online/Red.h"
+#include "mainwindow/Disposicion.h"
 #include "Form6.h"
 
 #include "Busqueda.h"
@@ -231,12 +232,12 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
     ListView2->header()->setStretchLastSection(false);
     // Columns 0 and 1 carry the row's keys and are not shown.
     auto columnas = [this] {
+        QList<int> anchos;
         for (int c = 0; c < modelo->columnCount(); ++c) {
-            const int ancho = ModeloBusqueda::anchos().at(c);
-            ListView2->setColumnHidden(c, ancho == 0);
-            if (ancho > 0)
-                ListView2->setColumnWidth(c, ancho / 15);
+            anchos << ModeloBusqueda::anchos().at(c) / 15;
+            ListView2->setColumnHidden(c, anchos.last() == 0);
         }
+        AjustarColumnas(ListView2, anchos, ZoomDe(this));
     };
     columnas();
     connect(modelo, &QAbstractItemModel::modelReset, this, columnas);
@@ -301,6 +302,7 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     ListView2->viewport()->installEventFilter(this);
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form6::~Form6() = default;

@@ -1,4 +1,5 @@
 #include "Form11.h"
+#include "mainwindow/Disposicion.h"
 
 #include "Satelites.h"
 #include "app/Programa.h"
@@ -119,6 +120,7 @@ Form11::Form11(Programa &p) : QDialog(nullptr), p_(p) {
     connect(Command2, &QPushButton::clicked, this, &Form11::Command2_Click);
     connect(Command4, &QPushButton::clicked, this, &Form11::Command4_Click);
     connect(Command3, &QPushButton::clicked, this, &Form11::Command3_Click);
+    AjustarDialogoAPantalla(p_, this);
 
     Form_Load();
 }

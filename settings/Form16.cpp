@@ -1,4 +1,5 @@
 #include "Form16.h"
+#include "mainwindow/Disposicion.h"
 
 #include "app/Programa.h"
 #include "platform/Runtime.h"
@@ -62,6 +63,7 @@ Form16::Form16(Programa &p) : QDialog(nullptr), p_(p) {
         *crearBotones[i] = crearB;
         *cargarBotones[i] = cargarB;
     }
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form16::~Form16() = default;

@@ -1,4 +1,5 @@
 #include "Form2.h"
+#include "mainwindow/Disposicion.h"
 
 #include "Colores.h"
 #include "Configuracion.h"
@@ -132,6 +133,7 @@ Form2::Form2(Programa &p) : QDialog(nullptr), p_(p) {
     Label3->setTextFormat(Qt::PlainText); // the service's reply is shown, never rendered
     Label3->setWordWrap(true);
     conectar();
+    AjustarDialogoAPantalla(p_, this);
 }
 
 Form2::~Form2() {
