@@ -208,6 +208,10 @@ Vista abrirYMedir(ProgramaDePrueba &t, const QString &nombre) {
     } else if (nombre == "Form5") {
         medirDialogo(t->form5());
     } else if (nombre == "Form6") {
+        // A log with QSOs: on an empty one the window closes at once, saying there is nothing to search.
+        t->NombreLogActual = QStringLiteral("Diario");
+        for (int i = 0; i < 5; ++i)
+            agregarQSO(t, "Diario", QString("LU%1ABC/P").arg(i), "01/02/2025", "10:00:00", "GF05");
         Form6 &f = t->form6(); // shown modally, as its menu entry does
         const CorridaModal c = correrModal([&f]() -> QDialog * { return &f; }, [&f] { return f.Command3->isEnabled(); },
                                            [&] { r = medir(&f); }, [&f] { f.exec(); });
