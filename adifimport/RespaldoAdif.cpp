@@ -54,14 +54,15 @@ ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, 
                                    const std::function<bool(long long)> &avance) {
     ResultadoRespaldo r;
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a failed last write shows here, with its reason, and not in commit().
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         r.error = f.errorString();
         return r;
     }
     QByteArray bloque;
     bloque.reserve(1 << 20);
     auto volcar = [&]() {
-        if (f.write(bloque) != bloque.size())
+        if (!rt::escribirTodo(f, bloque.constData(), bloque.size(), &r.error))
             return false;
         bloque.clear();
         return true;
@@ -89,9 +90,12 @@ ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, 
         }
     }
     bloque += "<EOF>\r\n";
-    if (!volcar() || !f.commit()) {
-        r.error = f.errorString();
+    if (!volcar()) {
         f.cancelWriting();
+        return r;
+    }
+    if (!f.commit()) {
+        r.error = f.errorString();
         return r;
     }
     r.ok = true;

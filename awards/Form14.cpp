@@ -374,6 +374,8 @@ void Form14::Command1_Click() {
     Form2 &f2 = p_.form2();
     p_.SegundosEspera = 0;
     f2.Timer1->start();
+    // A close asked from here on, the first yield included, waits for the query's end.
+    esperandoMiembros_ = true;
     p_.ceder();
 
     RespuestaWeb respuesta;
@@ -383,7 +385,6 @@ void Form14::Command1_Click() {
         llego = true;
     });
     // The channel's own limit only backs up the 15 ticks of the settings window's timer.
-    esperandoMiembros_ = true;
     WebBrowser1->navegar(QUrl(p_.Direcciones.pvoMiembros + QStringLiteral("/php/corvalen55.php?")),
                          16 * f2.Timer1->interval() + 1000);
     while (!llego && p_.SegundosEspera < 15 && !cierrePendiente_ && !p_.terminado())
@@ -392,7 +393,9 @@ void Form14::Command1_Click() {
     disconnect(c);
     f2.Timer1->stop();
     p_.SegundosEspera = 0;
-    if (!llego || respuesta.vencida) {
+    // A failed transfer (refused, cut short, longer than the channel's limit) ends as the
+    // time-out does: nothing is added.
+    if (!llego || !respuesta.llego) {
         WebBrowser1->detener(); // a reply coming later is never read
         if (cierrePendiente_ || p_.terminado()) {
             terminarCierrePendiente();

@@ -1,12 +1,26 @@
-// Online upload figures against a local HTTP server that answers at once, on a program folder
-// holding one log of 100,000 QSOs plus 20,000 in other logs.
+// Online figures against a local HTTP server: the uploads on a program folder holding one log
+// of 100,000 QSOs plus 20,000 in other logs; a 50 MB reply to each kind of request (time, extra
+// memory, longest pause of the event loop); reading and showing reply text.
 #include "ProgramaDePrueba.h"
 #include "TestHttpServer.h"
+#include "awards/Form14.h"
+#include "contest/ActualizacionMaster.h"
 #include "mainwindow/Principal.h"
+#include "online/Form33.h"
+#include "online/Red.h"
 #include "online/SubidaLog.h"
 #include "search/Form6.h"
 #include "search/ModeloBusqueda.h"
 #include "settings/Form2.h"
+#include "settings/ReglasAjustes.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,6 +54,208 @@ void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros)
 void figura(const char *que, double valor, const char *unidad, double meta) {
     std::printf("%-62s %9.2f %s  (target <= %.0f %s) %s\n", que, valor, unidad, meta, unidad,
                 valor <= meta ? "ok" : "OVER");
+}
+
+// A value of /proc/self/status in kB.
+long kB(const char *campo) {
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    while (std::getline(f, linea))
+        if (linea.rfind(campo, 0) == 0)
+            return std::stol(linea.substr(std::string(campo).size()));
+    return 0;
+}
+
+struct Medida {
+    double ms = 0, mb = 0, pausaMs = 0;
+};
+
+// Time, memory above the resident size before (peak, after resetting the peak) and the longest
+// gap between ticks of a 5 ms timer, which a repaint would wait for too.
+Medida medir(const std::function<void()> &accion) {
+    QElapsedTimer reloj;
+    qint64 ultimo = 0, mayor = 0;
+    QTimer pulso;
+    pulso.setInterval(5);
+    QObject::connect(&pulso, &QTimer::timeout, [&] {
+        const qint64 ahora = reloj.elapsed();
+        mayor = qMax(mayor, ahora - ultimo);
+        ultimo = ahora;
+    });
+    const long antes = kB("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    reloj.start();
+    pulso.start();
+    accion();
+    Medida m;
+    m.ms = reloj.nsecsElapsed() / 1e6;
+    m.pausaMs = double(qMax(mayor, reloj.elapsed() - ultimo));
+    m.mb = (kB("VmHWM:") - antes) / 1024.0;
+    return m;
+}
+
+void hasta(const std::function<bool()> &cond) {
+    QElapsedTimer r;
+    r.start();
+    while (!cond() && r.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A 50 MB reply to each kind of request, on a small log.
+void respuestasDe50MB() {
+    constexpr qint64 k50MB = 50LL * 1024 * 1024;
+    TestHttpServer s;
+    s.listen();
+    QByteArray largo; // the path that answers 50 MB; the others answer as the service does
+    s.onAny([&](const TestHttpServer::Request &r) {
+        const QByteArray ruta = r.target.left(r.target.indexOf('?') >= 0 ? r.target.indexOf('?') : r.target.size());
+        TestHttpServer::Response res;
+        res.contentType = "text/html; charset=utf-8";
+        if (ruta == "/xml/" && largo != ruta)
+            res.body = "<QRZDatabase><Session><Key>k</Key></Session></QRZDatabase>";
+        else
+            res.body = "<?xml version=\"1.0\"?><x><call>LU1ABC</call><name>" + QByteArray(4000, 'x') +
+                       " Guardado duplicado!Y nomo: ultimar: OK! Result: 1 #01/01/2030\n";
+        if (ruta == largo)
+            res.streamBytes = k50MB;
+        return res;
+    });
+    ProgramaDePrueba t;
+    t->base().ejecutar("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, \"Nombre Log\", "
+                       "Frecuencia, PvO, Argento) VALUES ('SSB','20m','LU9XYZ','LU1ABC','01/01/2024','10:00','59',"
+                       "'Principal','14.200','','Capital')");
+    prueba::escribirConfig(t, {"LogenUso=Principal"});
+    Form1 &f = prueba::cargar(t);
+    f.Timer2_Timer();
+    f.Timer1_Timer();
+    f.show();
+    f.Timer8->setInterval(20); // the service lookup's one-second gate, not the reply's handling
+    DireccionesWeb &d = t->Direcciones;
+    d.qrz = d.pvo = d.pvoAlternativa = d.eqsl = d.pvoMiembros = s.baseUrl();
+    t->UrlSitio = t->UrlServicio = s.baseUrl();
+    Form2 &f2 = t->form2();
+    for (QLineEdit *e : {f2.Text5, f2.Text6, f2.Text7, f2.Text8, f2.Text9, f2.Text10, f2.user_pvo, f2.pass_pvo})
+        e->setText("x");
+    Form6 &b = t->form6();
+    b.show();
+    hasta([&] { return b.modelo->filas() > 0 && b.Command3->isEnabled(); });
+    auto mensaje = [&] { return !t.dialogos().shown.isEmpty(); };
+    struct Caso {
+        const char *nombre;
+        QByteArray ruta;
+        std::function<void()> accion;
+    };
+    const QList<Caso> casos = {
+        {"QRZ login", "/xml/", [&] { f.Command13_Click(); hasta(mensaje); }},
+        {"QRZ record", "/xml/current/", [&] { f.Command13_Click(); hasta(mensaje); }},
+        {"online log service lookup", "/php/corvalen_pvo.php", [&] { f.Command14_Click(); hasta(mensaje); }},
+        {"whole-log upload", "/php/corvalen3.php", [&] {
+             t.dialogos().answers = {MsgResult::Yes};
+             f.suych_Click();
+         }},
+        {"search upload to the online log service", "/php/corvalen2Pellmar.php", [&] { b.Command6_Click(); }},
+        {"search upload to eQSL", "/qslcard/importADIF.cfm", [&] { b.Command8_Click(); }},
+        {"members query", "/php/corvalen55.php", [&] { t->form14().Command1_Click(); }},
+        {"version check", "/assets/pellmar/version.dat", [&] { f.ac_Click(); }},
+        {"account test (Probar)", "/php/corvalen_c2.php", [&] { f2.Command4_Click(); }},
+        {"master list", "/assets/pellmar/master.txt", [&] { ActualizarMaster(t.p(), false); }},
+    };
+    std::printf("\n50 MB reply to each kind of request (read limit %lld KB; master list %lld KB)\n",
+                kLimiteRespuesta / 1024, kLimiteListaMaster / 1024);
+    for (const Caso &c : casos) {
+        largo = c.ruta;
+        t.dialogos().clear();
+        const Medida m = medir(c.accion);
+        const QString cual = QString::fromLatin1(c.nombre);
+        figura(qPrintable(cual + ": time"), m.ms, "ms", 1000);
+        figura(qPrintable(cual + ": extra memory"), m.mb, "MB", 20);
+        figura(qPrintable(cual + ": longest event-loop pause"), m.pausaMs, "ms", 100);
+        if (t->form14Cargado())
+            t->form14().Command2_Click();
+    }
+}
+
+// Reading reply text: time per byte at two sizes (linear when the two agree) and pathological
+// pages; showing a reply as long as the limit lets in.
+void textos() {
+    // Best of three, against the machine's other load.
+    auto porByte = [](const QByteArray &cuerpo) {
+        double mejor = 1e18;
+        for (int vez = 0; vez < 3; ++vez) {
+            QElapsedTimer r;
+            r.start();
+            const QString t = TextoDeRespuesta(cuerpo, "text/html");
+            mejor = qMin(mejor, r.nsecsElapsed() / double(cuerpo.size()) + 0 * t.size());
+        }
+        return mejor;
+    };
+    struct Pagina {
+        const char *nombre;
+        QByteArray trozo;
+    };
+    const Pagina paginas[] = {{"unclosed <script> repeated", "<script>x"},
+                              {"unclosed <style> and comments", "<style><!-- a"},
+                              {"nested blocks", "<div><p>a &amp; b<br>"},
+                              {"one long line of text", "abcdefghij"}};
+    // A reading that grows with the square of the length costs 8 times as much per byte at 8 MB;
+    // a linear one about the same, up to the caches (a factor of 2 to 3 on a loaded machine).
+    std::printf("\nReading reply text (ns per byte at 1 MB and at 8 MB: linear when they agree)\n");
+    for (const Pagina &pg : paginas) {
+        const double a = porByte(pg.trozo.repeated(1024 * 1024 / pg.trozo.size()));
+        const double b = porByte(pg.trozo.repeated(8 * 1024 * 1024 / pg.trozo.size()));
+        std::printf("%-40s %8.2f ns/B at 1 MB %8.2f ns/B at 8 MB\n", pg.nombre, a, b);
+        figura(qPrintable(QStringLiteral("  ratio 8 MB / 1 MB, ") + pg.nombre), b / a, "x", 4);
+    }
+    QElapsedTimer r;
+    r.start();
+    TextoDeRespuesta("<html><body>" + QByteArray("<script>").repeated(40000) + "</body></html>", "text/html");
+    figura("320 KB of unclosed <script>", r.nsecsElapsed() / 1e6, "ms", 50);
+
+    // Showing: a one-line reply of 4 KB and of the limit's size in each display that shows reply
+    // text, best of three; the time per KB agrees at both sizes when the showing is linear.
+    ProgramaDePrueba t;
+    prueba::escribirConfig(t);
+    prueba::cargar(t);
+    Form33 &v = t->form33();
+    Form2 &f2 = t->form2();
+    Form6 &b = t->form6();
+    v.show();
+    f2.show();
+    b.show();
+    b.RichTextBox1->show();
+    struct Vista {
+        const char *nombre;
+        std::function<void(const QString &)> mostrar;
+    };
+    const Vista vistas[] = {
+        {"lookup window", [&](const QString &l) { v.ponerTexto(l); v.grab(); }},
+        {"account test label", [&](const QString &l) { f2.Label3->setText(l); f2.grab(); }},
+        {"search upload panel", [&](const QString &l) {
+             b.RichTextBox1->clear();
+             RespuestaWeb w;
+             w.llego = true;
+             w.estado = 200;
+             w.cuerpo = l.toUtf8();
+             w.tipo = "text/plain";
+             t->IgnorarRespuestaWeb = false;
+             b.WebBrowser1_NavigateComplete2(w);
+             b.RichTextBox1->grab();
+         }},
+    };
+    for (const Vista &w : vistas) {
+        double ms[2] = {1e18, 1e18};
+        const qsizetype largos[2] = {4096, kLimiteRespuesta};
+        for (int k = 0; k < 2; ++k)
+            for (int vez = 0; vez < 3; ++vez) {
+                const QString linea(largos[k], QLatin1Char(vez == 1 ? 'y' : 'x'));
+                r.restart();
+                w.mostrar(linea);
+                ms[k] = qMin(ms[k], r.nsecsElapsed() / 1e6);
+            }
+        figura(qPrintable(QString::fromLatin1(w.nombre) + ": a 16 KB line shown"), ms[1], "ms", 200);
+        figura(qPrintable(QString::fromLatin1(w.nombre) + ": per KB at 16 KB / per KB at 4 KB"),
+               (ms[1] / 16) / (ms[0] / 4), "x", 2);
+    }
 }
 } // namespace
 
@@ -101,5 +317,7 @@ int main(int argc, char **argv) {
                          : "search upload to eQSL, per row (2,000)",
                r.nsecsElapsed() / 1e6 / qMax<qsizetype>(1, s.requests.size()), "ms", 5);
     }
+    respuestasDe50MB();
+    textos();
     return 0;
 }

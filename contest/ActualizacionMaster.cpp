@@ -4,6 +4,7 @@
 #include "MasterCheck.h"
 #include "app/Programa.h"
 #include "mainwindow/Arranque.h"
+#include "online/Red.h"
 #include "platform/Runtime.h"
 
 #include <QApplication>
@@ -11,43 +12,27 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 
 DescargaMaster DescargarMaster(Programa &p, int plazoMs) {
     DescargaMaster r;
-    QNetworkAccessManager red;
-    QNetworkRequest pedido(QUrl(p.UrlSitio + QStringLiteral("/assets/pellmar/master.txt")));
-    pedido.setTransferTimeout(plazoMs);
-    QNetworkReply *respuesta = red.get(pedido);
-    QEventLoop espera;
-    QTimer plazo;
-    plazo.setSingleShot(true);
-    bool vencido = false;
-    QObject::connect(&plazo, &QTimer::timeout, &espera, [&] {
-        vencido = true;
-        respuesta->abort();
-    });
-    QObject::connect(respuesta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    plazo.start(plazoMs);
-    if (!respuesta->isFinished())
-        espera.exec(QEventLoop::ExcludeUserInputEvents);
-    plazo.stop();
-    const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (vencido || respuesta->error() == QNetworkReply::OperationCanceledError ||
-        respuesta->error() == QNetworkReply::TimeoutError) {
+    CanalWeb &canal = p.canal(QStringLiteral("Form4.Inet1"));
+    canal.ponerLimite(kLimiteListaMaster);
+    const RespuestaWeb w =
+        canal.pedirYEsperar(QUrl(p.UrlSitio + QStringLiteral("/assets/pellmar/master.txt")), plazoMs);
+    if (w.vencida) {
         r.error = QStringLiteral("tiempo");
-    } else if (estado == 0) {
+    } else if (w.sinConexion()) {
         r.error = QStringLiteral("conexion");
-    } else if (estado != 200) {
-        r.error = QString::number(estado);
+    } else if (!w.llego) { // cut short or longer than a list can be
+        r.error = QStringLiteral("falla");
+        r.descripcion = w.descripcion;
+    } else if (w.estado != 200) {
+        r.error = QString::number(w.estado);
     } else {
         r.ok = true;
-        r.cuerpo = respuesta->readAll();
+        r.cuerpo = w.cuerpo;
     }
-    delete respuesta;
     return r;
 }
 
@@ -93,17 +78,15 @@ void ActualizarMaster(Programa &p, bool preguntar, int plazoMs) {
             return;
         if (d.error == QLatin1String("tiempo") || d.error == QLatin1String("conexion"))
             aviso(p.dialogos(), QStringLiteral("No parece haber conexión de internet!"));
+        else if (d.error == QLatin1String("falla"))
+            aviso(p.dialogos(), QStringLiteral("No se pudo descargar la lista Master check: ") + d.descripcion + '.');
         else
             aviso(p.dialogos(), QStringLiteral("No se pudo descargar la lista Master check: el sitio respondió ") +
                                     d.error + '.');
         return;
     }
     const QByteArray texto = TextoWebomc(d.cuerpo);
-    {
-        QSaveFile w(p.ruta(QStringLiteral("webomc.txt")));
-        if (w.open(QIODevice::WriteOnly) && w.write(texto) == texto.size())
-            w.commit();
-    }
+    rt::escribirArchivo(p.ruta(QStringLiteral("webomc.txt")), texto); // a copy only: a failure leaves the old one
     const QDate web = FechaDeListaMaster(d.cuerpo);
     if (!web.isValid()) {
         terminar(p);
@@ -128,10 +111,10 @@ void ActualizarMaster(Programa &p, bool preguntar, int plazoMs) {
                                 QStringLiteral(" está acualizado!"));
     } else {
         // The new list goes in place only when it is complete.
-        QSaveFile m(p.ruta(QStringLiteral("master.txt")));
-        if (!m.open(QIODevice::WriteOnly) || m.write(texto) != texto.size() || !m.commit()) {
+        QString error;
+        if (!rt::escribirArchivo(p.ruta(QStringLiteral("master.txt")), texto, false, &error)) {
             terminar(p);
-            aviso(p.dialogos(), QStringLiteral("No se puede escribir el archivo master.txt: ") + m.errorString());
+            aviso(p.dialogos(), QStringLiteral("No se puede escribir el archivo master.txt: ") + error);
             return;
         }
         aviso(p.dialogos(), QStringLiteral("Su archivo Master check con fecha ") + anterior +

@@ -7,11 +7,13 @@
 class Programa;
 
 struct DescargaMaster {
-    bool ok = false;     // a 200 reply arrived in time
-    QString error;       // why not
+    bool ok = false;     // a whole 200 reply arrived in time
+    QString error;       // why not: "tiempo", "conexion", "falla" (cut short, too long) or the status
+    QString descripcion; // of a "falla"
     QByteArray cuerpo;
 };
-// One GET of "/assets/pellmar/master.txt" on the home site, with a time-out.
+// One GET of "/assets/pellmar/master.txt" on the home site, with a time-out, through the
+// channel "Form4.Inet1" (read up to kLimiteListaMaster).
 DescargaMaster DescargarMaster(Programa &p, int plazoMs = 15000);
 // The date of the list's first line ("#" and a date); invalid when there is none.
 QDate FechaDeListaMaster(const QByteArray &cuerpo);

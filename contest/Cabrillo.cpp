@@ -1,7 +1,8 @@
 #include "Cabrillo.h"
 
+#include "platform/Runtime.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 QStringList DividirLineaCabrillo(const QString &linea) {
     QString l = linea;
@@ -78,8 +79,8 @@ QString CorregirFinDeLinea(const QString &archivo) {
         nuevo += l;
         nuevo += "\r\n";
     }
-    QSaveFile s(archivo);
-    if (!s.open(QIODevice::WriteOnly) || s.write(nuevo) != nuevo.size() || !s.commit())
-        throw ErrorArchivoCabrillo(QStringLiteral("No se puede escribir el archivo %1: %2").arg(archivo, s.errorString()));
+    QString error;
+    if (!rt::escribirArchivo(archivo, nuevo, false, &error))
+        throw ErrorArchivoCabrillo(QStringLiteral("No se puede escribir el archivo %1: %2").arg(archivo, error));
     return archivo;
 }

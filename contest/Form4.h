@@ -177,6 +177,8 @@ public:
     int ValidarQSOConcurso();
     // The store step (Enter).
     void Form_KeyPress();
+    // True when the contest already holds the QSO, or when the check fails (its message is shown):
+    // either way the QSO is not stored.
     bool QSOIdentico(const QStringList &valores);
 
     // Master check.

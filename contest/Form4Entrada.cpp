@@ -203,8 +203,10 @@ bool Form4::QSOIdentico(const QStringList &valores) {
     const QString amd = f.mid(6, 4) + f.mid(3, 2) + f.left(2);
     try {
         return ExisteQSOIdentico(p_, valores, amd);
-    } catch (const ErrorBase &) {
-        return false;
+    } catch (const ErrorBase &e) {
+        // A check that could not be made refuses the store: an unchecked QSO may be a copy.
+        mensaje(p_.dialogos(), e.texto);
+        return true;
     }
 }
 

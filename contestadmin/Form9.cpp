@@ -141,13 +141,12 @@ void Form9::Combo1_Click() {
 
 void Form9::Command1_Click() {
     Dialogs &d = p_.dialogos();
-    QString error;
-    if (!rt::escribirLineas(p_.ruta(QStringLiteral("datos.cbr")),
-                            {Text2->text(), Text4->text(), Text5->text(), Text6->text(), Text7->text()}, false,
-                            &error)) {
-        mensaje(d, QStringLiteral("No se pudo guardar datos.cbr:\r\n") + error);
-        return;
-    }
+    // A datos.cbr that cannot be written (the program folder's disk full) does not stop the
+    // export: the log is written and the operator told that the fields were not remembered.
+    QString errorDatos;
+    rt::escribirLineas(p_.ruta(QStringLiteral("datos.cbr")),
+                       {Text2->text(), Text4->text(), Text5->text(), Text6->text(), Text7->text()}, false,
+                       &errorDatos);
     if (Text1->text().isEmpty()) {
         aviso(d, QStringLiteral("Falta su Señal Distintiva!"));
         Text1->setFocus();
@@ -198,10 +197,15 @@ void Form9::Command1_Click() {
         if (d.message(pregunta, MsgStyle::Question, MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
             break;
     }
+    QString error;
     if (!rt::escribirLineas(ruta, LineasArchivoCabrillo({}, Text8->toPlainText()), false, &error)) {
         mensaje(d, QStringLiteral("No se pudo guardar ") + ruta + QStringLiteral("\r\n") + error);
         return;
     }
+    if (!errorDatos.isEmpty())
+        aviso(d, QStringLiteral("No se pudo guardar datos.cbr: el nombre, el domicilio y el correo electrónico "
+                                "no quedan recordados para la próxima vez.\r\n") +
+                     errorDatos);
     if (d.message(ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation, MsgButtons::YesNo,
                   {}, MsgResult::No) == MsgResult::Yes)
         p_.escritorio().openUrl(QUrl::fromLocalFile(ruta));

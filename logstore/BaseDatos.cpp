@@ -64,9 +64,36 @@ bool esSqlite(const QString &ruta) {
 }
 } // namespace
 
+QString textoError(const QSqlError &e) {
+    const QString motor = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    bool ok = false;
+    const int codigo = e.nativeErrorCode().toInt(&ok);
+    if (!ok || e.type() == QSqlError::NoError)
+        return motor;
+    QString frase;
+    switch (codigo & 0xFF) { // the primary code of an extended one
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        frase = QStringLiteral("La base de datos está bloqueada por otro programa!");
+        break;
+    case 13: // SQLITE_FULL
+        frase = QStringLiteral("El disco está lleno!");
+        break;
+    case 8: // SQLITE_READONLY
+        frase = QStringLiteral("La base de datos es de sólo lectura!");
+        break;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        frase = QStringLiteral("La base de datos está dañada!");
+        break;
+    default:
+        frase = QStringLiteral("Error en la base de datos!");
+    }
+    return frase + QStringLiteral("\r\n") + motor;
+}
+
 QString textoError(const QSqlQuery &q) {
-    QString t = q.lastError().databaseText();
-    return t.isEmpty() ? q.lastError().text() : t;
+    return textoError(q.lastError());
 }
 
 BaseDatos::BaseDatos(const QString &ruta)
@@ -95,7 +122,7 @@ QSqlDatabase &BaseDatos::db() {
     db_.setDatabaseName(ruta_);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db_.open())
-        throw ErrorBase(db_.lastError().text());
+        throw ErrorBase(textoError(db_.lastError()));
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         QString t = textoError(probe);
@@ -120,6 +147,28 @@ void BaseDatos::asegurarIndices() {
                               "FROM Tabla1 WHERE Modo<>'' GROUP BY coalesce(\"Nombre Log\",'') COLLATE NOCASE"));
     if (!db_.commit())
         db_.rollback();
+}
+
+void BaseDatos::empezarEscritura() {
+    // BEGIN IMMEDIATE takes the write lock at once, under the busy time-out; a deferred BEGIN
+    // would take it at the first write, after a read, and fail at once when another holds it.
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw ErrorBase(textoError(q));
+}
+
+void BaseDatos::terminarEscritura() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QString t = textoError(q);
+        deshacer();
+        throw ErrorBase(t);
+    }
+}
+
+void BaseDatos::deshacer() {
+    if (db_.isOpen())
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
 }
 
 long long BaseDatos::contarQSOs(const QString &nombreLog) {
@@ -177,7 +226,7 @@ bool BaseDatos::crearArchivo(const QString &ruta, bool ampliada, QString *error)
         if (!d.open()) {
             ok = false;
             if (error)
-                *error = d.lastError().text();
+                *error = textoError(d.lastError());
         } else {
             try {
                 crearEsquema(d, ampliada);

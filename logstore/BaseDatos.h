@@ -8,7 +8,12 @@
 #include <QVariant>
 #include <stdexcept>
 
-// A database failure that goes to the caller; what() holds the engine's error text.
+// The text of an engine error for the operator: a sentence of what it means (the base locked by
+// another program, the disk full, a read-only or damaged base, or a general database error), a
+// line break, and the engine's own text. An error without an engine code gives its text alone.
+QString textoError(const QSqlError &e);
+
+// A database failure that goes to the caller; what() holds the error text as textoError gives it.
 class ErrorBase : public std::runtime_error {
 public:
     explicit ErrorBase(const QString &text, bool columnaFaltante = false)
@@ -36,22 +41,18 @@ public:
     long long contarQSOs(const QString &nombreLog);
     // Runs a statement with bound values; throws ErrorBase on failure.
     QSqlQuery ejecutar(const QString &sql, const QVariantList &valores = {});
-    // Runs fn inside one transaction; rolls back and rethrows on failure.
+    // Runs fn inside one write transaction; rolls back and rethrows on failure. The transaction
+    // takes the write lock when it starts, so a lock held by another program is waited for up to
+    // the busy time-out, as a single statement waits.
     template <typename F> void transaccion(F &&fn) {
-        QSqlDatabase &d = db();
-        if (!d.transaction())
-            throw ErrorBase(d.lastError().text());
+        empezarEscritura();
         try {
             fn();
         } catch (...) {
-            d.rollback();
+            deshacer();
             throw;
         }
-        if (!d.commit()) {
-            QString t = d.lastError().text();
-            d.rollback();
-            throw ErrorBase(t);
-        }
+        terminarEscritura();
     }
 
     // Schema of the supplied file. With ampliada, the five upgrade columns are created too.
@@ -60,6 +61,9 @@ public:
     static bool crearArchivo(const QString &ruta, bool ampliada, QString *error = nullptr);
 
 private:
+    void empezarEscritura();
+    void terminarEscritura();
+    void deshacer();
     void asegurarIndices();
     QString ruta_;
     QString conexion_;

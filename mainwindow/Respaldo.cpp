@@ -2,6 +2,8 @@
 
 #include "Form1.h"
 #include "app/Programa.h"
+#include "logstore/BaseDatos.h"
+#include "platform/Runtime.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -42,8 +44,9 @@ ResultadoCopia copiarBytes(QFile &origen, QSaveFile &destino, const AvanceCopia 
                 return fallo(origen.error(), origen.errorString());
             break;
         }
-        if (destino.write(bloque) != bloque.size())
-            return fallo(destino.error(), destino.errorString());
+        QString motivo;
+        if (!rt::escribirTodo(destino, bloque.constData(), bloque.size(), &motivo))
+            return fallo(destino.error(), motivo);
         hechos += bloque.size();
     }
     if (avance && !avance(hechos, total))
@@ -72,20 +75,25 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
         d.setDatabaseName(origen);
         d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         bool leyendo = false;
+        QSqlError error;
         if (d.open()) {
             // A read transaction that has read holds the file's shared lock until it ends: no
             // write can land in the file while its bytes are copied.
             QSqlQuery q(d);
             leyendo = q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
                       q.next();
+            error = q.lastError();
             q.finish();
+        } else {
+            error = d.lastError();
         }
         if (!leyendo) {
-            r = fallo(QFileDevice::ReadError, d.lastError().text());
+            r = fallo(QFileDevice::ReadError, textoError(error));
         } else {
             QSaveFile salida(destino);
             salida.setDirectWriteFallback(false);
-            if (!salida.open(QIODevice::WriteOnly)) {
+            // Unbuffered, so that a failed last write shows in copiarBytes and not in commit().
+            if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
                 r = fallo(salida.error(), salida.errorString());
             } else {
                 r = copiarBytes(archivo, salida, avance);

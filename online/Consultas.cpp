@@ -89,6 +89,17 @@ QString ValorEtiqueta(const QString &texto, const QString &etiqueta, bool *prese
     return DecodificarEntidades(texto.mid(inicio + abre.size(), fin - inicio - abre.size()));
 }
 
+QTextOption::WrapMode AjusteDeLineas(const QString &texto) {
+    constexpr qsizetype kTiradaLarga = 256;
+    qsizetype tirada = 0;
+    for (const QChar c : texto) {
+        tirada = c.isSpace() ? 0 : tirada + 1;
+        if (tirada > kTiradaLarga)
+            return QTextOption::WrapAnywhere;
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
 QString DecodificarEntidades(const QString &texto) {
     if (!texto.contains('&'))
         return texto;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTextOption>
 #include <QUrl>
 
 // The percent-encoding of an account password: "%" and the 18 reserved characters
@@ -35,5 +36,9 @@ QString TextoDeXml(const QByteArray &cuerpo, const QByteArray &tipo);
 // (case-sensitive), with its XML entity references decoded; presente tells whether the
 // closing tag was found (the value is empty without it).
 QString ValorEtiqueta(const QString &texto, const QString &etiqueta, bool *presente = nullptr);
+// The wrap a text box needs for a reply text: anywhere when it holds a run without blanks
+// longer than a few lines (word wrap looks for such a run's end again on each of its lines, in
+// time that grows with the square of its length), else at word ends.
+QTextOption::WrapMode AjusteDeLineas(const QString &texto);
 // Decodes &lt; &gt; &amp; &quot; &apos; and numeric references; others stay as they are.
 QString DecodificarEntidades(const QString &texto);

@@ -1,5 +1,6 @@
 #include "Form33.h"
 
+#include "Consultas.h"
 #include "app/Controles.h"
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
@@ -47,6 +48,7 @@ void Form33::ponerTexto(const QString &t) {
     texto_ = t;
     QString visible = t;
     visible.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text1->setWordWrapMode(AjusteDeLineas(visible));
     Text1->setPlainText(visible);
 }
 

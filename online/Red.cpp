@@ -5,11 +5,20 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+namespace {
+// A failure of the transfer itself (connection, TLS, a reply cut short, a broken protocol), as
+// opposed to an HTTP status that Qt also reports as an error with the whole page read.
+bool falloDeTransferencia(QNetworkReply::NetworkError e) {
+    return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
+           e == QNetworkReply::ProtocolUnknownError || e == QNetworkReply::ProtocolFailure;
+}
+} // namespace
+
 CanalWeb::CanalWeb(QNetworkAccessManager &red, const QString &nombre, QObject *padre)
     : QObject(padre), red_(red), plazo_(new QTimer(this)) {
     setObjectName(nombre);
     plazo_->setSingleShot(true);
-    connect(plazo_, &QTimer::timeout, this, [this] { terminar(true); });
+    connect(plazo_, &QTimer::timeout, this, [this] { terminar(Fin::Vencida); });
 }
 
 CanalWeb::~CanalWeb() { detener(); }
@@ -25,17 +34,42 @@ void CanalWeb::navegar(const QUrl &url, int esperaMs, bool sinCache) {
         pedido.setRawHeader("Cache-Control", "no-cache");
         pedido.setRawHeader("Pragma", "no-cache");
     }
+    leido_.clear();
+    limiteActual_ = qMax<qint64>(1, limite_);
     QNetworkReply *r = red_.get(pedido);
     actual_ = r;
+    // Read as it comes, so no more than the limit is ever held; a declared length past the
+    // limit stops the transfer before its body.
+    connect(r, &QNetworkReply::metaDataChanged, this, [this, r] {
+        if (r != actual_)
+            return;
+        const QVariant largo = r->header(QNetworkRequest::ContentLengthHeader);
+        if (largo.isValid() && largo.toLongLong() > limiteActual_)
+            terminar(Fin::Excedida);
+    });
+    connect(r, &QNetworkReply::readyRead, this, [this, r] {
+        if (r == actual_)
+            leer();
+    });
     connect(r, &QNetworkReply::finished, this, [this, r] {
         if (r == actual_)
-            terminar(false);
+            terminar(Fin::Completa);
     });
     plazo_->start(qMax(1, esperaMs));
 }
 
+void CanalWeb::leer() {
+    QNetworkReply *r = actual_.data();
+    if (!r)
+        return;
+    leido_ += r->read(limiteActual_ + 1 - leido_.size());
+    if (leido_.size() > limiteActual_)
+        terminar(Fin::Excedida);
+}
+
 void CanalWeb::detener() {
     plazo_->stop();
+    leido_.clear();
     if (QNetworkReply *r = actual_.data()) {
         actual_.clear();
         disconnect(r, nullptr, this, nullptr);
@@ -45,36 +79,45 @@ void CanalWeb::detener() {
     }
 }
 
-void CanalWeb::terminar(bool vencida) {
+void CanalWeb::terminar(Fin como) {
     plazo_->stop();
     QNetworkReply *r = actual_.data();
     if (!r)
         return;
+    if (como == Fin::Completa) {
+        leer(); // what is left; may find the reply too long
+        if (!actual_)
+            return;
+    }
     actual_.clear();
     disconnect(r, nullptr, this, nullptr);
     RespuestaWeb res;
-    if (vencida) {
+    const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    res.estado = estado.isValid() ? estado.toInt() : 0;
+    if (como == Fin::Vencida) {
         r->abort();
         res.vencida = true;
         res.numero = QNetworkReply::TimeoutError;
         res.descripcion = DescripcionError(res.numero);
-    } else {
-        const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (estado.isValid()) {
-            res.llego = true;
-            res.estado = estado.toInt();
-            res.cuerpo = r->readAll();
-            res.tipo = r->rawHeader("Content-Type");
-            if (!res.exito()) {
-                res.numero = res.estado;
-                res.descripcion = QStringLiteral("El servidor respondió ") + QString::number(res.estado) + ' ' +
-                                  r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            }
-        } else {
-            res.numero = r->error();
-            res.descripcion = DescripcionError(res.numero);
+    } else if (como == Fin::Excedida) {
+        r->abort();
+        res.excedida = true;
+        res.numero = kErrorRespuestaLarga;
+        res.descripcion = DescripcionError(res.numero);
+    } else if (estado.isValid() && !falloDeTransferencia(r->error())) {
+        res.llego = true;
+        res.cuerpo = leido_;
+        res.tipo = r->rawHeader("Content-Type");
+        if (!res.exito()) {
+            res.numero = res.estado;
+            res.descripcion = QStringLiteral("El servidor respondió ") + QString::number(res.estado) + ' ' +
+                              r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         }
+    } else {
+        res.numero = r->error() == QNetworkReply::NoError ? int(QNetworkReply::UnknownNetworkError) : int(r->error());
+        res.descripcion = DescripcionError(res.numero);
     }
+    leido_.clear();
     r->deleteLater();
     emit completo(res);
 }
@@ -118,6 +161,7 @@ QString DescripcionError(int codigoRed) {
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError: return QStringLiteral("Sin acceso a la red");
     case QNetworkReply::ProtocolUnknownError: return QStringLiteral("Protocolo desconocido");
+    case kErrorRespuestaLarga: return QStringLiteral("Respuesta demasiado larga");
     default: return QStringLiteral("Error de red");
     }
 }

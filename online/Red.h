@@ -1,7 +1,9 @@
 #pragma once
 // The program's HTTP client: one QNetworkAccessManager, and channels named after the hidden
 // browsers of the windows. Every request is a GET with a time-out; a new request on a channel
-// aborts the one still in flight there, which then reports nothing.
+// aborts the one still in flight there, which then reports nothing. Every reply is read up to
+// its channel's limit: past it the transfer stops and the request fails. A network error is a
+// failure even when a status arrived (a reply cut short is never taken for a whole one).
 #include <QByteArray>
 #include <QEventLoop>
 #include <QObject>
@@ -13,17 +15,27 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
+// What a caller reads of a reply: a few KB for a lookup, an upload's answer, the members query,
+// the account test and the version file; the master list is a file of its own size.
+constexpr qint64 kLimiteRespuesta = 16 * 1024;
+constexpr qint64 kLimiteListaMaster = 4 * 1024 * 1024;
+// The number of the failure of a reply longer than its limit.
+constexpr int kErrorRespuestaLarga = 1001;
+
 struct RespuestaWeb {
-    bool llego = false;   // the server answered (any HTTP status)
-    bool vencida = false; // no answer within the wait: the request was aborted
-    int estado = 0;       // HTTP status, 0 without an answer
-    QByteArray cuerpo;
+    bool llego = false;    // a whole reply arrived (any HTTP status)
+    bool vencida = false;  // no answer within the wait: the request was aborted
+    bool excedida = false; // longer than the channel's limit: the transfer was stopped
+    int estado = 0;        // HTTP status, 0 without one (kept for a failed transfer too)
+    QByteArray cuerpo;     // empty unless llego
     QByteArray tipo; // Content-Type
     // A failure: a text that never holds the address (it may carry a secret) and a number
     // (the HTTP status, or the network error's code).
     QString descripcion;
     int numero = 0;
     bool exito() const { return llego && estado >= 200 && estado < 300; }
+    // Nothing reached the server: no status, no time-out, no cut (refused, TLS, unknown host).
+    bool sinConexion() const { return !llego && !vencida && !excedida && estado == 0; }
 };
 
 class CanalWeb : public QObject {
@@ -40,6 +52,9 @@ public:
     // Aborts the request in flight, which reports nothing.
     void detener();
     bool ocupado() const { return !actual_.isNull(); }
+    // The most a reply may hold (kLimiteRespuesta unless set); applies from the next request.
+    void ponerLimite(qint64 bytes) { limite_ = bytes; }
+    qint64 limite() const { return limite_; }
     // Number of the request sent last (counts every navegar()).
     quint64 numero() const { return numero_; }
 
@@ -53,11 +68,16 @@ signals:
     void interrumpido();
 
 private:
-    void terminar(bool vencida);
+    enum class Fin { Completa, Vencida, Excedida };
+    void leer();
+    void terminar(Fin como);
     QNetworkAccessManager &red_;
     QPointer<QNetworkReply> actual_;
     QTimer *plazo_;
     quint64 numero_ = 0;
+    qint64 limite_ = kLimiteRespuesta;
+    qint64 limiteActual_ = kLimiteRespuesta;
+    QByteArray leido_; // the reply in flight, read as it comes
 };
 
 // The text of a failed request for the operator, without its address.

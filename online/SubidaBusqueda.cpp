@@ -241,6 +241,7 @@ void Form6::Command6_Click() {
         return;
     Frame5->setTitle(QStringLiteral("Respuesta de Pvonet ..."));
     RichTextBox1->clear();
+    RichTextBox1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Command7->setEnabled(false);
     AgregarLineaSubida(kNegro, QStringLiteral("Conectando con PvO ..."));
     p_.AbortarSubida = false;
@@ -297,6 +298,7 @@ void Form6::Command8_Click() {
     p_.ErroresEQSL = 0;
     Frame5->setTitle(QStringLiteral("Respuesta de Log eQSL ..."));
     RichTextBox1->clear();
+    RichTextBox1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Command8->setEnabled(false);
     Command7->setEnabled(true);
     AgregarLineaSubida(kNegro, QStringLiteral("Conectando con eQSL ..."));
@@ -360,6 +362,8 @@ void Form6::WebBrowser1_NavigateComplete2(const RespuestaWeb &r) {
     p_.CargadosPvO = QString::number(rt::valEntero(p_.CargadosPvO) + c.cargadosPvO);
     p_.DuplicadosEQSL += c.duplicadosEQSL;
     p_.CargadosEQSL += c.cargadosEQSL;
+    if (AjusteDeLineas(p_.UltimaRespuestaWeb) == QTextOption::WrapAnywhere)
+        RichTextBox1->setWordWrapMode(QTextOption::WrapAnywhere); // until the next upload
     AgregarLineaSubida(p_.ColorRespuesta, p_.UltimaRespuestaWeb);
     p_.RespuestaRecibida = true;
 }

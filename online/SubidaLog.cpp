@@ -194,6 +194,14 @@ QString PreguntaSubida(const EscaneoSubida &e, const QString &nombreLog) {
     return t;
 }
 
+QString MensajeSubidaSinConexion(int numero, const QString &descripcion) {
+    if (numero <= 1)
+        return QStringLiteral("No se pudo conectar con PvO: ") + descripcion + kFin +
+               QStringLiteral("Ningún QSO llegó al servicio.");
+    return QStringLiteral("Se perdió la conexión con PvO: ") + descripcion + kFin + QStringLiteral("Los QSOs desde el ") +
+           QString::number(numero) + QStringLiteral(" no llegaron al servicio.");
+}
+
 namespace {
 void recargarPagina(Programa &p) {
     Form1 &f = p.form1();
@@ -278,11 +286,23 @@ void SubirLogCompleto(Programa &p) {
             recargarPagina(p);
             return;
         }
-        const QString texto = TextoDeRespuesta(respuesta.cuerpo, respuesta.tipo);
+        if (respuesta.sinConexion()) { // nothing reached the service: said once, and the run ends
+            f2.Timer1->stop();
+            p.SegundosEspera = 0;
+            aviso(p.dialogos(), MensajeSubidaSinConexion(numero, respuesta.descripcion));
+            recargarPagina(p);
+            return;
+        }
+        // A reply cut short or longer than its limit is a failed request: listed, nothing written.
+        const QString texto = respuesta.llego ? TextoDeRespuesta(respuesta.cuerpo, respuesta.tipo) : QString();
         p.ceder();
         f2.Timer1->stop();
         p.SegundosEspera = 0;
-        const RespuestaSubida r = ClasificarRespuestaSubida(numero, texto, respuesta.exito());
+        RespuestaSubida r;
+        if (respuesta.llego)
+            r = ClasificarRespuestaSubida(numero, texto, respuesta.exito());
+        else
+            r.linea = QString::number(numero) + QLatin1Char(' ') + respuesta.descripcion;
         if (!r.estado.isEmpty())
             ActualizarEstadoPvO(p, q.id, r.estado);
         progreso.agregar(r.linea);

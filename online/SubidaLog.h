@@ -33,6 +33,9 @@ struct RespuestaSubida {
 // numero is the QSO's number in the run; exito tells whether the reply is an HTTP success.
 RespuestaSubida ClasificarRespuestaSubida(int numero, const QString &respuesta, bool exito);
 
+// The message of a run stopped because its request numero reached no server (refused, TLS).
+QString MensajeSubidaSinConexion(int numero, const QString &descripcion);
+
 // The scan of a log.
 struct EscaneoSubida {
     long long conCall = 0;      // QSOs with a worked call

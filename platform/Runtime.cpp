@@ -134,6 +134,21 @@ std::optional<QStringList> leerLineas(const QString &path) {
     return lines;
 }
 
+bool escribirTodo(QFileDevice &f, const char *datos, qint64 largo, QString *error) {
+    qint64 escritos = 0;
+    while (escritos < largo) {
+        const qint64 n = f.write(datos + escritos, largo - escritos);
+        if (n <= 0 || f.error() != QFileDevice::NoError) {
+            if (error)
+                *error = f.error() != QFileDevice::NoError ? f.errorString()
+                                                           : QStringLiteral("No se pudo escribir el archivo completo");
+            return false;
+        }
+        escritos += n;
+    }
+    return true;
+}
+
 bool escribirArchivo(const QString &path, const QByteArray &data, bool privado, QString *error) {
     auto falla = [error](const QString &texto) {
         if (error)
@@ -146,18 +161,13 @@ bool escribirArchivo(const QString &path, const QByteArray &data, bool privado, 
         return falla(f.errorString());
     if (privado)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    qint64 escritos = 0;
-    while (escritos < data.size()) {
-        const qint64 n = f.write(data.constData() + escritos, data.size() - escritos);
-        if (n <= 0 || f.error() != QFileDevice::NoError) {
-            f.cancelWriting();
-            return falla(f.error() != QFileDevice::NoError ? f.errorString()
-                                                          : QStringLiteral("No se pudo escribir el archivo completo"));
-        }
-        escritos += n;
+    // The reason is read before cancelling: cancelWriting() puts its own in its place.
+    QString motivo;
+    if (!escribirTodo(f, data.constData(), data.size(), &motivo)) {
+        f.cancelWriting();
+        return falla(motivo);
     }
     // The bytes on disk must be all of them before the file takes the old one's place.
-    QString motivo;
     struct stat st {};
     if (!f.flush() || f.error() != QFileDevice::NoError)
         motivo = f.errorString();

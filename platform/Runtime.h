@@ -41,6 +41,10 @@ std::optional<QStringList> leerLineas(const QString &path);
 // only when complete, so a failure never leaves it half written.
 bool escribirLineas(const QString &path, const QStringList &lines, bool privado = false,
                     QString *error = nullptr);
+// Writes all the bytes to an open file, writing again after a short write, until every byte is
+// written or a write fails; false then, with the system's reason ("No space left on device").
+// Open a QSaveFile unbuffered for this: a buffered QSaveFile may lose a failed last flush in commit().
+bool escribirTodo(QFileDevice &f, const char *datos, qint64 largo, QString *error = nullptr);
 // Replaces a whole file with the bytes given, or leaves the old one in place: every write, the
 // flush and the size on disk are checked before the new file takes the old one's name.
 bool escribirArchivo(const QString &path, const QByteArray &data, bool privado = false, QString *error = nullptr);

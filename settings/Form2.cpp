@@ -6,6 +6,7 @@
 #include "ReglasAjustes.h"
 #include "app/Controles.h"
 #include "app/Programa.h"
+#include "online/Red.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
 #include "platform/SerialLines.h"
@@ -14,9 +15,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -131,8 +129,6 @@ Form2::Form2(Programa &p) : QDialog(nullptr), p_(p) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    UrlPrueba = UrlServicioIncorporada();
-    red_ = new QNetworkAccessManager(this);
     Label3->setTextFormat(Qt::PlainText); // the service's reply is shown, never rendered
     Label3->setWordWrap(true);
     conectar();
@@ -367,36 +363,39 @@ void Form2::Command4_Click() {
     const QString usuario = user_pvo->text();
     const QString senal = Text1->text();
     Label3->setText(QStringLiteral("user=") + usuario + QStringLiteral("\nmicall=") + senal + QStringLiteral("\n"));
-    QNetworkRequest pedido(QUrl(UrlPruebaCuenta(UrlPrueba, usuario, pass_pvo->text(), senal)));
-    pedido.setTransferTimeout(16000); // the wait below gives up first
-    QNetworkReply *r = red_->get(pedido);
-
-    while (!r->isFinished()) {
+    // Over TLS to the service's main host, through the program's one network manager: a TLS
+    // error fails the test, and the reply is read up to the channel's limit.
+    CanalWeb &canal = p_.canal(QStringLiteral("Form2.WebBrowser1"));
+    RespuestaWeb r;
+    bool llego = false;
+    const auto c = connect(&canal, &CanalWeb::completo, this, [&](const RespuestaWeb &res) {
+        r = res;
+        llego = true;
+    });
+    // The channel's own limit only backs up the 15 ticks of Timer1.
+    canal.navegar(QUrl(UrlPruebaCuenta(p_.Direcciones.pvo, usuario, pass_pvo->text(), senal), QUrl::TolerantMode),
+                  16 * Timer1->interval() + 1000);
+    while (!llego) {
         ProgressBar1->setValue(qBound(0, p_.SegundosEspera, 15));
-        if (p_.SegundosEspera >= 15)
+        if (p_.SegundosEspera >= 15 || p_.terminado())
             break;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    disconnect(c);
 
-    const bool sinEstado = !r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const bool vencido = !r->isFinished() || (sinEstado && (r->error() == QNetworkReply::OperationCanceledError ||
-                                                            r->error() == QNetworkReply::TimeoutError));
-    if (vencido) {
-        disconnect(r, nullptr, this, nullptr);
-        r->abort();
+    if (!llego || r.vencida) {
+        canal.detener(); // a reply coming later is never read
         p_.SegundosEspera = 0;
         ProgressBar1->setValue(0);
         colorTexto(Label3, QColor(255, 0, 0));
         Label3->setText(QStringLiteral("No parace haber conexión con internet!"));
-    } else if (r->error() != QNetworkReply::NoError && sinEstado) {
-        const QString error = r->errorString();
-        Label3->setText(error);
-        mensaje(p_.dialogos(), error);
+    } else if (!r.llego) { // refused, TLS, cut short, too long
+        Label3->setText(r.descripcion);
+        mensaje(p_.dialogos(), r.descripcion);
     } else {
-        Label3->setText(TextoDeRespuesta(r->readAll(), r->rawHeader("Content-Type")));
+        Label3->setText(TextoDeRespuesta(r.cuerpo, r.tipo));
         p_.SegundosEspera = 0;
     }
-    r->deleteLater();
     Command4->setEnabled(true);
     Timer1->stop();
 }

@@ -10,7 +10,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -60,8 +59,6 @@ public:
     QTimer *Timer1;
     // The push-to-talk port; null while none is open.
     std::unique_ptr<SerialLine> MSComm1;
-    // Base address of the account test ("Probar"); the service's built-in address.
-    QString UrlPrueba;
 
     // Event handling, also called as ordinary methods.
     void Command1_Click(); // "Guardar"
@@ -91,7 +88,6 @@ private:
     void MMControl1_Done();
     void MMControl1_StatusUpdate(qint64 posicion);
     Programa &p_;
-    QNetworkAccessManager *red_;
     bool reproduciendo_ = false; // the test playback is this window's
     QString lineaPrueba_;        // line keyed by "Prueba de PTT", empty when none
 };

@@ -1,8 +1,8 @@
 #include "ReglasAjustes.h"
 
-#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
-#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace {
@@ -51,6 +51,147 @@ QString UrlPruebaCuenta(const QString &base, const QString &usuario, const QStri
            CodificarValorConsulta(senal);
 }
 
+namespace {
+// The named references of HTML 4 for Latin-1 (code points 160 to 255, in order) and a few more.
+const char *const kLatin1[] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+
+char32_t entidadNombrada(QStringView nombre) {
+    static const QHash<QString, char32_t> tabla = [] {
+        QHash<QString, char32_t> t;
+        for (int i = 0; i < 96; ++i)
+            t.insert(QString::fromLatin1(kLatin1[i]), char32_t(160 + i));
+        const std::pair<const char *, char32_t> otras[] = {
+            {"amp", '&'},       {"lt", '<'},        {"gt", '>'},        {"quot", '"'},      {"apos", '\''},
+            {"euro", 0x20AC},   {"ndash", 0x2013},  {"mdash", 0x2014},  {"lsquo", 0x2018},  {"rsquo", 0x2019},
+            {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"bull", 0x2022},   {"hellip", 0x2026}, {"trade", 0x2122}};
+        for (const auto &[n, c] : otras)
+            t.insert(QString::fromLatin1(n), c);
+        return t;
+    }();
+    return tabla.value(nombre.toString(), 0);
+}
+
+bool blanco(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool esBloque(const QString &n) {
+    static const QSet<QString> bloques = {
+        "address", "article", "aside", "blockquote", "center", "dd", "div", "dl", "dt", "fieldset", "figure", "footer",
+        "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav", "ol", "p", "pre", "section",
+        "table", "td", "th", "tr", "ul"};
+    return bloques.contains(n);
+}
+
+// The text of an HTML fragment in one pass: tags dropped, the contents of script, style and
+// title left out (to the end when never closed), comments left out, blanks collapsed outside
+// <pre>, a line break for <br> and around blocks, references decoded.
+QString TextoDeHtml(QStringView h) {
+    QString out;
+    out.reserve(h.size());
+    const qsizetype n = h.size();
+    bool espacio = false; // blanks seen since the last character
+    int pre = 0;
+    auto cortarBlancos = [&] {
+        while (!out.isEmpty() && out.back() == ' ')
+            out.chop(1);
+    };
+    auto salto = [&](bool siempre) {
+        cortarBlancos();
+        if (siempre || (!out.isEmpty() && out.back() != '\n'))
+            out += '\n';
+        espacio = false;
+    };
+    auto poner = [&](QStringView t) {
+        if (espacio && !out.isEmpty() && out.back() != '\n')
+            out += ' ';
+        espacio = false;
+        out += t;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = h[i];
+        if (c == '<') {
+            if (h.mid(i, 4) == u"<!--") {
+                const qsizetype f = h.indexOf(u"-->", i + 4);
+                i = f < 0 ? n : f + 3;
+                continue;
+            }
+            qsizetype k = i + 1;
+            const bool cierre = k < n && h[k] == '/';
+            if (cierre)
+                ++k;
+            if (k < n && (h[k].isLetter() || (!cierre && (h[k] == '!' || h[k] == '?')))) {
+                const qsizetype inicio = k;
+                while (k < n && (h[k].isLetterOrNumber()))
+                    ++k;
+                const QString nombre = h.mid(inicio, k - inicio).toString().toLower();
+                const qsizetype f = h.indexOf(u'>', k);
+                if (f < 0)
+                    break; // a tag never closed: the rest is not text
+                i = f + 1;
+                if (!cierre && (nombre == u"script" || nombre == u"style" || nombre == u"title")) {
+                    const qsizetype j = h.indexOf(QString(QStringLiteral("</") + nombre), i, Qt::CaseInsensitive);
+                    const qsizetype g = j < 0 ? -1 : h.indexOf(u'>', j);
+                    i = g < 0 ? n : g + 1;
+                    continue;
+                }
+                if (nombre == u"br") {
+                    salto(true);
+                } else if (esBloque(nombre)) {
+                    salto(false);
+                    if (nombre == u"pre")
+                        pre = cierre ? qMax(0, pre - 1) : pre + 1;
+                }
+                continue;
+            }
+        } else if (c == '&') {
+            const qsizetype f = h.indexOf(u';', i + 1);
+            if (f > i + 1 && f - i <= 12) {
+                const QStringView ref = h.mid(i + 1, f - i - 1);
+                char32_t cp = 0;
+                if (ref.front() == '#') {
+                    bool ok = false;
+                    const uint v = (ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X')) ? ref.mid(2).toUInt(&ok, 16)
+                                                                                         : ref.mid(1).toUInt(&ok, 10);
+                    if (ok && v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF))
+                        cp = v;
+                } else {
+                    cp = entidadNombrada(ref);
+                }
+                if (cp != 0) {
+                    const QString t = cp == 0xA0 ? QStringLiteral(" ") : QString::fromUcs4(&cp, 1);
+                    poner(t);
+                    i = f + 1;
+                    continue;
+                }
+            }
+        } else if (blanco(c)) {
+            if (pre > 0) {
+                if (c == '\n')
+                    out += '\n';
+                else if (c != '\r')
+                    out += c;
+            } else {
+                espacio = true;
+            }
+            ++i;
+            continue;
+        }
+        poner(h.mid(i, 1));
+        ++i;
+    }
+    return out.trimmed();
+}
+} // namespace
+
 QString TextoDeRespuesta(const QByteArray &cuerpo, const QByteArray &tipo) {
     QString texto;
     const QByteArray t = tipo.toLower();
@@ -71,15 +212,14 @@ QString TextoDeRespuesta(const QByteArray &cuerpo, const QByteArray &tipo) {
     const bool html = t.contains("html") || (t.isEmpty() && texto.trimmed().startsWith('<'));
     if (!html)
         return texto;
-    static const QRegularExpression rxCuerpo(QStringLiteral("<body[^>]*>(.*)</body>"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = rxCuerpo.match(texto);
-    if (m.hasMatch())
-        texto = m.captured(1);
-    static const QRegularExpression rxCodigo(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::DotMatchesEverythingOption);
-    texto.remove(rxCodigo);
-    return QTextDocumentFragment::fromHtml(texto).toPlainText().trimmed();
+    // The body when the page has one: from its opening tag to the last closing one.
+    QStringView vista(texto);
+    const qsizetype abre = texto.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    if (abre >= 0) {
+        const qsizetype finAbre = texto.indexOf(QLatin1Char('>'), abre);
+        const qsizetype cierra = texto.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
+        if (finAbre >= 0 && cierra > finAbre)
+            vista = vista.mid(finAbre + 1, cierra - finAbre - 1);
+    }
+    return TextoDeHtml(vista);
 }

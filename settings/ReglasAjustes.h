@@ -23,6 +23,6 @@ bool LargoGridValido(const QString &texto);
 QString CodificarValorConsulta(const QString &valor);
 // The account test's request: base + "/php/corvalen_c2.php?user=...&pass=...&micall=...".
 QString UrlPruebaCuenta(const QString &base, const QString &usuario, const QString &clave, const QString &senal);
-// The text of a reply page: the body of an HTML page as text (a reply of no stated type that
-// starts with "<" counts as HTML), any other reply as it is.
+// The text of a reply page: the body of an HTML page as plain text (a reply of no stated type
+// that starts with "<" counts as HTML), any other reply as it is. Linear in the reply's length.
 QString TextoDeRespuesta(const QByteArray &cuerpo, const QByteArray &tipo);

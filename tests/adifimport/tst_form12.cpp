@@ -458,7 +458,7 @@ void TstForm12::falloAlPrepararDejaVacia() {
     t.dialogos().files << archivo(t, archivoTipico());
     const auto r = importar(t, f, [&](Form12 &w) {
         w.Command1->click();
-        QCOMPARE(t.dialogos().lastText(), QString("disco lleno"));
+        QCOMPARE(t.dialogos().lastText(), QString("Error en la base de datos!\r\ndisco lleno"));
         QVERIFY(tabla3(t).isEmpty());
         QVERIFY(!w.Command3->isEnabled() && w.Command1->isEnabled());
         QVERIFY(!t->ImportandoADIF);

@@ -618,6 +618,38 @@ private slots:
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1").first().first().toInt(), 0);
     }
 
+    // A members reply longer than its line can be, or cut short, ends as no reply does: the
+    // message, nothing added.
+    void miembrosLargaOCortada_data() {
+        QTest::addColumn<qint64>("tamano");
+        QTest::addColumn<qint64>("declarado");
+        QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1);
+        QTest::newRow("cortada") << qint64(0) << qint64(400);
+    }
+    void miembrosLargaOCortada() {
+        QFETCH(qint64, tamano);
+        QFETCH(qint64, declarado);
+        ProgramaDePrueba t;
+        TestHttpServer s;
+        QVERIFY(s.listen());
+        s.on("/php/corvalen55.php", [&](const TestHttpServer::Request &) {
+            TestHttpServer::Response r;
+            r.body = "X nomo:Y ultimar:Z ";
+            r.contentType = "text/plain";
+            r.streamBytes = tamano;
+            r.declaredLength = declarado;
+            return r;
+        });
+        t->Direcciones.pvoMiembros = s.baseUrl();
+        Form14 &v = t->form14();
+        v.Command1_Click();
+        QCOMPARE(s.requests.size(), 1);
+        QCOMPARE(t.dialogos().texts(), QStringList({"No parace haber conexión con internet!"}));
+        QCOMPARE(v.List3->count(), 0);
+        QVERIFY(!t->form2().Timer1->isActive());
+        QCOMPARE(t->SegundosEspera, 0);
+    }
+
     // A members page that never answers: the wait ends after 15 ticks of the settings window's
     // timer, whatever that timer was doing before, with the message; a late reply adds nothing.
     void miembrosSinRespuesta_data() {
@@ -658,7 +690,14 @@ private slots:
     }
 
     // A close asked while the members query waits ends the wait, then the window closes.
+    // Closed during the first yield (0 ms) or while waiting for the reply.
+    void cerrarDuranteMiembros_data() {
+        QTest::addColumn<int>("demora");
+        QTest::newRow("primera cesion") << 0;
+        QTest::newRow("esperando") << 50;
+    }
     void cerrarDuranteMiembros() {
+        QFETCH(int, demora);
         ProgramaDePrueba t;
         QVERIFY(arrancarConLog(t));
         TestHttpServer s;
@@ -672,7 +711,7 @@ private slots:
         t->form2().Timer1->setInterval(1000);
         bool cerrada = false;
         const CorridaModal r = conPremio(t, [&] {
-            QTimer::singleShot(50, [&] { t->form14().close(); });
+            QTimer::singleShot(demora, [&] { t->form14().close(); });
             t->form14().Command1_Click();
             cerrada = true;
         });

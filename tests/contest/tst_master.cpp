@@ -6,6 +6,7 @@
 #include "contest/MasterCheck.h"
 #include "mainwindow/Arranque.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QtTest>
@@ -73,6 +74,48 @@ private slots:
         QVERIFY(f.Label20->isHidden());
         QCOMPARE(servidor.requests.size(), 1);
         QCOMPARE(servidor.requests[0].method, QByteArray("GET"));
+    }
+
+    // A list longer than a list can be, or cut short, changes nothing and says why; a long real
+    // list still passes.
+    void largaOCortada_data() {
+        QTest::addColumn<qint64>("tamano");
+        QTest::addColumn<qint64>("declarado");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1)
+                               << "No se pudo descargar la lista Master check: Respuesta demasiado larga.";
+        QTest::newRow("cortada") << qint64(0) << qint64(500)
+                                 << QString::fromUtf8("No se pudo descargar la lista Master check: El servidor cerró la conexión.");
+        QTest::newRow("1 MB") << 1024LL * 1024 << qint64(-1) << "";
+    }
+    void largaOCortada() {
+        QFETCH(qint64, tamano);
+        QFETCH(qint64, declarado);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t;
+        TestHttpServer servidor;
+        QVERIFY(servidor.listen());
+        servidor.on("/assets/pellmar/master.txt", [&](const TestHttpServer::Request &) {
+            TestHttpServer::Response r;
+            r.body = "#03/05/2023\nW1AW\n";
+            r.streamBytes = tamano;
+            r.declaredLength = declarado;
+            return r;
+        });
+        t->UrlSitio = servidor.baseUrl();
+        t.escribir("master.txt", "#02/05/2023\r\nLU1ABC\r\n");
+        QVERIFY(CargarListaMaster(t.p()));
+        ActualizarMaster(t.p(), false, 20000);
+        if (mensaje.isEmpty()) {
+            QCOMPARE(t.dialogos().shown.size(), 1);
+            QVERIFY(t->ListaMaster.contains("W1AW"));
+            QVERIFY(t.leer("master.txt").size() > tamano);
+            return;
+        }
+        QCOMPARE(t.dialogos().texts(), QStringList{mensaje});
+        QCOMPARE(t.leer("master.txt"), QByteArray("#02/05/2023\r\nLU1ABC\r\n"));
+        QVERIFY(!QFile::exists(t.ruta("webomc.txt")));
+        QCOMPARE(t->ListaMaster, QStringList{"LU1ABC"});
     }
 
     // Without a local list the web one is always taken.

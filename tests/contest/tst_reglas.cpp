@@ -104,6 +104,18 @@ private slots:
         QCOMPARE(f.QSOIdentico(otro), identico);
     }
 
+    // A check that cannot be made refuses the QSO, with the reason, and never lets it through.
+    void qsoIdenticoFallido() {
+        ProgramaDePrueba t;
+        Form4 &f = t->form4();
+        f.Label2->setText("ARRL");
+        f.Fecha->setText("01/01/2026");
+        t->base().ejecutar("ALTER TABLE Tabla2 RENAME TO Otra");
+        QVERIFY(f.QSOIdentico(valores("W1AW", "20m", "CW", "MA", "NH", "20260101", "1200", "ARRL")));
+        QCOMPARE(t.dialogos().texts().size(), 1);
+        QVERIFY2(t.dialogos().lastText().contains("no such table: Tabla2"), qPrintable(t.dialogos().lastText()));
+    }
+
     void ultimoModoBanda() {
         ProgramaDePrueba t;
         Form4 &f = t->form4();

@@ -1,5 +1,6 @@
 // Transfer of a contest into the main log and its deletion, from the contest window's menu.
 #include "AbrirConcurso.h"
+#include "CerrojoEscritura.h"
 #include "contest/ListaConcurso.h"
 #include "mainwindow/Form1.h"
 
@@ -132,6 +133,45 @@ private slots:
         QCOMPARE(textos.size(), 2);
         QVERIFY(textos[1].contains("sin espacio"));
         QVERIFY(!textos.join('|').contains("Transferencia:"));
+    }
+
+    // Another program holds the base's write lock when the transfer starts and lets it go within
+    // the busy time-out: the transfer waits for it, as a single store does, and copies.
+    void transferenciaBajoCerrojo() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        contestConQSOs(t);
+        QStringList textos;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            CerrojoEscritura cerrojo(t.ruta("base0.mdb"));
+            QVERIFY(cerrojo.tomado());
+            t.dialogos().answers = {MsgResult::Yes};
+            cerrojo.soltarTras(std::chrono::milliseconds(300));
+            f.tbp_Click();
+            textos = t.dialogos().texts();
+        });
+        QCOMPARE(textos.value(1), QStringLiteral("Transferencia:\r\nCopiados: 3\r\nDuplicados: 1"));
+        QCOMPARE(principal(t).size(), 3);
+    }
+
+    // The engine's failure reaches the operator as a Spanish sentence first, then its own text.
+    void transferenciaSobreBaseDeSoloLectura() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        contestConQSOs(t);
+        t->base().cerrar();
+        marcarBaseSoloLectura(t.ruta("base0.mdb"));
+        QStringList textos;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp_Click();
+            textos = t.dialogos().texts();
+        });
+        QCOMPARE(textos.size(), 2);
+        QVERIFY2(textos[1].endsWith(QString::fromUtf8("La base de datos es de sólo lectura!\r\n"
+                                                      "attempt to write a readonly database")),
+                 qPrintable(textos[1]));
+        QVERIFY(principal(t).isEmpty());
     }
 
     // The deletion removes the contest, header included, and unloads the window.

@@ -252,6 +252,36 @@ private slots:
                  (QStringList{"base0.mdb", "datos.cbr"}));
     }
 
+    // datos.cbr cannot be written (here a folder takes its name; a full disk of the program folder
+    // does the same) while the chosen target can: the log is written, and a warning says why
+    // the header fields were not remembered.
+    void datosCbrNoEscribible() {
+        ProgramaDePrueba t;
+        concursoDeTres(t);
+        const QString destino = t.ruta("salida.log");
+        t.dialogos().files = {destino};
+        t.dialogos().answers = {MsgResult::No}; // "Desea verlo?"
+        const auto r = exportar(t, [&](Form9 &f) {
+            QVERIFY(QDir(t.carpeta()).mkdir("datos.cbr"));
+            completar(f);
+            f.Command1->click();
+        });
+        QVERIFY(r.corrio);
+        QVERIFY2(!r.abiertaTrasPaso, "the dialog hides after the save");
+        QCOMPARE(t.leer("salida.log"), concursos::fixture("cabrillo_esperado.log"));
+        const auto &shown = t.dialogos().shown;
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.at(0).kind, QString("save"));
+        QVERIFY2(shown.at(1).text.startsWith(QString::fromUtf8(
+                     "No se pudo guardar datos.cbr: el nombre, el domicilio y el correo electrónico no quedan "
+                     "recordados para la próxima vez.\r\n")),
+                 qPrintable(shown.at(1).text));
+        QVERIFY(shown.at(1).text.size() > shown.at(1).text.indexOf("\r\n") + 2); // the reason follows
+        QCOMPARE(shown.at(1).style, MsgStyle::Exclamation);
+        QCOMPARE(shown.at(2).text, destino + "\r\nGuardado!\r\n\r\nDesea verlo?");
+        QVERIFY(QFileInfo(t.ruta("datos.cbr")).isDir());
+    }
+
     void sinQSOsYOtraSenal() {
         ProgramaDePrueba t;
         concursos::crear(t, kConcurso, "Fija");

@@ -1,5 +1,6 @@
 // The FT4/FT8 Cabrillo import into the open contest, from the contest window's menu.
 #include "AbrirConcurso.h"
+#include "CerrojoEscritura.h"
 #include "ComprobadorCabrillo.h"
 #include "contestadmin/ExportarConcurso.h"
 #include "contestadmin/Form9.h"
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 
 namespace {
 const QByteArray kArchivo = "START-OF-LOG: 3.0\n"
@@ -25,12 +27,21 @@ struct Importacion {
     QString label9;
 };
 
-Importacion importar(ProgramaDePrueba &t, const QByteArray &bytes, const QString &nombre = "ft8.log") {
+// With bajoCerrojo, another connection holds the base's write lock when the import starts and
+// lets it go a moment later, well within the busy time-out.
+Importacion importar(ProgramaDePrueba &t, const QByteArray &bytes, const QString &nombre = "ft8.log",
+                     bool bajoCerrojo = false) {
     t.escribir(nombre, bytes);
     Importacion r;
     concurso::abrir(t, "C", [&](Form4 &f) {
         t.dialogos().clear();
         t.dialogos().files = {t.ruta(nombre)};
+        std::optional<CerrojoEscritura> cerrojo;
+        if (bajoCerrojo) {
+            cerrojo.emplace(t.ruta("base0.mdb"));
+            QVERIFY(cerrojo->tomado());
+            cerrojo->soltarTras(std::chrono::milliseconds(300));
+        }
         f.IMP_C_FT8->trigger();
         for (const auto &s : t.dialogos().shown)
             if (s.kind == "message")
@@ -51,16 +62,20 @@ class TstImportar : public QObject {
 private slots:
     void lineasDeVariasFormas_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("LF") << kArchivo;
+        QTest::addColumn<bool>("bajoCerrojo");
+        QTest::newRow("LF") << kArchivo << false;
         QByteArray crlf = kArchivo;
         crlf.replace("\n", "\r\n");
-        QTest::newRow("CR LF") << crlf;
+        QTest::newRow("CR LF") << crlf << false;
+        // Another program's write lock, let go within the busy time-out: the import waits for it.
+        QTest::newRow("bajo cerrojo de otro programa") << kArchivo << true;
     }
     void lineasDeVariasFormas() {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, bajoCerrojo);
         ProgramaDePrueba t;
         concurso::fila(t, "C", "Incremental");
-        const auto r = importar(t, bytes);
+        const auto r = importar(t, bytes, "ft8.log", bajoCerrojo);
         QCOMPARE(r.mensajes, QStringList{});
         QCOMPARE(r.label9, QString("4 QSOs"));
         const auto filas = qsos(t);

@@ -1,4 +1,5 @@
 // The log database: schema and upgrade, QSO writes and duplicate checks, read back from the file.
+#include "CerrojoEscritura.h"
 #include "ProgramaDePrueba.h"
 #include "logstore/Duplicados.h"
 #include "logstore/EscriturasQSO.h"
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 DatosQSO qso(const QString &estacion, const QString &fecha = "14/12/2026", const QString &hora = "10:00:00",
@@ -133,6 +136,63 @@ private slots:
         marcarBaseSoloLectura(t.ruta("base0.mdb"));
         QVERIFY_THROWS_EXCEPTION(ErrorBase, GuardarQSO(t.p(), qso("LU2ABC")));
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 1);
+    }
+
+    // An engine failure reads as a Spanish sentence of what it means, then the engine's own text.
+    void textoDeErrores_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("frase");
+        QTest::addColumn<QString>("motor");
+        QTest::newRow("bloqueada") << "bloqueada" << "La base de datos está bloqueada por otro programa!"
+                                   << "database is locked";
+        QTest::newRow("llena") << "llena" << "El disco está lleno!" << "database or disk is full";
+        QTest::newRow("solo lectura") << "solo lectura" << "La base de datos es de sólo lectura!"
+                                      << "attempt to write a readonly database";
+        QTest::newRow("dañada") << "dañada" << "La base de datos está dañada!" << "malformed";
+        QTest::newRow("otro error") << "otro" << "Error en la base de datos!" << "no such table: Tabla9";
+    }
+    void textoDeErrores() {
+        QFETCH(QString, caso);
+        QFETCH(QString, frase);
+        QFETCH(QString, motor);
+        ProgramaDePrueba t;
+        t.p().NombreLogActual = "Base";
+        for (int i = 0; i < 20; ++i)
+            GuardarQSO(t.p(), qso(QStringLiteral("LU%1ABC").arg(i)));
+        std::optional<CerrojoEscritura> cerrojo;
+        QString sql = "INSERT INTO Tabla1 (Estacion, \"Nombre Log\", Obs) VALUES ('X', 'Base', ?)";
+        QVariantList valores{QString(3000, 'x')};
+        if (caso == "bloqueada") {
+            cerrojo.emplace(t.ruta("base0.mdb")); // held until the end of the test, past the time-out
+            QVERIFY(cerrojo->tomado());
+        } else if (caso == "llena") {
+            const QString paginas = t.filas("PRAGMA page_count")[0][0].toString();
+            t->base().ejecutar("PRAGMA max_page_count=" + paginas);
+        } else if (caso == "solo lectura") {
+            t->base().cerrar();
+            marcarBaseSoloLectura(t.ruta("base0.mdb"));
+        } else if (caso == "dañada") {
+            // Every page of Tabla1's tree but the first is overwritten with noise.
+            t->base().cerrar();
+            const int raiz = t.filas("SELECT rootpage FROM sqlite_master WHERE name='Tabla1'")[0][0].toInt();
+            const int pagina = t.filas("PRAGMA page_size")[0][0].toInt();
+            QFile f(t.ruta("base0.mdb"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(raiz - 1) * pagina));
+            f.write(QByteArray(pagina, '\x5a'));
+            f.close();
+            sql = "SELECT count(*) FROM Tabla1 WHERE Obs<>?";
+        } else {
+            sql = "SELECT * FROM Tabla9 WHERE Obs<>?";
+        }
+        try {
+            for (int i = 0; i < 200; ++i) // the full case takes a few rows to fill its pages
+                t->base().ejecutar(sql, valores);
+            QFAIL("no error");
+        } catch (const ErrorBase &e) {
+            QVERIFY2(e.texto.startsWith(frase + "\r\n"), qPrintable(e.texto));
+            QVERIFY2(e.texto.contains(motor), qPrintable(e.texto));
+        }
     }
 
     // A QSO is never stored without a log name: no list, search or count would ever show it.

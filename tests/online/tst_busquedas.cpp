@@ -79,6 +79,8 @@ private slots:
     void pvo();
     void copiarYEsc();
     void pvoDesdeEditorYCompuerta();
+    void respuestasLargas_data();
+    void respuestasLargas();
 };
 
 void TstBusquedas::qrz_data() {
@@ -396,6 +398,43 @@ void TstBusquedas::pvoDesdeEditorYCompuerta() {
     const Vista w = buscar(t, [&] { f.Command14_Click(); });
     QVERIFY(!t->BusquedaDesdeEditor);
     QCOMPARE(w.ancho, 8000);
+}
+
+void TstBusquedas::respuestasLargas_data() {
+    QTest::addColumn<QByteArray>("largo"); // the path that answers 50 MB
+    QTest::newRow("QRZ login") << QByteArray("/xml/");
+    QTest::newRow("QRZ record") << QByteArray("/xml/current/");
+    QTest::newRow("service lookup") << QByteArray("/php/corvalen_pvo.php");
+}
+
+// A 50 MB reply to a lookup (one huge value) is read no further than a lookup reads: the lookup
+// fails as without a connection, and no window shows any of it.
+void TstBusquedas::respuestasLargas() {
+    QFETCH(QByteArray, largo);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    for (const QByteArray &ruta : {QByteArray("/xml/"), QByteArray("/xml/current/"), QByteArray("/php/corvalen_pvo.php")})
+        s.on(ruta, [ruta, largo](const TestHttpServer::Request &) {
+            if (ruta != largo)
+                return servicio::respuesta(ruta == "/xml/" ? kLogin : kRegistro);
+            auto r = servicio::respuesta("<?xml version=\"1.0\"?><QRZDatabase><Callsign><call>LU1ABC</call><name>");
+            r.body += QByteArray(1000, 'x');
+            r.streamBytes = 50LL * 1024 * 1024;
+            return r;
+        });
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    t->Esperas.busquedaMs = 60000; // the reply's length, not the wait, ends it
+    t->form2().Text5->setText("u");
+    t->form2().Text6->setText("c");
+    f.Corresponsal->setText("LU1ABC");
+    const Vista v = buscar(t, [&] {
+        largo == "/php/corvalen_pvo.php" ? f.Command14_Click() : f.Command13_Click();
+        servicio::esperar([&] { return !t.dialogos().shown.isEmpty(); });
+    });
+    QVERIFY(!v.mostrada);
+    QCOMPARE(t.dialogos().texts(), QStringList({QString::fromUtf8("No parece haber conexión de internet!")}));
+    QCOMPARE(consulta::ruta(s.requests.last()), largo);
 }
 
 QTEST_MAIN(TstBusquedas)

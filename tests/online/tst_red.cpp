@@ -6,6 +6,9 @@
 #include "TestHttpServer.h"
 #include "online/Consultas.h"
 #include "online/Red.h"
+#include "settings/ReglasAjustes.h"
+
+#include <QNetworkReply>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,6 +28,11 @@ private slots:
     void nuevoPedidoAbortaElAnterior();
     void vencimientoYFallas_data();
     void vencimientoYFallas();
+    void respuestasLargasYCortadas_data();
+    void respuestasLargasYCortadas();
+    void textoDeRespuesta_data();
+    void textoDeRespuesta();
+    void ajusteDeLineas();
 };
 
 void TstRed::codificarURL_data() {
@@ -213,6 +221,109 @@ void TstRed::vencimientoYFallas() {
     } else {
         QVERIFY(r.vencida && !r.llego);
     }
+}
+
+void TstRed::respuestasLargasYCortadas_data() {
+    QTest::addColumn<qint64>("tamano");
+    QTest::addColumn<qint64>("declarado"); // -1: the body's size
+    QTest::addColumn<bool>("sinLargo");
+    QTest::addColumn<qint64>("limite");
+    QTest::addColumn<QString>("fin"); // "entera", "larga", "cortada"
+    const qint64 mb50 = 50LL * 1024 * 1024;
+    QTest::newRow("50 MB declared") << mb50 << qint64(-1) << false << kLimiteRespuesta << "larga";
+    QTest::newRow("50 MB, no length") << mb50 << qint64(-1) << true << kLimiteRespuesta << "larga";
+    QTest::newRow("declared small, body long") << mb50 << qint64(100) << false << kLimiteRespuesta << "entera";
+    QTest::newRow("exactly the limit") << kLimiteRespuesta << qint64(-1) << true << kLimiteRespuesta << "entera";
+    QTest::newRow("one byte past") << kLimiteRespuesta + 1 << qint64(-1) << true << kLimiteRespuesta << "larga";
+    QTest::newRow("channel limit of its own") << qint64(1000) << qint64(-1) << true << qint64(999) << "larga";
+    QTest::newRow("cut short") << qint64(20) << qint64(5000) << false << kLimiteRespuesta << "cortada";
+}
+
+// A reply past the channel's limit stops the transfer and fails, its body not kept; a reply
+// whose connection closes before its declared length is a failure too, though a status came.
+void TstRed::respuestasLargasYCortadas() {
+    QFETCH(qint64, tamano);
+    QFETCH(qint64, declarado);
+    QFETCH(bool, sinLargo);
+    QFETCH(qint64, limite);
+    QFETCH(QString, fin);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([&](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "Guardado duplicado!Y ";
+        r.streamBytes = tamano;
+        r.declaredLength = declarado;
+        r.omitLength = sinLargo;
+        return r;
+    });
+    ProgramaDePrueba t(false);
+    CanalWeb &c = t->canal("x");
+    QCOMPARE(c.limite(), kLimiteRespuesta);
+    c.ponerLimite(limite);
+    const RespuestaWeb r = c.pedirYEsperar(QUrl(s.baseUrl() + "/p"), 20000);
+    QVERIFY(!r.vencida);
+    if (fin == "entera") {
+        QVERIFY2(r.exito(), qPrintable(r.descripcion));
+        QCOMPARE(r.cuerpo.size(), qMin(tamano, declarado >= 0 ? declarado : tamano));
+        return;
+    }
+    QVERIFY(!r.llego);
+    QVERIFY(!r.exito());
+    QVERIFY(!r.sinConexion());
+    QVERIFY(r.cuerpo.isEmpty());
+    QCOMPARE(r.estado, 200);
+    if (fin == "larga") {
+        QVERIFY(r.excedida);
+        QCOMPARE(r.numero, kErrorRespuestaLarga);
+        QCOMPARE(r.descripcion, QStringLiteral("Respuesta demasiado larga"));
+    } else {
+        QVERIFY(!r.excedida);
+        QCOMPARE(r.numero, int(QNetworkReply::RemoteHostClosedError));
+        QCOMPARE(r.descripcion, DescripcionError(QNetworkReply::RemoteHostClosedError));
+    }
+}
+
+void TstRed::textoDeRespuesta_data() {
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QByteArray>("tipo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("plain text as it is") << QByteArray("a  <b>x</b>\r\n") << QByteArray("text/plain")
+                                         << "a  <b>x</b>\r\n";
+    QTest::newRow("body only") << QByteArray("<html><head><title>T</title></head><BODY class=x>Hola</body></html>")
+                               << QByteArray("text/html") << "Hola";
+    QTest::newRow("blanks collapse") << QByteArray("<p>  a \r\n  b\t</p>") << QByteArray("text/html") << "a b";
+    QTest::newRow("blocks and breaks") << QByteArray("<div>a</div><div>b<br>c<br><br>d</div><p>e</p>x")
+                                       << QByteArray("text/html") << "a\nb\nc\n\nd\ne\nx";
+    QTest::newRow("references") << QByteArray("v&aacute;lido &amp; &lt;b&gt; &#241;&#xF1; &nbsp;x &bogus; &")
+                                << QByteArray("text/html") << QString::fromUtf8("válido & <b> ññ  x &bogus; &");
+    QTest::newRow("script and style left out")
+        << QByteArray("a<script>if (x<y) alert(1)</SCRIPT>b<style>p{}</style>c<!-- <b>no</b> -->d")
+        << QByteArray("text/html") << "abcd";
+    QTest::newRow("unclosed script") << QByteArray("antes<script>" + QByteArray(1000, 'x')) << QByteArray("text/html")
+                                     << "antes";
+    QTest::newRow("unclosed comment") << QByteArray("antes<!-- nada") << QByteArray("text/html") << "antes";
+    QTest::newRow("unclosed tag") << QByteArray("antes<b class='x") << QByteArray("text/html") << "antes";
+    QTest::newRow("a lone angle") << QByteArray("1 < 2 y 3 <4") << QByteArray("text/html") << "1 < 2 y 3 <4";
+    QTest::newRow("pre keeps blanks") << QByteArray("<pre>a  b\r\n c</pre>") << QByteArray("text/html")
+                                      << "a  b\n c";
+    QTest::newRow("no type, starts with a tag") << QByteArray("<b>OK!</b>") << QByteArray() << "OK!";
+    QTest::newRow("latin1 page") << QByteArray("<p>Contrase\xf1" "a</p>") << QByteArray("text/html; charset=iso-8859-1")
+                                 << QString::fromUtf8("Contraseña");
+}
+
+void TstRed::textoDeRespuesta() {
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QByteArray, tipo);
+    QFETCH(QString, texto);
+    QCOMPARE(TextoDeRespuesta(cuerpo, tipo), texto);
+}
+
+// A run without blanks past 256 characters wraps anywhere; words wrap at their ends.
+void TstRed::ajusteDeLineas() {
+    QCOMPARE(AjusteDeLineas("LU1ABC\r\nJuan " + QString(256, 'x') + " y"), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(AjusteDeLineas("LU1ABC\r\nJuan " + QString(257, 'x')), QTextOption::WrapAnywhere);
+    QCOMPARE(AjusteDeLineas(QString(200, 'x') + "\n" + QString(200, 'x')), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 QTEST_MAIN(TstRed)

@@ -8,6 +8,8 @@
 #include <QListWidget>
 
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTreeWidget>
 
 namespace {
@@ -65,7 +67,6 @@ Form1 &iniciar(ProgramaDePrueba &t, TestHttpServer &s) {
     Form1 &f = servicio::arrancar(t, s, {"LogenUso=Diario"});
     t->form2().user_pvo->setText("lu9 abc&x");
     t->form2().pass_pvo->setText("p@ss;=&%");
-    t->form2().Timer1->setInterval(5);
     return f;
 }
 } // namespace
@@ -82,6 +83,10 @@ private slots:
     void logsSinCandidatos();
     void masDeMil();
     void vencimiento();
+    void respuestasFallidas_data();
+    void respuestasFallidas();
+    void sinConexion_data();
+    void sinConexion();
     void detenidaConEsc();
     void falloDeBase();
 };
@@ -294,6 +299,7 @@ void TstSubidaLog::vencimiento() {
     ProgramaDePrueba t;
     fixture(t);
     Form1 &f = iniciar(t, s);
+    t->form2().Timer1->setInterval(5);
     f.ListView2->clear();
     t.dialogos().answers = {MsgResult::Yes};
     f.suych_Click();
@@ -307,6 +313,93 @@ void TstSubidaLog::vencimiento() {
     QTest::qWait(500);
     QCOMPARE(estado(t, "LU4DDD/M"), QString(""));
     QCOMPARE(estado(t, "LU8LLL"), QString("1"));
+}
+
+void TstSubidaLog::respuestasFallidas_data() {
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<qint64>("declarado");
+    QTest::addColumn<qint64>("tamano");
+    QTest::addColumn<QString>("linea");
+    const QString cerro = QString::fromUtf8("2 El servidor cerró la conexión");
+    QTest::newRow("cut after Guardado") << QByteArray("a b c d e f Guardado") << qint64(4000) << qint64(0) << cerro;
+    QTest::newRow("cut after duplicado!Y") << QByteArray("a b c d e f duplicado!Y") << qint64(4000) << qint64(0)
+                                           << cerro;
+    QTest::newRow("50 MB") << QByteArray("a b c d e f duplicado!Y ") << qint64(-1) << 50LL * 1024 * 1024
+                           << "2 Respuesta demasiado larga";
+}
+
+// A reply whose connection closes before its declared length, or one longer than an answer can
+// be, is a failed request: listed with its reason, no state written, and the run goes on.
+void TstSubidaLog::respuestasFallidas() {
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(qint64, declarado);
+    QFETCH(qint64, tamano);
+    QFETCH(QString, linea);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    auto fallida = servicio::respuesta(cuerpo, 200, "text/html");
+    fallida.declaredLength = declarado;
+    fallida.streamBytes = tamano;
+    responder(s, {{"LU4DDD/M", fallida}});
+    ProgramaDePrueba t;
+    fixture(t);
+    Form1 &f = iniciar(t, s);
+    t.dialogos().answers = {MsgResult::Yes};
+    f.suych_Click();
+    QCOMPARE(t.dialogos().shown.size(), 1); // the question only
+    QCOMPARE(s.requests.size(), 9);
+    QCOMPARE(estado(t, "LU4DDD/M"), QString(""));
+    QCOMPARE(estado(t, "LU8LLL"), QString("1"));
+    QCOMPARE(estado(t, "LU5EEE"), QString("1"));
+    QCOMPARE(t->form13().List1->count(), 9);
+    QCOMPARE(t->form13().List1->item(1)->text(), linea);
+}
+
+void TstSubidaLog::sinConexion_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("refused") << "rechazada";
+    QTest::newRow("TLS failure") << "tls";
+}
+
+// With no connection the run says once that nothing reached the service and stops: no line,
+// no state.
+void TstSubidaLog::sinConexion() {
+    QFETCH(QString, caso);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    QTcpServer otro;
+    QVERIFY(otro.listen(QHostAddress::LocalHost, 0));
+    int conexiones = 0;
+    connect(&otro, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *c = otro.nextPendingConnection();
+        ++conexiones;
+        c->write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nGuardado");
+        c->disconnectFromHost();
+    });
+    const QString base = QStringLiteral("%1://127.0.0.1:%2").arg(caso == "tls" ? "https" : "http").arg(otro.serverPort());
+    if (caso == "rechazada")
+        otro.close();
+    ProgramaDePrueba t;
+    fixture(t);
+    Form1 &f = iniciar(t, s);
+    t->Direcciones.pvo = base;
+    t.dialogos().answers = {MsgResult::Yes};
+    f.suych_Click();
+    QCOMPARE(t.dialogos().shown.size(), 2);
+    const QString mensaje = t.dialogos().lastText();
+    QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Exclamation);
+    QVERIFY2(mensaje.startsWith(QString::fromUtf8("No se pudo conectar con PvO: ")), qPrintable(mensaje));
+    QVERIFY(mensaje.endsWith(QString::fromUtf8("\r\nNingún QSO llegó al servicio.")));
+    QCOMPARE(conexiones, caso == "tls" ? 1 : 0);
+    QCOMPARE(t->form13().List1->count(), 0);
+    QCOMPARE(estado(t, "LU8LLL"), QString(""));
+    QCOMPARE(estado(t, "LU4DDD/M"), QString(""));
+    QCOMPARE(estado(t, "LU5EEE"), QString("0"));
+    QCOMPARE(estado(t, "LU6FFF"), QString("1"));
+    QVERIFY(!f.Timer10->isActive());
+    QVERIFY(!t->form2().Timer1->isActive());
+    QVERIFY(!t->SubidaLogEnCurso);
+    QVERIFY(!mensaje.contains("p@ss"));
 }
 
 // Hiding the progress window stops the upload after the reply in flight; a second start while

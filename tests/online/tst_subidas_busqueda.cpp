@@ -113,6 +113,8 @@ private slots:
     void subidaPvO();
     void tresErroresYContrasena();
     void respuestaTardia();
+    void respuestasLargasYCortadas_data();
+    void respuestasLargasYCortadas();
     void preguntaDeLista_data();
     void preguntaDeLista();
     void limiteDeFilas();
@@ -337,6 +339,39 @@ void TstSubidasBusqueda::respuestaTardia() {
     QCOMPARE(f.ProgressBar1->value(), calls.size() - 2);
     QTest::qWait(300);
     QCOMPARE(textos(f.RichTextBox1), t2);
+}
+
+void TstSubidasBusqueda::respuestasLargasYCortadas_data() {
+    QTest::addColumn<bool>("eqsl");
+    QTest::newRow("online log service") << false;
+    QTest::newRow("eQSL") << true;
+}
+
+// A 50 MB one-line reply, and one cut short, are failed rows: neither shown nor counted, and the
+// upload goes on with the next row.
+void TstSubidasBusqueda::respuestasLargasYCortadas() {
+    QFETCH(bool, eqsl);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    ProgramaDePrueba t;
+    Form6 &f = abrir(t, s);
+    const int filas = f.modelo->filas();
+    int n = 0;
+    s.onAny([&](const TestHttpServer::Request &) {
+        auto r = servicio::respuesta("OK! Result: 1 ");
+        if (++n == 1)
+            r.streamBytes = 50LL * 1024 * 1024;
+        else if (n == 2)
+            r.declaredLength = 400;
+        return r;
+    });
+    eqsl ? f.Command8_Click() : f.Command6_Click();
+    QCOMPARE(s.requests.size(), filas);
+    const QStringList texto = textos(f.RichTextBox1);
+    QVERIFY(texto.contains(QString("QSOs   Cargados: %1").arg(filas - 2)));
+    QCOMPARE(f.ProgressBar1->value(), filas - 2);
+    QVERIFY(f.RichTextBox1->toPlainText().size() < 10000);
+    QVERIFY(f.Command6->isEnabled() && f.Command8->isEnabled());
 }
 
 void TstSubidasBusqueda::preguntaDeLista_data() {

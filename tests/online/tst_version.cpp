@@ -15,6 +15,8 @@ private slots:
     void verificar();
     void fallas_data();
     void fallas();
+    void largaOCortada_data();
+    void largaOCortada();
     void silenciosa();
     void ayuda();
     void presenciaYCierre();
@@ -101,6 +103,39 @@ void TstVersion::fallas() {
     QVERIFY(partes[1].toInt() != 0);
     if (caso == "404")
         QCOMPARE(partes[1], QString("404"));
+}
+
+void TstVersion::largaOCortada_data() {
+    QTest::addColumn<qint64>("tamano");
+    QTest::addColumn<qint64>("declarado");
+    QTest::addColumn<QString>("razon");
+    QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1) << "Respuesta demasiado larga";
+    QTest::newRow("cut short") << qint64(0) << qint64(500) << QString::fromUtf8("El servidor cerró la conexión");
+}
+
+// A version file longer than its lines can be, or cut short, fails the check with its reason;
+// webo.txt keeps what it held.
+void TstVersion::largaOCortada() {
+    QFETCH(qint64, tamano);
+    QFETCH(qint64, declarado);
+    QFETCH(QString, razon);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.on("/assets/pellmar/version.dat", [&](const TestHttpServer::Request &) {
+        auto r = servicio::respuesta("9.9.9\r\n", 200, "text/plain");
+        r.streamBytes = tamano;
+        r.declaredLength = declarado;
+        return r;
+    });
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    t->Esperas.versionMs = 20000;
+    t.escribir("webo.txt", "2.1.30\r\n");
+    f.ac_Click();
+    QCOMPARE(t.dialogos().shown.size(), 1);
+    QCOMPARE(t.dialogos().shown.first().style, MsgStyle::Critical);
+    QVERIFY2(t.dialogos().lastText().contains(razon), qPrintable(t.dialogos().lastText()));
+    QCOMPARE(t.leer("webo.txt"), QByteArray("2.1.30\r\n"));
 }
 
 // The dormant check tells only when out of date, and nothing on a failure.

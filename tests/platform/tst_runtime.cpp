@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 class TstRuntime : public QObject {
     Q_OBJECT
 private slots:
@@ -89,6 +92,11 @@ private slots:
         QTest::newRow("lineas, entra") << "lineas" << qint64(1000000) << qint64(8000) << true;
         QTest::newRow("bytes, corta") << "bytes" << qint64(4096) << qint64(70000) << false;
         QTest::newRow("bytes, entra justo") << "bytes" << qint64(5000) << qint64(5000) << true;
+        // The whole-base ADIF backup and the copy of the base write through their own files.
+        QTest::newRow("respaldo, corta en el ultimo bloque") << "respaldo" << qint64(3000) << qint64(8000) << false;
+        QTest::newRow("respaldo, entra") << "respaldo" << qint64(1000000) << qint64(8000) << true;
+        QTest::newRow("copia, corta") << "copia" << qint64(40000) << qint64(0) << false;
+        QTest::newRow("copia, entra") << "copia" << qint64(1000000) << qint64(0) << true;
     }
     void escrituraCorta() {
         QFETCH(QString, modo);
@@ -103,21 +111,29 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(viejo);
         }
+        const QString origen = QStringLiteral(SUPPLIED_DIR "/base0.mdb"); // what the copy copies
         QProcess escritor;
         escritor.start(QStringLiteral(ESCRITOR_LIMITADO),
-                       {QString::number(limite), ruta, QString::number(bytes), modo});
+                       {QString::number(limite), ruta, modo == "copia" ? origen : QString::number(bytes), modo});
         QVERIFY(escritor.waitForFinished(30000));
         QCOMPARE(escritor.exitStatus(), QProcess::NormalExit);
         QCOMPARE(escritor.exitCode(), completa ? 0 : 1);
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray ahora = f.readAll();
-        if (completa) {
+        if (modo == "copia" && completa) {
+            QFile o(origen);
+            QVERIFY(o.open(QIODevice::ReadOnly));
+            QCOMPARE(ahora, o.readAll());
+        } else if (completa) {
             QVERIFY(ahora.size() >= bytes);
-            QVERIFY(ahora.endsWith(modo == "lineas" ? QByteArray("\r\n") : QByteArray("b")));
+            const QByteArray fin = modo == "lineas" ? "\r\n" : modo == "respaldo" ? "<EOF>\r\n" : "b";
+            QVERIFY(ahora.endsWith(fin));
         } else {
             QCOMPARE(ahora, viejo);
-            QVERIFY(!escritor.readAllStandardError().trimmed().isEmpty()); // the reason is told
+            // The system's own reason is told, not the cancelling of the file or an unknown error.
+            const QString motivo = QString::fromLocal8Bit(escritor.readAllStandardError().trimmed());
+            QVERIFY2(motivo.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(motivo));
         }
         // No half-written temporary file is left beside it.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"config.ini"});

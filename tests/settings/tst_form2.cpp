@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
 
@@ -54,6 +56,9 @@ private slots:
     void probarMuestraLaRespuestaComoTexto();
     void probarSinRespuestaEn15Segundos();
     void probarConexionRechazada();
+    void probarPorTls();
+    void probarRespuestaLargaOCortada_data();
+    void probarRespuestaLargaOCortada();
     void elegirArchivoDeAudio();
     void reproduccionDePrueba();
     // Last: ending the program leaves every later event loop of this process ending at once.
@@ -356,7 +361,7 @@ void TestForm2::probarCodificaLaConsulta() {
     });
     ProgramaDePrueba t;
     Form2 &f = t->form2();
-    f.UrlPrueba = srv.baseUrl();
+    t->Direcciones.pvo = srv.baseUrl();
     f.user_pvo->setText(usuario);
     f.pass_pvo->setText(clave);
     f.Text1->setText(senal);
@@ -399,7 +404,7 @@ void TestForm2::probarMuestraLaRespuestaComoTexto() {
     });
     ProgramaDePrueba t;
     Form2 &f = t->form2();
-    f.UrlPrueba = srv.baseUrl();
+    t->Direcciones.pvo = srv.baseUrl();
     f.user_pvo->setText(QStringLiteral("yo@ej.com"));
     f.pass_pvo->setText(QStringLiteral("secreta"));
     f.Text1->setText(QStringLiteral("LU1ABC"));
@@ -433,7 +438,7 @@ void TestForm2::probarSinRespuestaEn15Segundos() {
     });
     ProgramaDePrueba t;
     Form2 &f = t->form2();
-    f.UrlPrueba = srv.baseUrl();
+    t->Direcciones.pvo = srv.baseUrl();
     f.Text1->setText(QStringLiteral("LU1ABC"));
     f.Timer1->setInterval(5); // fifteen quick ticks
     int mayorProgreso = 0;
@@ -468,13 +473,84 @@ void TestForm2::probarConexionRechazada() {
     libre.close();
     ProgramaDePrueba t;
     Form2 &f = t->form2();
-    f.UrlPrueba = QStringLiteral("http://127.0.0.1:%1").arg(puerto);
+    t->Direcciones.pvo = QStringLiteral("http://127.0.0.1:%1").arg(puerto);
     f.Text1->setText(QStringLiteral("LU1ABC"));
     f.Command4_Click();
     QCOMPARE(t.dialogos().shown.size(), 1);
     QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Plain);
     QVERIFY(!t.dialogos().lastText().isEmpty());
     QCOMPARE(f.Label3->text(), t.dialogos().lastText());
+    QVERIFY(f.Command4->isEnabled());
+    QVERIFY(!f.Timer1->isActive());
+}
+
+// The account test goes over TLS to the service's main host through the program's one network
+// manager: a peer that speaks no TLS fails the test, and no byte of the query leaves in clear.
+void TestForm2::probarPorTls() {
+    QVERIFY(ProgramaDePrueba(false)->Direcciones.pvo.startsWith(QStringLiteral("https://")));
+    QTcpServer sinTls;
+    QVERIFY(sinTls.listen(QHostAddress::LocalHost, 0));
+    QByteArray recibido;
+    connect(&sinTls, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *c = sinTls.nextPendingConnection();
+        connect(c, &QTcpSocket::readyRead, c, [&recibido, c] {
+            recibido += c->readAll();
+            c->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+            c->disconnectFromHost();
+        });
+    });
+    ProgramaDePrueba t;
+    Form2 &f = t->form2();
+    QVERIFY(f.findChildren<QNetworkAccessManager *>().isEmpty());
+    t->Direcciones.pvo = QStringLiteral("https://127.0.0.1:%1").arg(sinTls.serverPort());
+    f.user_pvo->setText(QStringLiteral("yo@ej.com"));
+    f.pass_pvo->setText(QStringLiteral("secreta"));
+    f.Text1->setText(QStringLiteral("LU1ABC"));
+    f.Command4_Click();
+    QVERIFY(!recibido.isEmpty()); // it was reached
+    QVERIFY(!recibido.contains("secreta"));
+    QVERIFY(!recibido.contains("corvalen_c2"));
+    QCOMPARE(t.dialogos().shown.size(), 1);
+    QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Plain);
+    QCOMPARE(f.Label3->text(), t.dialogos().lastText());
+    QVERIFY(f.Label3->text() != QStringLiteral("OK"));
+    QVERIFY(!f.Label3->text().contains(QStringLiteral("secreta")));
+    QVERIFY(f.Command4->isEnabled());
+    QVERIFY(!f.Timer1->isActive());
+}
+
+void TestForm2::probarRespuestaLargaOCortada_data() {
+    QTest::addColumn<qint64>("tamano");
+    QTest::addColumn<qint64>("declarado");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1) << "Respuesta demasiado larga";
+    QTest::newRow("cut short") << qint64(12) << qint64(400) << QString::fromUtf8("El servidor cerró la conexión");
+}
+
+// A reply longer than what the label reads, or cut short, is a failed test: its reason shown,
+// none of its text.
+void TestForm2::probarRespuestaLargaOCortada() {
+    QFETCH(qint64, tamano);
+    QFETCH(qint64, declarado);
+    QFETCH(QString, texto);
+    TestHttpServer srv;
+    QVERIFY(srv.listen());
+    srv.onAny([&](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "Usuario OK ";
+        r.contentType = "text/plain";
+        r.streamBytes = tamano;
+        r.declaredLength = declarado;
+        return r;
+    });
+    ProgramaDePrueba t;
+    Form2 &f = t->form2();
+    t->Direcciones.pvo = srv.baseUrl();
+    f.Text1->setText(QStringLiteral("LU1ABC"));
+    f.Command4_Click();
+    QCOMPARE(srv.requests.size(), 1);
+    QCOMPARE(f.Label3->text(), texto);
+    QCOMPARE(t.dialogos().texts(), QStringList{texto});
     QVERIFY(f.Command4->isEnabled());
     QVERIFY(!f.Timer1->isActive());
 }

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = server_.nextPendingConnection()) {
@@ -60,13 +62,36 @@ void TestHttpServer::leer(QTcpSocket *s) {
     if (resp.never)
         return;
     auto responder = [s, resp] {
+        const qint64 tamano = resp.streamBytes > 0 ? resp.streamBytes : resp.body.size();
         QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + (resp.status == 200 ? " OK" : " ERR") +
-                         "\r\nContent-Type: " + resp.contentType +
-                         "\r\nContent-Length: " + QByteArray::number(resp.body.size()) +
-                         "\r\nConnection: close\r\n\r\n" + resp.body;
+                         "\r\nContent-Type: " + resp.contentType;
+        if (!resp.omitLength)
+            out += "\r\nContent-Length: " + QByteArray::number(resp.declaredLength >= 0 ? resp.declaredLength : tamano);
+        out += "\r\nConnection: close\r\n\r\n";
+        if (resp.streamBytes <= 0 || resp.body.isEmpty()) {
+            s->write(out + resp.body);
+            s->flush();
+            s->disconnectFromHost();
+            return;
+        }
+        // Streamed: a few chunks in the socket at a time, so the server holds little.
         s->write(out);
-        s->flush();
-        s->disconnectFromHost();
+        auto enviado = std::make_shared<qint64>(0);
+        auto seguir = [s, resp, enviado] {
+            while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024 &&
+                   *enviado < resp.streamBytes) {
+                QByteArray trozo;
+                while (trozo.size() < 64 * 1024)
+                    trozo += resp.body;
+                trozo.truncate(qMin<qint64>(trozo.size(), resp.streamBytes - *enviado));
+                *enviado += trozo.size();
+                s->write(trozo);
+            }
+            if (*enviado >= resp.streamBytes && s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0)
+                s->disconnectFromHost();
+        };
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, seguir);
+        seguir();
     };
     if (resp.delayMs > 0)
         QTimer::singleShot(resp.delayMs, s, responder);

@@ -24,6 +24,12 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         int delayMs = 0;    // answer late
         bool never = false; // never answer
+        // Content-Length sent in place of the body's size; a larger one leaves the reply cut
+        // short when the connection closes after the body.
+        qint64 declaredLength = -1;
+        bool omitLength = false; // no Content-Length: the body ends when the connection closes
+        // A body of this many bytes, `body` repeated, written as the socket drains (0: `body` once).
+        qint64 streamBytes = 0;
     };
     using Handler = std::function<Response(const Request &)>;
 
