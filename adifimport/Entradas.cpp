@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 
 void iadif_Click(Programa &p) {
@@ -16,6 +17,7 @@ void iadif_Click(Programa &p) {
     for (QLabel *l : {f.Label2, f.Label4, f.Label5, f.Label6, f.Label7, f.Label9, f.Label10})
         l->clear();
     f.List2->clear();
+    f.ProgressBar1->setValue(0); // not the previous import's progress
     f.exec();
     // Closed through its close box: the next opening starts from the design state.
     if (p.form12Cargado() && p.form12().cerradaPorCierre())

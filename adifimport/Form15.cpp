@@ -6,6 +6,7 @@
 #include "logstore/BaseDatos.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -150,6 +151,6 @@ void Form15::Command1_Click() {
                                                 "como \"?\"."));
     if (p_.dialogos().message(ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation,
                               MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
-        p_.escritorio().openInTextEditor(ruta);
+        AbrirEnEditor(p_.escritorio(), p_.dialogos(), ruta);
     p_.form1().ListView2->setVisible(true);
 }

@@ -1,16 +1,20 @@
 #include "Form21.h"
 
 #include "app/Controles.h"
+#include "platform/QtPlatform.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <algorithm>
 
 Form21::Form21(Programa &p) : p_(p) {
     setObjectName(QStringLiteral("Form21"));
     setWindowTitle(QStringLiteral("Importar SOTA/POTA de Corvalen Dunmere"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(4800 / 15, 3600 / 15);
+    // At least as wide as the title bar needs to show the whole title.
+    setFixedSize(std::max(4800 / 15, AnchoParaTitulo(*this, windowTitle())), 3600 / 15);
     Frame1 = controles::marco(this, QStringLiteral("Frame1"), QString(), 120, 60, 4560, 3420);
+    Frame1->resize(width() - 2 * Frame1->x(), Frame1->height());
     Label1 = controles::etiqueta(Frame1, QStringLiteral("Label1"), QString(), 240, 240, 4080, 2940);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont mono(QStringLiteral("Consolas"));

@@ -6,6 +6,7 @@
 #include "online/Red.h"
 #include "settings/Form2.h"
 #include "settings/ReglasAjustes.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -428,7 +429,9 @@ void Form14::Command2_Click() {
     Frame5->hide();
 }
 
-void Form14::Image4_DblClick() { p_.escritorio().openUrl(QUrl(p_.Direcciones.pvoInicio)); }
+void Form14::Image4_DblClick() {
+    AbrirDireccion(p_.escritorio(), p_.dialogos(), QUrl(p_.Direcciones.pvoInicio));
+}
 
 void Form14::closeEvent(QCloseEvent *e) {
     if (esperandoMiembros_) {

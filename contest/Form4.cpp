@@ -43,9 +43,9 @@ Form4::Form4(Programa &p) : p_(p) {
     conectar();
     ResaltarMacroESM(0);
     Form_Load();
-    // A second contest in the same run still shows the count of the list loaded at start-up.
-    if (p_.CantidadMaster > 0 || p_.FechaMaster.isValid())
-        Frame2->setTitle(QStringLiteral("MasterCheck (") + QString::number(p_.CantidadMaster) + ')');
+    // A second contest in the same run still shows the count of the list loaded at start-up,
+    // an empty list's 0 included.
+    Frame2->setTitle(QStringLiteral("MasterCheck (") + QString::number(p_.CantidadMaster) + ')');
 }
 
 Form4::~Form4() {

@@ -385,8 +385,12 @@ void Form4::EnviarIntercambio(const QString &llamada, const QString &serie) {
 }
 
 void Form4::Command5_Click() {
-    Form20 f(p_, this);
-    mostrarModal(f);
+    {
+        Form20 f(p_, this);
+        mostrarModal(f);
+    }
+    // Back to the call field, not to the button that opened the editor.
+    Corresponsal->setFocus();
 }
 
 void Form4::DetenerCW() {

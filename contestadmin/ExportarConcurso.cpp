@@ -6,6 +6,7 @@
 #include "app/Programa.h"
 #include "platform/Runtime.h"
 #include "search/ExportarAdif.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -136,5 +137,5 @@ void ExportarAdifConcurso(Programa &p, const QString &concurso, const QString &s
     }
     if (d.message(*ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation,
                   MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
-        p.escritorio().openInTextEditor(*ruta);
+        AbrirEnEditor(p.escritorio(), p.dialogos(), *ruta);
 }

@@ -3,6 +3,7 @@
 #include "app/Controles.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,5 +203,5 @@ void Form13::AnalizarConcurso(const QString &concurso) {
     const QString informe = *ruta;
     Programa &p = p_;
     p.descargarForm13();
-    p.escritorio().openInTextEditor(informe);
+    AbrirEnEditor(p.escritorio(), p.dialogos(), informe);
 }

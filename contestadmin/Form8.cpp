@@ -246,4 +246,5 @@ void cabro_Click(Programa &p) {
     m.show();
     m.raise();
     m.activateWindow();
+    m.Text1->setFocus(); // at every opening, wherever the focus was left
 }

@@ -6,6 +6,7 @@
 #include "app/Controles.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -208,6 +209,6 @@ void Form9::Command1_Click() {
                      errorDatos);
     if (d.message(ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation, MsgButtons::YesNo,
                   {}, MsgResult::No) == MsgResult::Yes)
-        p_.escritorio().openUrl(QUrl::fromLocalFile(ruta));
+        AbrirDireccion(p_.escritorio(), p_.dialogos(), QUrl::fromLocalFile(ruta));
     hide();
 }

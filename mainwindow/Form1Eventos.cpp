@@ -18,6 +18,7 @@
 #include "settings/Configuracion.h"
 #include "settings/Form2.h"
 #include "settings/Memorias.h"
+#include "settings/PTT.h"
 #include "contest/Form4.h"
 #include "online/QSOsAnteriores.h"
 
@@ -137,6 +138,7 @@ void Form1::Timer2_Timer() {
     Timer2->stop();
     if (!QFileInfo::exists(p_.ruta(QStringLiteral("config.ini")))) {
         p_.PrimeraVez = true;
+        LlenarListasPTT(p_); // the port and delay lists, as reading the settings fills them
         p_.form2().exec(); // Guardar writes config.ini; Cancelar ends the program
         if (p_.terminado())
             return;

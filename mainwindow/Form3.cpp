@@ -25,6 +25,6 @@ void Form3::List1_DblClick() {
         return; // nothing chosen
     // Entries carry the log name itself, so a name holding " (" is read whole.
     const QVariant nombre = item->data(Qt::UserRole);
-    AbrirLog(p_, nombre.isValid() ? nombre.toString() : NombreDeEntrada(item->text()));
-    hide();
+    if (AbrirLog(p_, nombre.isValid() ? nombre.toString() : NombreDeEntrada(item->text())))
+        hide(); // a refused log leaves the picker open for another choice
 }

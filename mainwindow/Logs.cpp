@@ -27,6 +27,22 @@ void cargarPagina1(Programa &p) {
     }
 }
 
+// config.ini keeps the current log's name: a name it could not give back would send the next
+// session's QSOs to another log.
+void avisarNombreNoGuardable(Programa &p, const QString &nombre) {
+    aviso(p.dialogos(), QStringLiteral("El nombre ") + nombre +
+                            QStringLiteral(" no se puede usar: el nombre de un log admite hasta 100 caracteres "
+                                           "y solo letras, números y signos de Europa occidental."));
+}
+
+// The first of the names that config.ini can carry, or empty.
+QString primerLogGuardable(const QStringList &nombres) {
+    for (const QString &n : nombres)
+        if (!n.isEmpty() && ConfigPuedeGuardar(n))
+            return n;
+    return {};
+}
+
 void guardarConfig(Programa &p) {
     try {
         GuardarConfig(p);
@@ -84,10 +100,15 @@ void ListarLogs(Programa &p) {
     f.exec();
 }
 
-void AbrirLog(Programa &p, const QString &nombre) {
+bool AbrirLog(Programa &p, const QString &nombre) {
+    if (!ConfigPuedeGuardar(nombre)) {
+        avisarNombreNoGuardable(p, nombre);
+        return false;
+    }
     p.NombreLogActual = nombre;
     cargarPagina1(p);
     guardarConfig(p);
+    return true;
 }
 
 void CrearLog(Programa &p) {
@@ -99,11 +120,8 @@ void CrearLog(Programa &p) {
         nombre = NombreLogNuevo(*respuesta);
         if (nombre.isEmpty())
             return;
-        // config.ini keeps the current log's name: one it cannot give back is refused here.
         if (!ConfigPuedeGuardar(nombre)) {
-            aviso(p.dialogos(), QStringLiteral("El nombre ") + nombre +
-                                    QStringLiteral(" no se puede usar: el nombre de un log admite hasta 100 caracteres "
-                                                   "y solo letras, números y signos de Europa occidental."));
+            avisarNombreNoGuardable(p, nombre);
             continue;
         }
         QStringList existentes;
@@ -135,11 +153,7 @@ void CrearLog(Programa &p) {
 void ElegirLogAlIniciar(Programa &p) {
     QString nombre;
     try {
-        for (const QString &n : NombresDeLogs(p))
-            if (!n.isEmpty()) {
-                nombre = n;
-                break;
-            }
+        nombre = primerLogGuardable(NombresDeLogs(p));
         if (nombre.isEmpty()) {
             nombre = QString::fromLatin1(kLogInicial);
             p.base().ejecutar(kInsertarCabecera, {nombre});
@@ -165,7 +179,7 @@ void BorrarLogActual(Programa &p) {
         p.base().transaccion([&] {
             p.base().ejecutar(QStringLiteral("DELETE FROM Tabla1 WHERE \"Nombre Log\"=?"), {p.NombreLogActual});
             restantes = NombresDeLogs(p);
-            if (restantes.isEmpty()) {
+            if (primerLogGuardable(restantes).isEmpty()) {
                 p.base().ejecutar(kInsertarCabecera, {QString::fromLatin1(kLogPorDefecto)});
                 restantes << QString::fromLatin1(kLogPorDefecto);
             }
@@ -178,7 +192,7 @@ void BorrarLogActual(Programa &p) {
     selector.List1->clear();
     for (const QString &n : restantes)
         (new QListWidgetItem(n, selector.List1))->setData(Qt::UserRole, n);
-    p.NombreLogActual = restantes.first();
+    p.NombreLogActual = primerLogGuardable(restantes);
     cargarPagina1(p);
     guardarConfig(p);
 }

@@ -29,8 +29,9 @@ QString NombreLogNuevo(const QString &tecleado);
 
 // "Abrir Log": lists every log with its count in the picker and shows it modally.
 void ListarLogs(Programa &p);
-// Makes a log current: page 1 of it, then the settings saved.
-void AbrirLog(Programa &p, const QString &nombre);
+// Makes a log current: page 1 of it, then the settings saved. A name config.ini cannot carry
+// is refused with the message "Nuevo Log" gives (false): the log stays as it is in the base.
+bool AbrirLog(Programa &p, const QString &nombre);
 // "Nuevo Log": asks for the name and creates the log with its header row.
 void CrearLog(Programa &p);
 // Start-up with no current log name: says so and makes current the first log in the picker's

@@ -14,6 +14,7 @@
 #include "settings/Configuracion.h"
 #include "settings/Form16.h"
 #include "settings/Form2.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -243,12 +244,12 @@ void MenuPrincipal::acerca_Click() {
     p_.descargarForm10(); // the next opening loads it afresh
 }
 
-void MenuPrincipal::Image1_DblClick() { p_.escritorio().openUrl(QUrl(p_.UrlSitio)); }
+void MenuPrincipal::Image1_DblClick() { AbrirDireccion(p_.escritorio(), p_.dialogos(), QUrl(p_.UrlSitio)); }
 
 void MenuPrincipal::Label19_DblClick() {
     const QString lista = p_.ruta(QStringLiteral("summitslist_Arg.csv"));
     if (QFileInfo::exists(lista))
-        p_.escritorio().openInTextEditor(lista);
+        AbrirEnEditor(p_.escritorio(), p_.dialogos(), lista);
 }
 
 MenuPrincipal &MenuPrincipalDe(Form1 &f) {

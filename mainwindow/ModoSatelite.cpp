@@ -6,6 +6,7 @@
 #include "settings/Form11.h"
 #include "settings/Memorias.h"
 #include "settings/Satelites.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,7 +167,9 @@ void ModoSatelite::Command1_Click() {
     p_.form11().exec();
 }
 
-void ModoSatelite::Command15_Click() { p_.escritorio().openUrl(QUrl(SitioPasos + QStringLiteral("/pass.htm"))); }
+void ModoSatelite::Command15_Click() {
+    AbrirDireccion(p_.escritorio(), p_.dialogos(), QUrl(SitioPasos + QStringLiteral("/pass.htm")));
+}
 
 void ModoSatelite::Timer9_Timer() {
     // 30 twips to the left a tick; back at 4080 twips once past -1000 twips (15 twips a pixel).

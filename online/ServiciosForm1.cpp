@@ -12,6 +12,7 @@
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "settings/Form2.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,13 +43,13 @@ bool BajarVersion(Programa &p, QByteArray *cuerpo, QString *descripcion, int *nu
     }
     QFile f(p.ruta(QStringLiteral("webo.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(*cuerpo) != cuerpo->size() || !f.flush()) {
-        *descripcion = f.errorString();
+        *descripcion = QStringLiteral("no se pudo escribir webo.txt (") + f.errorString() + ')';
         *numero = int(f.error());
         return false;
     }
     f.close();
     if (!f.open(QIODevice::ReadOnly)) {
-        *descripcion = f.errorString();
+        *descripcion = QStringLiteral("no se pudo leer webo.txt (") + f.errorString() + ')';
         *numero = int(f.error());
         return false;
     }
@@ -233,13 +234,13 @@ void Form1::ac_Click() {
     const bool bajada = BajarVersion(p_, &cuerpo, &descripcion, &numero);
     verificandoVersion = false;
     if (!bajada) {
-        critico(p_.dialogos(), descripcion + QStringLiteral("\r\n") + QString::number(numero));
+        critico(p_.dialogos(), MensajeFalloVersion(descripcion));
         return;
     }
     const QString linea = PrimeraLineaVersion(cuerpo);
     const ComparacionVersion c = CompararVersiones(linea, p_.VersionPrograma);
     if (!c.valida) {
-        critico(p_.dialogos(), QStringLiteral("\r\n0"));
+        critico(p_.dialogos(), MensajeFalloVersion(MotivoVersionInvalida()));
         return;
     }
     aviso(p_.dialogos(), MensajeVersion(p_.VersionPrograma, linea, c.desactualizada));
@@ -263,10 +264,11 @@ void Form1::Timer4_Timer() {
         aviso(p_.dialogos(), MensajeVersion(p_.VersionPrograma, linea, true));
 }
 
-void Form1::aywebo_Click() { p_.escritorio().openUrl(PaginaAyuda(p_.UrlSitio)); }
+void Form1::aywebo_Click() { AbrirDireccion(p_.escritorio(), p_.dialogos(), PaginaAyuda(p_.UrlSitio)); }
 
 void Form1::AbrirAyudaPDF() {
-    p_.escritorio().openUrl(QUrl::fromLocalFile(p_.ruta(QStringLiteral("Corvalen Pellmar 2.pdf"))));
+    AbrirDireccion(p_.escritorio(), p_.dialogos(),
+                   QUrl::fromLocalFile(p_.ruta(QStringLiteral("Corvalen Pellmar 2.pdf"))));
 }
 
 // ------------------------------------------------------------- dormant presence and closing

@@ -55,6 +55,17 @@ QString MensajeVersion(const QString &instalada, const QString &lineaWeb, bool d
            QStringLiteral("\r\n\r\n") + (desactualizada ? QStringLiteral("debe actualizar!") : QStringLiteral("está actualizado"));
 }
 
+QString MensajeFalloVersion(const QString &motivo) {
+    QString texto = motivo.trimmed();
+    if (!texto.isEmpty())
+        texto[0] = texto[0].toLower();
+    if (!texto.endsWith(QLatin1Char('.')))
+        texto += QLatin1Char('.');
+    return QStringLiteral("No se pudo verificar la versión: ") + texto;
+}
+
+QString MotivoVersionInvalida() { return QStringLiteral("el sitio no informa un número de versión válido"); }
+
 QUrl PedidoVersion(const QString &sitio) { return ArmarPedido(sitio, QStringLiteral("/assets/pellmar/version.dat")); }
 
 QUrl PedidoPresencia(const QString &sitio, const QString &senal, const QString &version, const QString &comando) {

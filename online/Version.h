@@ -21,6 +21,12 @@ ComparacionVersion CompararVersiones(const QString &web, const QString &instalad
 // The four-line message: "Su versión: ", "en la Web: ", an empty line, the verdict.
 QString MensajeVersion(const QString &instalada, const QString &lineaWeb, bool desactualizada);
 
+// The failure of the version check in one sentence: "No se pudo verificar la versión: " and the
+// reason, its first letter in lower case, with a final period.
+QString MensajeFalloVersion(const QString &motivo);
+// The reason given when the version file's first line is no version number.
+QString MotivoVersionInvalida();
+
 // The version file: base + "/assets/pellmar/version.dat".
 QUrl PedidoVersion(const QString &sitio);
 // A presence report: base + "/corvalen.php?qrz=...&prog=Corvalen Pellmar 2&ver=...&comando=...".

@@ -1,4 +1,5 @@
 #include "QtPlatform.h"
+#include "AbrirYGuardar.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -6,6 +7,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLibrary>
 #include <QMediaPlayer>
@@ -48,7 +51,16 @@ MsgResult QtDialogs::message(const QString &text, MsgStyle style, MsgButtons but
     case MsgButtons::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     box.setStandardButtons(sb);
-    box.button(QMessageBox::Yes) ? box.button(QMessageBox::Yes)->setText("Sí") : void();
+    // Alt+S and S answer Yes, Alt+N and N answer No.
+    if (QAbstractButton *si = box.button(QMessageBox::Yes))
+        si->setText(QStringLiteral("&Sí"));
+    if (QAbstractButton *no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("&No"));
+    // The box sizes itself to its text; a spacer across its layout keeps it as wide as its title.
+    if (auto *rejilla = qobject_cast<QGridLayout *>(box.layout()))
+        rejilla->addItem(new QSpacerItem(AnchoParaTitulo(box, box.windowTitle()), 0, QSizePolicy::Minimum,
+                                         QSizePolicy::Minimum),
+                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
     auto toStd = [](MsgResult r) {
         switch (r) {
         case MsgResult::Ok: return QMessageBox::Ok;
@@ -92,12 +104,28 @@ std::optional<QString> QtDialogs::saveFile(const QString &title, const QString &
     QString start = dir;
     if (!suggested.isEmpty())
         start = dir.isEmpty() ? suggested : dir + "/" + suggested;
-    // The callers ask their own overwrite question.
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter, nullptr,
-                                             QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialogo(QApplication::activeWindow(), title, start, filter);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setOption(QFileDialog::DontConfirmOverwrite); // the callers ask their own question
+    // A name typed without an extension gets the chosen filter's one.
+    dialogo.setDefaultSuffix(ExtensionDeFiltro(filter));
+    QObject::connect(&dialogo, &QFileDialog::filterSelected, &dialogo,
+                     [&dialogo](const QString &elegido) { dialogo.setDefaultSuffix(ExtensionDeFiltro(elegido)); });
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString f = dialogo.selectedFiles().constFirst();
     if (f.isEmpty())
         return std::nullopt;
-    return f;
+    return ConExtension(f, dialogo.selectedNameFilter());
+}
+
+int AnchoParaTitulo(const QWidget &ventana, const QString &titulo) {
+    // Title bars commonly use a bold face; beside the text they hold the icon and three buttons.
+    QFont fuente = ventana.font();
+    fuente.setBold(true);
+    const QFontMetrics medidas(fuente);
+    return medidas.horizontalAdvance(titulo) + 8 * medidas.height();
 }
 
 QDateTime QtClock::localNow() const { return QDateTime::currentDateTime(); }

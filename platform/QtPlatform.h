@@ -6,6 +6,11 @@
 #include "SerialLines.h"
 
 class QMediaPlayer;
+class QWidget;
+
+// Width a window needs for the window manager to show its whole title in the title bar: the
+// text in a bold face and room for the bar's icon and buttons.
+int AnchoParaTitulo(const QWidget &ventana, const QString &titulo);
 class QAudioOutput;
 
 class QtDialogs : public Dialogs {

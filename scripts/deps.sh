@@ -4,9 +4,10 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev qt6-multimedia-dev
       libqt6multimedia6 hamradio-files
       # Run time: the media back-end with its base and good plug-ins
-      # and an audio output, and the Spanish texts of Qt's own dialogs.
+      # and an audio output, the Spanish texts of Qt's own dialogs, and the
+      # desktop opener that shows exported files, reports and web pages.
       gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
-      qt6-translations-l10n)
+      qt6-translations-l10n xdg-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

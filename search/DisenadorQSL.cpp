@@ -3,6 +3,7 @@
 #include "Form5.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -109,7 +110,7 @@ void EntregarADisenadorQSL(Programa &p, const QSOParaTarjeta &q) {
                                       QStringLiteral("\r\n\r\nDesea verla?"),
                                   MsgStyle::Question, MsgButtons::YesNo, {}, MsgResult::Yes);
     if (r == MsgResult::Yes)
-        p.escritorio().openUrl(QUrl::fromLocalFile(salida + tarjeta));
+        AbrirDireccion(p.escritorio(), p.dialogos(), QUrl::fromLocalFile(salida + tarjeta));
 }
 
 void TarjetaQSLDelEditor(Programa &p) {

@@ -12,6 +12,7 @@
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
+#include "platform/AbrirYGuardar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -730,7 +731,7 @@ void Form6::Command1_Click() {
     recargarListaPrincipal();
     if (d.message(*ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation,
                   MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
-        p_.escritorio().openInTextEditor(*ruta);
+        AbrirEnEditor(p_.escritorio(), p_.dialogos(), *ruta);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "../AbrirYGuardar.h"
 
 #include <QElapsedTimer>
 
@@ -35,7 +36,10 @@ std::optional<QString> FakeDialogs::saveFile(const QString &title, const QString
     shown << s;
     if (onShow)
         onShow(s);
-    return files.isEmpty() ? std::nullopt : files.takeFirst();
+    if (files.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> elegido = files.takeFirst();
+    return elegido ? std::optional<QString>(ConExtension(*elegido, filter)) : std::nullopt;
 }
 
 QStringList FakeDialogs::texts() const {

@@ -28,6 +28,8 @@ public:
     // Scripted answers, consumed in order; when empty: Ok / the default button, cancelled input.
     QList<MsgResult> answers;
     QList<std::optional<QString>> inputs;
+    // Files chosen in the open and save dialogs; a saved name gets the filter's extension as the
+    // real dialog adds it (ConExtension).
     QList<std::optional<QString>> files;
     // Called as each box is shown (after it is recorded), for tests that act while it is open.
     std::function<void(const Shown &)> onShow;
@@ -116,11 +118,13 @@ public:
     QList<QPair<QString, QStringList>> programs;
     QStringList editedFiles;
     QSize screen{1366, 768};
-    bool openUrl(const QUrl &url) override { urls << url; return true; }
+    // The desktop has nothing to open files and addresses with: both are recorded and refused.
+    bool failing = false;
+    bool openUrl(const QUrl &url) override { urls << url; return !failing; }
     bool startProgram(const QString &program, const QStringList &args) override {
         programs.append({program, args});
         return true;
     }
-    bool openInTextEditor(const QString &file) override { editedFiles << file; return true; }
+    bool openInTextEditor(const QString &file) override { editedFiles << file; return !failing; }
     QSize screenSize() const override { return screen; }
 };

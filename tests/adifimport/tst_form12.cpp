@@ -160,14 +160,18 @@ void TstForm12::menuDejaLaVentanaComoEnDiseno() {
     QVERIFY(f.findChild<QAction *>("badif")->isEnabled());
     t.dialogos().files << archivo(t, kCabecera + qso("LU2BB", "20261225", "1200", kMia));
     // After a loading the window is hidden: the boxes keep their state, the labels are emptied.
+    int barraTrasCargar = 0, barraAlAbrir = -1;
     auto r = importar(t, f, [&](Form12 &w) {
         w.Check2->setChecked(true);
         w.Command1->click();
         w.Command3->click();
+        barraTrasCargar = w.ProgressBar1->value();
     });
     QVERIFY(!r.abiertaTrasPaso);
+    QVERIFY(barraTrasCargar > 0);
     bool vacias = false, cajas = false, cargar = true;
     r = importar(t, f, [&](Form12 &w) {
+        barraAlAbrir = w.ProgressBar1->value(); // the progress bar starts empty
         vacias = w.Label2->text().isEmpty() && w.Label6->text().isEmpty() && w.Label9->text().isEmpty() &&
                  w.List2->count() == 0;
         cajas = w.Check2->isChecked();
@@ -175,6 +179,7 @@ void TstForm12::menuDejaLaVentanaComoEnDiseno() {
         w.close(); // idle: closes without a question
     });
     QVERIFY(vacias && cajas && !cargar);
+    QCOMPARE(barraAlAbrir, 0);
     QVERIFY(!r.abiertaTrasPaso);
     QVERIFY(!t->form12Cargado()); // discarded by the close box
     QCOMPARE(t.dialogos().shown.size(), 1); // the file dialog of the first import only
@@ -296,6 +301,14 @@ void TstForm12::cajasYAyuda() {
     QCOMPARE(ayuda, QString("Usa los campos ADIF\n\nSOTA:\n[COMMENT:] para [MY_SOTA_REF]\n    [NAME:] para [SOTA_REF]\n\n"
                             "POTA:\n[COMMENT:] para [MY_SIG_INFO]\n    [NAME:] para [SIG_INFO]"));
     QVERIFY(ayudaOculta);
+    // The help window is as wide as its whole title needs in a bold title bar with its buttons.
+    QFont negrita = t->form21().font();
+    negrita.setBold(true);
+    const QFontMetrics fm(negrita);
+    QCOMPARE(t->form21().windowTitle(), QString("Importar SOTA/POTA de Corvalen Dunmere"));
+    QVERIFY(t->form21().width() >= fm.horizontalAdvance(t->form21().windowTitle()) + 4 * fm.height());
+    QVERIFY(t->form21().Frame1->geometry().right() < t->form21().width());
+    QVERIFY(t->form21().Frame1->width() >= t->form21().width() - 2 * t->form21().Frame1->x());
     const QString familia = t->form21().Label1->font().family();
     QVERIFY2(familia == "Consolas" || familia == QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
              qPrintable(familia));

@@ -490,6 +490,28 @@ private slots:
         }
     }
 
+    // The master frame shows the list's count at start-up and again in the window of a later
+    // contest of the same run, an empty list's 0 included.
+    void cuentaMasterEnCadaConcurso_data() {
+        QTest::addColumn<QByteArray>("master");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("empty master.txt") << QByteArray() << "MasterCheck (0)";
+        QTest::newRow("date line only") << QByteArray("#02/05/2023\r\n") << "MasterCheck (0)";
+        QTest::newRow("two calls") << QByteArray("#02/05/2023\r\nLU1ABC\r\nLU2DEF\r\n") << "MasterCheck (2)";
+    }
+    void cuentaMasterEnCadaConcurso() {
+        QFETCH(QByteArray, master);
+        QFETCH(QString, titulo);
+        ProgramaDePrueba t;
+        prueba::escribirConfig(t);
+        t.escribir("master.txt", master);
+        prueba::cargar(t);
+        QVERIFY(t->form4Cargado());
+        QCOMPARE(t->form4().Frame2->title(), titulo);
+        t->descargarForm4(); // the first contest was left
+        QCOMPARE(t->form4().Frame2->title(), titulo);
+    }
+
     // Start-up with master.txt loads the window hidden: controls only, no file, no port.
     void cargaOcultaAlArrancar() {
         ProgramaDePrueba t;

@@ -94,6 +94,8 @@ private slots:
     void teclasDeVelocidadEspacioF8CtrlW();
     void manipuladorManualConFlechaAbajo();
     void editorDeMacros();
+    void focoTrasEditorDeMacros_data();
+    void focoTrasEditorDeMacros();
     void transmisionPorTeclado();
     void cambioDeModo();
     void llamadorDeVoz();
@@ -460,6 +462,49 @@ void TstForm4CW::editorDeMacros() {
     // The window's next activation after the editor changed nothing.
     QCOMPARE(velocidad, 33);
     QCOMPARE(banda, QString("40m"));
+}
+
+// However the editor closes, the focus is back on the call field, not on the button that
+// opened it: the next typed characters go into the call.
+void TstForm4CW::focoTrasEditorDeMacros_data() {
+    QTest::addColumn<QString>("cierre");
+    QTest::newRow("Aceptar") << "Aceptar";
+    QTest::newRow("Cancelar") << "Cancelar";
+    QTest::newRow("Esc") << "Esc";
+}
+
+void TstForm4CW::focoTrasEditorDeMacros() {
+    QFETCH(QString, cierre);
+    ProgramaDePrueba t;
+    prepararCW(t);
+    QString foco; // read while the window exists: it is unloaded once the contest is left
+    QString llamada;
+    bool cerrado = false;
+    const auto r = crear(t, "FOCO", "Incremental", [&](Form4 &f) {
+        aCW(f);
+        f.Timer2_Timer(); // the CW panel with its "Editar Macros" button
+        QVERIFY(f.Command5->isVisible());
+        enModal("Form20", [&](QDialog *d) {
+            auto *e = static_cast<Form20 *>(d);
+            if (cierre == "Aceptar")
+                e->Command1->click();
+            else if (cierre == "Cancelar")
+                e->Command2->click();
+            else
+                QTest::keyClick(e->Text1[0], Qt::Key_Escape);
+            cerrado = !d->isVisible();
+        });
+        QTest::mouseClick(f.Command5, Qt::LeftButton); // the click gives the button the focus
+        foco = f.focusWidget() ? f.focusWidget()->objectName() : QString("ninguno");
+        if (f.focusWidget())
+            QTest::keyClicks(f.focusWidget(), "lu1");
+        llamada = f.Corresponsal->text();
+        f.Corresponsal->clear();
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(cerrado);
+    QCOMPARE(foco, QString("Corresponsal"));
+    QCOMPARE(llamada, QString("LU1"));
 }
 
 void TstForm4CW::transmisionPorTeclado() {

@@ -53,6 +53,33 @@ private slots:
         QTRY_VERIFY(!t->form8Cargado()); // closing unloads it
     }
 
+    // The name box has the focus at every opening, wherever it was left: first opening, again
+    // while loaded, again after a contest was run, and again after the close box unloaded it.
+    void focoEnElNombre() {
+        ProgramaDePrueba t;
+        fila(t, "CQ", "Incremental");
+        QStringList focos;
+        auto abrir = [&] {
+            Form8 &m = concurso::menu(t);
+            focos << (m.focusWidget() ? m.focusWidget()->objectName() : QString("ninguno"));
+            if (m.focusWidget())
+                QTest::keyClicks(m.focusWidget(), "x");
+            focos.last() += ":" + m.Text1->text();
+            return &m;
+        };
+        Form8 *m = abrir();
+        m->ListView1->setFocus();
+        m = abrir();
+        m->Option2->setFocus();
+        const auto r = concurso::abrir(t, "CQ", [](Form4 &) {});
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        m = abrir();
+        m->close();
+        QTRY_VERIFY(!t->form8Cargado());
+        abrir();
+        QCOMPARE(focos, QStringList({"Text1:X", "Text1:X", "Text1:X", "Text1:X"}));
+    }
+
     void listaDeConcursos() {
         ProgramaDePrueba t;
         fila(t, "SOLO", "Fija");

@@ -114,6 +114,18 @@ private slots:
         QTRY_VERIFY(f.isNull()); // unloaded
     }
 
+    // The report cannot be opened: the operator learns where it was written.
+    void informeQueNoSeAbre() {
+        ProgramaDePrueba t;
+        concursoFijo(t);
+        t.escritorio().failing = true;
+        const QString ruta = analizar(t, "PRUEBA FIJA");
+        QCOMPARE(ruta, t.ruta("Analisis_PRUEBA FIJA (Fija).txt"));
+        QVERIFY(QFileInfo(ruta).isFile());
+        QCOMPARE(t.dialogos().texts(), QStringList{"No se pudo abrir el archivo\r\n" + ruta});
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Exclamation);
+    }
+
     void listaDeConcursos() {
         ProgramaDePrueba t;
         concursoFijo(t);

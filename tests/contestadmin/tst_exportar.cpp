@@ -322,6 +322,47 @@ private slots:
         QCOMPARE(registros.at(3).at(9), (QPair<QString, QString>("SRX", QString::fromUtf8("Ñ"))));
     }
 
+    // Both exports save under the typed name with the filter's extension when it has none; "Sí"
+    // to "Desea verlo?" on a desktop that cannot open it tells the operator the file's full path.
+    void extensionYVerlo_data() {
+        QTest::addColumn<bool>("cabrillo");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("guardado");
+        QTest::newRow("Cabrillo without extension") << true << "lu_contest" << "lu_contest.log";
+        QTest::newRow("Cabrillo with its own") << true << "lu_contest.txt" << "lu_contest.txt";
+        QTest::newRow("ADIF without extension") << false << "salida" << "salida.adi";
+        QTest::newRow("ADIF with extension") << false << "salida.ADI" << "salida.ADI";
+        QTest::newRow("ADIF, dotted folder") << false << "v1.2/salida" << "v1.2/salida.adi";
+    }
+    void extensionYVerlo() {
+        QFETCH(bool, cabrillo);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, guardado);
+        ProgramaDePrueba t;
+        concursoDeTres(t);
+        QDir(t.carpeta()).mkdir("v1.2");
+        const QString destino = t.ruta(guardado);
+        t.dialogos().files = {t.ruta(tecleado)};
+        t.dialogos().answers = {MsgResult::Yes}; // "Desea verlo?"
+        t.escritorio().failing = true;
+        if (cabrillo) {
+            const auto r = exportar(t, [&](Form9 &f) {
+                completar(f);
+                f.Command1->click();
+            });
+            QVERIFY(r.corrio);
+        } else {
+            ExportarAdifConcurso(t.p(), kConcurso, "LU1ABC");
+        }
+        QVERIFY(QFileInfo(destino).isFile());
+        QVERIFY(QFileInfo(destino).size() > 0);
+        const QStringList textos = t.dialogos().texts();
+        QCOMPARE(textos.size(), 3); // the save dialog, "Guardado!", the failure
+        QCOMPARE(textos.at(1), destino + "\r\nGuardado!\r\n\r\nDesea verlo?");
+        QCOMPARE(textos.at(2), "No se pudo abrir el archivo\r\n" + destino);
+        QCOMPARE(t.dialogos().shown.at(2).style, MsgStyle::Exclamation);
+    }
+
     // Another own call: the message, and no file, also in place of an existing one.
     void adifOtraSenal() {
         ProgramaDePrueba t;

@@ -89,17 +89,28 @@ private slots:
         reanudarAplicacion();
     }
 
+    // The first-run dialog lists "NINGUNO" and the system's ports, and the push-to-talk delays,
+    // as every later start does; a port chosen there is saved.
     void primeraVezYGuardar() {
         ProgramaDePrueba t;
         Form1 &f = cargar(t);
+        QStringList puertos, antes;
         QTimer::singleShot(0, [&] {
             Form2 &f2 = t->form2();
+            for (int i = 0; i < f2.Puerto->count(); ++i)
+                puertos << f2.Puerto->itemText(i);
+            for (int i = 0; i < f2.Combo1->count(); ++i)
+                antes << f2.Combo1->itemText(i);
             f2.Text1->setText("LU9ABC");
+            f2.Puerto->setCurrentText("ttyUSB0");
             f2.Command1->click();
             if (f2.isVisible())
                 f2.reject();
         });
         f.Timer2_Timer();
+        QCOMPARE(puertos, QStringList({"NINGUNO", "ttyS0", "ttyS1", "ttyUSB0"}));
+        QCOMPARE(antes, QStringList({"0", "100", "200", "300", "400", "500"}));
+        QVERIFY(rt::deCp1252(t.leer("config.ini")).split("\r\n").contains("Puerto  =ttyUSB0"));
         QVERIFY(!t->terminado());
         QVERIFY(!t->PrimeraVez);
         QVERIFY(QFile::exists(t.ruta("config.ini")));

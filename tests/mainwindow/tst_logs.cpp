@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "Principal.h"
+#include "mainwindow/Almacenar.h"
 #include "mainwindow/Form3.h"
 #include "mainwindow/Logs.h"
 #include "mainwindow/Menus.h"
@@ -209,6 +210,68 @@ private slots:
         QCOMPARE(t->NombreLogActual, QString::fromUtf8("Año ñandú €"));
         QCOMPARE(logEnConfig(t), QString::fromUtf8("Año ñandú €"));
     }
+    // A log whose name config.ini cannot carry (written before "Nuevo Log" refused such names,
+    // or brought in with imported QSOs) is refused at "Abrir Log" with the same message: the
+    // log in use stays, and so does config.ini, so a restart reads the log the operator chose
+    // and a new QSO is stored there, never under an altered name.
+    void abrirNombreQueLaConfiguracionNoGuarda_data() { crearNombreQueLaConfiguracionNoGuarda_data(); }
+    void abrirNombreQueLaConfiguracionNoGuarda() {
+        QFETCH(QString, nombre);
+        ProgramaDePrueba t;
+        qsos(t, "Diario", 1);
+        cabecera(t, nombre);
+        qsos(t, nombre, 2);
+        Form1 &f = iniciar(t);
+        const QByteArray config = t.leer("config.ini");
+        bool abierto = true;
+        abrirSelector(t, f, [&](Form3 &s) {
+            for (int i = 0; i < s.List1->count(); ++i)
+                if (s.List1->item(i)->data(Qt::UserRole).toString() == nombre)
+                    s.List1->setCurrentRow(i);
+            QCOMPARE(s.List1->currentItem()->text(), EntradaSelector(nombre, 2));
+            s.List1_DblClick();
+            abierto = s.isVisible(); // left open for another choice
+        });
+        QVERIFY(abierto);
+        QCOMPARE(t.dialogos().shown.size(), 1);
+        QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Exclamation);
+        QCOMPARE(t.dialogos().lastText(),
+                 "El nombre " + nombre +
+                     QString::fromUtf8(" no se puede usar: el nombre de un log admite hasta 100 caracteres y solo "
+                                       "letras, números y signos de Europa occidental."));
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(f.Label6->text(), QString("Log: Diario, con 1 QSOs"));
+        QCOMPARE(t.leer("config.ini"), config);
+
+        // The restart: a fresh program object on the same files.
+        ProgramaDePrueba r;
+        r.escribir("base0.mdb", t.leer("base0.mdb"));
+        r.escribir("config.ini", t.leer("config.ini"));
+        Form1 &f2 = prueba::cargar(r);
+        f2.Timer2_Timer();
+        f2.Timer1_Timer(); // the clock's date and time
+        QCOMPARE(r->NombreLogActual, QString("Diario"));
+        QCOMPARE(f2.Label6->text(), QString("Log: Diario, con 1 QSOs"));
+        f2.Corresponsal->setText("LU5XYZ");
+        const bool guardado = AlmacenarQSO(r.p());
+        QVERIFY2(guardado, qPrintable(r.dialogos().texts().join(" | ")));
+        QCOMPARE(r.filas("SELECT \"Nombre Log\" FROM Tabla1 WHERE Estacion='LU5XYZ'"),
+                 QList<QVariantList>({QVariantList{QString("Diario")}}));
+        QCOMPARE(filasDe(r, nombre), 3); // the refused log is whole: its header and 2 QSOs
+    }
+
+    // With no log named in config.ini, the start-up opens the first log it can keep there.
+    void alIniciarSaltaNombresQueLaConfiguracionNoGuarda() {
+        ProgramaDePrueba t;
+        qsos(t, QString::fromUtf8("A 🏔"), 1);
+        qsos(t, "B", 1);
+        prueba::escribirConfig(t, {"LogenUso="});
+        Form1 &f = prueba::cargar(t);
+        f.Timer2_Timer();
+        QCOMPARE(t->NombreLogActual, QString("B"));
+        QCOMPARE(f.Label6->text(), QString("Log: B, con 1 QSOs"));
+    }
+
     void crearNada() {
         QFETCH(QList<std::optional<QString>>, respuestas);
         ProgramaDePrueba t;

@@ -364,6 +364,15 @@ private slots:
 
         QTest::mouseDClick(f.Image1, Qt::LeftButton);
         QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl(t->UrlSitio)}));
+        QVERIFY(t.dialogos().shown.isEmpty());
+
+        // Without a desktop opener the operator is told the address and the file's full path.
+        t.escritorio().failing = true;
+        QTest::mouseDClick(f.Image1, Qt::LeftButton);
+        QTest::mouseDClick(f.Label19[1], Qt::LeftButton);
+        QCOMPARE(t.dialogos().texts(),
+                 QStringList({QString::fromUtf8("No se pudo abrir la dirección\r\n") + QUrl(t->UrlSitio).toString(),
+                              "No se pudo abrir el archivo\r\n" + t.ruta("summitslist_Arg.csv")}));
     }
 
     // The five maintenance buttons are never shown and take neither the focus nor Enter.

@@ -39,9 +39,12 @@ void TstVersion::verificar_data() {
     QTest::newRow("newer patch with a word") << QByteArray("2.1.35 beta\nnotas") << msj("2.1.35 beta", true) << false;
     QTest::newRow("utf-8 accents") << QByteArray("2.1.34 versi\xc3\xb3n") << msj(QString::fromUtf8("2.1.34 versión"), false)
                                    << false;
-    QTest::newRow("one number") << QByteArray("3") << QString("\r\n0") << true;
-    QTest::newRow("one dot") << QByteArray("2.1") << QString("\r\n0") << true;
-    QTest::newRow("empty") << QByteArray("") << QString("\r\n0") << true;
+    // A line without two dots: one sentence with the reason, no bare number.
+    const QString invalida =
+        QString::fromUtf8("No se pudo verificar la versión: el sitio no informa un número de versión válido.");
+    QTest::newRow("one number") << QByteArray("3") << invalida << true;
+    QTest::newRow("one dot") << QByteArray("2.1") << invalida << true;
+    QTest::newRow("empty") << QByteArray("") << invalida << true;
 }
 
 void TstVersion::verificar() {
@@ -69,14 +72,16 @@ void TstVersion::verificar() {
 
 void TstVersion::fallas_data() {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("404") << "404";
-    QTest::newRow("never answers") << "nunca";
-    QTest::newRow("unreachable") << "rechazada";
-    QTest::newRow("webo.txt not writable") << "archivo";
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("404") << "404" << "el servidor respondió 404";
+    QTest::newRow("never answers") << "nunca" << "tiempo de espera agotado";
+    QTest::newRow("unreachable") << "rechazada" << "conexión rechazada por el servidor";
+    QTest::newRow("webo.txt not writable") << "archivo" << "no se pudo escribir webo.txt";
 }
 
 void TstVersion::fallas() {
     QFETCH(QString, caso);
+    QFETCH(QString, motivo);
     TestHttpServer s;
     QVERIFY(s.listen());
     s.on("/assets/pellmar/version.dat", [&](const TestHttpServer::Request &) {
@@ -96,21 +101,21 @@ void TstVersion::fallas() {
     f.ac_Click();
     QCOMPARE(t.dialogos().shown.size(), 1);
     QCOMPARE(t.dialogos().shown.first().style, MsgStyle::Critical);
-    const QStringList partes = t.dialogos().lastText().split("\r\n");
-    QCOMPARE(partes.size(), 2);
-    QVERIFY(!partes[0].isEmpty());
-    QVERIFY(!partes[0].contains("127.0.0.1"));
-    QVERIFY(partes[1].toInt() != 0);
-    if (caso == "404")
-        QCOMPARE(partes[1], QString("404"));
+    // One sentence with the reason: no second line with a bare error number, no address.
+    const QString texto = t.dialogos().lastText();
+    const QString inicio = QString::fromUtf8("No se pudo verificar la versión: ");
+    QVERIFY2(texto.startsWith(inicio + motivo), qPrintable(texto));
+    QVERIFY2(texto.endsWith('.') && !texto.contains('\r') && !texto.contains('\n'), qPrintable(texto));
+    QVERIFY(!texto.contains("127.0.0.1"));
 }
 
 void TstVersion::largaOCortada_data() {
     QTest::addColumn<qint64>("tamano");
     QTest::addColumn<qint64>("declarado");
     QTest::addColumn<QString>("razon");
-    QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1) << "Respuesta demasiado larga";
-    QTest::newRow("cut short") << qint64(0) << qint64(500) << QString::fromUtf8("El servidor cerró la conexión");
+    // The reason inside the one-sentence failure message.
+    QTest::newRow("50 MB") << 50LL * 1024 * 1024 << qint64(-1) << "respuesta demasiado larga.";
+    QTest::newRow("cut short") << qint64(0) << qint64(500) << QString::fromUtf8("el servidor cerró la conexión.");
 }
 
 // A version file longer than its lines can be, or cut short, fails the check with its reason;
@@ -177,7 +182,18 @@ void TstVersion::ayuda() {
     f.AbrirAyudaPDF();
     QCOMPARE(t.escritorio().urls, QList<QUrl>({QUrl("https://www.ejemplo.com.ar/ayuda"),
                                                QUrl::fromLocalFile(t.ruta("Corvalen Pellmar 2.pdf"))}));
+    QVERIFY(t.dialogos().shown.isEmpty());
     QVERIFY(f.findChild<QAction *>("ac")->isEnabled());
+
+    // A desktop without an opener: the operator is told what could not be opened.
+    t.escritorio().failing = true;
+    entrada->trigger();
+    f.AbrirAyudaPDF();
+    QCOMPARE(t.dialogos().texts(),
+             QStringList({QString::fromUtf8("No se pudo abrir la dirección\r\nhttps://www.ejemplo.com.ar/ayuda"),
+                          "No se pudo abrir el archivo\r\n" + t.ruta("Corvalen Pellmar 2.pdf")}));
+    for (const auto &m : t.dialogos().shown)
+        QCOMPARE(m.style, MsgStyle::Exclamation);
 }
 
 void TstVersion::presenciaYCierre() {
