@@ -1,9 +1,11 @@
 // The contest window's keyboard commands, ESM and the automatic CQ, the macros sent through
-// the keyer, the mode panels and the voice CQ.
+// the keyer, the keyer's port and speed settings, the mode panels and the voice CQ.
+#include "AjustesCW.h"
 #include "ExpansionMacros.h"
 #include "Form20.h"
 #include "Form22.h"
 #include "Form4.h"
+#include "Form4Interno.h"
 #include "ListaConcurso.h"
 #include "ManipuladorCW.h"
 #include "RegistrosConcurso.h"
@@ -22,8 +24,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
+
+using form4::colores;
+using form4::elegir;
 
 namespace {
 
@@ -458,4 +464,98 @@ void Form4::terminarTransmisiones() {
     DetenerCW();
     if (llamador_ && llamador_->enAire())
         DetenerVozCQ();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyer settings
+
+void Form4::cerrarPuertoCW() {
+    if (!MSComm1)
+        return;
+    p_.manipulador().detener(); // the keyer lets go of the port first
+    MSComm1->setDtr(false);
+    MSComm1->setRts(false);
+    MSComm1->close();
+    MSComm1.reset();
+}
+
+void Form4::leerVarCW() {
+    const VarCW v = LeerVarCW(p_);
+    {
+        const QSignalBlocker s1(Combo3);
+        Combo3->clear();
+        Combo3->addItem(kNinguno);
+        Combo3->addItems(p_.puertos().available());
+        Combo3->setCurrentIndex(-1);
+    }
+    Check3->setChecked(v.dtr);
+    Check4->setChecked(!v.dtr);
+    seleccionarPuertoCW(v.puerto, true);
+}
+
+void Form4::seleccionarPuertoCW(const QString &puerto, bool avisarSiFalta) {
+    if (Combo3->findText(puerto, Qt::MatchExactly) < 0) {
+        if (avisarSiFalta)
+            aviso(p_.dialogos(), puerto + QStringLiteral("\nEl puerto no existe en este equipo."));
+        elegir(Combo3, kNinguno);
+        return;
+    }
+    if (Combo3->currentText() == puerto)
+        Combo3_Click(); // the same entry chosen again: the port is opened again
+    else
+        elegir(Combo3, puerto);
+}
+
+void Form4::Combo3_Click() {
+    if (isVisible())
+        Corresponsal->setFocus();
+    if (p_.CargandoPrincipal)
+        return;
+    cerrarPuertoCW();
+    Image1->hide();
+    const QString puerto = Combo3->currentText();
+    if (puerto.isEmpty() || puerto == kNinguno)
+        return;
+    QString error;
+    std::unique_ptr<SerialLine> linea = p_.puertos().open(puerto, &error);
+    if (!linea) {
+        aviso(p_.dialogos(), QStringLiteral("No se puede abrir el puerto ") + puerto + QStringLiteral(":\r\n") + error);
+        elegir(Combo3, kNinguno);
+        return;
+    }
+    linea->setDtr(false);
+    linea->setRts(false);
+    MSComm1 = std::move(linea);
+}
+
+void Form4::Check3_Click() {
+    if (Check3->isChecked())
+        Check4->setChecked(false);
+    if (isVisible())
+        Corresponsal->setFocus();
+}
+
+void Form4::Check4_Click() {
+    if (Check4->isChecked())
+        Check3->setChecked(false);
+    if (isVisible())
+        Corresponsal->setFocus();
+}
+
+void Form4::HScroll1_Change() {
+    const int v = HScroll1->value();
+    LabelVel->setText(QStringLiteral("Vel ") + QString::number(v) + QStringLiteral(" ppm"));
+    int c = 0;
+    if (CorreccionVelocidad(v, &c))
+        p_.AjusteVelocidadCW = c;
+    p_.manipulador().fijarVelocidad(v);
+    if (!p_.VelocidadCambiada && isVisible())
+        Corresponsal->setFocus();
+}
+
+void Form4::ResaltarMacroESM(int indice) {
+    for (int i = 0; i < 7; ++i) {
+        const bool resaltada = ESM->isChecked() && i == indice;
+        colores(macros[i], resaltada ? QColor(255, 192, 128) : QColor(192, 255, 255), Qt::black);
+    }
 }
