@@ -6,11 +6,41 @@
 #include <QTimer>
 
 namespace {
-// A failure of the transfer itself (connection, TLS, a reply cut short, a broken protocol), as
-// opposed to an HTTP status that Qt also reports as an error with the whole page read.
-bool falloDeTransferencia(QNetworkReply::NetworkError e) {
-    return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
-           e == QNetworkReply::ProtocolUnknownError || e == QNetworkReply::ProtocolFailure;
+// The errors Qt gives for an HTTP status of 400 or more, whose page is read whole: such a reply
+// is the server's answer. Any other error, whatever the status (a stream that does not inflate,
+// a redirect refused or looping, a connection cut), leaves the reply incomplete.
+bool errorDelEstado(QNetworkReply::NetworkError e, int estado) {
+    if (estado < 400)
+        return false;
+    switch (e) {
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError: return true;
+    default: return false;
+    }
+}
+
+// A reply whose body is encoded (gzip, deflate ...).
+bool comprimida(QNetworkReply *r) {
+    const QByteArray c = r->rawHeader("Content-Encoding").trimmed();
+    return !c.isEmpty() && c.compare("identity", Qt::CaseInsensitive) != 0;
+}
+
+// A text of the server (its reason phrase) as one short line: it may send thousands of characters.
+QString razonBreve(const QString &razon) {
+    constexpr int kLargo = 60;
+    const QString r = razon.simplified();
+    return r.size() <= kLargo ? r : r.left(kLargo - 3) + QStringLiteral("...");
 }
 } // namespace
 
@@ -34,6 +64,9 @@ void CanalWeb::navegar(const QUrl &url, int esperaMs, bool sinCache) {
         pedido.setRawHeader("Cache-Control", "no-cache");
         pedido.setRawHeader("Pragma", "no-cache");
     }
+    // Left to itself Qt asks for gzip and inflates the body, but then it drops the declared
+    // length and takes a stream cut short for a whole one; so no reply is asked for compressed.
+    pedido.setRawHeader("Accept-Encoding", "identity");
     leido_.clear();
     limiteActual_ = qMax<qint64>(1, limite_);
     QNetworkReply *r = red_.get(pedido);
@@ -43,6 +76,11 @@ void CanalWeb::navegar(const QUrl &url, int esperaMs, bool sinCache) {
     connect(r, &QNetworkReply::metaDataChanged, this, [this, r] {
         if (r != actual_)
             return;
+        // Compressed though not asked for: its body is never read nor inflated.
+        if (comprimida(r)) {
+            terminar(Fin::Comprimida);
+            return;
+        }
         const QVariant largo = r->header(QNetworkRequest::ContentLengthHeader);
         if (largo.isValid() && largo.toLongLong() > limiteActual_)
             terminar(Fin::Excedida);
@@ -84,6 +122,8 @@ void CanalWeb::terminar(Fin como) {
     QNetworkReply *r = actual_.data();
     if (!r)
         return;
+    if (como == Fin::Completa && comprimida(r))
+        como = Fin::Comprimida;
     if (como == Fin::Completa) {
         leer(); // what is left; may find the reply too long
         if (!actual_)
@@ -104,14 +144,20 @@ void CanalWeb::terminar(Fin como) {
         res.excedida = true;
         res.numero = kErrorRespuestaLarga;
         res.descripcion = DescripcionError(res.numero);
-    } else if (estado.isValid() && !falloDeTransferencia(r->error())) {
+    } else if (como == Fin::Comprimida) {
+        r->abort();
+        res.numero = kErrorRespuestaComprimida;
+        res.descripcion = QStringLiteral("El servidor envió la respuesta comprimida (") +
+                          razonBreve(QString::fromLatin1(r->rawHeader("Content-Encoding"))) +
+                          QStringLiteral(") sin que se le pidiera");
+    } else if (estado.isValid() && (r->error() == QNetworkReply::NoError || errorDelEstado(r->error(), res.estado))) {
         res.llego = true;
         res.cuerpo = leido_;
         res.tipo = r->rawHeader("Content-Type");
         if (!res.exito()) {
             res.numero = res.estado;
             res.descripcion = QStringLiteral("El servidor respondió ") + QString::number(res.estado) + ' ' +
-                              r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+                              razonBreve(r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         }
     } else {
         res.numero = r->error() == QNetworkReply::NoError ? int(QNetworkReply::UnknownNetworkError) : int(r->error());
@@ -161,6 +207,12 @@ QString DescripcionError(int codigoRed) {
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError: return QStringLiteral("Sin acceso a la red");
     case QNetworkReply::ProtocolUnknownError: return QStringLiteral("Protocolo desconocido");
+    case QNetworkReply::ProtocolFailure: return QStringLiteral("La respuesta no respeta el protocolo HTTP");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("El servidor redirige sin fin (demasiadas redirecciones)");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("Redirección rechazada: de una conexión segura (https) a una sin cifrar (http)");
+    case QNetworkReply::UnknownContentError: return QStringLiteral("El contenido de la respuesta no es válido");
     case kErrorRespuestaLarga: return QStringLiteral("Respuesta demasiado larga");
     default: return QStringLiteral("Error de red");
     }

@@ -3,7 +3,9 @@
 // browsers of the windows. Every request is a GET with a time-out; a new request on a channel
 // aborts the one still in flight there, which then reports nothing. Every reply is read up to
 // its channel's limit: past it the transfer stops and the request fails. A network error is a
-// failure even when a status arrived (a reply cut short is never taken for a whole one).
+// failure even when a status arrived (a reply cut short is never taken for a whole one); only
+// the error of an HTTP status of 400 or more leaves its page whole. Replies are asked for
+// uncompressed, and one that comes compressed all the same fails before its body is read.
 #include <QByteArray>
 #include <QEventLoop>
 #include <QObject>
@@ -21,6 +23,8 @@ constexpr qint64 kLimiteRespuesta = 16 * 1024;
 constexpr qint64 kLimiteListaMaster = 4 * 1024 * 1024;
 // The number of the failure of a reply longer than its limit.
 constexpr int kErrorRespuestaLarga = 1001;
+// The number of the failure of a reply sent compressed, which no request asks for.
+constexpr int kErrorRespuestaComprimida = 1002;
 
 struct RespuestaWeb {
     bool llego = false;    // a whole reply arrived (any HTTP status)
@@ -68,7 +72,7 @@ signals:
     void interrumpido();
 
 private:
-    enum class Fin { Completa, Vencida, Excedida };
+    enum class Fin { Completa, Vencida, Excedida, Comprimida };
     void leer();
     void terminar(Fin como);
     QNetworkAccessManager &red_;

@@ -8,7 +8,13 @@
 #include "online/Red.h"
 #include "settings/ReglasAjustes.h"
 
+#include <QFile>
 #include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -30,6 +36,11 @@ private slots:
     void vencimientoYFallas();
     void respuestasLargasYCortadas_data();
     void respuestasLargasYCortadas();
+    void respuestasComprimidas_data();
+    void respuestasComprimidas();
+    void redirecciones_data();
+    void redirecciones();
+    void razonDeUnaLinea();
     void textoDeRespuesta_data();
     void textoDeRespuesta();
     void ajusteDeLineas();
@@ -282,6 +293,160 @@ void TstRed::respuestasLargasYCortadas() {
         QCOMPARE(r.numero, int(QNetworkReply::RemoteHostClosedError));
         QCOMPARE(r.descripcion, DescripcionError(QNetworkReply::RemoteHostClosedError));
     }
+}
+
+void TstRed::respuestasComprimidas_data() {
+    QTest::addColumn<QByteArray>("codificacion"); // Content-Encoding
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<qint64>("limite");
+    const QByteArray pagina = "<p>Guardado duplicado!Y</p>";
+    const QByteArray bomba = TestHttpServer::gzip(QByteArray(15 * 1024 * 1024, ' ')); // 15 MB in 15 KB
+    QTest::newRow("identity") << QByteArray("identity") << pagina << 200 << kLimiteRespuesta;
+    QTest::newRow("gzip, whole") << QByteArray("gzip") << TestHttpServer::gzip(pagina) << 200 << kLimiteRespuesta;
+    QTest::newRow("gzip, broken stream")
+        << QByteArray("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + QByteArray(300, '\xff'))
+        << 200 << kLimiteRespuesta;
+    QTest::newRow("gzip, bomb") << QByteArray("gzip") << bomba << 200 << kLimiteRespuesta;
+    QTest::newRow("gzip, bomb on the master list") << QByteArray("GZip") << bomba << 200 << kLimiteListaMaster;
+    QTest::newRow("gzip, 404 page") << QByteArray("gzip") << TestHttpServer::gzip(pagina) << 404 << kLimiteRespuesta;
+    QTest::newRow("deflate") << QByteArray("deflate") << qCompress(pagina).mid(4) << 200 << kLimiteRespuesta;
+}
+
+// No reply is asked for compressed; one that comes compressed all the same (a broken stream, a
+// bomb, even a good one) fails with its reason though a status came, and nothing of it is kept.
+void TstRed::respuestasComprimidas() {
+    QFETCH(QByteArray, codificacion);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(int, estado);
+    QFETCH(qint64, limite);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([&](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.status = estado;
+        r.body = cuerpo;
+        r.headers = {{"Content-Encoding", codificacion}};
+        return r;
+    });
+    ProgramaDePrueba t(false);
+    CanalWeb &c = t->canal("x");
+    c.ponerLimite(limite);
+    const RespuestaWeb r = c.pedirYEsperar(QUrl(s.baseUrl() + "/p"), 20000);
+    QCOMPARE(s.requests.size(), 1);
+    QCOMPARE(s.requests.first().headers.value("accept-encoding"), QByteArray("identity"));
+    QVERIFY(!r.vencida);
+    QCOMPARE(r.estado, estado);
+    if (codificacion == "identity") {
+        QVERIFY2(r.exito(), qPrintable(r.descripcion));
+        QCOMPARE(r.cuerpo, cuerpo);
+        return;
+    }
+    QVERIFY(!r.llego);
+    QVERIFY(!r.exito());
+    QVERIFY(!r.sinConexion());
+    QVERIFY(!r.excedida);
+    QVERIFY(r.cuerpo.isEmpty());
+    QCOMPARE(r.numero, kErrorRespuestaComprimida);
+    QCOMPARE(r.descripcion, QString::fromUtf8("El servidor envió la respuesta comprimida (%1) sin que se le pidiera")
+                                .arg(QString::fromLatin1(codificacion)));
+}
+
+void TstRed::redirecciones_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("descripcion"); // empty: the redirect is followed
+    QTest::newRow("followed") << "seguida" << "";
+    QTest::newRow("loop") << "bucle" << QString::fromUtf8("El servidor redirige sin fin (demasiadas redirecciones)");
+    QTest::newRow("https to http")
+        << "insegura" << QString::fromUtf8("Redirección rechazada: de una conexión segura (https) a una sin cifrar (http)");
+}
+
+// A redirect is followed unless it loops or leaves TLS for plain HTTP; either failure says what
+// happened.
+void TstRed::redirecciones() {
+    QFETCH(QString, caso);
+    QFETCH(QString, descripcion);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.on("/p", [](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.status = 302;
+        r.headers = {{"Location", "/p"}};
+        return r;
+    });
+    s.on("/ir", [](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.status = 301;
+        r.headers = {{"Location", "/destino"}};
+        return r;
+    });
+    s.on("/destino", [](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "llegada";
+        return r;
+    });
+    // The TLS peer: a certificate of its own, trusted by this test only.
+    QFile crt(QStringLiteral(FIXTURES_DIR "/online/servidor.crt")), clave(QStringLiteral(FIXTURES_DIR "/online/servidor.key"));
+    QVERIFY(crt.open(QIODevice::ReadOnly) && clave.open(QIODevice::ReadOnly));
+    const QSslCertificate certificado(&crt, QSsl::Pem);
+    QSslConfiguration deServidor = QSslConfiguration::defaultConfiguration();
+    deServidor.setLocalCertificate(certificado);
+    deServidor.setPrivateKey(QSslKey(&clave, QSsl::Rsa, QSsl::Pem));
+    QSslServer tls;
+    tls.setSslConfiguration(deServidor);
+    QVERIFY(tls.listen(QHostAddress::LocalHost, 0));
+    const QByteArray destinoPlano = s.baseUrl().toLatin1() + "/destino";
+    connect(&tls, &QTcpServer::pendingConnectionAvailable, this, [&] {
+        QTcpSocket *c = tls.nextPendingConnection();
+        connect(c, &QTcpSocket::readyRead, c, [c, destinoPlano] {
+            c->readAll();
+            c->write("HTTP/1.1 302 Found\r\nLocation: " + destinoPlano + "\r\nContent-Length: 0\r\n\r\n");
+            c->disconnectFromHost();
+        });
+    });
+    QSslConfiguration deCliente = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration original = deCliente;
+    deCliente.addCaCertificate(certificado);
+    QSslConfiguration::setDefaultConfiguration(deCliente);
+    const auto restaurar = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(original); });
+
+    ProgramaDePrueba t(false);
+    const QString url = caso == "insegura" ? QStringLiteral("https://127.0.0.1:%1/p").arg(tls.serverPort())
+                        : caso == "bucle"  ? s.baseUrl() + "/p"
+                                           : s.baseUrl() + "/ir";
+    const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl(url), 20000);
+    QVERIFY(!r.vencida);
+    if (descripcion.isEmpty()) {
+        QVERIFY2(r.exito(), qPrintable(r.descripcion));
+        QCOMPARE(r.cuerpo, QByteArray("llegada"));
+        return;
+    }
+    QVERIFY(!r.llego);
+    QCOMPARE(r.descripcion, descripcion);
+    // Nothing was taken from the plain address.
+    for (const auto &pedido : s.requests)
+        QVERIFY(pedido.target != "/destino");
+}
+
+// The server's reason phrase goes into the failure's text cut to a short line.
+void TstRed::razonDeUnaLinea() {
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.status = 404;
+        r.body = "no";
+        r.reason = "No encontrado " + QByteArray(6000, 'x');
+        return r;
+    });
+    ProgramaDePrueba t(false);
+    const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl(s.baseUrl() + "/p"), 5000);
+    QVERIFY(r.llego);
+    QCOMPARE(r.estado, 404);
+    QVERIFY2(r.descripcion.startsWith(QString::fromUtf8("El servidor respondió 404 No encontrado xxx")),
+             qPrintable(r.descripcion));
+    QVERIFY2(r.descripcion.size() <= 100, qPrintable(r.descripcion));
+    QVERIFY(r.descripcion.endsWith(QStringLiteral("...")));
 }
 
 void TstRed::textoDeRespuesta_data() {

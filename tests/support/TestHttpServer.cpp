@@ -63,8 +63,11 @@ void TestHttpServer::leer(QTcpSocket *s) {
         return;
     auto responder = [s, resp] {
         const qint64 tamano = resp.streamBytes > 0 ? resp.streamBytes : resp.body.size();
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + (resp.status == 200 ? " OK" : " ERR") +
+        const QByteArray razon = !resp.reason.isEmpty() ? resp.reason : QByteArray(resp.status == 200 ? "OK" : "ERR");
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + ' ' + razon +
                          "\r\nContent-Type: " + resp.contentType;
+        for (const auto &h : resp.headers)
+            out += "\r\n" + h.first + ": " + h.second;
         if (!resp.omitLength)
             out += "\r\nContent-Length: " + QByteArray::number(resp.declaredLength >= 0 ? resp.declaredLength : tamano);
         out += "\r\nConnection: close\r\n\r\n";
@@ -97,4 +100,25 @@ void TestHttpServer::leer(QTcpSocket *s) {
         QTimer::singleShot(resp.delayMs, s, responder);
     else
         responder();
+}
+
+QByteArray TestHttpServer::gzip(const QByteArray &datos) {
+    // qCompress gives a 4-byte length, a zlib stream (2-byte header, raw deflate, Adler-32):
+    // the raw deflate goes between the gzip header and its CRC-32 and length.
+    const QByteArray z = qCompress(datos, 9);
+    const QByteArray deflate = z.mid(4 + 2, z.size() - 4 - 2 - 4);
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : datos) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += deflate;
+    const quint32 largo = quint32(datos.size());
+    for (const quint32 v : {crc, largo})
+        for (int k = 0; k < 4; ++k)
+            out += char((v >> (8 * k)) & 0xFF);
+    return out;
 }

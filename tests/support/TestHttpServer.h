@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
@@ -30,6 +31,8 @@ public:
         bool omitLength = false; // no Content-Length: the body ends when the connection closes
         // A body of this many bytes, `body` repeated, written as the socket drains (0: `body` once).
         qint64 streamBytes = 0;
+        QByteArray reason; // the status line's reason phrase; empty: "OK" for 200, else "ERR"
+        QList<QPair<QByteArray, QByteArray>> headers; // sent after Content-Type
     };
     using Handler = std::function<Response(const Request &)>;
 
@@ -44,6 +47,9 @@ public:
     void on(const QByteArray &path, Handler h) { handlers_[path] = std::move(h); }
     void onAny(Handler h) { fallback_ = std::move(h); }
     QList<Request> requests;
+
+    // The bytes in the gzip format (RFC 1952), for a body sent with "Content-Encoding: gzip".
+    static QByteArray gzip(const QByteArray &datos);
 
 private:
     void leer(QTcpSocket *s);
