@@ -175,6 +175,14 @@ ClasificacionRespuesta ClasificarRespuestaWeb(const QString &r) {
     return c;
 }
 
+QString MensajeSubidaBusquedaSinConexion(const QString &servicio, int numero, const QString &descripcion) {
+    if (numero <= 1)
+        return QStringLiteral("No se pudo conectar con ") + servicio + QStringLiteral(": ") + descripcion +
+               QStringLiteral("\r\nNingún QSO llegó al servicio.");
+    return QStringLiteral("Se perdió la conexión con ") + servicio + QStringLiteral(": ") + descripcion +
+           QStringLiteral("\r\nLos QSOs desde el ") + QString::number(numero) + QStringLiteral(" no llegaron al servicio.");
+}
+
 // ------------------------------------------------------------------------ the window's side
 
 namespace {
@@ -207,6 +215,7 @@ bool Form6::prepararSubida(const QString &usuario, const QString &clave, int *cu
         return false;
     }
     // Busy from here to the end: no search, filter, export, sort, double-click or other upload.
+    sinConexion_.clear();
     ocupado_ = true;
     subiendo_ = true;
     InhabilitarControles();
@@ -262,6 +271,10 @@ void Form6::Command6_Click() {
         }
         const FilaSubida fila = ArmarFilaSubida(filaLista(n), p_.ComentarioComoQSLMSG);
         esperarRespuesta(PedidoSubidaPvO(base, usuario, clave, fila));
+        if (!sinConexion_.isEmpty()) { // said once, and no further row is sent
+            aviso(p_.dialogos(), MensajeSubidaBusquedaSinConexion(QStringLiteral("PvO"), n, sinConexion_));
+            break;
+        }
         if (p_.ErroresPvO >= 3) {
             p_.ErroresPvO = 0;
             aviso(p_.dialogos(), QStringLiteral("Se prdujeron 3 Errores en la subida a PvO \r\nreviste los parámetros"));
@@ -321,6 +334,10 @@ void Form6::Command8_Click() {
         const QString registro = RegistroEQSL(fila, p_.ComentarioComoQSLMSG);
         AgregarLineaSubida(kAzulOscuro, registro.left(75) + QStringLiteral(" ..."));
         esperarRespuesta(PedidoSubidaEQSL(p_.Direcciones.eqsl, cabecera + registro, usuario, clave));
+        if (!sinConexion_.isEmpty()) {
+            aviso(p_.dialogos(), MensajeSubidaBusquedaSinConexion(QStringLiteral("eQSL"), n, sinConexion_));
+            break;
+        }
         if (p_.ErroresEQSL >= 3) {
             p_.ErroresEQSL = 0;
             aviso(p_.dialogos(), QStringLiteral("Se prdujeron 3 Errores en la subida a eQSL \r\nreviste los parámetros"));
@@ -346,7 +363,14 @@ void Form6::Command8_Click() {
 void Form6::WebBrowser1_NavigateComplete2(const RespuestaWeb &r) {
     if (p_.IgnorarRespuestaWeb)
         return;
-    if (!r.llego) { // no reply at all: like a row whose reply never came
+    if (!r.llego) {
+        // Nothing reached the server: the upload stops with the reason. A reply that failed
+        // (cut short, too long, compressed, a redirect refused) is listed with its reason and
+        // the next row follows; one that never came is neither shown nor counted.
+        if (r.sinConexion())
+            sinConexion_ = r.descripcion;
+        else if (!r.vencida)
+            AgregarLineaSubida(kRojo, r.descripcion);
         p_.RespuestaRecibida = true;
         return;
     }

@@ -36,3 +36,7 @@ struct ClasificacionRespuesta {
     int cargadosPvO = 0, duplicadosPvO = 0, cargadosEQSL = 0, duplicadosEQSL = 0;
 };
 ClasificacionRespuesta ClasificarRespuestaWeb(const QString &respuesta);
+
+// The message of an upload stopped because its request numero reached no server (refused, TLS);
+// servicio is "PvO" or "eQSL".
+QString MensajeSubidaBusquedaSinConexion(const QString &servicio, int numero, const QString &descripcion);

@@ -181,6 +181,7 @@ private:
     bool cierrePendiente_ = false; // a close was asked while busy
     bool descargar_ = false;       // closed: to be unloaded by the opener
     bool subiendo_ = false;        // an upload is running
+    QString sinConexion_;          // why the upload's last request reached no server; it stops the upload
     int cuentaSubida() const;
     bool prepararSubida(const QString &usuario, const QString &clave, int *cuenta);
     void terminarSubida();

@@ -10,6 +10,8 @@
 
 #include <QGroupBox>
 #include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -115,6 +117,8 @@ private slots:
     void respuestaTardia();
     void respuestasLargasYCortadas_data();
     void respuestasLargasYCortadas();
+    void sinConexion_data();
+    void sinConexion();
     void preguntaDeLista_data();
     void preguntaDeLista();
     void limiteDeFilas();
@@ -369,9 +373,85 @@ void TstSubidasBusqueda::respuestasLargasYCortadas() {
     QCOMPARE(s.requests.size(), filas);
     const QStringList texto = textos(f.RichTextBox1);
     QVERIFY(texto.contains(QString("QSOs   Cargados: %1").arg(filas - 2)));
+    // Each failed row is listed in red with its reason.
+    QList<Linea> fallidas;
+    for (const Linea &l : lineas(f.RichTextBox1))
+        if (l.color == kRojo)
+            fallidas << l;
+    QCOMPARE(fallidas.size(), 2);
+    QCOMPARE(fallidas[0].texto, QString("Respuesta demasiado larga"));
+    QCOMPARE(fallidas[1].texto, QString::fromUtf8("El servidor cerró la conexión"));
+    QVERIFY(t.dialogos().texts().filter("conect").isEmpty());
     QCOMPARE(f.ProgressBar1->value(), filas - 2);
     QVERIFY(f.RichTextBox1->toPlainText().size() < 10000);
     QVERIFY(f.Command6->isEnabled() && f.Command8->isEnabled());
+}
+
+void TstSubidasBusqueda::sinConexion_data() {
+    QTest::addColumn<bool>("eqsl");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("atendidas"); // requests answered before the server is gone
+    for (const bool eqsl : {false, true}) {
+        const char *s = eqsl ? "eQSL, " : "online log service, ";
+        QTest::newRow(QByteArray(s + QByteArray("refused")).constData()) << eqsl << "rechazada" << 0;
+        QTest::newRow(QByteArray(s + QByteArray("TLS failure")).constData()) << eqsl << "tls" << 0;
+        QTest::newRow(QByteArray(s + QByteArray("lost at the third row")).constData()) << eqsl << "perdida" << 2;
+    }
+}
+
+// A request that reaches no server stops the upload with one message that gives the reason and
+// where it stopped; no further row is sent.
+void TstSubidasBusqueda::sinConexion() {
+    QFETCH(bool, eqsl);
+    QFETCH(QString, caso);
+    QFETCH(int, atendidas);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    QTcpServer otro;
+    QVERIFY(otro.listen(QHostAddress::LocalHost, 0));
+    int conexiones = 0;
+    connect(&otro, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *c = otro.nextPendingConnection()) {
+            ++conexiones;
+            connect(c, &QTcpSocket::readyRead, c, [c] {
+                c->readAll();
+                c->write("HTTP/1.1 200 OK\r\nContent-Length: 14\r\nConnection: close\r\n\r\nOK! Result: 1 ");
+                c->disconnectFromHost();
+            });
+            if (conexiones == atendidas)
+                otro.close(); // the next request is refused
+        }
+    });
+    const QString base =
+        QStringLiteral("%1://127.0.0.1:%2").arg(caso == "tls" ? "https" : "http").arg(otro.serverPort());
+    if (caso == "rechazada")
+        otro.close();
+    ProgramaDePrueba t;
+    Form6 &f = abrir(t, s);
+    t->Direcciones.pvo = t->Direcciones.pvoAlternativa = t->Direcciones.eqsl = base;
+    t.dialogos().answers = {MsgResult::No};
+    eqsl ? f.Command8_Click() : f.Command6_Click();
+    QCOMPARE(s.requests.size(), 0);
+    QCOMPARE(conexiones, caso == "tls" ? 1 : atendidas);
+    QCOMPARE(t.dialogos().shown.size(), 2); // the COMMENT question, then the one message
+    QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Exclamation);
+    const QString servicio = eqsl ? "eQSL" : "PvO";
+    const QString mensaje = t.dialogos().lastText();
+    if (atendidas == 0) {
+        QVERIFY2(mensaje.startsWith(QString::fromUtf8("No se pudo conectar con %1: ").arg(servicio)), qPrintable(mensaje));
+        QVERIFY(mensaje.endsWith(QString::fromUtf8("\r\nNingún QSO llegó al servicio.")));
+    } else {
+        QCOMPARE(mensaje, QString::fromUtf8("Se perdió la conexión con %1: Conexión rechazada por el servidor\r\n"
+                                            "Los QSOs desde el 3 no llegaron al servicio.")
+                              .arg(servicio));
+    }
+    QVERIFY(!mensaje.contains("127.0.0.1"));
+    QVERIFY(!mensaje.contains("p%ss") && !mensaje.contains("cl@ve"));
+    const QStringList texto = textos(f.RichTextBox1);
+    QVERIFY(texto.contains(QString("QSOs   Cargados: %1").arg(atendidas)));
+    QCOMPARE(f.ProgressBar1->value(), atendidas);
+    QVERIFY(f.Command6->isEnabled() && f.Command8->isEnabled() && f.Command7->isEnabled());
+    QVERIFY(!f.subiendo());
 }
 
 void TstSubidasBusqueda::preguntaDeLista_data() {
