@@ -13,6 +13,7 @@
 #include "mainwindow/Form1.h"
 #include "settings/Form2.h"
 #include "platform/AbrirYGuardar.h"
+#include "platform/Runtime.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,13 +42,14 @@ bool BajarVersion(Programa &p, QByteArray *cuerpo, QString *descripcion, int *nu
         }
         *cuerpo = r.cuerpo;
     }
-    QFile f(p.ruta(QStringLiteral("webo.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(*cuerpo) != cuerpo->size() || !f.flush()) {
-        *descripcion = QStringLiteral("no se pudo escribir webo.txt (") + f.errorString() + ')';
-        *numero = int(f.error());
+    // Only a whole reply gets here; webo.txt is replaced whole or kept as it was.
+    QString error;
+    if (!rt::escribirArchivo(p.ruta(QStringLiteral("webo.txt")), *cuerpo, false, &error)) {
+        *descripcion = QStringLiteral("no se pudo escribir webo.txt (") + error + ')';
+        *numero = 0;
         return false;
     }
-    f.close();
+    QFile f(p.ruta(QStringLiteral("webo.txt")));
     if (!f.open(QIODevice::ReadOnly)) {
         *descripcion = QStringLiteral("no se pudo leer webo.txt (") + f.errorString() + ')';
         *numero = int(f.error());

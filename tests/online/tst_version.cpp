@@ -1,5 +1,6 @@
 // The version check against the home site (two fetches, webo.txt, the four-line or critical
 // message), the help links, and the dormant presence reports, home page and closing countdown.
+#include "LimiteDeArchivos.h"
 #include "Servicio.h"
 #include "online/Form18.h"
 #include "online/Version.h"
@@ -77,6 +78,7 @@ void TstVersion::fallas_data() {
     QTest::newRow("never answers") << "nunca" << "tiempo de espera agotado";
     QTest::newRow("unreachable") << "rechazada" << "conexión rechazada por el servidor";
     QTest::newRow("webo.txt not writable") << "archivo" << "no se pudo escribir webo.txt";
+    QTest::newRow("webo.txt past the file-size limit") << "limite" << "no se pudo escribir webo.txt (File too large)";
 }
 
 void TstVersion::fallas() {
@@ -85,7 +87,7 @@ void TstVersion::fallas() {
     TestHttpServer s;
     QVERIFY(s.listen());
     s.on("/assets/pellmar/version.dat", [&](const TestHttpServer::Request &) {
-        auto r = servicio::respuesta("2.1.34", caso == "404" ? 404 : 200, "text/plain");
+        auto r = servicio::respuesta("2.1.40\r\n" + QByteArray(500, 'n'), caso == "404" ? 404 : 200, "text/plain");
         r.never = caso == "nunca";
         return r;
     });
@@ -98,7 +100,16 @@ void TstVersion::fallas() {
     }
     if (caso == "archivo")
         QVERIFY(QDir(t.carpeta()).mkdir("webo.txt"));
-    f.ac_Click();
+    else
+        t.escribir("webo.txt", "2.1.30\r\n");
+    {
+        // Under the limit the whole new file cannot be written; the old one is.
+        LimiteDeArchivos limite(caso == "limite" ? 100 : RLIM_INFINITY);
+        QVERIFY(limite.ok());
+        f.ac_Click();
+    }
+    if (caso != "archivo")
+        QCOMPARE(t.leer("webo.txt"), QByteArray("2.1.30\r\n")); // kept whole
     QCOMPARE(t.dialogos().shown.size(), 1);
     QCOMPARE(t.dialogos().shown.first().style, MsgStyle::Critical);
     // One sentence with the reason: no second line with a bare error number, no address.
