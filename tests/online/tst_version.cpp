@@ -78,6 +78,8 @@ void TstVersion::fallas_data() {
     QTest::newRow("never answers") << "nunca" << "tiempo de espera agotado";
     QTest::newRow("unreachable") << "rechazada" << "conexión rechazada por el servidor";
     QTest::newRow("webo.txt not writable") << "archivo" << "no se pudo escribir webo.txt";
+    QTest::newRow("404 with a long reason") << "razon" << QString::fromUtf8("el servidor respondió 404 Falta xxx");
+    QTest::newRow("redirect loop") << "bucle" << "el servidor redirige sin fin (demasiadas redirecciones)";
     QTest::newRow("webo.txt past the file-size limit") << "limite" << "no se pudo escribir webo.txt (File too large)";
 }
 
@@ -89,6 +91,13 @@ void TstVersion::fallas() {
     s.on("/assets/pellmar/version.dat", [&](const TestHttpServer::Request &) {
         auto r = servicio::respuesta("2.1.40\r\n" + QByteArray(500, 'n'), caso == "404" ? 404 : 200, "text/plain");
         r.never = caso == "nunca";
+        if (caso == "razon") {
+            r.status = 404;
+            r.reason = "Falta " + QByteArray(6000, 'x');
+        } else if (caso == "bucle") {
+            r.status = 302;
+            r.headers = {{"Location", "/assets/pellmar/version.dat"}};
+        }
         return r;
     });
     ProgramaDePrueba t;
@@ -117,6 +126,7 @@ void TstVersion::fallas() {
     const QString inicio = QString::fromUtf8("No se pudo verificar la versión: ");
     QVERIFY2(texto.startsWith(inicio + motivo), qPrintable(texto));
     QVERIFY2(texto.endsWith('.') && !texto.contains('\r') && !texto.contains('\n'), qPrintable(texto));
+    QVERIFY2(texto.size() <= 150, qPrintable(texto));
     QVERIFY(!texto.contains("127.0.0.1"));
 }
 
