@@ -7,8 +7,8 @@
 
 namespace {
 // The errors Qt gives for an HTTP status of 400 or more, whose page is read whole: such a reply
-// is the server's answer. Any other error, whatever the status (a stream that does not inflate,
-// a redirect refused or looping, a connection cut), leaves the reply incomplete.
+// is the server's answer. Any other error, whatever the status (a redirect refused or looping,
+// a connection cut), leaves the reply incomplete.
 bool errorDelEstado(QNetworkReply::NetworkError e, int estado) {
     if (estado < 400)
         return false;

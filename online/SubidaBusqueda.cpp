@@ -364,7 +364,7 @@ void Form6::WebBrowser1_NavigateComplete2(const RespuestaWeb &r) {
     if (p_.IgnorarRespuestaWeb)
         return;
     if (!r.llego) {
-        // Nothing reached the server: the upload stops with the reason. A reply that failed
+        // The service could not be reached (refused, TLS): the upload stops with the reason. A reply that failed
         // (cut short, too long, compressed, a redirect refused) is listed with its reason and
         // the next row follows; one that never came is neither shown nor counted.
         if (r.sinConexion())
