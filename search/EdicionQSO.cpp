@@ -37,7 +37,9 @@ long long cantidadEnLeyenda(Programa &p) {
 }
 
 
-// The main list after an edit: hidden, emptied and the page that was showing loaded again.
+// The main list after an edit: hidden, emptied and the page that was showing loaded again; the
+// operator goes on in the call field (hiding the list, which a double-click left with the focus,
+// would have passed the focus on to the go-to-page box).
 void recargarListaPrincipal(Programa &p) {
     Form1 &f = p.form1();
     f.ListView2->hide();
@@ -47,6 +49,7 @@ void recargarListaPrincipal(Programa &p) {
     } catch (const ErrorBase &e) {
         mensaje(p.dialogos(), e.texto);
     }
+    f.enfocar(f.Corresponsal);
 }
 
 // Hands the edit back to the window that opened the editor.
