@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -49,9 +50,10 @@ void AnchosParaValoresUsuales(QTreeView *lista, double zoom) {
     static const QStringList provincia = provincias();
     QFont disenio = lista->font();
     disenio.setPointSizeF(disenio.pointSizeF() / zoom);
+    const std::pair<int, const QStringList *> columnas[] = {
+        {kColumnaEstacion, &senal}, {kColumnaFrecuencia, &frecuencia}, {kColumnaProvincia, &provincia}};
     QHeaderView *h = lista->header();
-    for (const auto &[columna, valores] : {std::pair{kColumnaEstacion, &senal}, std::pair{kColumnaFrecuencia, &frecuencia},
-                                           std::pair{kColumnaProvincia, &provincia}}) {
+    for (const auto &[columna, valores] : columnas) {
         if (columna >= h->count() || h->isSectionHidden(columna) || h->sectionSize(columna) == 0)
             continue;
         int necesario = 0;
