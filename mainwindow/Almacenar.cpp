@@ -148,12 +148,14 @@ bool AlmacenarQSO(Programa &p) {
         f.Obs->clear();
     f.Text2->clear();
 
+    // The call field first: the page load lets input run, and what the operator does meanwhile
+    // (the next call, Enter, a box ticked) starts from there and is not undone afterwards.
+    f.enfocar(f.Corresponsal);
     f.ListView2->clear();
     try {
         CargarPaginaLog(p, p.NombreLogActual, 1);
     } catch (const ErrorBase &e) {
         mensaje(d, e.texto);
     }
-    f.enfocar(f.Corresponsal);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/ControlesPixel.h"
 #include "app/Programa.h"
 #include "online/ServiciosForm1.h"
+#include "settings/Colores.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +48,13 @@ QWidget *invisible(QWidget *padre, const QString &nombre) {
     auto *w = crear<QWidget>(padre, nombre, 0, 0, 20, 20);
     w->hide();
     return w;
+}
+
+// A text colour of its own, as the runtime's &HBBGGRR value.
+void tinta(QWidget *w, quint32 color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, ColorDeSistema(color));
+    w->setPalette(pal);
 }
 
 void colorFondo(QWidget *w, const QColor &fondo, const QColor &texto) {
@@ -315,6 +323,28 @@ void Form1::crearControles() {
     Timer8 = temporizador(this, "Timer8", 1000);
     Timer9 = temporizador(this, "Timer9", 150);
     Timer10 = temporizador(this, "Timer10", 2);
+
+    // The text colours the window is built with; the dark and light schemes replace some of them.
+    tinta(Label1[11], 0x40C0); // "GridLoc"
+    tinta(Label7, 0x8000);
+    tinta(Label18, 0xC000);
+    tinta(Label6, 0x80);
+    tinta(Subida, 0xFF);
+    tinta(Bajada, 0x4000);
+    for (QLabel *l : {Label2, Label3})
+        tinta(l, 0x8000);
+    tinta(Label8, 0xC00000);
+    for (QLabel *l : {txt_pagina, txt_total})
+        tinta(l, 0x4000);
+    // The SOTA captions (0 worked, 2 own) and the POTA captions (1 worked, 3 own).
+    tinta(Label19[0], 0x8000);
+    tinta(Label19[2], 0x8000);
+    tinta(Label19[1], 0xFF0000);
+    tinta(Label19[3], 0xFF0000);
+    tinta(Check1, 0xFF);
+    for (QCheckBox *c : {Check2, Check4})
+        tinta(c, 0x800000);
+    tinta(Check3, 0xFF0000);
 
     // Tab order: the eight entry fields first, in their table order.
     QWidget *orden[] = {Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs};

@@ -14,6 +14,7 @@
 #include "logstore/Leyenda.h"
 #include "logstore/PaginaLog.h"
 #include "logstore/ValidacionesEntrada.h"
+#include "search/ColumnasQSO.h"
 #include "search/EdicionQSO.h"
 #include "settings/Configuracion.h"
 #include "settings/Form2.h"
@@ -198,6 +199,7 @@ void Form1::ajustarColumnas(double zoom) {
     for (int w : anchosLista())
         anchos << w / 15;
     AjustarColumnas(ListView2, anchos, factor);
+    AnchosParaValoresUsuales(ListView2, zoom);
 }
 
 bool Form1::Form_QueryUnload() {

@@ -37,9 +37,12 @@ long long cantidadEnLeyenda(Programa &p) {
 }
 
 
-// The main list after an edit: hidden, emptied and the page that was showing loaded again.
+// The main list after an edit: hidden, emptied and the page that was showing loaded again. The
+// operator goes on in the call field, focused first: hiding the list, which a double-click left
+// with the focus, would pass the focus on to the go-to-page box, and the load lets input run.
 void recargarListaPrincipal(Programa &p) {
     Form1 &f = p.form1();
+    f.enfocar(f.Corresponsal);
     f.ListView2->hide();
     f.ListView2->clear();
     try {

@@ -3,6 +3,7 @@
 #include "Form6.h"
 
 #include "Busqueda.h"
+#include "ColumnasQSO.h"
 #include "EdicionQSO.h"
 #include "ExportarAdif.h"
 #include "ModeloBusqueda.h"
@@ -238,6 +239,7 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
             ListView2->setColumnHidden(c, anchos.last() == 0);
         }
         AjustarColumnas(ListView2, anchos, ZoomDe(this));
+        AnchosParaValoresUsuales(ListView2, ZoomDe(this));
     };
     columnas();
     connect(modelo, &QAbstractItemModel::modelReset, this, columnas);
@@ -303,6 +305,7 @@ Form6::Form6(Programa &p) : QDialog(nullptr), p_(p) {
         w->installEventFilter(this);
     ListView2->viewport()->installEventFilter(this);
     AjustarDialogoAPantalla(p_, this);
+    AnchosParaValoresUsuales(ListView2, ZoomDe(this)); // in the letters at the zoom
 }
 
 Form6::~Form6() = default;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace prueba;
@@ -167,6 +168,51 @@ private slots:
         f.Obs->setFocus();
         QTest::mouseClick(f.Command2, Qt::LeftButton);
         QCOMPARE(qsos(t).size(), 1);
+    }
+
+    // "QTR manual" ticked with the mouse, then the next call and Enter typed: Enter goes on to the
+    // date, and the date typed next goes there. Also when the tick and the keys come while the
+    // store before them is still loading the list (the load lets the operator's input run).
+    void qtrManualConElRaton_data() {
+        QTest::addColumn<QSize>("pantalla");
+        QTest::addColumn<QString>("antes");
+        for (const QSize &s : {QSize(1366, 768), QSize(1920, 1080)})
+            for (const char *a : {"nada", "foco en Observaciones", "durante el guardado"})
+                QTest::addRow("%dx%d, %s", s.width(), s.height(), a) << s << QString::fromLatin1(a);
+    }
+    void qtrManualConElRaton() {
+        QFETCH(QSize, pantalla);
+        QFETCH(QString, antes);
+        ProgramaDePrueba t;
+        t.escritorio().screen = pantalla;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QVERIFY(!f.Fecha->isEnabled());
+        bool enLaCarga = false; // the list is hidden while a page loads
+        auto marcarYTeclear = [&] {
+            enLaCarga = f.ListView2->isHidden();
+            QTest::mouseClick(f.Check1, Qt::LeftButton);
+            escribir("ea4xyz");
+            tecla(Qt::Key_Return);
+        };
+        if (antes == "durante el guardado") {
+            escribir("lu1hab");
+            QMetaObject::invokeMethod(&f, marcarYTeclear, Qt::QueuedConnection);
+            QTest::mouseClick(f.Command2, Qt::LeftButton);
+            QCOMPARE(qsos(t).size(), 1);
+            QVERIFY(enLaCarga);
+        } else {
+            if (antes == "foco en Observaciones")
+                QTest::mouseClick(f.Obs, Qt::LeftButton);
+            marcarYTeclear();
+        }
+        QVERIFY(f.Check1->isChecked());
+        escribir("31");
+        QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+        QCOMPARE(f.Corresponsal->text(), QStringLiteral("EA4XYZ"));
+        QCOMPARE(foco(), f.Fecha);
+        QVERIFY2(f.Fecha->text().startsWith("31/"), qPrintable(f.Fecha->text()));
     }
 
     void baseDelTiempo_data() {

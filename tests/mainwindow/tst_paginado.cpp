@@ -1,6 +1,7 @@
 // Paging through the main list with keys, buttons and the go-to box; sorting a page; opening
 // a row, or the last stored QSO, in the QSO editor.
 #include "Principal.h"
+#include "VentanaModal.h"
 #include "logstore/Leyenda.h"
 #include "mainwindow/Paginado.h"
 #include "search/Form5.h"
@@ -267,6 +268,54 @@ private slots:
         QString estacion;
         QCOMPARE(conEditor(t.p(), [] { tecla(Qt::Key_F5); }, &estacion), QStringLiteral("Edición de QSO #") + guardado);
         QCOMPARE(estacion, QStringLiteral("LU1HAB"));
+    }
+
+    // Back from the editor, opened from a row or by F5, whatever it did: the focus is in the call
+    // field, so the next call typed goes there (the go-to-page box would drop its letters).
+    void focoTrasElEditor_data() {
+        QTest::addColumn<bool>("porF5");
+        QTest::addColumn<QString>("accion");
+        for (bool f5 : {false, true})
+            for (const char *a : {"Eliminar Sí", "Eliminar No", "Guardar"})
+                QTest::addRow("%s, %s", f5 ? "F5" : "doble clic", a) << f5 << QString::fromUtf8(a);
+    }
+    void focoTrasElEditor() {
+        QFETCH(bool, porF5);
+        QFETCH(QString, accion);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 30);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        if (accion.startsWith("Eliminar"))
+            t.dialogos().answers << (accion.endsWith("Sí") ? MsgResult::Yes : MsgResult::No);
+        QTreeWidgetItem *fila = f.ListView2->topLevelItem(4);
+        const QPoint punto(20, f.ListView2->visualItemRect(fila).center().y());
+        if (!porF5)
+            QTest::mouseClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+        const CorridaModal c = correrModal(
+            [&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; }, [] { return true; },
+            [&] {
+                Form5 &e = t->form5();
+                QTest::mouseClick(accion == "Guardar" ? e.Command1 : e.Command2, Qt::LeftButton);
+            },
+            [&] {
+                if (porF5)
+                    tecla(Qt::Key_F5);
+                else
+                    QTest::mouseDClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+            });
+        QVERIFY2(c.corrio && !c.abiertaTrasPaso && c.error.isEmpty(), qPrintable(c.error));
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), accion == "Eliminar Sí" ? 29 : 30);
+        // The desktop gives the main window back once the editor is gone.
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCoreApplication::processEvents();
+        QVERIFY(foco());
+        escribir("lu2xyz");
+        QCOMPARE(f.Corresponsal->text(), QStringLiteral("LU2XYZ"));
+        QCOMPARE(foco(), f.Corresponsal);
+        QCOMPARE(f.Text3->text(), QStringLiteral("1"));
     }
 
     void f5SinQSOs() {

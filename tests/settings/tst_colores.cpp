@@ -1,5 +1,5 @@
 // The main window's colour scheme.
-#include "ProgramaDePrueba.h"
+#include "../mainwindow/Principal.h"
 #include "mainwindow/Form1.h"
 #include "settings/Colores.h"
 #include "settings/Configuracion.h"
@@ -74,7 +74,8 @@ private slots:
     void loNoNombradoConservaSusColores();
     void casillaOscuroAplicaElEsquema();
     void casillasPintadasConElEsquema();
-    void pantallaAlLeerLosAjustes();
+    void coloresAlArrancar_data();
+    void coloresAlArrancar();
 };
 
 void TestColores::colorDeSistema_data() {
@@ -160,21 +161,74 @@ void TestColores::casillasPintadasConElEsquema() {
     }
 }
 
-void TestColores::pantallaAlLeerLosAjustes() {
-    // Pantalla=0 on a fresh window leaves the colours it was built with.
+// Text colours of the main window's controls: as built, in the dark scheme and in the light one
+// (&HBBGGRR values; kSistema is the desktop's text colour, which a control built with it inherits).
+constexpr quint32 kSistema = 0x80000012;
+struct Tintas {
+    const char *control;
+    quint32 construido, oscuro, claro;
+};
+const Tintas kTintas[] = {
+    {"Frame1", kSistema, 0xC0C0C0, 0x0},     {"Frame2", kSistema, 0xC0C0C0, 0x0},
+    {"Frame3", kSistema, 0xC0C0C0, 0x0},     {"Label1_0", kSistema, 0xC0C0C0, 0x0},
+    {"Label1_1", kSistema, 0xC0C0C0, 0x0},   {"Label1_2", kSistema, 0xC0C0C0, 0x0},
+    {"Label1_3", kSistema, 0xC0C0C0, 0x0},   {"Label1_4", kSistema, 0xC0C0C0, 0x0},
+    {"Label1_5", kSistema, 0xC0C0C0, 0x0},   {"Label1_6", kSistema, 0xC0C0C0, 0x0},
+    {"Label1_7", kSistema, 0xC0C0C0, 0x0},   {"Label1_8", kSistema, 0xC0C0C0, 0x0},
+    {"Label1_9", kSistema, 0xC0C0C0, 0x0},   {"Label1_10", kSistema, 0xC0C0C0, 0x0},
+    {"Label10_0", kSistema, 0xC0C0C0, 0x0},  {"Label10_1", kSistema, 0xC0C0C0, 0x0},
+    {"Label10_2", kSistema, 0xC0C0C0, 0x0},  {"Label6", 0x80, 0xC0C0C0, 0x0},
+    {"Modo", kSistema, 0xC0C0C0, 0x0},       {"Subtono", kSistema, 0xC0C0C0, 0x0},
+    {"Subida", 0xFF, 0xC0C0C0, 0x0},         {"Bajada", 0x4000, 0xC0C0C0, 0x0},
+    {"Label2", 0x8000, 0xFF00, 0x4000},      {"Label3", 0x8000, 0xFF00, 0x4000},
+    {"Label8", 0xC00000, 0xFF00, 0x4000},    {"txt_pagina", 0x4000, 0xFF00, 0x4000},
+    {"txt_total", 0x4000, 0xFF00, 0x4000},   {"Label19_0", 0x8000, 0xFF00, 0x4000},
+    {"Label19_2", 0x8000, 0xFF00, 0x4000},   {"Label19_1", 0xFF0000, 0xFFFF80, 0xFF0000},
+    {"Label19_3", 0xFF0000, 0xFFFF80, 0xFF0000}, {"Check2", 0x800000, 0xFFFF80, 0xFF0000},
+    {"Check4", 0x800000, 0xFFFF80, 0xFF0000}, {"Check3", 0xFF0000, 0xFFFF80, 0xFF0000},
+    // Recoloured backgrounds, text colours kept in both schemes.
+    {"Frame4", kSistema, kSistema, kSistema}, {"Frame5", kSistema, kSistema, kSistema},
+    {"activador", kSistema, kSistema, kSistema}, {"Label9", kSistema, kSistema, kSistema},
+    {"Label1_11", 0x40C0, 0x40C0, 0x40C0},   {"Label7", 0x8000, 0x8000, 0x8000},
+    {"Label18", 0xC000, 0xC000, 0xC000},     {"Check1", 0xFF, 0xFF, 0xFF},
+};
+
+void TestColores::coloresAlArrancar_data() {
+    QTest::addColumn<int>("pantalla");
+    QTest::addColumn<bool>("volverAlClaro");
+    QTest::addColumn<int>("columna"); // 0 as built, 1 dark, 2 light
+    QTest::newRow("Pantalla=0: los colores de construcción") << 0 << false << 0;
+    QTest::newRow("Pantalla=1: el esquema oscuro") << 1 << false << 1;
+    QTest::newRow("oscuro y luego claro") << 1 << true << 2;
+}
+
+// The window started as the operator starts it, with Pantalla= from config.ini; then, in the
+// third case, "Oscuro" unticked in the settings window.
+void TestColores::coloresAlArrancar() {
+    QFETCH(int, pantalla);
+    QFETCH(bool, volverAlClaro);
+    QFETCH(int, columna);
     ProgramaDePrueba t;
-    const QPalette antes = t->form1().Label2->palette();
-    t.escribir(QStringLiteral("config.ini"), "Pantalla=0\r\n");
-    LeerConfig(t.p());
-    QCOMPARE(t->form1().Label2->palette().color(QPalette::WindowText), antes.color(QPalette::WindowText));
-    QVERIFY(!t->form2().panta->isChecked());
-    // Pantalla=1 applies the dark scheme while the settings are read.
-    ProgramaDePrueba u;
-    u.escribir(QStringLiteral("config.ini"), "Pantalla=1\r\n");
-    LeerConfig(u.p());
-    QVERIFY(u->form2().panta->isChecked());
-    QCOMPARE(fondo(&u->form1()), kGrisOscuro);
-    QCOMPARE(texto(u->form1().Label2), kVerde);
+    prueba::escribirConfig(t, {QStringLiteral("Pantalla=%1").arg(pantalla)});
+    Form1 &f = prueba::cargar(t);
+    f.Timer2_Timer(); // reads the settings, lists page 1
+    QCOMPARE(t->form2().panta->isChecked(), pantalla == 1);
+    if (volverAlClaro)
+        QTest::mouseClick(t->form2().panta, Qt::LeftButton);
+    const QColor fondoEsperado =
+        columna == 1 ? kGrisOscuro : QApplication::palette().color(QPalette::Window);
+    QCOMPARE(fondo(&f), fondoEsperado);
+    QStringList malos;
+    for (const Tintas &c : kTintas) {
+        auto *w = f.findChild<QWidget *>(QString::fromLatin1(c.control));
+        QVERIFY2(w, c.control);
+        const quint32 valor = columna == 0 ? c.construido : columna == 1 ? c.oscuro : c.claro;
+        const QColor esperado = ColorDeSistema(valor);
+        const QColor visto = w->palette().color(w->foregroundRole());
+        if (visto != esperado)
+            malos << QStringLiteral("%1: %2, no %3").arg(c.control, visto.name(), esperado.name());
+    }
+    QVERIFY2(malos.isEmpty(), qPrintable(malos.join('\n')));
 }
 
 QTEST_MAIN(TestColores)
