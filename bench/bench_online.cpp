@@ -221,7 +221,8 @@ void textos() {
                               {"'<body' in head scripts", "<script>var b = '<body>';</script>"}};
     // A reading that grows with the square of the length costs 8 times as much per byte at 8 MB;
     // a linear one about the same, up to the caches (a factor of 2 to 3 on a loaded machine).
-    std::printf("\nReading reply text (ns per byte at 1 MB and at 8 MB: linear when they agree)\n");
+    std::printf("\nReading reply text (ns per byte at 1 MB and at 8 MB: linear when they agree); load average %s\n",
+                qPrintable(cargaMedia()));
     for (const Pagina &pg : paginas) {
         const double a = porByte(pg.trozo.repeated(1024 * 1024 / pg.trozo.size()));
         const double b = porByte(pg.trozo.repeated(8 * 1024 * 1024 / pg.trozo.size()));
