@@ -1,6 +1,8 @@
-// Online figures against a local HTTP server: the uploads on a program folder holding one log
-// of 100,000 QSOs plus 20,000 in other logs; a 50 MB reply to each kind of request (time, extra
-// memory, longest pause of the event loop); reading and showing reply text.
+// Online figures against a local HTTP server: the uploads on a program folder holding two logs
+// of 100,000 QSOs (one of them all Argentine and not uploaded) plus 20,000 in other logs; a
+// 50 MB reply to each kind of request (time, extra memory, longest pause of the event loop);
+// reading and showing reply text.
+#include "Banco.h"
 #include "ProgramaDePrueba.h"
 #include "TestHttpServer.h"
 #include "awards/Form14.h"
@@ -24,11 +26,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros) {
@@ -54,6 +59,15 @@ void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros)
 void figura(const char *que, double valor, const char *unidad, double meta) {
     std::printf("%-62s %9.2f %s  (target <= %.0f %s) %s\n", que, valor, unidad, meta, unidad,
                 valor <= meta ? "ok" : "OVER");
+}
+
+// The load average of the last 1, 5 and 15 minutes: other work on the machine stretches the
+// times printed beside it.
+QString cargaMedia() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 // A value of /proc/self/status in kB.
@@ -178,6 +192,11 @@ void respuestasDe50MB() {
 // Reading reply text: time per byte at two sizes (linear when the two agree) and pathological
 // pages; showing a reply as long as the limit lets in.
 void textos() {
+    // Freed memory stays with the allocator, so the best of three times the reading and not the
+    // kernel's clearing of fresh pages, which on a virtual machine costs several ns per byte at
+    // 8 MB and would hide the reading of pages that need little work.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // Best of three, against the machine's other load.
     auto porByte = [](const QByteArray &cuerpo) {
         double mejor = 1e18;
@@ -196,10 +215,14 @@ void textos() {
     const Pagina paginas[] = {{"unclosed <script> repeated", "<script>x"},
                               {"unclosed <style> and comments", "<style><!-- a"},
                               {"nested blocks", "<div><p>a &amp; b<br>"},
-                              {"one long line of text", "abcdefghij"}};
+                              {"one long line of text", "abcdefghij"},
+                              {"quoted '>' in attributes", "<a href=\"#\" onclick=\"return x > 0\">a</a>"},
+                              {"'&' without ';'", "&"},
+                              {"'<body' in head scripts", "<script>var b = '<body>';</script>"}};
     // A reading that grows with the square of the length costs 8 times as much per byte at 8 MB;
     // a linear one about the same, up to the caches (a factor of 2 to 3 on a loaded machine).
-    std::printf("\nReading reply text (ns per byte at 1 MB and at 8 MB: linear when they agree)\n");
+    std::printf("\nReading reply text (ns per byte at 1 MB and at 8 MB: linear when they agree); load average %s\n",
+                qPrintable(cargaMedia()));
     for (const Pagina &pg : paginas) {
         const double a = porByte(pg.trozo.repeated(1024 * 1024 / pg.trozo.size()));
         const double b = porByte(pg.trozo.repeated(8 * 1024 * 1024 / pg.trozo.size()));
@@ -275,6 +298,9 @@ int main(int argc, char **argv) {
     poblar(t.p(), "Doscientos", 200, 200000, false);
     t->base().ejecutar("UPDATE Tabla1 SET Argento='Capital', PvO='' WHERE \"Nombre Log\"='Doscientos'");
     poblar(t.p(), "Dosmil", 2000, 300000, false);
+    poblar(t.p(), "Argentino", 100000, 400000, false);
+    t->base().ejecutar("UPDATE Tabla1 SET PvO='', Argento=CASE WHEN Argento='' THEN 'Jujuy' ELSE Argento END "
+                       "WHERE \"Nombre Log\"='Argentino'");
     prueba::escribirConfig(t, {"LogenUso=Principal"});
     Form1 &f = prueba::cargar(t);
     f.Timer2_Timer();
@@ -286,12 +312,32 @@ int main(int argc, char **argv) {
     for (QLineEdit *e : {t->form2().Text7, t->form2().Text8, t->form2().Text9, t->form2().Text10})
         e->setText("x");
 
-    // Click to question, answered No.
+    // Click to question, answered No, three times per log: the log above, about a third of it
+    // to send, and one whose every QSO is Argentine and not uploaded.
     QElapsedTimer r;
-    t.dialogos().answers = {MsgResult::No};
-    r.start();
-    f.suych_Click();
-    figura("whole-log upload, click to question (100,000 QSOs)", r.nsecsElapsed() / 1e6, "ms", 400);
+    auto hastaLaPregunta = [&](const QString &log, const char *que) {
+        t->NombreLogActual = log;
+        QList<double> ms, cpu;
+        QString primera;
+        for (int vez = 0; vez < 3; ++vez) {
+            t.dialogos().clear();
+            t.dialogos().answers = {MsgResult::No};
+            const double c0 = banco::cpuHiloMs();
+            r.restart();
+            f.suych_Click();
+            ms << r.nsecsElapsed() / 1e6;
+            cpu << banco::cpuHiloMs() - c0;
+            primera = t.dialogos().shown.isEmpty() ? QStringLiteral("(no question)")
+                                                   : t.dialogos().shown.first().text.section(QStringLiteral("\r\n"), 0, 0);
+        }
+        std::printf("%s: \"%s\"; runs %.0f, %.0f, %.0f ms (processor %.0f, %.0f, %.0f ms); load average %s\n", que,
+                    qPrintable(primera), ms[0], ms[1], ms[2], cpu[0], cpu[1], cpu[2], qPrintable(cargaMedia()));
+        std::sort(ms.begin(), ms.end());
+        figura(qPrintable(QString::fromLatin1(que) + QStringLiteral(", median")), ms[1], "ms", 400);
+    };
+    std::printf("\nWhole-log upload, click to question\n");
+    hastaLaPregunta(QStringLiteral("Principal"), "100,000 QSOs, a third to send");
+    hastaLaPregunta(QStringLiteral("Argentino"), "100,000 Argentine QSOs, none uploaded");
 
     // 200 candidates sent, each state committed.
     t->NombreLogActual = "Doscientos";

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -26,26 +27,35 @@ const QString kFin = QStringLiteral("\r\n");
 #define COND_MOVIL "(instr(Estacion,'/MM')>0 OR instr(Estacion,'/MA')>0)"
 #define COND_SINPROV "trim(ifnull(Argento,''))=''"
 #define COND_CANDIDATO COND_CALL " AND NOT " COND_CONF " AND NOT " COND_MOVIL " AND NOT " COND_SINPROV
+// The columns of a QSO to send, then its order keys.
+#define COLUMNAS_QSO                                                                                           \
+    "id, ifnull(MyCall,''), ifnull(Estacion,''), ifnull(Banda,''), ifnull(Modo,''), ifnull(Nombre_Sat,''), " \
+    "ifnull(Fecha,''), ifnull(Hora,''), ifnull(RSE,''), " FECHA_ORDEN " AS f, Hora AS h"
 } // namespace
 
 QString BandaSubida(const QString &banda) {
     if (banda.contains(QLatin1Char('m')))
         return banda;
     struct Patron {
-        const char *re;
-        const char *banda;
+        QRegularExpression rx;
+        QString banda;
     };
-    static const Patron patrones[] = {{"1\\.\\d{3}\\.\\d", "160m"},  {"3\\.\\d{3}\\.\\d", "80m"},
-                                      {"7\\.\\d{3}\\.\\d", "40m"},   {"10\\.\\d{3}\\.\\d", "30m"},
-                                      {"14\\.\\d{3}\\.\\d", "20m"},  {"18\\.\\d{3}\\.\\d", "17m"},
-                                      {"21\\.\\d{3}\\.\\d", "15m"},  {"24\\.\\d{3}\\.\\d", "12m"},
-                                      {"28\\.\\d{3}\\.\\d", "10m"},  {"5\\d\\.\\d{3}\\.\\d", "6m"},
-                                      {"14\\d\\.\\d{3}\\.\\d", "2m"}};
-    for (const Patron &pt : patrones) {
-        const QRegularExpression rx(QRegularExpression::anchoredPattern(QString::fromLatin1(pt.re)));
-        if (rx.match(banda).hasMatch())
-            return QString::fromLatin1(pt.banda);
-    }
+    // Compiled once: the upload builds up to a thousand QSOs in a row.
+    static const QList<Patron> patrones = [] {
+        const std::pair<const char *, const char *> tabla[] = {
+            {"1\\.\\d{3}\\.\\d", "160m"}, {"3\\.\\d{3}\\.\\d", "80m"},   {"7\\.\\d{3}\\.\\d", "40m"},
+            {"10\\.\\d{3}\\.\\d", "30m"}, {"14\\.\\d{3}\\.\\d", "20m"},  {"18\\.\\d{3}\\.\\d", "17m"},
+            {"21\\.\\d{3}\\.\\d", "15m"}, {"24\\.\\d{3}\\.\\d", "12m"},  {"28\\.\\d{3}\\.\\d", "10m"},
+            {"5\\d\\.\\d{3}\\.\\d", "6m"}, {"14\\d\\.\\d{3}\\.\\d", "2m"}};
+        QList<Patron> l;
+        for (const auto &[re, nombre] : tabla)
+            l.append({QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(re))),
+                      QString::fromLatin1(nombre)});
+        return l;
+    }();
+    for (const Patron &pt : patrones)
+        if (pt.rx.match(banda).hasMatch())
+            return pt.banda;
     return {};
 }
 
@@ -119,44 +129,85 @@ RespuestaSubida ClasificarRespuestaSubida(int numero, const QString &respuesta, 
     return r;
 }
 
+namespace {
+// The candidates of a log in the scan's order (date, then time, then entry): limite of them
+// from desde on, or all from desde on when limite is -1. Those with a mode come in that order
+// from the log's date index (which holds the rows with a mode), so the first ones cost no sort
+// of the whole log; those without a mode, seldom any, are merged in only when sinModo says
+// there are some.
+QSqlQuery candidatosEnOrden(BaseDatos &b, const QString &nombreLog, bool sinModo, int limite, int desde) {
+    const QString conModo = QStringLiteral("SELECT " COLUMNAS_QSO " FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo<>'' AND "
+                                           COND_CANDIDATO " ORDER BY " FECHA_ORDEN ", Hora, id");
+    const QString tramo = QStringLiteral(" LIMIT ? OFFSET ?");
+    if (!sinModo)
+        return b.ejecutar(conModo + tramo, {nombreLog, limite, desde});
+    // Enough of those with a mode for the rows asked for; the outer sort sees only these and
+    // the few without a mode.
+    return b.ejecutar(QStringLiteral("SELECT * FROM (") + conModo +
+                          QStringLiteral(" LIMIT ?) UNION ALL SELECT " COLUMNAS_QSO " FROM Tabla1 WHERE "
+                                         "\"Nombre Log\"=? AND (Modo IS NULL OR Modo='') AND " COND_CANDIDATO
+                                         " ORDER BY f, h COLLATE NOCASE, id") +
+                          tramo,
+                      {nombreLog, limite < 0 ? -1 : desde + limite, nombreLog, limite, desde});
+}
+} // namespace
+
 EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog) {
     EscaneoSubida e;
     BaseDatos &b = p.base();
-    QSqlQuery c = b.ejecutar(QStringLiteral("SELECT "
-                                            "SUM(CASE WHEN " COND_CALL " THEN 1 ELSE 0 END), "
-                                            "SUM(CASE WHEN " COND_CALL " AND " COND_CONF " THEN 1 ELSE 0 END), "
-                                            "SUM(CASE WHEN " COND_CALL " AND NOT " COND_CONF " AND " COND_MOVIL
-                                            " THEN 1 ELSE 0 END), "
-                                            "SUM(CASE WHEN " COND_CALL " AND NOT " COND_CONF " AND NOT " COND_MOVIL
-                                            " AND " COND_SINPROV " THEN 1 ELSE 0 END), "
-                                            "SUM(CASE WHEN " COND_CANDIDATO " THEN 1 ELSE 0 END) "
-                                            "FROM Tabla1 WHERE \"Nombre Log\"=?"),
+    // One pass over the log: each row's class, by own call; its conditions read once.
+    QSqlQuery c = b.ejecutar(QStringLiteral("SELECT CASE WHEN NOT " COND_CALL " THEN 0 WHEN " COND_CONF " THEN 1 WHEN "
+                                            COND_MOVIL " THEN 2 WHEN " COND_SINPROV " THEN 3 ELSE 4 END AS k, "
+                                            "ifnull(MyCall,'') AS m, count(*), "
+                                            "sum(CASE WHEN Modo<>'' THEN 0 ELSE 1 END) "
+                                            "FROM Tabla1 WHERE \"Nombre Log\"=? GROUP BY k, m COLLATE BINARY"),
                              {nombreLog});
-    if (c.next()) {
-        e.conCall = c.value(0).toLongLong();
-        e.confirmados = c.value(1).toLongLong();
-        e.moviles = c.value(2).toLongLong();
-        e.sinProvincia = c.value(3).toLongLong();
-        e.candidatos = c.value(4).toLongLong();
+    QSet<QString> propias; // own calls of the candidates, each letter case apart
+    long long sinModo = 0; // candidates without a mode
+    while (c.next()) {
+        const long long n = c.value(2).toLongLong();
+        switch (c.value(0).toInt()) {
+        case 1:
+            e.confirmados += n;
+            break;
+        case 2:
+            e.moviles += n;
+            break;
+        case 3:
+            e.sinProvincia += n;
+            break;
+        case 4:
+            e.candidatos += n;
+            propias.insert(c.value(1).toString());
+            sinModo += c.value(3).toLongLong();
+            break;
+        default:
+            continue;
+        }
+        e.conCall += n;
     }
     if (e.candidatos == 0)
         return e;
-    QSqlQuery pr = b.ejecutar(QStringLiteral("SELECT ifnull(MyCall,'') AS m FROM Tabla1 WHERE \"Nombre Log\"=? AND "
-                                             COND_CANDIDATO " GROUP BY m COLLATE BINARY "
-                                             "ORDER BY MIN(" FECHA_ORDEN " || ' ' || ifnull(Hora,'')), MIN(id)"),
-                              {nombreLog});
-    while (pr.next())
-        e.propias << pr.value(0).toString();
-    QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, ifnull(MyCall,''), ifnull(Estacion,''), ifnull(Banda,''), "
-                                            "ifnull(Modo,''), ifnull(Nombre_Sat,''), ifnull(Fecha,''), "
-                                            "ifnull(Hora,''), ifnull(RSE,'') FROM Tabla1 WHERE \"Nombre Log\"=? AND "
-                                            COND_CANDIDATO " ORDER BY " FECHA_ORDEN ", Hora, id LIMIT ?"),
-                             {nombreLog, kLimiteSubida});
+    QSet<QString> vistas;
+    auto propia = [&](const QString &m) {
+        if (!vistas.contains(m)) {
+            vistas.insert(m);
+            e.propias << m;
+        }
+    };
+    QSqlQuery q = candidatosEnOrden(b, nombreLog, sinModo > 0, kLimiteSubida, 0);
     while (q.next()) {
         e.aEnviar << ArmarQSOSubida(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                     q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                                     q.value(6).toString(), q.value(7).toString(), q.value(8).toString());
+        propia(e.aEnviar.last().micall);
         p.ceder();
+    }
+    // Own calls that first appear past the QSOs to send: the rest of the scan, up to the last.
+    if (e.propias.size() < propias.size()) {
+        QSqlQuery r = candidatosEnOrden(b, nombreLog, sinModo > 0, -1, kLimiteSubida);
+        while (e.propias.size() < propias.size() && r.next())
+            propia(r.value(1).toString());
     }
     return e;
 }

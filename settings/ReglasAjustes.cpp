@@ -90,15 +90,45 @@ bool esBloque(const QString &n) {
     return bloques.contains(n);
 }
 
-// The text of an HTML fragment in one pass: tags dropped, the contents of script, style and
-// title left out (to the end when never closed), comments left out, blanks collapsed outside
-// <pre>, a line break for <br> and around blocks, references decoded.
+// Characters after a reference's "&", its ";" included, at most: the longest reference read
+// ("&#x10FFFF;", "&hellip;") fits, and a "&" far from any ";" costs no more than this.
+constexpr qsizetype kLargoReferencia = 12;
+
+// Where the tag whose name ends before k closes: the index of its ">", quoted attribute values
+// skipped whole (a quote opens one only where a value starts, after "="), or -1 when the tag
+// never closes. Each character is looked at once.
+qsizetype finDeEtiqueta(QStringView h, qsizetype k) {
+    const qsizetype n = h.size();
+    while (k < n) {
+        const QChar c = h[k++];
+        if (c == '>')
+            return k - 1;
+        if (c != '=')
+            continue;
+        while (k < n && blanco(h[k]))
+            ++k;
+        if (k < n && (h[k] == '"' || h[k] == '\'')) {
+            const qsizetype cierre = h.indexOf(h[k], k + 1);
+            if (cierre < 0)
+                return -1;
+            k = cierre + 1;
+        }
+    }
+    return -1;
+}
+
+// The text of an HTML page in one pass: tags dropped, the contents of script, style and title
+// left out (to the end when never closed), comments left out, blanks collapsed outside <pre>,
+// a line break for <br> and around blocks, references decoded. With a <body> tag met outside
+// those, only the body: from that tag to its last closing tag, or to the end.
 QString TextoDeHtml(QStringView h) {
     QString out;
     out.reserve(h.size());
     const qsizetype n = h.size();
     bool espacio = false; // blanks seen since the last character
     int pre = 0;
+    bool cuerpo = false;     // a <body> tag was met
+    qsizetype finCuerpo = -1; // the text's length at its last closing tag
     auto cortarBlancos = [&] {
         while (!out.isEmpty() && out.back() == ' ')
             out.chop(1);
@@ -133,17 +163,26 @@ QString TextoDeHtml(QStringView h) {
                 while (k < n && (h[k].isLetterOrNumber()))
                     ++k;
                 const QString nombre = h.mid(inicio, k - inicio).toString().toLower();
-                const qsizetype f = h.indexOf(u'>', k);
+                const qsizetype f = finDeEtiqueta(h, k);
                 if (f < 0)
                     break; // a tag never closed: the rest is not text
                 i = f + 1;
                 if (!cierre && (nombre == u"script" || nombre == u"style" || nombre == u"title")) {
                     const qsizetype j = h.indexOf(QString(QStringLiteral("</") + nombre), i, Qt::CaseInsensitive);
-                    const qsizetype g = j < 0 ? -1 : h.indexOf(u'>', j);
+                    const qsizetype g = j < 0 ? -1 : finDeEtiqueta(h, j + 2 + nombre.size());
                     i = g < 0 ? n : g + 1;
                     continue;
                 }
-                if (nombre == u"br") {
+                if (nombre == u"body") {
+                    if (!cierre && !cuerpo) { // what came before is the head
+                        cuerpo = true;
+                        out.clear();
+                        espacio = false;
+                        pre = 0;
+                    } else if (cierre && cuerpo) {
+                        finCuerpo = out.size();
+                    }
+                } else if (nombre == u"br") {
                     salto(true);
                 } else if (esBloque(nombre)) {
                     salto(false);
@@ -153,9 +192,9 @@ QString TextoDeHtml(QStringView h) {
                 continue;
             }
         } else if (c == '&') {
-            const qsizetype f = h.indexOf(u';', i + 1);
-            if (f > i + 1 && f - i <= 12) {
-                const QStringView ref = h.mid(i + 1, f - i - 1);
+            const qsizetype largo = h.mid(i + 1, kLargoReferencia).indexOf(u';');
+            if (largo > 0) {
+                const QStringView ref = h.mid(i + 1, largo);
                 char32_t cp = 0;
                 if (ref.front() == '#') {
                     bool ok = false;
@@ -169,7 +208,7 @@ QString TextoDeHtml(QStringView h) {
                 if (cp != 0) {
                     const QString t = cp == 0xA0 ? QStringLiteral(" ") : QString::fromUcs4(&cp, 1);
                     poner(t);
-                    i = f + 1;
+                    i += largo + 2;
                     continue;
                 }
             }
@@ -188,6 +227,8 @@ QString TextoDeHtml(QStringView h) {
         poner(h.mid(i, 1));
         ++i;
     }
+    if (finCuerpo >= 0)
+        out.truncate(finCuerpo);
     return out.trimmed();
 }
 } // namespace
@@ -212,14 +253,5 @@ QString TextoDeRespuesta(const QByteArray &cuerpo, const QByteArray &tipo) {
     const bool html = t.contains("html") || (t.isEmpty() && texto.trimmed().startsWith('<'));
     if (!html)
         return texto;
-    // The body when the page has one: from its opening tag to the last closing one.
-    QStringView vista(texto);
-    const qsizetype abre = texto.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
-    if (abre >= 0) {
-        const qsizetype finAbre = texto.indexOf(QLatin1Char('>'), abre);
-        const qsizetype cierra = texto.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
-        if (finAbre >= 0 && cierra > finAbre)
-            vista = vista.mid(finAbre + 1, cierra - finAbre - 1);
-    }
-    return TextoDeHtml(vista);
+    return TextoDeHtml(texto);
 }

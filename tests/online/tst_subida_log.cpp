@@ -82,6 +82,7 @@ private slots:
     void sinCuenta();
     void logsSinCandidatos();
     void masDeMil();
+    void ordenDelEscaneo();
     void vencimiento();
     void respuestasFallidas_data();
     void respuestasFallidas();
@@ -286,6 +287,59 @@ void TstSubidaLog::masDeMil() {
     QCOMPARE(consulta::valor(s.requests.last(), "sucall"), QString("LU0999X"));
     QCOMPARE(estado(t, "LU1000X"), QString(""));
     QCOMPARE(estado(t, "LU0999X"), QString("1"));
+}
+
+// The scan's order: by date, then time, then entry; the own calls in the order in which they
+// first appear in it, however far into the log; QSOs without a mode are candidates too.
+void TstSubidaLog::ordenDelEscaneo() {
+    struct Caso {
+        const char *nombre;
+        QList<Q> filas;
+        QStringList propias;
+        QStringList primeras; // the first calls to send
+        int aEnviar;
+    };
+    const auto q = [](const char *micall, const char *estacion, const char *fecha, const char *hora = "10:00",
+                      const char *modo = "SSB") {
+        return Q{"Diario", modo, "20m", micall, estacion, fecha, hora, "", "", "Chaco"};
+    };
+    // 1001 QSOs a day apart from 2020 on, then own calls that come later.
+    QList<Q> muchos;
+    for (int i = 0; i < 1001; ++i)
+        muchos.append(q("LU9ABC", qPrintable(QStringLiteral("LU%1X").arg(i, 4, 10, QChar('0'))),
+                        qPrintable(QDate(2020, 1, 1).addDays(i).toString("dd/MM/yyyy"))));
+    muchos += {q("lu9abc", "LU2AAA", "01/01/2030"), q("LU9ZZZ", "LU4AAA", "01/01/2032")};
+    const QList<Q> sinModo = muchos + QList<Q>{q("LU9XYZ", "LU1SM", "02/01/2021", "10:00", ""),
+                                               q("LU9MMM", "LU3AAA", "01/01/2031", "10:00", "")};
+    const QList<Caso> casos = {
+        {"same date and time: the first entry",
+         {q("LU9AAA", "LU1AAA", "09/01/2024"), q("LU9BBB", "LU1BBB", "02/01/2024"),
+          q("LU9AAA", "LU1CCC", "02/01/2024")},
+         {"LU9BBB", "LU9AAA"},
+         {"LU1BBB", "LU1CCC", "LU1AAA"},
+         3},
+        {"without a mode",
+         {q("LU9ABC", "LU1AAA", "03/01/2024"), q("LU9ZZZ", "LU1BBB", "02/01/2024", "23:00", ""),
+          q("LU9ABC", "LU1CCC", "02/01/2024", "22:00")},
+         {"LU9ABC", "LU9ZZZ"},
+         {"LU1CCC", "LU1BBB", "LU1AAA"},
+         3},
+        {"own calls past the first 1000", muchos, {"LU9ABC", "lu9abc", "LU9ZZZ"}, {"LU0000X", "LU0001X"}, 1000},
+        {"and without a mode", sinModo, {"LU9ABC", "LU9XYZ", "lu9abc", "LU9MMM", "LU9ZZZ"}, {"LU0000X", "LU0001X"},
+         1000},
+    };
+    for (const Caso &c : casos) {
+        ProgramaDePrueba t;
+        insertar(t, c.filas);
+        const EscaneoSubida e = EscanearLog(t.p(), "Diario");
+        QCOMPARE(e.candidatos, c.filas.size());
+        QCOMPARE(e.propias, c.propias);
+        QCOMPARE(e.aEnviar.size(), c.aEnviar);
+        QStringList primeras;
+        for (int i = 0; i < c.primeras.size(); ++i)
+            primeras << e.aEnviar[i].sucall;
+        QCOMPARE(primeras, c.primeras);
+    }
 }
 
 // No reply within 15 ticks: the message, the progress hidden, the list reloaded, and a reply

@@ -54,6 +54,8 @@ private slots:
     void probarCodificaLaConsulta();
     void probarMuestraLaRespuestaComoTexto_data();
     void probarMuestraLaRespuestaComoTexto();
+    void textoDePaginasHostiles_data();
+    void textoDePaginasHostiles();
     void probarSinRespuestaEn15Segundos();
     void probarConexionRechazada();
     void probarPorTls();
@@ -426,6 +428,34 @@ void TestForm2::probarMuestraLaRespuestaComoTexto() {
     QVERIFY(!f.Timer1->isActive());
     QCOMPARE(t->SegundosEspera, 0);
     QVERIFY(t.dialogos().shown.isEmpty());
+}
+
+// Reply pages built to mislead the reader: a ">" inside a quoted attribute value, a "<body"
+// inside the head's scripts, styles or comments, references far from their ";".
+void TestForm2::textoDePaginasHostiles_data() {
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("\">\" en un atributo") << QByteArray("<a href=\"#\" onclick=\"return x > 0\">aqu\xc3\xad</a>")
+                                        << QString::fromUtf8("aquí");
+    QTest::newRow("\"->\" en alt") << QByteArray("a<img alt=\"->\">b") << "ab";
+    QTest::newRow("comillas simples y blancos") << QByteArray("<p title = 'a>b' class=x>c</p>") << "c";
+    QTest::newRow("comilla dentro de un valor sin comillas") << QByteArray("<b class=a\"b>c\">d</b>") << "c\">d";
+    QTest::newRow("atributo sin cerrar") << QByteArray("antes<a title=\"x>y") << "antes";
+    QTest::newRow("<body en un script de la cabecera")
+        << QByteArray("<html><head><script>var b = \"<body>\";</script></head><body class=\"a>b\">Hola</body></html>")
+        << "Hola";
+    QTest::newRow("<body en un estilo y en un comentario")
+        << QByteArray("<head><style>/* <body> */</style><!-- <BODY> --></head><Body>Hola</BODY>") << "Hola";
+    QTest::newRow("cuerpo sin cierre") << QByteArray("<head><title>t</title></head>texto<body>Hola") << "Hola";
+    QTest::newRow("</body> en un comentario final") << QByteArray("<body>Hola</body>fuera<!-- </body> -->") << "Hola";
+    QTest::newRow("& lejos de su ;") << QByteArray("a &amp b; &aacuteaaaaaaaaaaaaa; &&amp;")
+                                     << "a &amp b; &aacuteaaaaaaaaaaaaa; &&";
+}
+
+void TestForm2::textoDePaginasHostiles() {
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, esperado);
+    QCOMPARE(TextoDeRespuesta(cuerpo, "text/html; charset=utf-8"), esperado);
 }
 
 void TestForm2::probarSinRespuestaEn15Segundos() {
