@@ -334,9 +334,8 @@ QVariant ModeloBusqueda::data(const QModelIndex &i, int rol) const {
         try {
             const Fila *f = filaLeida(i.row());
             return f ? f->celda(i.column()).toString() : QString();
-        } catch (const ErrorBase &e) {
-            falloLectura_ = e.texto;
-            return QString();
+        } catch (const ErrorBase &) {
+            return QString(); // read again by the next reader that asks for it
         }
     }
     if (rol == Qt::ForegroundRole && i.column() >= 1)

@@ -74,8 +74,8 @@ public:
     class Lectura {
     public:
         explicit Lectura(const ModeloBusqueda &m);
-        // Empty after the last row. Throws ErrorBase, also when the view met a row it could not
-        // read (the list it holds is then incomplete).
+        // Empty after the last row. Throws ErrorBase, also when the list ended at a row that the
+        // view could not read while scrolling (the list is then incomplete).
         QStringList siguiente();
 
     private:
@@ -127,7 +127,7 @@ private:
     QSet<long long> fuera_;                // ids rewritten or removed here: never read again from the base
     QList<long long> quitadas_;
     bool ordenActivo_ = false;
-    mutable QString falloLectura_; // the base failed while the view read rows: the reason
+    QString falloLectura_; // the base failed while the view scrolled and the list ended there: the reason
     int columnaOrden_ = 0;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
 };
