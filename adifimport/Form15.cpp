@@ -115,7 +115,7 @@ void Form15::Command1_Click() {
         r = EscribirRespaldo(
             ruta, p_.VersionPrograma, p_.reloj().utcNow(),
             [&]() -> std::optional<FilaRespaldo> {
-                if (!q.next())
+                if (!SiguienteFila(q)) // a row that cannot be read cancels the file
                     return std::nullopt;
                 auto c = [&](int i) { return q.value(i).toString(); };
                 f = {c(0), c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9),
@@ -130,10 +130,6 @@ void Form15::Command1_Click() {
                 }
                 return true;
             });
-        if (r.ok && q.lastError().type() != QSqlError::NoError) {
-            r.ok = false;
-            r.error = textoError(q);
-        }
     } catch (const ErrorBase &e) {
         r.ok = false;
         r.error = e.texto;

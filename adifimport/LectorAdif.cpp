@@ -1,6 +1,7 @@
 #include "LectorAdif.h"
 
 #include "platform/Runtime.h"
+#include "search/ExportarAdif.h"
 
 #include <QSet>
 #include <cstring>
@@ -179,20 +180,42 @@ QString decodificar(const char *d, qsizetype n, bool utf8) {
     return rt::deCp1252(QByteArray::fromRawData(d, n));
 }
 
-// Position of the first "<EOH>" (any case), or -1.
-qsizetype buscarEoh(const char *d, qsizetype fin) {
-    qsizetype i = 0;
+// Walks the tags from desde, over each field's counted value, to the first "<EOH>" or, with
+// hastaEor, "<EOR>": the position of that tag, or -1 when there is none. With programa, the
+// value of the last PROGRAMID passed on the way.
+qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, bool utf8, bool hastaEor,
+                           QString *programa = nullptr) {
+    qsizetype i = desde;
     while (i < fin) {
         const void *p = std::memchr(d + i, '<', fin - i);
         if (!p)
             return -1;
         i = static_cast<const char *>(p) - d;
-        if (i + 5 <= fin && mayus(d[i + 1]) == 'E' && mayus(d[i + 2]) == 'O' && mayus(d[i + 3]) == 'H' &&
-            d[i + 4] == '>')
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOH") || (hastaEor && nombreEs(d, t, "EOR"))))
             return i;
-        ++i;
+        if (t.tipo != Etiqueta::Campo) {
+            ++i;
+            continue;
+        }
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, utf8);
+        if (programa && nombreEs(d, t, "PROGRAMID"))
+            *programa = decodificar(d + t.valor, f - t.valor, utf8);
+        i = f;
     }
     return -1;
+}
+
+// Where the header ends: a text whose first non-blank character is '<' has no header (-1);
+// any other ends it at the first "<EOH>" tag reached from tag to tag, never one inside a
+// counted value.
+qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, bool utf8) {
+    qsizetype i = desde;
+    while (i < fin && esBlanco(static_cast<unsigned char>(d[i])))
+        ++i;
+    if (i >= fin || d[i] == '<')
+        return -1;
+    return recorrerHastaFin(d, i, fin, utf8, false);
 }
 
 bool contiene(const char *d, qsizetype desde, qsizetype hasta, const char *texto) {
@@ -256,36 +279,37 @@ long long ContarLineas(const char *d, qsizetype n) {
     return lineas;
 }
 
+bool EsDeEstePrograma(const QString &programa) {
+    return programa.trimmed().compare(QLatin1String(kProgramaAdif), Qt::CaseInsensitive) == 0;
+}
+
 TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
     TextoAdif t;
     t.bytes = bytes;
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     t.utf8 = EsUtf8(bytes);
-    t.inicio = (t.utf8 && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
-    t.eoh = buscarEoh(bytes.constData(), bytes.size());
+    t.inicio = bom ? 3 : 0;
+    t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), t.utf8);
+    // This program writes Windows-1252, whatever bytes its text happens to hold.
+    if (t.utf8 && !bom && EsDeEstePrograma(LeerProgramIdADIF(t))) {
+        t.utf8 = false;
+        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), false);
+    }
     return t;
 }
 
 QString LeerProgramIdADIF(const TextoAdif &texto) {
     QString programa;
     const char *d = texto.bytes.constData();
-    const qsizetype fin = texto.bytes.size();
-    qsizetype i = texto.inicio;
-    while (i < texto.eoh) {
-        const void *p = std::memchr(d + i, '<', texto.eoh - i);
-        if (!p)
-            break;
-        i = static_cast<const char *>(p) - d;
-        const Tag t = leerTag(d, i, fin);
-        if (t.tipo != Etiqueta::Campo) {
-            ++i;
-            continue;
-        }
-        const qsizetype f = finValor(d, t.valor, t.largo, fin, texto.utf8);
-        if (nombreEs(d, t, "PROGRAMID"))
-            programa = decodificar(d + t.valor, f - t.valor, texto.utf8);
-        i = f;
+    if (texto.eoh >= 0) {
+        recorrerHastaFin(d, texto.inicio, texto.eoh, texto.utf8, false, &programa);
+        return programa;
     }
-    return programa;
+    // No header: the fields before an "<EOH>" that comes ahead of the first "<EOR>", as this
+    // program's own files open.
+    const qsizetype fin = recorrerHastaFin(d, texto.inicio, texto.bytes.size(), texto.utf8, true, &programa);
+    const bool antesDeEoh = fin >= 0 && mayus(d[fin + 3]) == 'H'; // "<EOH>", not "<EOR>"
+    return antesDeEoh ? programa : QString();
 }
 
 bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avance) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading an ADIF file as other programs write it: CR LF, LF or CR line ends, UTF-8 (with or
-// without a byte-order mark) or Windows-1252 text, an optional header up to "<EOH>", records
+// without a byte-order mark) or Windows-1252 text (always for this program's own files), an
+// optional header (none when the text begins with a tag) up to its "<EOH>", records
 // ended by "<EOR>" in any letter case whatever the lines, and the field grammar
 // "<NAME:length[:type]>value" with names in any case. Only the fields the import uses are kept.
 #include <QByteArray>
@@ -75,15 +76,22 @@ long long ContarLineas(const char *datos, qsizetype n);
 
 // The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
 // header ends. Every kind of line end is read as it stands and no value changes its case.
+// A text whose first non-blank character is '<' has no header; any other has one up to the first
+// "<EOH>" reached from tag to tag, never one inside a counted value. A file that names this
+// program (EsDeEstePrograma) as LeerProgramIdADIF finds it is Windows-1252 unless a byte-order
+// mark says UTF-8; any other is UTF-8 when EsUtf8 says so.
 struct TextoAdif {
     QByteArray bytes;
     bool utf8 = false;
     qsizetype inicio = 0; // after a byte-order mark
-    qsizetype eoh = -1;   // position of the first "<EOH>" (any case); -1: no header
+    qsizetype eoh = -1;   // position of the header's "<EOH>"; -1: no header
 };
 TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
-// The header's PROGRAMID value; empty without a header or the field.
+// The PROGRAMID value of the header; in a text without a header, of the fields before an
+// "<EOH>" that comes ahead of the first "<EOR>" (this program's files open so). Empty otherwise.
 QString LeerProgramIdADIF(const TextoAdif &texto);
+// The PROGRAMID that this program writes (in any case, blanks around it ignored).
+bool EsDeEstePrograma(const QString &programa);
 // The records after the header, split at every "<EOR>", with the lines, the stations named and a
 // PROGRAMID or eQSL mention inside a record. False when avance stopped it.
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});

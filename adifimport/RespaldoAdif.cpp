@@ -72,7 +72,18 @@ ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, 
         bloque += rt::aCp1252(linea);
         bloque += "\r\n";
     }
-    while (auto fl = fila()) {
+    // A row that cannot be read (fila throws) abandons the file as a failed write does.
+    std::optional<FilaRespaldo> fl;
+    auto siguiente = [&]() {
+        try {
+            fl = fila();
+        } catch (...) {
+            f.cancelWriting();
+            throw;
+        }
+        return fl.has_value();
+    };
+    while (siguiente()) {
         if (fl->modo.isEmpty() && fl->estacion.isEmpty() && fl->micall.isEmpty())
             continue; // a log's header row
         const QString linea = RegistroRespaldo(*fl);

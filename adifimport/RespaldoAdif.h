@@ -26,7 +26,8 @@ struct ResultadoRespaldo {
 // Writes the header, one record per row that fila gives (nothing: no more rows; a log's header
 // row, without mode, worked call and own call, is left out) and "<EOF>" to ruta. The file is made under a temporary name and put in
 // place only when complete, so on failure an older file stays intact. avance is called after
-// each record with the count so far; false from it abandons the file.
+// each record with the count so far; false from it abandons the file. An exception from fila (a
+// row that cannot be read) abandons the file too and goes to the caller.
 ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, const QDateTime &utc,
                                    const std::function<std::optional<FilaRespaldo>()> &fila,
                                    const std::function<bool(long long)> &avance = {});

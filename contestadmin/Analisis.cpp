@@ -227,7 +227,7 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
         QList<Valor> valores;
         {
             QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, Estacion, RSR, Nombre_Sat") + deQSOs + orden, {concurso});
-            while (q.next())
+            while (SiguienteFila(q))
                 valores.append({q.value(0).toLongLong(), texto(q, 1), texto(q, 2), texto(q, 3).trimmed()});
         }
         for (const Valor &v : valores) {
@@ -246,7 +246,7 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
             QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, ") + columna + QStringLiteral(", Modo, Banda") +
                                          deQSOs + QStringLiteral(" AND trim(coalesce(Argento,''))<>''") + ordenFilas,
                                      {concurso});
-            while (q.next())
+            while (SiguienteFila(q))
                 filas.append({q.value(0).toLongLong(), texto(q, 1).trimmed(), texto(q, 2), texto(q, 3)});
             return filas;
         };
@@ -273,7 +273,7 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
                                                 "\"Nombre Log\", Nombre_Sat, SOTA") +
                                      deQSOs + orden,
                                  {concurso});
-        while (q.next()) {
+        while (SiguienteFila(q)) {
             FilaAnalisis f{texto(q, 0), texto(q, 1), texto(q, 2), texto(q, 3), texto(q, 4),
                            texto(q, 5), texto(q, 6), texto(q, 7), texto(q, 10).trimmed()};
             if (!texto(q, 8).trimmed().isEmpty())

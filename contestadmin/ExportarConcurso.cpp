@@ -40,7 +40,7 @@ QSOsCabrillo LeerQSOsCabrillo(Programa &p, const QString &concurso, const QStrin
                                                    "FROM Tabla2 WHERE \"Nombre Log\"=? ORDER BY Fecha, Hora, id"),
                                     {concurso});
     QString texto;
-    while (q.next()) {
+    while (SiguienteFila(q)) {
         cede();
         QSOCabrillo c{txt(q, 0), txt(q, 1), txt(q, 4), txt(q, 5), txt(q, 2), txt(q, 6), txt(q, 3), txt(q, 7)};
         if (c.modo.isEmpty())
@@ -115,7 +115,7 @@ void ExportarAdifConcurso(Programa &p, const QString &concurso, const QString &s
         QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR "
                                                        "FROM Tabla2 WHERE \"Nombre Log\"=? ORDER BY id"),
                                         {concurso});
-        while (q.next()) {
+        while (SiguienteFila(q)) {
             cede();
             QSOAdifConcurso c{txt(q, 2), txt(q, 3), txt(q, 4), txt(q, 5), txt(q, 0), txt(q, 1), txt(q, 6), txt(q, 7)};
             if (c.modo.isEmpty())

@@ -247,3 +247,11 @@ bool BaseDatos::crearArchivo(const QString &ruta, bool ampliada, QString *error)
     QSqlDatabase::removeDatabase(con);
     return ok;
 }
+
+bool SiguienteFila(QSqlQuery &q) {
+    if (q.next())
+        return true;
+    if (q.lastError().type() != QSqlError::NoError)
+        throw ErrorBase(textoError(q));
+    return false;
+}

@@ -76,3 +76,7 @@ QString textoError(const QSqlQuery &q);
 // so it goes in as the empty text. Every statement that writes or looks up Tabla1, Tabla2 or
 // Tabla3 binds through this (ejecutar does).
 QVariant ValorSql(const QVariant &v);
+
+// Steps q to its next row: false after the last row. A step that fails (a damaged page, a read
+// error of the file) throws ErrorBase, where next() alone would end the rows as if all were read.
+bool SiguienteFila(QSqlQuery &q);

@@ -155,7 +155,7 @@ struct Lector {
     QString empaquetada;
     std::array<QStringView, 22> crudas{};
     bool siguiente() {
-        while (q.next()) {
+        while (SiguienteFila(q)) {
             empaquetada = q.value(0).toString();
             if (partir(empaquetada, crudas))
                 return true;
@@ -682,7 +682,7 @@ std::vector<long long> IdsDeLista(Programa &p, const FuenteLista &fuente, const 
     if (fuente.tipo == FuenteLista::Tipo::Vacia)
         return ids;
     QSqlQuery q = consultaDeLista(p, QStringLiteral("SELECT id FROM Tabla1 "), fuente, orden, fuera);
-    while (q.next())
+    while (SiguienteFila(q))
         ids.push_back(q.value(0).toLongLong());
     return ids;
 }
@@ -738,7 +738,7 @@ int LeerPaginaLog(Programa &p, PosicionLog &pos, int cuantas, FormaFila forma, c
         QSqlQuery q = consultar(p, sql, valores);
         int n = 0;
         QString empaquetada;
-        while (q.next()) {
+        while (SiguienteFila(q)) {
             ++n;
             pos.empezada = true;
             pos.fecha = q.value(1);

@@ -23,7 +23,8 @@ QString CampoAdif(const QString &nombre, const QString &valor) {
 }
 
 QStringList CabeceraAdif(const QString &version, const QDateTime &utc) {
-    return {QStringLiteral("<PROGRAMID:17>Corvalena Pellmar"), CampoAdif(QStringLiteral("PROGRAMVERSION"), version),
+    return {CampoAdif(QStringLiteral("PROGRAMID"), QLatin1String(kProgramaAdif)),
+            CampoAdif(QStringLiteral("PROGRAMVERSION"), version),
             QStringLiteral("<ADIF_VER:4>3.04"),
             CampoAdif(QStringLiteral("CREATED_TIMESTAMP"), utc.toString(QStringLiteral("yyyyMMdd hhmmss"))),
             QStringLiteral("<EOH>")};

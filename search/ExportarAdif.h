@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+// The PROGRAMID of every ADIF file this program writes.
+inline constexpr const char *kProgramaAdif = "Corvalena Pellmar";
+
 // "<NAME:n>value".
 QString CampoAdif(const QString &nombre, const QString &valor);
 // The five header lines.

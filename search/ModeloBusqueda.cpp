@@ -90,6 +90,7 @@ void ModeloBusqueda::vaciar(int columnas) {
     pos_ = PosicionLog{};
     fuera_.clear();
     quitadas_.clear();
+    falloLectura_.clear();
     total_ = 0;
     columnas_ = columnas;
     endResetModel();
@@ -104,19 +105,27 @@ void ModeloBusqueda::mostrar(const FuenteLista &fuente, int columnas) {
     try {
         listar();
     } catch (...) {
-        fuente_ = FuenteLista{};
-        ids_.clear();
-        filas_.clear();
-        total_ = 0;
+        quedarVacia();
         endResetModel();
         throw;
     }
     endResetModel();
 }
 
+void ModeloBusqueda::quedarVacia() {
+    fuente_ = FuenteLista{};
+    ids_.clear();
+    filas_.clear();
+    pos_ = PosicionLog{};
+    pos_.fin = true;
+    porIds_ = false;
+    total_ = 0;
+}
+
 void ModeloBusqueda::listar() {
     ids_.clear();
     filas_.clear();
+    falloLectura_.clear();
     pos_ = PosicionLog{};
     porIds_ = false;
     if (fuente_.tipo == FuenteLista::Tipo::LogEntero && !ordenActivo_ && quitadas_.isEmpty()) {
@@ -156,13 +165,21 @@ void ModeloBusqueda::asegurar(int r) const {
         auto *m = const_cast<ModeloBusqueda *>(this);
         while (static_cast<size_t>(r) >= ids_.size() && !pos_.fin) {
             std::vector<long long> nuevos;
-            leerPagina(nuevos);
-            if (!nuevos.empty()) {
+            auto agregar = [&] {
+                if (nuevos.empty())
+                    return;
                 const int antes = static_cast<int>(ids_.size());
                 m->beginInsertRows({}, antes, antes + static_cast<int>(nuevos.size()) - 1);
                 ids_.insert(ids_.end(), nuevos.begin(), nuevos.end());
                 m->endInsertRows();
+            };
+            try {
+                leerPagina(nuevos);
+            } catch (...) {
+                agregar(); // the rows read before the failure: the reading has moved past them
+                throw;
             }
+            agregar();
         }
         if (pos_.fin)
             m->total_ = static_cast<long long>(ids_.size());
@@ -279,6 +296,7 @@ void ModeloBusqueda::sort(int columna, Qt::SortOrder orden) {
     try {
         listar();
     } catch (...) {
+        quedarVacia();
         endResetModel();
         throw;
     }
@@ -302,9 +320,10 @@ void ModeloBusqueda::fetchMore(const QModelIndex &padre) {
         return;
     try {
         asegurar(static_cast<int>(ids_.size()));
-    } catch (const ErrorBase &) {
-        // The base failed while scrolling: the list keeps what it holds.
+    } catch (const ErrorBase &e) {
+        // The base failed while scrolling: the list keeps what it holds, known to be incomplete.
         pos_.fin = true;
+        falloLectura_ = e.texto;
     }
 }
 
@@ -316,7 +335,7 @@ QVariant ModeloBusqueda::data(const QModelIndex &i, int rol) const {
             const Fila *f = filaLeida(i.row());
             return f ? f->celda(i.column()).toString() : QString();
         } catch (const ErrorBase &) {
-            return QString();
+            return QString(); // read again by the next reader that asks for it
         }
     }
     if (rol == Qt::ForegroundRole && i.column() >= 1)
@@ -336,6 +355,8 @@ QVariant ModeloBusqueda::headerData(int seccion, Qt::Orientation o, int rol) con
 ModeloBusqueda::Lectura::Lectura(const ModeloBusqueda &m) : m_(m), pos_(m.pos_) {}
 
 QStringList ModeloBusqueda::Lectura::siguiente() {
+    if (!m_.falloLectura_.isEmpty())
+        throw ErrorBase(m_.falloLectura_); // rows the view could not read are missing from the list
     const int r = proxima_;
     if (r >= m_.filas())
         return {};

@@ -74,7 +74,9 @@ public:
     class Lectura {
     public:
         explicit Lectura(const ModeloBusqueda &m);
-        QStringList siguiente(); // empty after the last row. Throws ErrorBase.
+        // Empty after the last row. Throws ErrorBase, also when the list ended at a row that the
+        // view could not read while scrolling (the list is then incomplete).
+        QStringList siguiente();
 
     private:
         const ModeloBusqueda &m_;
@@ -89,7 +91,8 @@ public:
         size_t enPagina_ = 0;
     };
 
-    // Sorting: the column and order the list keeps, applied to every later fill too.
+    // Sorting: the column and order the list keeps, applied to every later fill too. Throws
+    // ErrorBase; the list is empty then.
     void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
     bool ordenActivo() const { return ordenActivo_; }
     int columnaOrden() const { return columnaOrden_; }
@@ -110,6 +113,7 @@ private:
     void asegurar(int r) const;
     const Fila *filaLeida(int r) const;
     void listar(); // ids_ or the first page of fuente_ in the current order
+    void quedarVacia(); // after a failed listing
 
     Programa &p_;
     FuenteLista fuente_;
@@ -123,6 +127,7 @@ private:
     QSet<long long> fuera_;                // ids rewritten or removed here: never read again from the base
     QList<long long> quitadas_;
     bool ordenActivo_ = false;
+    QString falloLectura_; // the base failed while the view scrolled and the list ended there: the reason
     int columnaOrden_ = 0;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
 };

@@ -86,6 +86,7 @@ private slots:
     void dosVecesNoAgrega_data();
     void dosVecesNoAgrega();
     void reemplazarCadaUnoElSuyo();
+    void eohEnUnValorSinCabecera();
 };
 
 void TstForm12::abrirYCargar_data() {
@@ -589,6 +590,29 @@ void TstForm12::reemplazarCadaUnoElSuyo() {
     }
     QCOMPARE(t.filas("SELECT Hora, RSE FROM Tabla1 WHERE Modo<>'' ORDER BY Hora"),
              (QList<QVariantList>{{"10:00", "-01"}, {"10:03", "-02"}}));
+}
+
+// A file without a header whose second record holds "<EOH>" in a remark: every record is read,
+// counted and stored.
+void TstForm12::eohEnUnValorSinCabecera() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    t.dialogos().files << archivo(t, qso("LU1AA", "20261225", "1000", kMia) +
+                                         qso("LU2BB", "20261225", "1100", kMia + "<COMMENT:9>x <EOH> y") +
+                                         qso("LU3CC", "20261225", "1200", kMia));
+    QString registros, nuevos;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        registros = w.Label6->text();
+        nuevos = w.Label9->text();
+        w.Command3->click();
+    });
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(registros, QString("3"));
+    QCOMPARE(nuevos, QString("3"));
+    QCOMPARE(t.filas("SELECT Estacion, Obs FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion"),
+             (QList<QVariantList>{{"LU1AA", ""}, {"LU2BB", "x <EOH> y"}, {"LU3CC", ""}}));
+    QCOMPARE(f.Label6->text(), QString("Log: Diario, con 3 QSOs"));
 }
 
 QTEST_MAIN(TstForm12)

@@ -130,6 +130,20 @@ void TstLector::registros_data() {
         << "0 0 0 1" << QStringList{"estacion=LU1AA"};
     QTest::newRow("end marker after the last record is no record") << kQso + "\r\n<EOF>\r\n\r\n" << "" << 1
                                                                     << "0 0 0 0" << QStringList{"estacion=LU1AA"};
+    // The header: a file that begins with a tag has none; otherwise it ends at the first "<EOH>"
+    // reached from tag to tag, never at one inside a counted value.
+    QTest::newRow("EOH inside a value of a file without header")
+        << kQso + "\r\n<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1600<BAND:3>40m<COMMENT:9>x <EOH> y<EOR>\r\n" +
+               "<CALL:5>LU3CC<QSO_DATE:8>20261226<TIME_ON:4>0800<BAND:3>80m<EOR>\r\n"
+        << "" << 3 << "0 0 0 0"
+        << QStringList{"estacion=LU1AA", "estacion=LU2BB;obs=x <EOH> y", "estacion=LU3CC;banda=80m"};
+    const QByteArray nota = "leer <EOH><CALL:4>W1AW<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>";
+    QTest::newRow("EOH inside a value of the header")
+        << "Exportado\r\n<APP_X_NOTA:" + QByteArray::number(nota.size()) + ">" + nota + "\r\n<EOH>\r\n" + kQso << ""
+        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA"};
+    QTest::newRow("a file that begins with a tag has no header")
+        << QByteArray(" \r\n<CALL:5>LU1AA<EOH><QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<EOR>") << ""
+        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA;modo=SSB"};
     QTest::newRow("bands in upper case take the log's form")
         << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:4>70CM<MODE:2>FM<EOR>"
                       "<CALL:4>BB2B<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20M<MODE:2>FM<EOR>")
@@ -242,7 +256,9 @@ void TstLector::lineasYCabecera_data() {
     QTest::newRow("CR") << cr << 6LL << true << "Logger" << 2;
     QTest::newRow("no final line end") << cab + kQso << 5LL << true << "Logger" << 1;
     QTest::newRow("lower-case eoh, program on its line")
-        << QByteArray("<programid:3>abc<eoh>") + kQso << 1LL << true << "abc" << 1;
+        << QByteArray("Log\r\n<programid:3>abc<eoh>") + kQso << 2LL << true << "abc" << 1;
+    QTest::newRow("begins with a tag: no header, the program named before the first record")
+        << QByteArray("<PROGRAMID:3>abc<ADIF_VER:4>3.04<EOH>") + kQso << 1LL << false << "abc" << 1;
     QTest::newRow("no EOH: no header, fields belong to the records")
         << QByteArray("<ADIF_VER:5>3.1.4 ") + kQso << 1LL << false << "" << 1;
     QTest::newRow("program inside a record replaces the header's")
@@ -292,6 +308,22 @@ void TstLector::codificacion_data() {
         << resto.left(resto.size() - 5) + "<COMMENT:13>" + u + "<EOR>" << true << nandu << "LU1AA";
     QTest::newRow("Windows-1252 accents") << QByteArray("<COMMENT:13>\xD1" "and\xFA" " C\xF3rdoba") + resto << false
                                           << nandu << "LU1AA";
+    // This program writes Windows-1252: its files are read so, whatever their bytes look like.
+    const QByteArray pares = "<COMMENT:13>\xC3\xB1 en la nota" + resto; // "Ã± en la nota", or "ñ en la nota"
+    const QByteArray propia = "<PROGRAMID:17>Corvalena Pellmar\r\n<PROGRAMVERSION:4>3.20\r\n<ADIF_VER:4>3.04\r\n"
+                              "<CREATED_TIMESTAMP:15>20261225 153000\r\n<EOH>\r\n";
+    QTest::newRow("this program's file, bytes that read as UTF-8")
+        << propia + pares << false << QStringLiteral("Ã± en la nota") << "LU1AA";
+    QTest::newRow("this program named in a header, any case")
+        << "Copia\r\n<programid:19> corvalena PELLMAR <EOH>\r\n<COMMENT:3>\xC2\xB0" "C" + resto << false
+        << QStringLiteral("Â°C") << "LU1AA";
+    QTest::newRow("this program's file saved with a byte-order mark")
+        << "\xEF\xBB\xBF" + propia + pares << true << QStringLiteral("ñ en la nota") << "LU1AA";
+    QTest::newRow("another program's file with the same bytes")
+        << "<PROGRAMID:4>Otro<EOH>\r\n" + pares << true << QStringLiteral("ñ en la nota") << "LU1AA";
+    QTest::newRow("this program named in a record only")
+        << pares.left(pares.size() - 5) + "<PROGRAMID:17>Corvalena Pellmar<EOR>" << true
+        << QStringLiteral("ñ en la nota") << "LU1AA";
     QTest::newRow("other code page read as Windows-1252")
         << QByteArray("<COMMENT:3>\x80\x9F\xFF") + resto << false << QStringLiteral("€Ÿÿ") << "LU1AA";
 }

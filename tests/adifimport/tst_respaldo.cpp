@@ -1,6 +1,7 @@
 // The whole-base ADIF backup: the record writer, the window's log list and counts, the file
 // against a fixture and an independent reader, failures that keep an older file, and the round
 // trip through this program's own import into a fresh program folder.
+#include "BaseDanada.h"
 #include "Importacion.h"
 #include "VentanaModal.h"
 #include "adifimport/Form12.h"
@@ -94,8 +95,10 @@ private slots:
     void archivo();
     void sobregrabar();
     void fallosConservanElArchivo();
+    void baseDanadaConservaElArchivo();
     void caracteresPerdidos();
     void todosLosQSOs();
+    void idaYVuelta_data();
     void idaYVuelta();
 };
 
@@ -268,6 +271,30 @@ void TstRespaldo::fallosConservanElArchivo() {
     QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files).filter("viejo"), QStringList{"viejo.adi"});
 }
 
+// A base whose rows cannot all be read: the write is cancelled as a failed write is, the older
+// file stays as it was, no temporary file is left and the operator is told the base is damaged.
+void TstRespaldo::baseDanadaConservaElArchivo() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    QVERIFY(danada::logDanado(t, "Diario", 3000));
+    t.escribir("viejo.adi", "viejo");
+    f.findChild<QAction *>("badif")->trigger();
+    Form15 &w = t->form15();
+    QCOMPARE(w.Label2->text(), QString("3000"));
+    t.dialogos().files << t.ruta("viejo.adi");
+    t.dialogos().answers << MsgResult::Yes;
+    w.Command1->click();
+    QVERIFY2(t.dialogos().lastText().startsWith("No se pudo guardar el archivo\r\n" + t.ruta("viejo.adi") +
+                                                "\r\nLa base de datos está dañada!\r\n"),
+             qPrintable(t.dialogos().lastText()));
+    QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Critical);
+    QCOMPARE(t.leer("viejo.adi"), QByteArray("viejo"));
+    QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files).filter("viejo"), QStringList{"viejo.adi"});
+    QVERIFY(w.Command1->isEnabled());
+    QVERIFY(w.isVisible());
+    QVERIFY(t.escritorio().editedFiles.isEmpty());
+}
+
 void TstRespaldo::caracteresPerdidos() {
     ProgramaDePrueba t;
     Form1 &f = iniciar(t);
@@ -315,13 +342,11 @@ void TstRespaldo::todosLosQSOs() {
     QCOMPARE(sinSenal, (QStringList{"LU1AA", "LU2AA", "EA1XX"}));
 }
 
-// A base with QSOs of every kind backed up, imported into the empty log of a fresh program folder
-// and compared column by column.
-void TstRespaldo::idaYVuelta() {
-    ProgramaDePrueba origen;
-    Form1 &f1 = iniciar(origen);
-    cabecera(origen, "Diario");
-    const QList<QStringList> qsos = {
+// A base backed up, imported into the empty log of a fresh program folder and compared column by
+// column: QSOs of every kind, and remarks whose only non-ASCII bytes happen to read as UTF-8.
+void TstRespaldo::idaYVuelta_data() {
+    QTest::addColumn<QList<QStringList>>("qsos");
+    QTest::newRow("every kind of QSO") << QList<QStringList>{
         {"FM", "2m", "LU9ABC", "LU1HA", "25/12/2026", "15:30:00", "59", "59", "por satélite", "LU9OPR", "Diario",
          "145.960", "GF05", "FF78", "", "AO-91", "Córdoba", "", "", "", ""},
         {"SSB", "20m", "LU9ABC", "LU2DA", "25/12/2026", "16:00:00", "57", "55", "", "", "Diario", "14.250", "GF05", "",
@@ -344,6 +369,18 @@ void TstRespaldo::idaYVuelta() {
         {"CW", "40m", "", "W1AW", "29/12/2026", "13:00:00", "599", "599", "a<b:2>cd", "", "Diario", "7.010", "GF05",
          "FN31", "2", "", "", "W1/MA-001", "", "", ""},
     };
+    QTest::newRow("remarks whose bytes read as UTF-8") << QList<QStringList>{
+        {"SSB", "20m", "LU9ABC", "LU1HA", "25/12/2026", "15:30:00", "59", "59", "Ã± en la nota", "", "Diario",
+         "14.200", "", "", "", "", "Córdoba", "", "", "", ""},
+        {"CW", "40m", "LU9ABC", "LU2DA", "25/12/2026", "16:00:00", "599", "599", "Â°C", "", "Diario", "7.010", "", "",
+         "", "", "Buenos Aires", "", "", "", ""}};
+}
+
+void TstRespaldo::idaYVuelta() {
+    QFETCH(QList<QStringList>, qsos);
+    ProgramaDePrueba origen;
+    Form1 &f1 = iniciar(origen);
+    cabecera(origen, "Diario");
     for (const QStringList &q : qsos)
         guardar(origen, q);
     f1.findChild<QAction *>("badif")->trigger();

@@ -1,4 +1,5 @@
 // The contest analysis: the marks, the report text and file, and the window Form13.
+#include "BaseDanada.h"
 #include "Concursos.h"
 #include "VentanaModal.h"
 #include "contestadmin/Analisis.h"
@@ -112,6 +113,32 @@ private slots:
         QVERIFY2(!r.abiertaTrasPaso, qPrintable(r.error));
         QCOMPARE(t.escritorio().editedFiles, QStringList{t.ruta("Analisis_PRUEBA FIJA (Fija).txt")});
         QTRY_VERIFY(f.isNull()); // unloaded
+    }
+
+    // A contest whose rows cannot all be read: the base's reason, no report, an older one left
+    // whole, and no mark changed. (The window's list already fails on such a base; the analysis
+    // itself is asked here.)
+    void baseDanada() {
+        ProgramaDePrueba t;
+        const QString n = "PRUEBA FIJA";
+        concursos::crear(t, n, "Fija");
+        danada::llenar(t, "Tabla2", n, 3000);
+        t->base().ejecutar("UPDATE Tabla2 SET Nombre_Sat='Fija', PvO=\"Nombre Log\", SOTA='antes'");
+        t->base().cerrar();
+        QVERIFY(danada::danarHojaCon(t.ruta("base0.mdb"), danada::marca(1500)));
+        const QString informe = "Analisis_PRUEBA FIJA (Fija).txt";
+        t.escribir(informe, "viejo");
+        ClavesAnalisis claves;
+        QString texto;
+        try {
+            AnalizarConcursoEnBase(t.p(), n, claves, {}, &texto);
+        } catch (const ErrorBase &e) {
+            texto = e.texto;
+        }
+        QVERIFY2(texto.startsWith(QString::fromUtf8("La base de datos está dañada!\r\n")), qPrintable(texto));
+        QCOMPARE(t.leer(informe), QByteArray("viejo"));
+        QCOMPARE(QDir(t.carpeta()).entryList({"Analisis_*"}, QDir::Files), QStringList{informe});
+        QCOMPARE(t.filas("SELECT SOTA FROM Tabla2 WHERE id=2"), (QList<QVariantList>{{"antes"}}));
     }
 
     // The report cannot be opened: the operator learns where it was written.

@@ -1,6 +1,7 @@
 // The Cabrillo export through the header dialog Form9, and the contest ADIF export.
-#include "VentanaModal.h"
+#include "BaseDanada.h"
 #include "Concursos.h"
+#include "VentanaModal.h"
 #include "contestadmin/CampoFiltrado.h"
 #include "contestadmin/ExportarConcurso.h"
 #include "contestadmin/Form9.h"
@@ -361,6 +362,35 @@ private slots:
         QCOMPARE(textos.at(1), destino + "\r\nGuardado!\r\n\r\nDesea verlo?");
         QCOMPARE(textos.at(2), "No se pudo abrir el archivo\r\n" + destino);
         QCOMPARE(t.dialogos().shown.at(2).style, MsgStyle::Exclamation);
+    }
+
+    // A contest whose rows cannot all be read: the base's reason, no header dialog and no file,
+    // an existing one left whole.
+    void baseDanada_data() {
+        QTest::addColumn<bool>("cabrillo");
+        QTest::newRow("Cabrillo") << true;
+        QTest::newRow("ADIF") << false;
+    }
+    void baseDanada() {
+        QFETCH(bool, cabrillo);
+        ProgramaDePrueba t;
+        concursos::crear(t, kConcurso, "Fija");
+        danada::llenar(t, "Tabla2", kConcurso, 3000);
+        t->base().cerrar();
+        QVERIFY(danada::danarHojaCon(t.ruta("base0.mdb"), danada::marca(1500)));
+        t.escribir("viejo.adi", "viejo");
+        t.dialogos().files = {t.ruta("viejo.adi")};
+        t.dialogos().answers = {MsgResult::Yes};
+        if (cabrillo)
+            ExportarCabrillo(t.p(), kConcurso, "LU9ABC");
+        else
+            ExportarAdifConcurso(t.p(), kConcurso, "LU9ABC");
+        QVERIFY2(t.dialogos().lastText().startsWith("No se pudo leer el concurso " + kConcurso +
+                                                    QString::fromUtf8(":\r\nLa base de datos está dañada!\r\n")),
+                 qPrintable(t.dialogos().lastText()));
+        QVERIFY(!t->form9Cargado() || !t->form9().isVisible());
+        QCOMPARE(t.leer("viejo.adi"), QByteArray("viejo"));
+        QCOMPARE(QDir(t.carpeta()).entryList({"viejo.adi*"}, QDir::Files), QStringList{"viejo.adi"});
     }
 
     // Another own call: the message, and no file, also in place of an existing one.

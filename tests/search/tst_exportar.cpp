@@ -1,4 +1,5 @@
 // The ADIF export of the search list: the file, field by field, and the window's export button.
+#include "BaseDanada.h"
 #include "LogDeBusqueda.h"
 #include "ProgramaDePrueba.h"
 #include "mainwindow/Form1.h"
@@ -267,6 +268,51 @@ private slots:
         t.dialogos().files = {t.ruta("viejo.adi")};
         f.Command1_Click();
         QVERIFY(t.dialogos().lastText().contains("\"ayer\" del QSO con LU3GHI"));
+        QCOMPARE(t.leer("viejo.adi"), QByteArray("viejo"));
+        QCOMPARE(QDir(t.carpeta()).entryList({"viejo.adi*"}, QDir::Files), QStringList{"viejo.adi"});
+        QVERIFY(f.isVisible());
+        QCOMPARE(t.escritorio().editedFiles, QStringList{});
+    }
+
+    // A base whose rows cannot all be read: the export stops with the base's reason, whether the
+    // list is read by the export itself or the view met the damage while scrolling; a sort that
+    // meets it says so and empties the list. The old file stays whole, nothing is left beside it.
+    void baseDanada_data() {
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<bool>("desplazar");
+        QTest::newRow("newest first") << 0 << false;
+        QTest::newRow("newest first, scrolled to the end") << 0 << true;
+        QTest::newRow("sorted by ID") << 2 << false;
+    }
+    void baseDanada() {
+        QFETCH(int, columna);
+        QFETCH(bool, desplazar);
+        ProgramaDePrueba t;
+        t->NombreLogActual = QStringLiteral("Principal");
+        QVERIFY(danada::logDanado(t, "Principal", 3000));
+        t.escribir("viejo.adi", "viejo");
+        Form6 &f = t->form6();
+        f.show();
+        QCOMPARE(f.Label6->text(), QString("3000"));
+        if (columna > 0)
+            f.ListView2_ColumnClick(columna);
+        while (desplazar && f.modelo->canFetchMore({}))
+            f.modelo->fetchMore({});
+        t.dialogos().answers = {MsgResult::No, MsgResult::Yes};
+        t.dialogos().files = {t.ruta("viejo.adi")};
+        f.Command1_Click();
+        const QStringList textos = t.dialogos().texts();
+        QCOMPARE(textos.filter(QString::fromUtf8("La base de datos está dañada!\r\n")).size(), 1);
+        if (columna > 0) {
+            QVERIFY2(textos.first().startsWith(QString::fromUtf8("La base de datos está dañada!\r\n")),
+                     qPrintable(textos.first()));
+            QCOMPARE(f.modelo->filas(), 0);
+            QCOMPARE(textos.last(), QString("No hay QSOs para exportar!"));
+        } else {
+            QVERIFY2(textos.last().startsWith("No se pudo exportar a " + t.ruta("viejo.adi") +
+                                              QString::fromUtf8("\r\nLa base de datos está dañada!\r\n")),
+                     qPrintable(textos.last()));
+        }
         QCOMPARE(t.leer("viejo.adi"), QByteArray("viejo"));
         QCOMPARE(QDir(t.carpeta()).entryList({"viejo.adi*"}, QDir::Files), QStringList{"viejo.adi"});
         QVERIFY(f.isVisible());
