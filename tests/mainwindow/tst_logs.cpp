@@ -112,14 +112,13 @@ int filasDeLaBusqueda(ProgramaDePrueba &t, Form1 &f) {
     return filas;
 }
 
-// The restart: a fresh program object on the same files, started as the program starts.
-Form1 &reiniciar(ProgramaDePrueba &r, ProgramaDePrueba &t) {
-    r.escribir("base0.mdb", t.leer("base0.mdb"));
-    r.escribir("config.ini", t.leer("config.ini"));
-    Form1 &f = prueba::cargar(r);
+// The restart: a fresh program object on the same folder, started as the program starts.
+Form1 &reiniciar(ProgramaDePrueba &t) {
+    t.reiniciar();
+    Form1 &f = prueba::cargar(t);
     f.Timer2_Timer();
     f.Timer1_Timer(); // the clock's date and time
-    CrearMenus(r.p(), f);
+    CrearMenus(t.p(), f);
     return f;
 }
 
@@ -332,28 +331,27 @@ private slots:
         prueba::reanudarAplicacion();
 
         // The restart opens config.ini's log; the picker lists the two logs the base holds.
-        ProgramaDePrueba r;
-        Form1 &f2 = reiniciar(r, t);
-        QCOMPARE(r->NombreLogActual, QString("Diario"));
+        Form1 &f2 = reiniciar(t);
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
         QCOMPARE(f2.Label6->text(), QString("Log: Diario, con 1 QSOs"));
-        QStringList listados = abrirSelector(r, f2, [](Form3 &) {});
+        QStringList listados = abrirSelector(t, f2, [](Form3 &) {});
         listados.sort();
         QStringList esperados{"Diario (1 QSOs)", EntradaSelector(nombre, 3)};
         esperados.sort();
         QCOMPARE(listados, esperados);
-        QVERIFY(almacenar(r, f2, "LU6XYZ"));
-        QCOMPARE(logDe(r, "LU6XYZ"), QString("Diario"));
-        QCOMPARE(filasDe(r, nombre), 4); // its header and 3 QSOs
-        QCOMPARE(r.filas("SELECT count(DISTINCT \"Nombre Log\") FROM Tabla1")[0][0].toInt(), 2);
+        QVERIFY(almacenar(t, f2, "LU6XYZ"));
+        QCOMPARE(logDe(t, "LU6XYZ"), QString("Diario"));
+        QCOMPARE(filasDe(t, nombre), 4); // its header and 3 QSOs
+        QCOMPARE(t.filas("SELECT count(DISTINCT \"Nombre Log\") FROM Tabla1")[0][0].toInt(), 2);
 
         // Deleting it takes its rows only and moves to the first log config.ini can name.
-        QVERIFY(elegirEnSelector(r, f2, nombre));
-        r.dialogos().answers = {MsgResult::Yes};
+        QVERIFY(elegirEnSelector(t, f2, nombre));
+        t.dialogos().answers = {MsgResult::Yes};
         MenuPrincipalDe(f2).borralog->trigger();
-        QCOMPARE(filasDe(r, nombre), 0);
-        QCOMPARE(filasDe(r, "Diario"), 2);
-        QCOMPARE(r->NombreLogActual, QString("Diario"));
-        QCOMPARE(logEnConfig(r), QString("Diario"));
+        QCOMPARE(filasDe(t, nombre), 0);
+        QCOMPARE(filasDe(t, "Diario"), 2);
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(logEnConfig(t), QString("Diario"));
     }
 
     // With no log named in config.ini, the start-up opens the first log it can keep there.
@@ -394,13 +392,12 @@ private slots:
         QCOMPARE(t->NombreLogActual, QString("Base 1"));
         QCOMPARE(filasDe(t, ""), 2);
 
-        ProgramaDePrueba r;
-        Form1 &f2 = reiniciar(r, t);
-        QCOMPARE(r->NombreLogActual, QString("Base 1"));
-        QCOMPARE(abrirSelector(r, f2, [](Form3 &) {}), QStringList({"Base 1 (0 QSOs)"}));
-        QVERIFY(almacenar(r, f2, "LU6XYZ"));
-        QCOMPARE(logDe(r, "LU6XYZ"), QString("Base 1"));
-        QCOMPARE(r.filas("SELECT Estacion FROM Tabla1 WHERE \"Nombre Log\"='' ORDER BY id"),
+        Form1 &f2 = reiniciar(t);
+        QCOMPARE(t->NombreLogActual, QString("Base 1"));
+        QCOMPARE(abrirSelector(t, f2, [](Form3 &) {}), QStringList({"Base 1 (0 QSOs)"}));
+        QVERIFY(almacenar(t, f2, "LU6XYZ"));
+        QCOMPARE(logDe(t, "LU6XYZ"), QString("Base 1"));
+        QCOMPARE(t.filas("SELECT Estacion FROM Tabla1 WHERE \"Nombre Log\"='' ORDER BY id"),
                  QList<QVariantList>({QVariantList{QString("LU7AAA")}, QVariantList{QString("LU7BBB")}}));
     }
 
