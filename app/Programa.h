@@ -145,6 +145,9 @@ public:
     // Shared globals.
     QString VersionPrograma = QStringLiteral("2.1.34");
     QString NombreLogActual;
+    // The log config.ini names (LogenUso): the current log, or the one the file keeps while a log
+    // whose name it cannot hold is open for this run only.
+    QString LogEnConfig;
     int TotalPaginas = 0;
     int PaginaActual = 0;
     int PrimerRegistroPagina = 0;

@@ -131,8 +131,12 @@ QSqlDatabase &BaseDatos::db() {
         throw ErrorBase(textoError(db_.lastError()));
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        QString t = textoError(probe);
+        const QString t = textoError(probe);
+        const int codigo = probe.lastError().nativeErrorCode().toInt() & 0xFF;
+        probe = QSqlQuery();
         db_.close();
+        if (codigo == 5 || codigo == 6) // SQLITE_BUSY, SQLITE_LOCKED: another program holds the file
+            throw ErrorBase(t);
         throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos válida: %2")
                             .arg(QFileInfo(ruta_).fileName(), t));
     }

@@ -13,9 +13,16 @@ struct TextosComparados {
 void TextosSinNulos(Programa &p) {
     BaseDatos &b = p.base();
     try {
-        QSqlQuery v = b.ejecutar(QStringLiteral("PRAGMA user_version"));
-        if (v.next() && v.value(0).toLongLong() >= 1)
-            return;
+        {
+            // Finished before the write transaction: a statement still open would make it ask
+            // for the write lock while holding a read lock, which SQLite refuses at once
+            // (SQLITE_BUSY without waiting) when another program holds the write lock.
+            QSqlQuery v = b.ejecutar(QStringLiteral("PRAGMA user_version"));
+            const bool hecho = v.next() && v.value(0).toLongLong() >= 1;
+            v.finish();
+            if (hecho)
+                return;
+        }
         const TextosComparados tablas[] = {
             {"Tabla1", {"\"Nombre Log\"", "Modo", "Banda", "MyCall", "Estacion"}},
             {"Tabla2", {"\"Nombre Log\"", "Modo", "Banda", "MyCall", "Estacion", "Fecha", "RSE", "RSR"}},

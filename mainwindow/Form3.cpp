@@ -26,7 +26,10 @@ void Form3::List1_DblClick() {
     if (!item || !item->isSelected())
         return; // nothing chosen
     // Entries carry the log name itself, so a name holding " (" is read whole.
-    const QVariant nombre = item->data(Qt::UserRole);
-    if (AbrirLog(p_, nombre.isValid() ? nombre.toString() : NombreDeEntrada(item->text())))
-        hide(); // a refused log leaves the picker open for another choice
+    const QVariant dato = item->data(Qt::UserRole);
+    const QString nombre = dato.isValid() ? dato.toString() : NombreDeEntrada(item->text());
+    if (nombre.isEmpty())
+        return; // no log
+    hide(); // before the log opens, so what it tells shows over the main window alone
+    AbrirLog(p_, nombre);
 }

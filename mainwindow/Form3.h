@@ -13,7 +13,7 @@ public:
 
     QListWidget *List1;
 
-    // Opens the selected log, lists its page 1, saves the settings and hides the picker.
+    // Hides the picker and opens the selected log: its page 1, then the settings saved.
     void List1_DblClick();
 
 private:

@@ -55,8 +55,9 @@ void guardarConfig(Programa &p) {
 } // namespace
 
 QStringList NombresDeLogs(Programa &p) {
+    // Rows without a log name (NULL in older bases, the empty text since) form no log.
     QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT DISTINCT \"Nombre Log\" FROM Tabla1 "
-                                                   "WHERE \"Nombre Log\" IS NOT NULL ORDER BY \"Nombre Log\""));
+                                                   "WHERE \"Nombre Log\"<>'' ORDER BY \"Nombre Log\""));
     QStringList nombres;
     while (q.next())
         nombres << q.value(0).toString();
@@ -101,13 +102,24 @@ void ListarLogs(Programa &p) {
 }
 
 bool AbrirLog(Programa &p, const QString &nombre) {
-    if (!ConfigPuedeGuardar(nombre)) {
-        avisarNombreNoGuardable(p, nombre);
+    if (nombre.isEmpty())
         return false;
-    }
+    // A name config.ini cannot give back is used for this run only; the file keeps the log it
+    // names (when it names none, the log that was open).
+    const bool soloEstaSesion = !ConfigPuedeGuardar(nombre);
+    if (soloEstaSesion && p.LogEnConfig.isEmpty() && ConfigPuedeGuardar(p.NombreLogActual))
+        p.LogEnConfig = p.NombreLogActual;
     p.NombreLogActual = nombre;
     cargarPagina1(p);
     guardarConfig(p);
+    if (soloEstaSesion)
+        p.dialogos().message(QStringLiteral("El log ") + nombre +
+                                 QStringLiteral(" queda abierto hasta que se cierre el programa: su nombre no se "
+                                                "puede guardar en config.ini (admite hasta 100 caracteres y solo "
+                                                "letras, números y signos de Europa occidental). Al iniciarse otra "
+                                                "vez, el programa abrirá el log ") +
+                                 p.LogEnConfig + '.',
+                             MsgStyle::Information);
     return true;
 }
 

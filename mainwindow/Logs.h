@@ -12,8 +12,8 @@ struct LogConConteo {
     long long qsos = 0;
 };
 
-// The distinct log names of Tabla1, ascending as the database sorts them (letter case ignored).
-// Throws ErrorBase.
+// The distinct log names of Tabla1, ascending as the database sorts them (letter case ignored);
+// rows without a log name are no log. Throws ErrorBase.
 QStringList NombresDeLogs(Programa &p);
 // The same names with their QSO counts (header rows left out). Throws ErrorBase.
 QList<LogConConteo> LogsConConteo(Programa &p);
@@ -29,8 +29,9 @@ QString NombreLogNuevo(const QString &tecleado);
 
 // "Abrir Log": lists every log with its count in the picker and shows it modally.
 void ListarLogs(Programa &p);
-// Makes a log current: page 1 of it, then the settings saved. A name config.ini cannot carry
-// is refused with the message "Nuevo Log" gives (false): the log stays as it is in the base.
+// Makes a log current: page 1 of it, then the settings saved. A log whose name config.ini
+// cannot carry is current for this run only: config.ini keeps naming the log it had, and the
+// operator is told which log the next start opens. The empty name is no log (false).
 bool AbrirLog(Programa &p, const QString &nombre);
 // "Nuevo Log": asks for the name and creates the log with its header row.
 void CrearLog(Programa &p);

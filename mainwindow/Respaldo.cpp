@@ -13,16 +13,28 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 constexpr qint64 kBloque = 256 * 1024;
+const QString kLeer = QStringLiteral("No se puede leer ");
+const QString kEscribir = QStringLiteral("No se puede escribir ");
 QAtomicInt contadorConexiones;
 
-ResultadoCopia fallo(QFileDevice::FileError codigo, const QString &texto) {
+ResultadoCopia fallo(int codigo, const QString &texto) {
     ResultadoCopia r;
     r.estado = ResultadoCopia::Fallida;
-    r.codigo = codigo == QFileDevice::NoError ? QFileDevice::UnspecifiedError : codigo;
+    r.codigo = codigo;
     r.error = texto;
     return r;
+}
+
+// A failure of the file system: the system's error number (read by the caller right after the
+// failing call, before anything else can change it) with the file and the system's reason.
+ResultadoCopia falloDelSistema(int numero, const QString &que, const QString &archivo, const QString &textoQt) {
+    const QString motivo = numero != 0 ? QString::fromLocal8Bit(std::strerror(numero)) : textoQt;
+    return fallo(numero, que + archivo + QStringLiteral(": ") + motivo);
 }
 
 ResultadoCopia cancelada() {
@@ -31,22 +43,25 @@ ResultadoCopia cancelada() {
     return r;
 }
 
-// Bytes of origen into the open save file, chunk by chunk.
-ResultadoCopia copiarBytes(QFile &origen, QSaveFile &destino, const AvanceCopia &avance) {
+// Bytes of origen into the open save file, chunk by chunk; ruta names the copy in messages.
+ResultadoCopia copiarBytes(QFile &origen, QSaveFile &destino, const QString &ruta, const AvanceCopia &avance) {
     const qint64 total = origen.size();
     qint64 hechos = 0;
     for (;;) {
         if (avance && !avance(hechos, total))
             return cancelada();
+        errno = 0;
         const QByteArray bloque = origen.read(kBloque);
         if (bloque.isEmpty()) {
+            const int numero = errno;
             if (origen.error() != QFileDevice::NoError)
-                return fallo(origen.error(), origen.errorString());
+                return falloDelSistema(numero, kLeer, origen.fileName(), origen.errorString());
             break;
         }
         QString motivo;
+        errno = 0;
         if (!rt::escribirTodo(destino, bloque.constData(), bloque.size(), &motivo))
-            return fallo(destino.error(), motivo);
+            return falloDelSistema(errno, kEscribir, ruta, motivo);
         hechos += bloque.size();
     }
     if (avance && !avance(hechos, total))
@@ -64,9 +79,9 @@ QString RutaRespaldo(const QString &carpeta, const QDateTime &local) {
 
 ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, const AvanceCopia &avance) {
     QFile archivo(origen);
-    if (!QFileInfo::exists(origen) || !archivo.open(QIODevice::ReadOnly))
-        return fallo(archivo.error() == QFileDevice::NoError ? QFileDevice::OpenError : archivo.error(),
-                     QStringLiteral("No se puede abrir ") + origen);
+    errno = 0;
+    if (!archivo.open(QIODevice::ReadOnly))
+        return falloDelSistema(errno, kLeer, origen, archivo.errorString());
 
     const QString conexion = QStringLiteral("respaldo_%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
     ResultadoCopia r;
@@ -88,19 +103,24 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
             error = d.lastError();
         }
         if (!leyendo) {
-            r = fallo(QFileDevice::ReadError, textoError(error));
+            // The engine's failure has no number of the system: its own code goes in its place.
+            r = fallo(error.nativeErrorCode().toInt(), textoError(error));
         } else {
             QSaveFile salida(destino);
             salida.setDirectWriteFallback(false);
             // Unbuffered, so that a failed last write shows in copiarBytes and not in commit().
+            errno = 0;
             if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-                r = fallo(salida.error(), salida.errorString());
+                r = falloDelSistema(errno, kEscribir, destino, salida.errorString());
             } else {
-                r = copiarBytes(archivo, salida, avance);
-                if (r.estado == ResultadoCopia::Hecha && !salida.commit())
-                    r = fallo(salida.error(), salida.errorString());
-                else if (r.estado != ResultadoCopia::Hecha)
+                r = copiarBytes(archivo, salida, destino, avance);
+                if (r.estado == ResultadoCopia::Hecha) {
+                    errno = 0;
+                    if (!salida.commit())
+                        r = falloDelSistema(errno, kEscribir, destino, salida.errorString());
+                } else {
                     salida.cancelWriting();
+                }
             }
             QSqlQuery(d).exec(QStringLiteral("COMMIT"));
         }
@@ -139,7 +159,7 @@ void HacerRespaldoBase(Programa &p) {
         mensaje(p.dialogos(), QStringLiteral("Operation Failed"));
         break;
     case ResultadoCopia::Fallida:
-        mensaje(p.dialogos(), QString::number(r.codigo));
+        mensaje(p.dialogos(), QString::number(r.codigo) + QStringLiteral("\r\n") + r.error);
         break;
     }
 }

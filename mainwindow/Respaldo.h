@@ -12,8 +12,9 @@ QString RutaRespaldo(const QString &carpeta, const QDateTime &local);
 struct ResultadoCopia {
     enum Estado { Hecha, Cancelada, Fallida };
     Estado estado = Fallida;
-    int codigo = 0;   // QFileDevice::FileError of a failed copy
-    QString error;    // its text
+    int codigo = 0;   // the system's error number (errno) of a failed copy; the engine's code when
+                      // the base could not be read through it
+    QString error;    // what failed and the reason
 };
 
 // Told after every chunk with the bytes copied and the total; false cancels the copy.

@@ -23,7 +23,7 @@ const QString kArchivo = QStringLiteral("config.ini");
 const QString kArchivoClave = QStringLiteral("clave.cfg");
 constexpr QChar kMarcaExtendida = QChar(0x1B);
 
-// Each setting's value starts at the line's 10th character, whatever the key's position.
+// Each setting's value starts at the line's 10th character, right after its key.
 QString valorDe(const QString &linea, int largo = 100) { return linea.mid(9, largo); }
 
 // A box's length limit holds for typing only: a value read back from the file comes back whole.
@@ -167,12 +167,14 @@ void GuardarConfig(Programa &p) {
         p.NombreLogActual = inicial;
     }
 
+    // A log whose name the file cannot hold is open for this run only: the file keeps its log.
+    const QString logEnUso = ConfigPuedeGuardar(p.NombreLogActual) ? p.NombreLogActual : p.LogEnConfig;
     const QString llave = ClaveCifrado(p);
     const QStringList lineas = {
         QStringLiteral("Estacion=") + f.Text1->text().toUpper(),
         QStringLiteral("Operador=") + f.Text2->text().toUpper(),
         QStringLiteral("DiferUTC=") + f.Text3->text(),
-        QStringLiteral("LogenUso=") + p.NombreLogActual,
+        QStringLiteral("LogenUso=") + logEnUso,
         QStringLiteral("GridLoca=") + f.Text4->text(),
         QStringLiteral("UserPvO_=") + f.user_pvo->text(),
         QStringLiteral("PassPvO_=") + ClaveAlArchivo(f.pass_pvo->text(), llave, true),
@@ -198,6 +200,7 @@ void GuardarConfig(Programa &p) {
     QString error;
     if (!rt::escribirLineas(p.ruta(kArchivo), lineas, true, &error))
         throw ErrorArchivo(QStringLiteral("No se pudo escribir ") + kArchivo + QStringLiteral(": ") + error);
+    p.LogEnConfig = logEnUso;
 
     f1.Label8->setText(f.Text4->text());
     f1.Label2->setText(f.Text1->text().toUpper());
@@ -229,56 +232,62 @@ void LeerConfig(Programa &p) {
     };
 
     for (const QString &l : *lineas) {
-        if (l.contains(QLatin1String("Estacion=")))
+        // A key counts only at the start of its line: a value may hold the text of another key.
+        auto es = [&l](const char *clave) { return l.startsWith(QLatin1StringView(clave)); };
+        if (es("Estacion="))
             ponerTexto(f.Text1, valorDe(l));
-        if (l.contains(QLatin1String("Operador=")))
+        if (es("Operador="))
             ponerTexto(f.Text2, valorDe(l));
-        if (l.contains(QLatin1String("DiferUTC=")))
+        if (es("DiferUTC="))
             ponerTexto(f.Text3, valorDe(l));
-        if (l.contains(QLatin1String("LogenUso=")))
-            p.NombreLogActual = valorDe(l);
-        if (l.contains(QLatin1String("GridLoca=")))
+        if (es("LogenUso=")) {
+            p.LogEnConfig = valorDe(l);
+            // A log opened for this run only, whose name the file cannot hold, stays open.
+            if (ConfigPuedeGuardar(p.NombreLogActual))
+                p.NombreLogActual = p.LogEnConfig;
+        }
+        if (es("GridLoca="))
             grid = valorDe(l);
-        if (l.contains(QLatin1String("UserPvO_=")))
+        if (es("UserPvO_="))
             ponerTexto(f.user_pvo, valorDe(l));
-        if (l.contains(QLatin1String("PassPvO_=")))
+        if (es("PassPvO_="))
             f.pass_pvo->setText(ClaveDelArchivo(l.mid(9), llave, true));
-        if (l.contains(QLatin1String("MySOTA__=")))
+        if (es("MySOTA__="))
             ponerTexto(f1.MYSOTA, valorDe(l));
-        if (l.contains(QLatin1String("MyPOTA__=")))
+        if (es("MyPOTA__="))
             ponerTexto(f1.MY_POTA, valorDe(l));
-        if (l.contains(QLatin1String("Activac_=")) && rt::val(valorDe(l)) == 1)
+        if (es("Activac_=") && rt::val(valorDe(l)) == 1)
             f1.Check4->setChecked(true);
-        if (l.contains(QLatin1String("Pantalla="))) {
+        if (es("Pantalla=")) {
             pantalla = valorDe(l);
             hayPantalla = true;
         }
-        if (l.contains(QLatin1String("NoBorrar=")))
+        if (es("NoBorrar="))
             ponerCasilla(f1.Check3, rt::val(valorDe(l)));
-        if (l.contains(QLatin1String("PVOQ_web="))) {
+        if (es("PVOQ_web=")) {
             p.UrlServicio = valorDe(l);
             hayUrl = hayUrl || !p.UrlServicio.isEmpty();
         }
-        if (l.contains(QLatin1String("HAMQuser=")))
+        if (es("HAMQuser="))
             ponerTexto(f.Text5, valorDe(l));
-        if (l.contains(QLatin1String("HAMQpass=")))
+        if (es("HAMQpass="))
             hamq = l.mid(9);
-        if (l.contains(QLatin1String("PVOQuser=")))
+        if (es("PVOQuser="))
             ponerTexto(f.Text8, valorDe(l));
-        if (l.contains(QLatin1String("PVOQpass=")))
+        if (es("PVOQpass="))
             pvoq = l.mid(9);
-        if (l.contains(QLatin1String("eQSLuser=")))
+        if (es("eQSLuser="))
             ponerTexto(f.Text9, valorDe(l));
-        if (l.contains(QLatin1String("eQSLpass=")))
+        if (es("eQSLpass="))
             eqsl = l.mid(9);
-        if (l.contains(QLatin1String("ArcAudio=")))
+        if (es("ArcAudio="))
             f.Label6->setText(valorDe(l, 1000));
-        if (l.contains(QLatin1String("Puerto  ="))) {
+        if (es("Puerto  =")) {
             const QString v = valorDe(l);
             if (!v.isEmpty())
                 SeleccionarPuertoPTT(p, v);
         }
-        if (l.contains(QLatin1String("PinPTT  ="))) {
+        if (es("PinPTT  =")) {
             if (valorDe(l) == QLatin1String("1")) {
                 f.RTS->setChecked(true);
                 f.DTR->setChecked(false);
@@ -287,11 +296,11 @@ void LeerConfig(Programa &p) {
                 f.RTS->setChecked(false);
             }
         }
-        if (l.contains(QLatin1String("BuscaE  =")))
+        if (es("BuscaE  ="))
             f.Check1->setChecked(valorDe(l) == QLatin1String("1"));
-        if (l.contains(QLatin1String("TAntes  =")))
+        if (es("TAntes  ="))
             elegir(f.Combo1, valorDe(l));
-        if (l.contains(QLatin1String("TDespues=")))
+        if (es("TDespues="))
             elegir(f.Combo2, valorDe(l));
 
         f.Text6->setText(ClaveDelArchivo(hamq, llave));

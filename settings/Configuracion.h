@@ -13,11 +13,14 @@ public:
 };
 
 // Writes config.ini from the settings window and the globals; refreshes the main window's
-// station labels. Throws ErrorArchivo when the file cannot be written (the file is then left
-// as it was) and ErrorBase when the first log cannot be registered.
+// station labels. A current log whose name the file cannot hold is left out: LogenUso keeps
+// naming p.LogEnConfig. Throws ErrorArchivo when the file cannot be written (the file is then
+// left as it was) and ErrorBase when the first log cannot be registered.
 void GuardarConfig(Programa &p);
-// Reads config.ini into the settings window and the globals; refreshes the same labels.
-// Throws ErrorArchivo when the file is missing or unreadable (after the fixed lists are filled).
+// Reads config.ini into the settings window and the globals; refreshes the same labels. A key
+// counts only at the start of its line. A current log whose name the file cannot hold stays
+// current. Throws ErrorArchivo when the file is missing or unreadable (after the fixed lists
+// are filled).
 void LeerConfig(Programa &p);
 // Scrambles (decodificar false) or unscrambles a password with a key, character by character
 // in the single-byte code page.

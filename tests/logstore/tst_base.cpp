@@ -507,6 +507,24 @@ private slots:
         QCOMPARE(conNulos(t, "Tabla1", t1), 1);
     }
 
+    // Another program holds the write lock when the conversion starts and lets it go a while
+    // later, within the busy time-out: the conversion waits for it and is done at this start.
+    void nulosBajoCerrojo() {
+        ProgramaDePrueba t;
+        t.filas("PRAGMA user_version=0");
+        t.filas("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, \"Nombre Log\") "
+                "VALUES ('SSB', 'LU1ABC', '14/12/2026', '10:00', NULL)");
+        t->base().ejecutar("SELECT 1"); // the program's connection is open before the lock
+        {
+            CerrojoEscritura cerrojo(t.ruta("base0.mdb"));
+            QVERIFY(cerrojo.tomado());
+            cerrojo.soltarTras(std::chrono::milliseconds(1500));
+            TextosSinNulos(t.p());
+        }
+        QCOMPARE(conNulos(t, "Tabla1", {"Nombre Log", "Modo", "Banda", "MyCall", "Estacion"}), 0);
+        QCOMPARE(t.filas("PRAGMA user_version")[0][0].toInt(), 1);
+    }
+
     // Each stored QSO is the duplicate of one staged QSO at most, the closest one first taken.
     void buscadorUnoPorGuardado() {
         ProgramaDePrueba t;

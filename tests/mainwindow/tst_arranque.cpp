@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 using namespace prueba;
@@ -336,6 +338,33 @@ private slots:
             QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\"='Log inicial'")[0][0].toInt(), 1);
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE \"Nombre Log\" IS NULL OR \"Nombre Log\"=''")[0][0].toInt(),
                  0);
+    }
+
+    // A base that another program holds locked (EXCLUSIVE: not even read) is a locked base, not
+    // an invalid one: the start-up says only that, and goes on.
+    void baseBloqueada() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        agregarQSO(t, "Diario", "LU1AA", "10/01/2025", "10:00:00");
+        t->base().cerrar();
+        {
+            QSqlDatabase otro = QSqlDatabase::addDatabase("QSQLITE", "otro programa");
+            otro.setDatabaseName(t.ruta("base0.mdb"));
+            QVERIFY(otro.open());
+            QSqlQuery q(otro);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            Form1 &f = cargar(t);
+            f.Timer2_Timer();
+            QVERIFY(!t->terminado());
+            QVERIFY(!t.dialogos().shown.isEmpty());
+            for (const QString &texto : t.dialogos().texts())
+                QCOMPARE(texto, QString::fromUtf8("La base de datos está bloqueada por otro programa!\r\n"
+                                                  "database is locked"));
+            q.exec("ROLLBACK");
+            q = QSqlQuery();
+            otro.close();
+        }
+        QSqlDatabase::removeDatabase("otro programa");
     }
 
     void errorAlLeerLaBase() {

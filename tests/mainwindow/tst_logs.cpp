@@ -3,16 +3,23 @@
 #include <QLineEdit>
 
 #include "Principal.h"
+#include "VentanaModal.h"
 #include "mainwindow/Almacenar.h"
 #include "mainwindow/Form3.h"
 #include "mainwindow/Logs.h"
 #include "mainwindow/Menus.h"
 #include "logstore/Leyenda.h"
+#include "search/EdicionQSO.h"
+#include "search/Form5.h"
+#include "search/Form6.h"
+#include "search/ModeloBusqueda.h"
+#include "settings/Configuracion.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -74,6 +81,58 @@ QStringList abrirSelector(ProgramaDePrueba &t, Form1 &f, std::function<void(Form
     });
     MenuPrincipalDe(f).alog->trigger();
     return vistas;
+}
+// Chooses the picker entry of a log by its name and double-clicks it; true when the picker
+// closed (the log was opened).
+bool elegirEnSelector(ProgramaDePrueba &t, Form1 &f, const QString &nombre) {
+    bool cerrado = false;
+    abrirSelector(t, f, [&](Form3 &s) {
+        for (int i = 0; i < s.List1->count(); ++i)
+            if (s.List1->item(i)->data(Qt::UserRole).toString() == nombre)
+                s.List1->setCurrentRow(i);
+        if (s.List1->currentItem() && s.List1->currentItem()->data(Qt::UserRole).toString() == nombre)
+            s.List1_DblClick();
+        cerrado = !s.isVisible();
+    });
+    return cerrado;
+}
+
+// The rows the search window lists when opened from the menu.
+int filasDeLaBusqueda(ProgramaDePrueba &t, Form1 &f) {
+    int filas = -1;
+    const CorridaModal r = correrModal([&t]() -> QDialog * { return t->form6Cargado() ? &t->form6() : nullptr; },
+                                       [&t] { return t->form6().Command3->isEnabled(); },
+                                       [&] {
+                                           filas = t->form6().modelo->filas();
+                                           t->form6().close();
+                                       },
+                                       [&] { MenuPrincipalDe(f).eadif->trigger(); });
+    if (!r.error.isEmpty())
+        qWarning("%s", qPrintable(r.error));
+    return filas;
+}
+
+// The restart: a fresh program object on the same folder, started as the program starts.
+Form1 &reiniciar(ProgramaDePrueba &t) {
+    t.reiniciar();
+    Form1 &f = prueba::cargar(t);
+    f.Timer2_Timer();
+    f.Timer1_Timer(); // the clock's date and time
+    CrearMenus(t.p(), f);
+    return f;
+}
+
+bool almacenar(ProgramaDePrueba &t, Form1 &f, const QString &estacion) {
+    f.Timer1_Timer(); // the clock's date and time
+    f.Corresponsal->setText(estacion);
+    const bool guardado = AlmacenarQSO(t.p());
+    if (!guardado)
+        qWarning("%s", qPrintable(t.dialogos().texts().join(" | ")));
+    return guardado;
+}
+
+QString logDe(ProgramaDePrueba &t, const QString &estacion) {
+    return t.filas("SELECT \"Nombre Log\" FROM Tabla1 WHERE Estacion=?", {estacion}).value(0).value(0).toString();
 }
 } // namespace
 
@@ -211,9 +270,10 @@ private slots:
         QCOMPARE(logEnConfig(t), QString::fromUtf8("Año ñandú €"));
     }
     // A log whose name config.ini cannot carry (written before "Nuevo Log" refused such names,
-    // or brought in with imported QSOs) is refused at "Abrir Log" with the same message: the
-    // log in use stays, and so does config.ini, so a restart reads the log the operator chose
-    // and a new QSO is stored there, never under an altered name.
+    // or brought in with imported QSOs) opens for this run: legend, list, search, editor,
+    // storing and deletion work on it, while config.ini keeps naming the log it had, whoever
+    // writes it, and the operator is told once which log the next start opens. The restart
+    // opens that log, lists no other log than the base holds, and files every QSO where it went.
     void abrirNombreQueLaConfiguracionNoGuarda_data() { crearNombreQueLaConfiguracionNoGuarda_data(); }
     void abrirNombreQueLaConfiguracionNoGuarda() {
         QFETCH(QString, nombre);
@@ -222,42 +282,76 @@ private slots:
         cabecera(t, nombre);
         qsos(t, nombre, 2);
         Form1 &f = iniciar(t);
-        const QByteArray config = t.leer("config.ini");
-        bool abierto = true;
-        abrirSelector(t, f, [&](Form3 &s) {
-            for (int i = 0; i < s.List1->count(); ++i)
-                if (s.List1->item(i)->data(Qt::UserRole).toString() == nombre)
-                    s.List1->setCurrentRow(i);
-            QCOMPARE(s.List1->currentItem()->text(), EntradaSelector(nombre, 2));
-            s.List1_DblClick();
-            abierto = s.isVisible(); // left open for another choice
-        });
-        QVERIFY(abierto);
+        QVERIFY(elegirEnSelector(t, f, nombre));
         QCOMPARE(t.dialogos().shown.size(), 1);
-        QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Exclamation);
+        QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Information);
         QCOMPARE(t.dialogos().lastText(),
-                 "El nombre " + nombre +
-                     QString::fromUtf8(" no se puede usar: el nombre de un log admite hasta 100 caracteres y solo "
-                                       "letras, números y signos de Europa occidental."));
-        QCOMPARE(t->NombreLogActual, QString("Diario"));
-        QCOMPARE(f.Label6->text(), QString("Log: Diario, con 1 QSOs"));
-        QCOMPARE(t.leer("config.ini"), config);
+                 "El log " + nombre +
+                     QString::fromUtf8(" queda abierto hasta que se cierre el programa: su nombre no se puede guardar "
+                                       "en config.ini (admite hasta 100 caracteres y solo letras, números y signos de "
+                                       "Europa occidental). Al iniciarse otra vez, el programa abrirá el log Diario."));
+        QCOMPARE(t->NombreLogActual, nombre);
+        QCOMPARE(f.Label6->text(), "Log: " + nombre + ", con 2 QSOs");
+        QCOMPARE(f.Frame1->title(), nombre);
+        QCOMPARE(f.ListView2->topLevelItemCount(), 2);
+        QCOMPARE(logEnConfig(t), QString("Diario"));
 
-        // The restart: a fresh program object on the same files.
-        ProgramaDePrueba r;
-        r.escribir("base0.mdb", t.leer("base0.mdb"));
-        r.escribir("config.ini", t.leer("config.ini"));
-        Form1 &f2 = prueba::cargar(r);
-        f2.Timer2_Timer();
-        f2.Timer1_Timer(); // the clock's date and time
-        QCOMPARE(r->NombreLogActual, QString("Diario"));
+        // Storing, the search window and the editor work on it.
+        QVERIFY(almacenar(t, f, "LU5XYZ"));
+        QCOMPARE(logDe(t, "LU5XYZ"), nombre);
+        QCOMPARE(f.Label6->text(), "Log: " + nombre + ", con 3 QSOs");
+        QCOMPARE(filasDeLaBusqueda(t, f), 3);
+        QString editada;
+        const CorridaModal e = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
+                                           [] { return true; },
+                                           [&] {
+                                               Form5 &ed = t->form5();
+                                               editada = ed.Text2->text();
+                                               ed.Text8->clear();
+                                               QTest::keyClicks(ed.Text8, "editado");
+                                               ed.Command1->click();
+                                           },
+                                           [&] { EditarQSOPorId(t.p(), QString()); });
+        QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+        QCOMPARE(editada, QString("LU5XYZ")); // the newest QSO of the log
+        QCOMPARE(t.filas("SELECT Obs, \"Nombre Log\" FROM Tabla1 WHERE Estacion='LU5XYZ'"),
+                 QList<QVariantList>({QVariantList{QString("editado"), nombre}}));
+
+        // Every writer of config.ini keeps its log: the settings read and saved again, the close box.
+        LeerConfig(t.p()); // as the menu's "Configuración" does
+        QCOMPARE(t->NombreLogActual, nombre);
+        QCOMPARE(f.Frame1->title(), nombre);
+        GuardarConfig(t.p());
+        QCOMPARE(logEnConfig(t), QString("Diario"));
+        QCOMPARE(t->NombreLogActual, nombre);
+        QCOMPARE(t.dialogos().shown.size(), 1); // told once
+        t.dialogos().answers = {MsgResult::Yes};
+        QVERIFY(f.Form_QueryUnload());
+        QCOMPARE(logEnConfig(t), QString("Diario"));
+        prueba::reanudarAplicacion();
+
+        // The restart opens config.ini's log; the picker lists the two logs the base holds.
+        Form1 &f2 = reiniciar(t);
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
         QCOMPARE(f2.Label6->text(), QString("Log: Diario, con 1 QSOs"));
-        f2.Corresponsal->setText("LU5XYZ");
-        const bool guardado = AlmacenarQSO(r.p());
-        QVERIFY2(guardado, qPrintable(r.dialogos().texts().join(" | ")));
-        QCOMPARE(r.filas("SELECT \"Nombre Log\" FROM Tabla1 WHERE Estacion='LU5XYZ'"),
-                 QList<QVariantList>({QVariantList{QString("Diario")}}));
-        QCOMPARE(filasDe(r, nombre), 3); // the refused log is whole: its header and 2 QSOs
+        QStringList listados = abrirSelector(t, f2, [](Form3 &) {});
+        listados.sort();
+        QStringList esperados{"Diario (1 QSOs)", EntradaSelector(nombre, 3)};
+        esperados.sort();
+        QCOMPARE(listados, esperados);
+        QVERIFY(almacenar(t, f2, "LU6XYZ"));
+        QCOMPARE(logDe(t, "LU6XYZ"), QString("Diario"));
+        QCOMPARE(filasDe(t, nombre), 4); // its header and 3 QSOs
+        QCOMPARE(t.filas("SELECT count(DISTINCT \"Nombre Log\") FROM Tabla1")[0][0].toInt(), 2);
+
+        // Deleting it takes its rows only and moves to the first log config.ini can name.
+        QVERIFY(elegirEnSelector(t, f2, nombre));
+        t.dialogos().answers = {MsgResult::Yes};
+        MenuPrincipalDe(f2).borralog->trigger();
+        QCOMPARE(filasDe(t, nombre), 0);
+        QCOMPARE(filasDe(t, "Diario"), 2);
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(logEnConfig(t), QString("Diario"));
     }
 
     // With no log named in config.ini, the start-up opens the first log it can keep there.
@@ -270,6 +364,41 @@ private slots:
         f.Timer2_Timer();
         QCOMPARE(t->NombreLogActual, QString("B"));
         QCOMPARE(f.Label6->text(), QString("Log: B, con 1 QSOs"));
+    }
+
+    // Rows of an older base without a log name (NULL, made the empty text at start-up) form no
+    // log: the picker never lists them and no command opens them. They stay in the base, and
+    // no command files a QSO under the empty name or deletes them with another log.
+    void logSinNombre() {
+        ProgramaDePrueba t;
+        t.filas("PRAGMA user_version=0");
+        qsos(t, "Diario", 1);
+        t.filas("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora) VALUES ('SSB', 'LU7AAA', '01/02/2025', '10:00:00')");
+        t.filas("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora) VALUES ('CW', 'LU7BBB', '01/02/2025', '11:00:00')");
+        Form1 &f = iniciar(t);
+        QCOMPARE(filasDe(t, ""), 2); // the start-up's conversion
+        QCOMPARE(abrirSelector(t, f, [](Form3 &) {}), QStringList({"Diario (1 QSOs)"}));
+        const QByteArray config = t.leer("config.ini");
+        QVERIFY(!AbrirLog(t.p(), ""));
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(f.Label6->text(), QString("Log: Diario, con 1 QSOs"));
+        QCOMPARE(t.leer("config.ini"), config);
+        QVERIFY(t.dialogos().shown.isEmpty());
+
+        QVERIFY(almacenar(t, f, "LU5XYZ"));
+        QCOMPARE(logDe(t, "LU5XYZ"), QString("Diario"));
+        t.dialogos().answers = {MsgResult::Yes};
+        MenuPrincipalDe(f).borralog->trigger();
+        QCOMPARE(t->NombreLogActual, QString("Base 1"));
+        QCOMPARE(filasDe(t, ""), 2);
+
+        Form1 &f2 = reiniciar(t);
+        QCOMPARE(t->NombreLogActual, QString("Base 1"));
+        QCOMPARE(abrirSelector(t, f2, [](Form3 &) {}), QStringList({"Base 1 (0 QSOs)"}));
+        QVERIFY(almacenar(t, f2, "LU6XYZ"));
+        QCOMPARE(logDe(t, "LU6XYZ"), QString("Base 1"));
+        QCOMPARE(t.filas("SELECT Estacion FROM Tabla1 WHERE \"Nombre Log\"='' ORDER BY id"),
+                 QList<QVariantList>({QVariantList{QString("LU7AAA")}, QVariantList{QString("LU7BBB")}}));
     }
 
     void crearNada() {

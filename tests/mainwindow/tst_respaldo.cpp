@@ -11,6 +11,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 namespace {
 void agregar(ProgramaDePrueba &t, const QString &estacion) {
     t->base().ejecutar("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, \"Nombre Log\") "
@@ -85,14 +90,44 @@ private slots:
         QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
     }
 
-    // A copy that cannot be made tells a bare number and leaves no file, nor makes a base.
+    // A copy that cannot be made tells the system's error number on a line of its own, then the
+    // file and the system's reason; it leaves no file, nor makes a base.
     void fallar() {
         ProgramaDePrueba t(false);
         t.escribir("base0_14_12_26.mdb", "copia de ayer");
         HacerRespaldoBase(t.p());
-        QVERIFY(QRegularExpression("^\\d+$").match(t.dialogos().lastText()).hasMatch());
+        QCOMPARE(t.dialogos().lastText(), QString::number(ENOENT) + "\r\nNo se puede leer " + t.ruta("base0.mdb") +
+                                              ": " + QString::fromLocal8Bit(std::strerror(ENOENT)));
         QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Plain);
         QCOMPARE(archivos(t), QStringList({"base0_14_12_26.mdb"}));
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de ayer"));
+    }
+
+    // A copy cut short by a file-size limit: the limit's error number and reason, and the day's
+    // earlier copy stays whole.
+    void archivoDemasiadoGrande() {
+        ProgramaDePrueba t;
+        t->base().transaccion([&] {
+            for (int i = 0; i < 400; ++i)
+                t->base().ejecutar("INSERT INTO Tabla1 (Modo, Estacion, Obs, \"Nombre Log\") VALUES ('SSB', ?, ?, 'Diario')",
+                                   {QStringLiteral("LU%1AA").arg(i), QString(500, 'x')});
+        });
+        t->base().cerrar();
+        t.escribir("base0_14_12_26.mdb", "copia de ayer");
+        rlimit antes{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        auto senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = antes;
+        limite.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        HacerRespaldoBase(t.p());
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, senal);
+        QCOMPARE(t.dialogos().lastText(), QString::number(EFBIG) + "\r\nNo se puede escribir " +
+                                              t.ruta("base0_14_12_26.mdb") + ": " +
+                                              QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Plain);
+        QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
         QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de ayer"));
     }
 

@@ -74,6 +74,8 @@ private slots:
     void primerGuardadoRegistraLogInicial();
     void reglasDeLectura_data();
     void reglasDeLectura();
+    void clavesDentroDeValores_data();
+    void clavesDentroDeValores();
     void valoresLargosVuelvenEnteros();
     void activacionNuncaSeDesmarcaAlLeer();
     void archivoSinClavesVaciaGrillaYContrasenas();
@@ -184,14 +186,14 @@ void TestConfiguracion::reglasDeLectura_data() {
     QTest::addColumn<QString>("ajuste");
     QTest::addColumn<QString>("esperado");
 
-    QTest::newRow("clave con blancos delante: valor desde el carácter 10")
-        << lineas({"  Estacion=LU1ABC"}) << "Text1" << "n=LU1ABC";
-    QTest::newRow("clave en medio de la línea") << lineas({"xxOperador=LU2XYZ"}) << "Text2" << "r=LU2XYZ";
+    // A key counts only at the start of its line.
+    QTest::newRow("clave con blancos delante no cuenta") << lineas({"  Estacion=LU1ABC"}) << "Text1" << "";
+    QTest::newRow("clave en medio de la línea no cuenta") << lineas({"xxOperador=LU2XYZ"}) << "Text2" << "";
     QTest::newRow("un blanco final se conserva") << lineas({"Estacion=LU1ABC "}) << "Text1" << "LU1ABC ";
     QTest::newRow("una línea, dos claves: la primera")
         << lineas({"Estacion=Operador=x"}) << "Text1" << "Operador=x";
-    QTest::newRow("una línea, dos claves: la segunda")
-        << lineas({"Estacion=Operador=x"}) << "Text2" << "Operador=x";
+    QTest::newRow("una línea, dos claves: la segunda no cuenta")
+        << lineas({"Estacion=Operador=x"}) << "Text2" << "";
     QTest::newRow("las claves distinguen mayúsculas") << lineas({"estacion=LU9ZZZ"}) << "Text1" << "";
     QTest::newRow("log de 150 caracteres se lee hasta 100")
         << ("LogenUso=" + QByteArray(150, 'L') + "\r\n") << "NombreLogActual" << QString(100, 'L');
@@ -258,6 +260,93 @@ void TestConfiguracion::reglasDeLectura() {
         valor = caja->text();
     }
     QCOMPARE(valor, esperado);
+}
+
+// Every key written inside other values (the log name, the own call) and inside a remark line
+// of a hand-edited file: only the line that starts with a key sets that setting, so reading the
+// file and writing it again gives back the very same settings.
+void TestConfiguracion::clavesDentroDeValores_data() {
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("valor"); // differs from the file's own value under the key's rule
+    const char *const claves[][2] = {
+        {"Estacion=", "LU2"},        {"Operador=", "X1"},         {"DiferUTC=", "5"},
+        {"LogenUso=", "Otro"},       {"GridLoca=", "FF11"},       {"UserPvO_=", "x@y"},
+        {"PassPvO_=", "X1"},         {"NoBorrar=", "0"},          {"Pantalla=", "0"},
+        {"MySOTA__=", "X1"},         {"MyPOTA__=", "X1"},         {"Activac_=", "1"},
+        {"HAMQuser=", "X1"},         {"HAMQpass=", "X1"},         {"PVOQ_web=", "http://x"},
+        {"PVOQuser=", "X1"},         {"PVOQpass=", "X1"},         {"eQSLuser=", "X1"},
+        {"eQSLpass=", "X1"},         {"ArcAudio=", "/x.wav"},     {"Puerto  =", "NINGUNO"},
+        {"PinPTT  =", "0"},          {"TAntes  =", "300"},        {"TDespues=", "300"},
+        {"BuscaE  =", "0"},
+    };
+    for (const auto &c : claves)
+        QTest::newRow(c[0]) << QString::fromLatin1(c[0]) << QString::fromLatin1(c[1]);
+}
+
+void TestConfiguracion::clavesDentroDeValores() {
+    QFETCH(QString, clave);
+    QFETCH(QString, valor);
+    const QString llave = ClaveCifradoPorDefecto();
+    // The value comes first, so the text from the line's 10th character would read as it.
+    const QString conClave = valor + ' ' + clave + valor;
+    // The log name and the own call carry the other keys.
+    const QString log = clave == "LogenUso=" ? QStringLiteral("Diario") : conClave;
+    const QString estacion = clave == "Estacion=" ? QStringLiteral("LU1ABC") : conClave;
+    auto archivo = [&](bool conNota) {
+        QStringList l = {
+            "Estacion=" + estacion,
+            "Operador=LU2XYZ",
+            "DiferUTC=-3",
+            "LogenUso=" + log,
+            "GridLoca=GF05TJ",
+            "UserPvO_=yo@ejemplo.com.ar",
+            "PassPvO_=" + ClaveAlArchivo("Clave1", llave, true),
+            "NoBorrar=1",
+            "Pantalla=1",
+            "MySOTA__=LU/BA-001",
+            "MyPOTA__=AR-0001",
+            "Activac_=0",
+            "HAMQuser=qrzuser",
+            "HAMQpass=" + ClaveAlArchivo("qrz", llave),
+            "PVOQ_web=http://127.0.0.1:8080",
+            "PVOQuser=consulta",
+            "PVOQpass=" + ClaveAlArchivo("pvo", llave),
+            "eQSLuser=eqsluser",
+            "eQSLpass=" + ClaveAlArchivo("eqsl", llave),
+            "ArcAudio=/home/radio/cq.wav",
+            "Puerto  =ttyUSB0",
+            "PinPTT  =1",
+            "TAntes  =200",
+            "TDespues=100",
+            "BuscaE  =1",
+        };
+        if (conNota) {
+            // Read after the key's own line, so a wrong match would be the last word: the own
+            // call and the log name at the end (the one without the key first), then two remarks.
+            QString propia = l.takeAt(3), otra = l.takeAt(0);
+            if (clave == "LogenUso=")
+                std::swap(propia, otra);
+            l << otra << propia;
+            l << QString(9, '#') + conClave; // a remark whose 10th character starts the value
+            l << "Nota: " + conClave;
+        }
+        return l;
+    };
+    ProgramaDePrueba t;
+    QVERIFY(rt::escribirLineas(t.ruta(QStringLiteral("config.ini")), archivo(true)));
+    LeerConfig(t.p());
+    QCOMPARE(t->NombreLogActual, log);
+    QCOMPARE(t->form2().Text1->text(), estacion);
+    QCOMPARE(t->form1().Label2->text(), estacion.toUpper());
+    QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+
+    GuardarConfig(t.p());
+    QStringList esperado = archivo(false);
+    esperado[0] = "Estacion=" + estacion.toUpper();
+    const QStringList escrito = rt::deCp1252(t.leer(QStringLiteral("config.ini"))).split("\r\n", Qt::SkipEmptyParts);
+    for (int i = 0; i < esperado.size(); ++i)
+        QCOMPARE(escrito.value(i), esperado[i]);
+    QCOMPARE(escrito.size(), esperado.size());
 }
 
 void TestConfiguracion::valoresLargosVuelvenEnteros() {

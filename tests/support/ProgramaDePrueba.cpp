@@ -7,6 +7,17 @@
 #include <QSqlRecord>
 
 ProgramaDePrueba::ProgramaDePrueba(bool conBase) {
+    if (conBase)
+        copiarSuministrado(QStringLiteral("base0.mdb"));
+    crearPrograma();
+}
+
+void ProgramaDePrueba::reiniciar() {
+    programa_.reset();
+    crearPrograma();
+}
+
+void ProgramaDePrueba::crearPrograma() {
     Servicios s;
     auto d = std::make_unique<FakeDialogs>();
     auto r = std::make_unique<FakeClock>();
@@ -23,8 +34,6 @@ ProgramaDePrueba::ProgramaDePrueba(bool conBase) {
     s.puertos = std::move(pu);
     s.reproductor = std::move(a);
     s.escritorio = std::move(e);
-    if (conBase)
-        copiarSuministrado(QStringLiteral("base0.mdb"));
     programa_ = std::make_unique<Programa>(dir_.path(), std::move(s));
     programa_->salirDeLaAplicacion = false;
 }

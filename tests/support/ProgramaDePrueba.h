@@ -12,6 +12,10 @@ public:
     explicit ProgramaDePrueba(bool conBase = true);
     ~ProgramaDePrueba();
 
+    // The restart: the program object and its doubles are replaced by fresh ones on the same
+    // folder (what the first one held, windows included, is gone).
+    void reiniciar();
+
     Programa &p() { return *programa_; }
     Programa *operator->() { return programa_.get(); }
     QString carpeta() const { return dir_.path(); }
@@ -33,6 +37,7 @@ public:
     QList<QVariantList> filas(const QString &sql, const QVariantList &valores = {});
 
 private:
+    void crearPrograma();
     QTemporaryDir dir_;
     FakeDialogs *dialogos_;
     FakeClock *reloj_;
