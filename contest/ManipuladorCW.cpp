@@ -239,6 +239,8 @@ void ManipuladorCW::manual(std::unique_lock<std::mutex> &lock) {
         despertar(0);
         lock.lock();
     }
+    if (!manualPedido_)
+        return; // released before the line went down
     if (!EncenderLinea(lock))
         return;
     cv_.wait(lock, [this] { return salir_ || detener_ || !manualPedido_; });

@@ -223,16 +223,19 @@ void TestManipulador::escEnMedioDeUnaRaya() {
 void TestManipulador::detenerMientrasElHiloSeDemora_data() {
     QTest::addColumn<bool>("manual");
     QTest::addColumn<int>("cambio"); // the key-down before which the thread is late
-    QTest::newRow("texto, segundo punto") << false << 2;
-    QTest::newRow("texto, primer punto") << false << 0;
-    QTest::newRow("manipulador manual") << true << 0;
+    QTest::addColumn<bool>("soltar"); // the manual key released instead of a stop
+    QTest::newRow("texto, segundo punto") << false << 2 << false;
+    QTest::newRow("texto, primer punto") << false << 0 << false;
+    QTest::newRow("manipulador manual") << true << 0 << false;
+    QTest::newRow("manipulador manual soltado") << true << 0 << true;
 }
 
-// A stop asked while the keyer's thread is late before a key-down (woken, not yet keying): the
-// line never goes down after the request.
+// A stop (or the manual key's release) asked while the keyer's thread is late before a key-down
+// (woken, not yet keying): the line never goes down after the request.
 void TestManipulador::detenerMientrasElHiloSeDemora() {
     QFETCH(bool, manual);
     QFETCH(int, cambio);
+    QFETCH(bool, soltar);
     Banco b;
     b.m->fijarVelocidad(40);
     std::atomic<bool> demorado{false}, pidiendo{false};
@@ -256,7 +259,12 @@ void TestManipulador::detenerMientrasElHiloSeDemora() {
     QTRY_VERIFY_WITH_TIMEOUT(demorado.load(), 3000);
     pidiendo = true;
     const qint64 pedido = FakeSerialPorts::ahoraNs();
-    b.m->detener();
+    if (soltar) {
+        b.m->ManipuladorArriba();
+        QVERIFY(b.esperarFin());
+    } else {
+        b.m->detener();
+    }
     QVERIFY(!b.t.puertos().dtr("ttyS0"));
     QVERIFY(!b.m->enviando());
     for (const auto &e : b.t.puertos().eventsOf("DTR"))
