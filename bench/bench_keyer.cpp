@@ -4,7 +4,10 @@
 // shortest element or gap against its schedule, while the window's thread types a call every
 // 150 ms and stores a QSO every second; the delay from Esc to the line up, and the processor time
 // taken while sending. It prints whether the system let the keyer lock memory and take a
-// real-time priority.
+// real-time priority. Beside each sending a probe thread with the keyer's priority and timer
+// slack, doing nothing but sleep to absolute deadlines at the same cadence, measures how late the
+// machine itself wakes a thread: the keyer's worst edge is judged against 3 ms or the probe's
+// worst plus 1 ms, whichever is larger, so a figure out of target is the keyer's own.
 #include "AbrirConcurso.h"
 #include "Banco.h"
 #include "contest/ExpansionMacros.h"
@@ -27,7 +30,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
+#include <ctime>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 using banco::cpuSegundos;
@@ -80,11 +86,28 @@ struct Cifras {
     double corto = 0;     // the shortest element or gap less its schedule, milliseconds
 };
 
-Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW> &pasos) {
-    QList<qint64> vistos;
-    for (const auto &e : ev)
-        if (e.line == "DTR" && (e.on || !vistos.isEmpty()))
-            vistos << e.ns;
+struct Estadistica {
+    int n = 0;
+    double media = 0, p99 = 0, peor = 0;
+};
+
+Estadistica estadistica(QList<double> d) {
+    Estadistica e;
+    if (d.isEmpty())
+        return e;
+    std::sort(d.begin(), d.end());
+    double s = 0;
+    for (double x : d)
+        s += x;
+    e.n = int(d.size());
+    e.media = s / d.size();
+    e.p99 = d[std::min<int>(d.size() - 1, int(d.size() * 0.99))];
+    e.peor = d.last();
+    return e;
+}
+
+// The ideal times of the line changes of a schedule, milliseconds from the first key-down.
+QList<double> bordesIdeales(const QList<PasoCW> &pasos) {
     QList<double> ideal;
     double t = 0;
     bool abajo = false;
@@ -97,6 +120,67 @@ Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW>
     }
     if (abajo)
         ideal << t;
+    return ideal;
+}
+
+// A bare thread with the keyer's priority and timer slack that sleeps to absolute deadlines at
+// the cadence of a schedule's edges (moving on by a lateness beyond the keyer's tolerance, as the
+// keyer does) and records how late each wake-up is. It runs from its construction to parar().
+class Sonda {
+public:
+    explicit Sonda(const QList<double> &ideal) {
+        for (int i = 1; i < ideal.size(); ++i)
+            intervalos_.push_back(std::chrono::nanoseconds(qint64((ideal[i] - ideal[i - 1]) * 1e6)));
+        if (intervalos_.empty())
+            intervalos_.push_back(std::chrono::milliseconds(30));
+        hilo_ = std::thread([this] { correr(); });
+    }
+    ~Sonda() { parar(); }
+    void parar() {
+        fin_ = true;
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    Estadistica cifras() const { return estadistica(retrasos_); }
+    ManipuladorCW::Prioridad prioridad() const { return prioridad_; }
+
+private:
+    void correr() {
+        using Reloj = std::chrono::steady_clock;
+        static_assert(Reloj::is_steady);
+        prioridad_ = ManipuladorCW::prepararHiloDeTiempo();
+        Reloj::time_point cursor = Reloj::now();
+        for (size_t i = 0; !fin_; i = (i + 1) % intervalos_.size()) {
+            cursor += intervalos_[i];
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(cursor.time_since_epoch()).count();
+            const timespec hasta{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &hasta, nullptr) != 0) {
+            }
+            const Reloj::duration retraso = Reloj::now() - cursor;
+            retrasos_ << std::chrono::duration<double, std::milli>(retraso).count();
+            if (retraso > ManipuladorCW::kTolerancia)
+                cursor += retraso;
+        }
+    }
+    std::vector<std::chrono::nanoseconds> intervalos_;
+    QList<double> retrasos_;
+    std::atomic<bool> fin_{false};
+    ManipuladorCW::Prioridad prioridad_ = ManipuladorCW::Prioridad::normal;
+    std::thread hilo_;
+};
+
+const char *textoPrioridad(ManipuladorCW::Prioridad p) {
+    return p == ManipuladorCW::Prioridad::tiempoReal ? "yes"
+           : p == ManipuladorCW::Prioridad::elevada  ? "no (raised nice value)"
+                                                      : "no";
+}
+
+Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW> &pasos) {
+    QList<qint64> vistos;
+    for (const auto &e : ev)
+        if (e.line == "DTR" && (e.on || !vistos.isEmpty()))
+            vistos << e.ns;
+    const QList<double> ideal = bordesIdeales(pasos);
     Cifras c;
     QList<double> d;
     double corrimiento = 0; // how far the deadlines have moved
@@ -113,14 +197,11 @@ Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW>
     }
     if (d.isEmpty())
         return c;
-    std::sort(d.begin(), d.end());
-    double s = 0;
-    for (double x : d)
-        s += x;
-    c.media = s / d.size();
-    c.p99 = d[std::min<int>(d.size() - 1, int(d.size() * 0.99))];
-    c.peor = d.last();
-    c.bordes = d.size();
+    const Estadistica e = estadistica(d);
+    c.media = e.media;
+    c.p99 = e.p99;
+    c.peor = e.peor;
+    c.bordes = e.n;
     if (ideal.size() != vistos.size())
         std::printf("  (WARNING: %lld edges seen, %lld expected)\n", (long long)vistos.size(),
                     (long long)ideal.size());
@@ -162,12 +243,13 @@ int main(int argc, char **argv) {
                         "every 150 ms and stores a QSO every second.\n",
                         f.modelo->rowCount());
             std::printf("Memory locked: %s, real-time priority: %s\n", m.memoriaBloqueada() ? "yes" : "no",
-                        m.prioridad() == ManipuladorCW::Prioridad::tiempoReal ? "yes"
-                        : m.prioridad() == ManipuladorCW::Prioridad::elevada  ? "no (raised nice value)"
-                                                                               : "no");
+                        textoPrioridad(m.prioridad()));
             std::printf("Deviation of each edge from its deadline, the ideal time moved on by every edge later than "
-                        "%.1f ms (targets: mean <= 0.5 ms, p99 <= 1 ms, worst <= 3 ms); no element or gap shorter "
-                        "than its schedule by more than %.1f ms\n",
+                        "%.1f ms (targets: mean <= 0.5 ms, p99 <= 1 ms, worst <= the larger of 3 ms and the probe's "
+                        "worst + 1 ms); no element or gap shorter than its schedule by more than %.1f ms.\n"
+                        "Probe: a bare thread with the keyer's priority and timer slack sleeping to absolute deadlines "
+                        "at the same cadence beside each sending; its figures are how late this machine wakes a "
+                        "thread.\n",
                         kToleranciaMs, kToleranciaMs);
             for (int ppm : {20, 30, 40}) {
                 f.HScroll1->setValue(ppm);
@@ -177,20 +259,31 @@ int main(int argc, char **argv) {
                 const QList<PasoCW> pasos = PasosDe(HorarioCW(buffer, e));
                 const int antes = int(puertos.copia().size());
                 int guardadas = 0;
+                Estadistica sonda;
+                ManipuladorCW::Prioridad prioridadSonda;
                 {
+                    Sonda s(bordesIdeales(pasos));
                     Carga carga(f);
                     QObject::connect(&carga.guardado, &QTimer::timeout, [&] { ++guardadas; });
                     m.agregarTextoCW(buffer);
                     m.EnviarCW();
                     esperar(m);
+                    s.parar();
+                    sonda = s.cifras();
+                    prioridadSonda = s.prioridad();
                 }
                 const Cifras c = desviaciones(puertos.copia().mid(antes), pasos);
-                const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= 3.0 && c.corto >= -kToleranciaMs;
+                const double topePeor = std::max(3.0, sonda.peor + 1.0);
+                const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= topePeor && c.corto >= -kToleranciaMs;
                 bien = bien && ok;
-                std::printf("  %2d wpm: %4d edges, %d QSOs stored meanwhile, mean %.3f ms, p99 %.3f ms, worst %.3f ms,"
-                            " %d deadlines moved, shortest element or gap %+.3f ms against its schedule  %s\n",
-                            ppm, c.bordes, guardadas, c.media, c.p99, c.peor, c.movidos, c.corto,
+                std::printf("  %2d wpm: keyer: %4d edges, %d QSOs stored meanwhile, mean %.3f ms, p99 %.3f ms, "
+                            "worst %.3f ms (target <= %.3f ms), %d deadlines moved, shortest element or gap %+.3f ms "
+                            "against its schedule  %s\n",
+                            ppm, c.bordes, guardadas, c.media, c.p99, c.peor, topePeor, c.movidos, c.corto,
                             ok ? "ok" : "OUT OF TARGET");
+                std::printf("          probe: %4d wake-ups, real-time priority: %s, late by mean %.3f ms, p99 %.3f ms, "
+                            "worst %.3f ms\n",
+                            sonda.n, textoPrioridad(prioridadSonda), sonda.media, sonda.p99, sonda.peor);
             }
 
             std::printf("\nEsc: from the key press to the line up, 50 stops in dahs at 10 wpm (target: <= 5 ms)\n");

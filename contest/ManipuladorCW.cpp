@@ -175,13 +175,17 @@ void ManipuladorCW::fijarVelocidad(int ppm) {
         velocidad_ = ppm;
 }
 
-void ManipuladorCW::bucle() {
+ManipuladorCW::Prioridad ManipuladorCW::prepararHiloDeTiempo() {
 #ifdef Q_OS_LINUX
     // Wake-ups as close to the deadline as the kernel allows.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    return subirPrioridad();
+}
+
+void ManipuladorCW::bucle() {
     // The thread only ever sleeps between edges, so a high priority costs others nothing.
-    const Prioridad prioridad = subirPrioridad();
+    const Prioridad prioridad = prepararHiloDeTiempo();
     std::unique_lock<std::mutex> lock(mutex_);
     prioridad_ = prioridad;
     iniciado_ = true;
@@ -198,22 +202,16 @@ void ManipuladorCW::bucle() {
             enviarTexto(lock);
         terminar(lock);
     }
-    if (abajo_) {
-        lock.unlock();
-        ApagarLinea();
-        lock.lock();
-    }
+    if (abajo_)
+        ApagarLinea(lock);
     activo_ = enviando_ = manualPedido_ = false;
     buffer_.clear();
     libre_.notify_all();
 }
 
 void ManipuladorCW::terminar(std::unique_lock<std::mutex> &lock) {
-    if (abajo_) {
-        lock.unlock();
-        ApagarLinea();
-        lock.lock();
-    }
+    if (abajo_)
+        ApagarLinea(lock);
     if (fallo_ || detener_ || salir_) {
         buffer_.clear();
         enviando_ = false;
@@ -235,10 +233,15 @@ void ManipuladorCW::terminar(std::unique_lock<std::mutex> &lock) {
 }
 
 void ManipuladorCW::manual(std::unique_lock<std::mutex> &lock) {
-    lock.unlock();
-    const bool bien = EncenderLinea();
-    lock.lock();
-    if (!bien)
+    const std::function<void(int)> despertar = alDespertar;
+    if (despertar) {
+        lock.unlock();
+        despertar(0);
+        lock.lock();
+    }
+    if (!manualPedido_)
+        return; // released before the line went down
+    if (!EncenderLinea(lock))
         return;
     cv_.wait(lock, [this] { return salir_ || detener_ || !manualPedido_; });
 }
@@ -270,20 +273,22 @@ void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
         lock.lock();
         for (const PasoCW &paso : r.pasos) {
             if (paso.abajo != abajo_) {
-                lock.unlock();
-                if (despertar)
+                if (despertar) {
+                    lock.unlock();
                     despertar(cambio);
+                    lock.lock();
+                }
                 ++cambio;
-                const bool bien = paso.abajo ? EncenderLinea() : ApagarLinea();
+                // With the lock held again: a stop asked while the thread was late is seen here.
+                const bool bien = paso.abajo ? EncenderLinea(lock) : ApagarLinea(lock);
+                if (!bien)
+                    return;
                 // A change later than the tolerance (a stalled machine, a slow wake-up) moves the
                 // rest of the sending by its lateness, measured once the line has changed: the
                 // element or gap it starts keeps its whole length instead of catching up.
                 const Reloj::duration retraso = Reloj::now() - cursor;
                 if (retraso > kTolerancia)
                     cursor += retraso;
-                lock.lock();
-                if (!bien)
-                    return;
             }
             cursor += std::chrono::milliseconds(paso.ms);
             if (!EsperarPreciso(lock, cursor))
@@ -296,10 +301,15 @@ bool ManipuladorCW::EsperarPreciso(std::unique_lock<std::mutex> &lock, Reloj::ti
     return !cv_.wait_until(lock, hasta, [this] { return detener_ || salir_; });
 }
 
-bool ManipuladorCW::EncenderLinea() { return ponerLinea(true); }
-bool ManipuladorCW::ApagarLinea() { return ponerLinea(false); }
+bool ManipuladorCW::EncenderLinea(std::unique_lock<std::mutex> &lock) { return ponerLinea(lock, true); }
+bool ManipuladorCW::ApagarLinea(std::unique_lock<std::mutex> &lock) { return ponerLinea(lock, false); }
 
-bool ManipuladorCW::ponerLinea(bool abajo) {
+bool ManipuladorCW::ponerLinea(std::unique_lock<std::mutex> &lock, bool abajo) {
+    // The stop is looked at and the line set under the lock, so a stop asked at any moment
+    // before (the thread late after its wake-up, say) keeps the line up, and detener() finds
+    // the line as it is. Signals go out without the lock.
+    if (abajo && (detener_ || salir_))
+        return false;
     // salida_ changes only while the thread is idle.
     const SalidaCW s = salida_;
     if (s.nombrePuerto.isEmpty() && !s.puerto) {
@@ -311,7 +321,9 @@ bool ManipuladorCW::ponerLinea(bool abajo) {
     const bool bien = l && l->isOpen() && (dtr ? l->setDtr(abajo) : l->setRts(abajo));
     if (bien) {
         abajo_ = abajo;
+        lock.unlock();
         emit tecla(abajo);
+        lock.lock();
         return true;
     }
     const QString error = l ? l->errorText() : QString();
@@ -321,11 +333,13 @@ bool ManipuladorCW::ponerLinea(bool abajo) {
     }
     const bool estabaAbajo = abajo_;
     abajo_ = false;
+    const bool avisar = !fallo_;
+    fallo_ = true;
+    lock.unlock();
     if (estabaAbajo)
         emit tecla(false);
-    if (!fallo_) {
-        fallo_ = true;
+    if (avisar)
         emit fallo(s.nombrePuerto, s.linea, error);
-    }
+    lock.lock();
     return false;
 }

@@ -66,14 +66,17 @@ public:
     enum class Prioridad { normal, elevada, tiempoReal };
     bool memoriaBloqueada() const { return memoriaBloqueada_; }
     Prioridad prioridad() const { return prioridad_; }
+    // Prepares the calling thread as the keyer's own: the finest timer slack and the highest
+    // priority the system grants. The benchmark's probe thread takes the same.
+    static Prioridad prepararHiloDeTiempo();
 
     // A line change later than this after its deadline moves every later deadline of the
     // sending by its lateness; within it the schedule keeps its absolute deadlines.
     static constexpr std::chrono::microseconds kTolerancia{1000};
 
     // Test seam: run on the keyer's thread when it wakes for a line change of a sending, before
-    // the change, with the change's number in the sending (from 0). A test stalls the thread
-    // here, as a loaded machine does.
+    // the change, with the change's number in the sending (from 0), and before the manual key's
+    // key-down (0). A test stalls the thread here, as a loaded machine does.
     std::function<void(int)> alDespertar;
 
 signals:
@@ -95,10 +98,11 @@ private:
     void bucle();
     void enviarTexto(std::unique_lock<std::mutex> &lock);
     void manual(std::unique_lock<std::mutex> &lock);
-    // Switches the line; false (after releasing what it can and reporting) when it fails.
-    bool EncenderLinea();
-    bool ApagarLinea();
-    bool ponerLinea(bool abajo);
+    // Switch the line with the lock held (released only to emit); false when it fails (after
+    // releasing what it can and reporting) and, for a key-down, when a stop is pending.
+    bool EncenderLinea(std::unique_lock<std::mutex> &lock);
+    bool ApagarLinea(std::unique_lock<std::mutex> &lock);
+    bool ponerLinea(std::unique_lock<std::mutex> &lock, bool abajo);
     // Sleeps to an absolute deadline; false when a stop or the end cut the wait short.
     bool EsperarPreciso(std::unique_lock<std::mutex> &lock, Reloj::time_point hasta);
     void terminar(std::unique_lock<std::mutex> &lock);

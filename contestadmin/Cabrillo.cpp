@@ -92,7 +92,10 @@ QString LineaQSOCabrillo(const QSOCabrillo &q) {
     const bool fonia = q.modo == QLatin1String("SSB") || q.modo == QLatin1String("FM");
     const QString modo = fonia ? QStringLiteral("PH") : q.modo;
     const QString reporte = fonia ? QStringLiteral(" 59") : QStringLiteral("599");
-    QString frecuencia = derecha(FrecuenciaCabrilloDeBanda(q.banda), 6);
+    // A band without a Cabrillo frequency (60, 30, 17, 12 m are kept with an empty band) gives
+    // the kHz stored with the QSO.
+    const QString porBanda = FrecuenciaCabrilloDeBanda(q.banda);
+    QString frecuencia = derecha(porBanda.isEmpty() ? q.khz : porBanda, 6);
     if (frecuencia.at(0) != u' ')
         frecuencia.prepend(u' '); // the tag is always followed by a blank
     const QString fecha = q.fecha.left(4) + u'-' + q.fecha.mid(4, 2) + u'-' + q.fecha.right(2);
@@ -273,5 +276,8 @@ std::optional<QSOLeidoCabrillo> QSODeCamposCabrillo(const QStringList &c) {
     q.rse = campo(7);
     q.estacion = campo(8);
     q.rsr = campo(10);
+    // A whole number of kHz (the digit-only band designators, "50" to "902", are no kHz).
+    if (soloDigitos(campo(1)) && campo(1).size() >= 4)
+        q.khz = campo(1);
     return q;
 }

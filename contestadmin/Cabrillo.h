@@ -15,11 +15,13 @@ struct QSOCabrillo {
     QString rse;
     QString estacion;
     QString rsr;
+    QString khz; // the kHz stored with the QSO, written only for a band without a Cabrillo frequency
 };
 
 // The frequency column of a QSO line: kHz for the HF bands, the band designator from 6 m up
 // ("50", "144", "222" for 1.25m, "432" for 70cm, "1.2G" for 23cm, and a band stored as its
-// designator, "902", "2.3G" ...); any other band value as it is.
+// designator, "902", "2.3G" ...); any other band value as it is. LineaQSOCabrillo writes the
+// QSO's stored kHz where the band gives nothing (the empty band of 60, 30, 17 and 12 m).
 QString FrecuenciaCabrilloDeBanda(const QString &banda);
 // True for a band text that is a Cabrillo designator kept as it was read ("70", "902",
 // "2.3G" ...: bands the system has no name for).
@@ -93,6 +95,7 @@ struct QSOLeidoCabrillo {
     QString hora;
     QString rse;
     QString rsr;
+    QString khz; // field 1 when it is a whole number of kHz, stored as the QSO's frequency
 };
 // The QSO of the ten fields given by DividirLineaCabrillo (index 1 to 10 used); nothing when
 // field 5 is empty (too few fields).

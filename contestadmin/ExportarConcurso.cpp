@@ -36,13 +36,14 @@ QSOsCabrillo LeerQSOsCabrillo(Programa &p, const QString &concurso, const QStrin
                               const std::function<void()> &ceder) {
     QSOsCabrillo r;
     Cedente cede(ceder);
-    QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR "
-                                                   "FROM Tabla2 WHERE \"Nombre Log\"=? ORDER BY Fecha, Hora, id"),
+    QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, "
+                                                   "Frecuencia FROM Tabla2 WHERE \"Nombre Log\"=? "
+                                                   "ORDER BY Fecha, Hora, id"),
                                     {concurso});
     QString texto;
     while (SiguienteFila(q)) {
         cede();
-        QSOCabrillo c{txt(q, 0), txt(q, 1), txt(q, 4), txt(q, 5), txt(q, 2), txt(q, 6), txt(q, 3), txt(q, 7)};
+        QSOCabrillo c{txt(q, 0), txt(q, 1), txt(q, 4), txt(q, 5), txt(q, 2), txt(q, 6), txt(q, 3), txt(q, 7), txt(q, 8)};
         if (c.modo.isEmpty())
             continue; // the contest's header row
         if (c.micall != senal) {

@@ -20,7 +20,18 @@
 
 namespace {
 const QString kSinConcursos = QStringLiteral("Ningún Concurso con QSOs para analizar!");
+
+// A design rectangle in twips at the zoom the window was laid out at.
+QRect aZoom(const QWidget *ventana, int x, int y, int ancho, int alto) {
+    const double z = ZoomDe(ventana);
+    return QRect(qRound(x / 15 * z), qRound(y / 15 * z), qRound(ancho / 15 * z), qRound(alto / 15 * z));
 }
+
+// List1's place in the progress use (over the contest list) and in the analysis use (outside
+// the visible area).
+constexpr int kProgreso[] = {120, 120, 8760, 5580};
+constexpr int kFuera[] = {9600, 120, 6000, 3900};
+} // namespace
 
 Form13::Form13(Programa &p) : p_(p) {
     using namespace controles;
@@ -52,8 +63,9 @@ Form13::Form13(Programa &p) : p_(p) {
 
     List7 = crear<QListWidget>(this, QStringLiteral("List7"), 0, 0, 1500, 1000);
     List7->setVisible(false);
-    // Outside the window's visible area.
-    List1 = crear<QListWidget>(this, QStringLiteral("List1"), 9600, 120, 6000, 3900);
+    // Out of the way until the progress use shows it: hidden, outside the window's visible area.
+    List1 = crear<QListWidget>(this, QStringLiteral("List1"), kFuera[0], kFuera[1], kFuera[2], kFuera[3]);
+    List1->setVisible(false);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -79,11 +91,12 @@ void Form13::showEvent(QShowEvent *e) {
 void Form13::usarComoProgreso(bool progreso) {
     usoProgreso_ = progreso;
     if (progreso) {
-        List1->setGeometry(120 / 15, 120 / 15, 8760 / 15, 5580 / 15);
+        List1->setGeometry(aZoom(this, kProgreso[0], kProgreso[1], kProgreso[2], kProgreso[3]));
         List1->raise();
         List1->show();
     } else {
-        List1->setGeometry(9600 / 15, 120 / 15, 6000 / 15, 3900 / 15);
+        List1->hide();
+        List1->setGeometry(aZoom(this, kFuera[0], kFuera[1], kFuera[2], kFuera[3]));
     }
 }
 

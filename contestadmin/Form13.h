@@ -25,7 +25,8 @@ public:
     QLabel *Label13;        // status line, blinking while an analysis runs
     QTimer *Timer1;         // 300 ms blink
     QListWidget *List7;     // the key list of the last marking pass, never shown
-    QListWidget *List1;     // progress lines of the whole-log upload, outside the visible area
+    QListWidget *List1;     // progress lines of the whole-log upload; hidden outside the visible area
+                            // but in the progress use
     QGroupBox *Frame1;      // "Multiplicador": no behaviour depends on it
     QRadioButton *Option1;
     QRadioButton *Option2;
@@ -41,9 +42,9 @@ public:
 
     bool analizando() const { return analizando_; }
 
-    // The progress use of the whole-log upload: List1 stands in the visible area, and the
-    // activation neither rebuilds the contest list nor closes the window. The analysis use
-    // (the default) puts List1 back outside.
+    // The progress use of the whole-log upload: List1 is shown over the window's upper part, and
+    // the activation neither rebuilds the contest list nor closes the window. The analysis use
+    // (the default) hides List1 and puts it back outside. Both places at the window's zoom.
     void usarComoProgreso(bool progreso);
     bool enUsoDeProgreso() const { return usoProgreso_; }
 

@@ -53,7 +53,7 @@ Form7::Form7(Programa &p) : p_(p) {
     Label4 = etiqueta(this, "Label4", QStringLiteral("Mi Señal Distintiva"), 240, 1020, 2200, 270);
     Text1 = caja(this, "Text1", 240, 1290, 2200, 360, 15, filtro(TeclaConcurso::Senal));
     Text1->setEnabled(false);
-    Label6 = etiqueta(this, "Label6", QStringLiteral("Corresponsal"), 2640, 1020, 2200, 270);
+    Label6 = etiqueta(this, "Label6", QStringLiteral("Corresponsal"), 2640, 1020, 1780, 270); // ends before Command2
     Text2 = caja(this, "Text2", 2640, 1290, 2200, 360, 12, filtro(TeclaConcurso::Senal));
     Label7 = etiqueta(this, "Label7", QStringLiteral("Fecha UTC"), 240, 1800, 1500, 270);
     Text4 = caja(this, "Text4", 240, 2070, 1500, 360, 8, filtro(TeclaConcurso::Digitos));

@@ -73,6 +73,7 @@ void ImportarCabrilloFT8(Programa &p) {
                 v[vcFecha] = q->fecha;
                 v[vcHora] = q->hora;
                 v[vcMiCall] = q->micall;
+                v[vcFrecuencia] = q->khz;
                 v[vcNombreLog] = concurso;
                 v[vcPvO] = concurso;
                 v[vcNombreSat] = tipo;

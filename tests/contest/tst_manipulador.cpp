@@ -107,6 +107,8 @@ private slots:
     void unaDemoraNoAcortaNiUneElementos_data();
     void unaDemoraNoAcortaNiUneElementos();
     void escEnMedioDeUnaRaya();
+    void detenerMientrasElHiloSeDemora_data();
+    void detenerMientrasElHiloSeDemora();
     void detenerSinEnviarNoAfectaAlSiguiente();
     void textoAgregadoMientrasEnvia();
     void velocidadDeLaBarraDesdeElSiguienteCaracter();
@@ -216,6 +218,62 @@ void TestManipulador::escEnMedioDeUnaRaya() {
     dormir(450);
     QCOMPARE(b.t.puertos().eventsOf("DTR").size(), cambios);
     QTRY_COMPARE(tecla.last().at(0).toBool(), false);
+}
+
+void TestManipulador::detenerMientrasElHiloSeDemora_data() {
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<int>("cambio"); // the key-down before which the thread is late
+    QTest::addColumn<bool>("soltar"); // the manual key released instead of a stop
+    QTest::newRow("texto, segundo punto") << false << 2 << false;
+    QTest::newRow("texto, primer punto") << false << 0 << false;
+    QTest::newRow("manipulador manual") << true << 0 << false;
+    QTest::newRow("manipulador manual soltado") << true << 0 << true;
+}
+
+// A stop (or the manual key's release) asked while the keyer's thread is late before a key-down
+// (woken, not yet keying): the line never goes down after the request.
+void TestManipulador::detenerMientrasElHiloSeDemora() {
+    QFETCH(bool, manual);
+    QFETCH(int, cambio);
+    QFETCH(bool, soltar);
+    Banco b;
+    b.m->fijarVelocidad(40);
+    std::atomic<bool> demorado{false}, pidiendo{false};
+    b.m->alDespertar = [&](int c) {
+        if (c != cambio)
+            return;
+        demorado = true;
+        // Late until the stop is on its way, and well past it.
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!pidiendo && reloj.elapsed() < 5000)
+            QThread::usleep(100);
+        QThread::msleep(300);
+    };
+    if (manual) {
+        b.m->ManipuladorAbajo();
+    } else {
+        b.m->agregarTextoCW("EEEE");
+        b.m->EnviarCW();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(demorado.load(), 3000);
+    pidiendo = true;
+    const qint64 pedido = FakeSerialPorts::ahoraNs();
+    if (soltar) {
+        b.m->ManipuladorArriba();
+        QVERIFY(b.esperarFin());
+    } else {
+        b.m->detener();
+    }
+    QVERIFY(!b.t.puertos().dtr("ttyS0"));
+    QVERIFY(!b.m->enviando());
+    for (const auto &e : b.t.puertos().eventsOf("DTR"))
+        QVERIFY2(!(e.on && e.ns >= pedido),
+                 qPrintable(QString("la línea bajó %1 ms después de pedir la detención").arg((e.ns - pedido) / 1e6)));
+    QCOMPARE(signos(bordes(b.t.puertos(), "DTR")), QString(cambio == 2 ? "+-" : ""));
+    // Nothing more is keyed.
+    dormir(100);
+    QCOMPARE(signos(bordes(b.t.puertos(), "DTR")), QString(cambio == 2 ? "+-" : ""));
 }
 
 void TestManipulador::detenerSinEnviarNoAfectaAlSiguiente() {

@@ -9,7 +9,7 @@
 
 namespace cabrillo3 {
 
-// The frequency field: kHz within a contest HF band, or a band designator.
+// The frequency field: kHz within an HF amateur band, or a band designator.
 inline bool frecuenciaValida(const QString &f) {
     static const QStringList designadores{"50",  "70",  "144", "222", "432", "902",  "1.2G", "2.3G", "3.4G",
                                           "5.7G", "10G", "24G", "47G", "75G", "122G", "134G", "241G", "LIGHT"};
@@ -19,8 +19,9 @@ inline bool frecuenciaValida(const QString &f) {
     if (!digitos.match(f).hasMatch())
         return false;
     const long long khz = f.toLongLong();
-    static const long long hf[][2] = {{1800, 2000},   {3500, 4000},   {7000, 7300},
-                                      {14000, 14350}, {21000, 21450}, {28000, 29700}};
+    static const long long hf[][2] = {{1800, 2000},   {3500, 4000},   {5250, 5450},   {7000, 7300},
+                                      {10100, 10150}, {14000, 14350}, {18068, 18168}, {21000, 21450},
+                                      {24890, 24990}, {28000, 29700}};
     for (const auto &r : hf)
         if (khz >= r[0] && khz <= r[1])
             return true;

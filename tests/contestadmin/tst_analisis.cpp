@@ -206,16 +206,48 @@ private slots:
         QCOMPARE(t.dialogos().shown.at(0).style, MsgStyle::Exclamation);
     }
 
-    // The progress lines of another window: List1 outside the visible area, filled and read.
+    // The progress lines of another window: in the analysis use List1 is out of the way (hidden,
+    // outside the visible area) yet filled and read; in the progress use it stands over the
+    // window's upper part. Both at the window's zoom, on the design screen and a larger one.
+    void listaDeProgreso_data() {
+        QTest::addColumn<QSize>("pantalla");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1366x768") << QSize(1366, 768) << 1.0;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 1920.0 / 1366;
+    }
     void listaDeProgreso() {
+        QFETCH(QSize, pantalla);
+        QFETCH(double, zoom);
         ProgramaDePrueba t;
+        t.escritorio().screen = pantalla;
         concursoFijo(t);
         Form13 &f = t->form13();
+        auto enZoom = [zoom](int x, int y, int w, int h) {
+            return QRect(qRound(x * zoom), qRound(y * zoom), qRound(w * zoom), qRound(h * zoom));
+        };
         f.List1->addItem("QSO 1");
+        f.usarComoProgreso(false); // as the menu entry opens it
         f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(f.List1->count(), 1);
+        QVERIFY(!f.List1->isVisible());
         QVERIFY(!f.rect().intersects(f.List1->geometry()));
         QVERIFY(!f.List7->isVisible());
+        QCOMPARE(f.ListView1->geometry(), enZoom(8, 8, 584, 260));
+        f.hide();
+
+        f.usarComoProgreso(true);
+        f.show();
+        QVERIFY(f.List1->isVisible());
+        QCOMPARE(f.List1->geometry(), enZoom(8, 8, 584, 372));
+        QVERIFY(f.rect().contains(f.List1->geometry()));
+        f.hide();
+
+        f.usarComoProgreso(false);
+        f.show();
+        QVERIFY(!f.List1->isVisible());
+        QVERIFY(!f.rect().intersects(f.List1->geometry()));
+        QCOMPARE(f.List1->count(), 1);
     }
 
     // Names that a file name cannot hold stay inside the program folder; the report keeps the

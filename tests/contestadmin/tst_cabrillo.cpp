@@ -81,6 +81,31 @@ private slots:
         }
     }
 
+    // A QSO whose band has no Cabrillo frequency (60, 30, 17, 12 m are stored with an empty band)
+    // is written with its stored kHz; a band that has one keeps it whatever kHz was stored.
+    void frecuenciaGuardada_data() {
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QString>("khz");
+        QTest::addColumn<QString>("columna");
+        QTest::newRow("60 m") << "" << "5357" << "  5357";
+        QTest::newRow("30 m") << "" << "10136" << " 10136";
+        QTest::newRow("17 m") << "" << "18100" << " 18100";
+        QTest::newRow("12 m") << "" << "24940" << " 24940";
+        QTest::newRow("40 m keeps its band's kHz") << "40m" << "7074" << "  7000";
+        QTest::newRow("2 m keeps its designator") << "2m" << "144300" << "   144";
+    }
+    void frecuenciaGuardada() {
+        QFETCH(QString, banda);
+        QFETCH(QString, khz);
+        QFETCH(QString, columna);
+        QSOCabrillo q{"CW", banda, "20240315", "1402", "LU1ABC", "1", "LU2DEF", "5"};
+        q.khz = khz;
+        const QString l = LineaQSOCabrillo(q);
+        QCOMPARE(l.mid(4, 6), columna);
+        QCOMPARE(l.size(), 79);
+        QCOMPARE(cabrillo3::erroresLineaQSO(l), QStringList{});
+    }
+
     // HF in kHz; from 6 m up the band designators; other values as they are.
     void frecuencias() {
         QCOMPARE(FrecuenciaCabrilloDeBanda("160m"), QString("1820"));
@@ -247,7 +272,15 @@ private slots:
         QCOMPARE(q->rse, QString("12"));
         QCOMPARE(q->estacion, QString("W1AW"));
         QCOMPARE(q->rsr, QString("MA"));
+        QCOMPARE(q->khz, QString("14074"));
         QVERIFY(!QSODeCamposCabrillo(QStringList(11, QString())));
+        // Only a whole number of kHz is kept as the QSO's frequency: not a band designator, a
+        // value with decimals or a unit.
+        for (const char *f : {"50", "144", "902", "1.2G", "LIGHT", "14074.5", "14074K"}) {
+            QStringList otra = campos;
+            otra[1] = QString::fromLatin1(f);
+            QVERIFY2(QSODeCamposCabrillo(otra)->khz.isEmpty(), f);
+        }
     }
 
     // What the writer writes, the system's own reader reads back, and the line is a valid

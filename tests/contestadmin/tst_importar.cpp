@@ -179,6 +179,50 @@ private slots:
         }
     }
 
+    // The 60, 30, 17 and 12 m bands have no Cabrillo band: the line's kHz is stored with an
+    // empty band, and the Cabrillo export writes that kHz back in the frequency column.
+    void bandasSinNombreCabrillo_data() {
+        QTest::addColumn<QString>("khz");
+        QTest::newRow("60 m") << "5357";
+        QTest::newRow("30 m") << "10136";
+        QTest::newRow("17 m") << "18100";
+        QTest::newRow("12 m") << "24940";
+    }
+    void bandasSinNombreCabrillo() {
+        QFETCH(QString, khz);
+        const QByteArray archivo = QStringLiteral("START-OF-LOG: 3.0\r\n"
+                                                  "QSO: %1 FT8 2026-01-01 1000 LU1AA -10 1 W1AW -12 5\r\n"
+                                                  "END-OF-LOG:\r\n")
+                                       .arg(khz)
+                                       .toLatin1();
+        ProgramaDePrueba t;
+        concurso::fila(t, "C", "Fija");
+        QCOMPARE(importar(t, archivo).mensajes, QStringList{});
+        QCOMPARE(t.filas("SELECT Banda, Frecuencia FROM Tabla2 WHERE Modo<>''"),
+                 (QList<QVariantList>{{"", khz}}));
+
+        t.dialogos().clear();
+        t.dialogos().files = {t.ruta("c.log")};
+        t.dialogos().answers = {MsgResult::No};
+        const auto r = correrModal([&]() -> QDialog * { return t->form9Cargado() ? &t->form9() : nullptr; },
+                                   [] { return true; },
+                                   [&] {
+                                       t->form9().Text2->setText("Juan");
+                                       t->form9().Command1->click();
+                                   },
+                                   [&] { ExportarCabrillo(t.p(), "C", "LU1AA"); });
+        QVERIFY(r.corrio);
+        const QString cabrillo = QString::fromLatin1(t.leer("c.log"));
+        QCOMPARE(cabrillo3::erroresArchivo(cabrillo), QStringList{});
+        QStringList lineas;
+        for (const QString &l : cabrillo.split("\r\n"))
+            if (l.startsWith("QSO:"))
+                lineas << l;
+        QCOMPARE(lineas.size(), 1);
+        QCOMPARE(lineas[0].mid(4, 6), khz.rightJustified(6));
+        QCOMPARE(lineas[0].size(), 79);
+    }
+
     void paradas_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("mensaje");

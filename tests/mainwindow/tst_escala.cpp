@@ -18,6 +18,7 @@
 #include "mainwindow/Form10.h"
 #include "mainwindow/Form17.h"
 #include "mainwindow/Form3.h"
+#include "mainwindow/Menus.h"
 #include "online/Form18.h"
 #include "online/Form33.h"
 #include "search/Form5.h"
@@ -26,6 +27,7 @@
 #include "settings/Form16.h"
 #include "settings/Form2.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -58,6 +60,7 @@ struct Vista {
     QHash<QString, QList<int>> columnas;
     QList<double> menus;
     QStringList cortes;
+    QStringList tapados; // visible controls that overlap a visible sibling
 };
 
 QString clave(QWidget *w, QWidget *ventana) {
@@ -76,6 +79,40 @@ QString sinAtajos(QString s) {
 
 QSize pantallaActual; // of the window being measured, for the picture's name
 
+// Overlaps that the design means: a bar drawn over its background, and the contest window's
+// earlier QSOs, a panel shown over the lower part of its QSO list.
+const QList<QPair<QString, QString>> kSuperpuestosAdrede{{"sFondo", "sPorcentaje"}, {"ListView2", "Frame4"}};
+
+// Each pair of visible controls of the window, children of the same parent, of which one covers
+// part of the other where it can be seen (within the parent; a control kept outside the visible
+// area covers nothing). Controls designed edge to edge may share a border line of one design
+// pixel at the zoom.
+QStringList controlesTapados(QWidget *v) {
+    QList<QWidget *> visibles;
+    for (QObject *o : ControlesDe(v))
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisible() && w->window() == v)
+            visibles << w;
+    const int borde = int(std::ceil(ZoomDe(v)));
+    auto texto = [](const QRect &g) { return QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()); };
+    QStringList r;
+    for (int i = 0; i < visibles.size(); ++i)
+        for (int j = i + 1; j < visibles.size(); ++j) {
+            QWidget *a = visibles[i], *b = visibles[j];
+            if (a->parentWidget() != b->parentWidget())
+                continue;
+            const QRect area = a->parentWidget()->rect();
+            const QRect comun = a->geometry().intersected(b->geometry()).intersected(area);
+            if (comun.isEmpty() || std::min(comun.width(), comun.height()) <= borde)
+                continue;
+            if (kSuperpuestosAdrede.contains({a->objectName(), b->objectName()}) ||
+                kSuperpuestosAdrede.contains({b->objectName(), a->objectName()}))
+                continue;
+            r << QStringLiteral("%1 (%2) y %3 (%4) se tapan en %5")
+                     .arg(clave(a, v), texto(a->geometry()), clave(b, v), texto(b->geometry()), texto(comun));
+        }
+    return r;
+}
+
 bool nombrado(const QWidget *w) {
     return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"));
 }
@@ -92,6 +129,7 @@ Vista medir(QWidget *v) {
     Vista r;
     r.tamano = v->size();
     r.porLayout = v->layout() != nullptr;
+    r.tapados = controlesTapados(v);
     auto cortado = [&r, v](QWidget *w, const QString &texto, int necesita, int tiene) {
         r.cortes << QStringLiteral("%1 \"%2\": %3 > %4").arg(clave(w, v), texto).arg(necesita).arg(tiene);
     };
@@ -230,7 +268,14 @@ Vista abrirYMedir(ProgramaDePrueba &t, const QString &nombre) {
     } else if (nombre == "Form13") {
         concurso::fila(t, "Prueba", "Incremental");
         concurso::fila(t, "Prueba", "Incremental", "SSB", "40m", "LU1ABC", "20250201", "1000", "59001", "59002");
-        medirDialogo(t->form13());
+        // Opened by the main menu's entry, which shows it modally in its analysis use.
+        CrearMenus(t.p(), t->form1());
+        QAction *entrada = t->form1().findChild<QAction *>(QStringLiteral("anacal"));
+        const CorridaModal c = correrModal([&t]() -> QDialog * { return t->form13Cargado() ? &t->form13() : nullptr; },
+                                           [] { return true; }, [&] { r = medir(&t->form13()); },
+                                           [entrada] { entrada->trigger(); });
+        if (!c.corrio)
+            r.cortes << QStringLiteral("el análisis no se abrió: ") + c.error;
     } else if (nombre == "Form14") {
         medirDialogo(t->form14());
     } else if (nombre == "Form15") {
@@ -332,6 +377,19 @@ private slots:
             if (!cerca(v.menus[i], disenio.menus[i] * z, 0.05))
                 p << QStringLiteral("menú %1: letra de %2 puntos, no %3").arg(i).arg(v.menus[i]).arg(disenio.menus[i] * z);
         QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
+    }
+
+    // No visible control covers part of a visible neighbour, on either screen.
+    void ningunControlTapado_data() { unaEscala_data(); }
+    void ningunControlTapado() {
+        QFETCH(QString, ventana);
+        QFETCH(QSize, pantalla);
+        ProgramaDePrueba t;
+        t.escritorio().screen = pantallaActual = pantalla;
+        const Vista v = abrirYMedir(t, ventana);
+        QVERIFY(!v.controles.isEmpty());
+        QVERIFY2(v.cortes.filter(QStringLiteral("no se abri")).isEmpty(), qPrintable(v.cortes.join('\n')));
+        QVERIFY2(v.tapados.isEmpty(), qPrintable(v.tapados.join('\n')));
     }
 };
 
