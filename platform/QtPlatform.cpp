@@ -329,20 +329,62 @@ QString QtAudioPlayer::errorText() const {
     return player_->errorString();
 }
 
-bool QtDesktop::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+QtDesktop::~QtDesktop() {
+    // An opener may hold a page or a file open for as long as the operator looks at it: it is
+    // not ended with the program (a QProcess would kill it), only no longer listened to.
+    for (QProcess *proceso : std::as_const(enCurso_))
+        proceso->disconnect();
+}
+
+void QtDesktop::correr(const QString &programa, const QStringList &argumentos, Resultado resultado) {
+    auto *proceso = new QProcess;
+    proceso->setProgram(programa);
+    proceso->setArguments(argumentos);
+    proceso->setProcessChannelMode(QProcess::ForwardedChannels); // nothing piles up unread
+    proceso->setStandardInputFile(QProcess::nullDevice());
+    enCurso_.insert(proceso);
+    auto fin = [this, proceso, resultado = std::move(resultado)](bool abierto) {
+        if (!enCurso_.remove(proceso))
+            return; // told once
+        proceso->disconnect();
+        proceso->deleteLater();
+        resultado(abierto);
+    };
+    QObject::connect(proceso, &QProcess::finished, proceso, [fin](int codigo, QProcess::ExitStatus estado) {
+        fin(estado == QProcess::NormalExit && codigo == 0);
+    });
+    QObject::connect(proceso, &QProcess::errorOccurred, proceso, [fin](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fin(false);
+    });
+    proceso->start();
+}
+
+void QtDesktop::openUrl(const QUrl &url, Resultado resultado) {
+    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (abridor.isEmpty()) { // no opener of its own: whatever Qt's services find
+        resultado(QDesktopServices::openUrl(url));
+        return;
+    }
+    correr(abridor,
+           {url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : url.toString(QUrl::FullyEncoded)},
+           std::move(resultado));
+}
 
 bool QtDesktop::startProgram(const QString &program, const QStringList &args) {
     return QProcess::startDetached(program, args);
 }
 
-bool QtDesktop::openInTextEditor(const QString &file) {
+void QtDesktop::openInTextEditor(const QString &file, Resultado resultado) {
     // The system's text editor: a graphical one when present, else the desktop's association.
     for (const char *editor : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed", "pluma", "leafpad"}) {
-        QString path = QStandardPaths::findExecutable(QString::fromLatin1(editor));
-        if (!path.isEmpty())
-            return QProcess::startDetached(path, {file});
+        const QString ruta = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+        if (!ruta.isEmpty()) {
+            correr(ruta, {QFileInfo(file).absoluteFilePath()}, std::move(resultado));
+            return;
+        }
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    openUrl(QUrl::fromLocalFile(file), std::move(resultado));
 }
 
 QSize QtDesktop::screenSize() const {

@@ -5,7 +5,10 @@
 #include "Dialogs.h"
 #include "SerialLines.h"
 
+#include <QSet>
+
 class QMediaPlayer;
+class QProcess;
 class QWidget;
 
 // Width a window needs for the window manager to show its whole title in the title bar: the
@@ -67,10 +70,21 @@ private:
     bool playing_ = false;
 };
 
+// Opens through the desktop's opener (xdg-open) or a text editor run as a child process, with
+// the file or address as its argument, and waits for its end from the event loop. An opener
+// still running when the desktop goes is left to run.
 class QtDesktop : public Desktop {
 public:
-    bool openUrl(const QUrl &url) override;
+    QtDesktop() = default;
+    QtDesktop(const QtDesktop &) = delete;
+    QtDesktop &operator=(const QtDesktop &) = delete;
+    ~QtDesktop() override;
+    void openUrl(const QUrl &url, Resultado resultado) override;
     bool startProgram(const QString &program, const QStringList &args) override;
-    bool openInTextEditor(const QString &file) override;
+    void openInTextEditor(const QString &file, Resultado resultado) override;
     QSize screenSize() const override;
+
+private:
+    void correr(const QString &programa, const QStringList &argumentos, Resultado resultado);
+    QSet<QProcess *> enCurso_;
 };
