@@ -6,6 +6,7 @@
 #include "SerialLines.h"
 
 #include <QSet>
+#include <functional>
 
 class QMediaPlayer;
 class QProcess;
@@ -16,8 +17,11 @@ class QWidget;
 int AnchoParaTitulo(const QWidget &ventana, const QString &titulo);
 class QAudioOutput;
 
+// The boxes and file dialogs follow the zoom every window follows (`zoom`, 1 on the design
+// screen): their letters and sizes grow with it, their titles stay whole.
 class QtDialogs : public Dialogs {
 public:
+    explicit QtDialogs(std::function<double()> zoom = {});
     MsgResult message(const QString &text, MsgStyle style, MsgButtons buttons, const QString &title,
                       MsgResult defaultButton) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
@@ -25,6 +29,10 @@ public:
     std::optional<QString> openFile(const QString &title, const QString &filter, const QString &dir) override;
     std::optional<QString> saveFile(const QString &title, const QString &filter, const QString &dir,
                                     const QString &suggested) override;
+
+private:
+    double zoom() const;
+    std::function<double()> zoom_;
 };
 
 class QtClock : public Clock {
