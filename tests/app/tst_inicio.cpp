@@ -165,7 +165,7 @@ private slots:
     void limiteDeTamano_data() {
         QTest::addColumn<int>("limite");
         QTest::addColumn<bool>("satelites");
-        QTest::newRow("satelites.txt") << 100 << false;
+        QTest::newRow("satelites.txt") << 300 << false; // above the lock file, whatever the host name
         QTest::newRow("diario de la base") << 1024 << true;
     }
     void limiteDeTamano() {
