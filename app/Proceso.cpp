@@ -49,3 +49,10 @@ void TerminarConSenales(QCoreApplication &app) {
 }
 
 bool SenalDeTerminarRecibida() { return recibida; }
+
+void IgnorarLimiteDeTamano() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGXFSZ, &sa, nullptr);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// Process-level set-up of the program: Qt's own dialogs in Spanish and a normal end on the
-// system's terminate signals.
+// Process-level set-up of the program: Qt's own dialogs in Spanish, a normal end on the
+// system's terminate signals, and writes past the file-size limit that fail instead of killing.
 class QCoreApplication;
 
 // Installs the Spanish translation of Qt's own dialogs (qtbase_es from Qt's translations
@@ -11,3 +11,7 @@ bool InstalarTraduccionQt(QCoreApplication &app);
 // lines are released on the way out). True once such a signal has arrived.
 void TerminarConSenales(QCoreApplication &app);
 bool SenalDeTerminarRecibida();
+
+// SIGXFSZ is ignored: a write past the file-size limit (RLIMIT_FSIZE) then fails with EFBIG
+// ("File too large"), which the file writers report, instead of ending the program.
+void IgnorarLimiteDeTamano();

@@ -19,6 +19,7 @@
 #include "mainwindow/Form10.h"
 #include "mainwindow/Form17.h"
 #include "mainwindow/Form3.h"
+#include "mainwindow/Disposicion.h"
 #include "platform/QtPlatform.h"
 #include "online/Form18.h"
 #include "online/Form33.h"
@@ -31,7 +32,8 @@
 
 Servicios Servicios::deQt() {
     Servicios s;
-    s.dialogos = std::make_unique<QtDialogs>();
+    // The boxes and file dialogs follow the screen's zoom, as every dialog does.
+    s.dialogos = std::make_unique<QtDialogs>([] { return ZoomDePantalla(QtDesktop().screenSize()); });
     s.reloj = std::make_unique<QtClock>();
     s.puertos = std::make_unique<QtSerialPorts>();
     s.reproductor = std::make_unique<QtAudioPlayer>();

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    IgnorarLimiteDeTamano();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvalen Pellmar"));
     InstalarTraduccionQt(app);

@@ -11,20 +11,22 @@ namespace {
 QString rutaCompleta(const QString &archivo) { return QDir::toNativeSeparators(QFileInfo(archivo).absoluteFilePath()); }
 } // namespace
 
-bool AbrirDireccion(Desktop &escritorio, Dialogs &dialogos, const QUrl &url) {
-    if (escritorio.openUrl(url))
-        return true;
-    aviso(dialogos, url.isLocalFile()
-                        ? QStringLiteral("No se pudo abrir el archivo\r\n") + rutaCompleta(url.toLocalFile())
-                        : QStringLiteral("No se pudo abrir la dirección\r\n") + url.toString());
-    return false;
+void AbrirDireccion(Desktop &escritorio, Dialogs &dialogos, const QUrl &url) {
+    const QString fallo = url.isLocalFile()
+                              ? QStringLiteral("No se pudo abrir el archivo\r\n") + rutaCompleta(url.toLocalFile())
+                              : QStringLiteral("No se pudo abrir la dirección\r\n") + url.toString();
+    escritorio.openUrl(url, [&dialogos, fallo](bool abierto) {
+        if (!abierto)
+            aviso(dialogos, fallo);
+    });
 }
 
-bool AbrirEnEditor(Desktop &escritorio, Dialogs &dialogos, const QString &archivo) {
-    if (escritorio.openInTextEditor(archivo))
-        return true;
-    aviso(dialogos, QStringLiteral("No se pudo abrir el archivo\r\n") + rutaCompleta(archivo));
-    return false;
+void AbrirEnEditor(Desktop &escritorio, Dialogs &dialogos, const QString &archivo) {
+    const QString fallo = QStringLiteral("No se pudo abrir el archivo\r\n") + rutaCompleta(archivo);
+    escritorio.openInTextEditor(archivo, [&dialogos, fallo](bool abierto) {
+        if (!abierto)
+            aviso(dialogos, fallo);
+    });
 }
 
 QString ExtensionDeFiltro(const QString &filter) {

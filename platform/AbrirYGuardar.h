@@ -8,9 +8,10 @@ class Desktop;
 class Dialogs;
 
 // Open an address or a file (in the text editor) and tell the operator, with the address or the
-// file's full path, when the desktop could not.
-bool AbrirDireccion(Desktop &escritorio, Dialogs &dialogos, const QUrl &url);
-bool AbrirEnEditor(Desktop &escritorio, Dialogs &dialogos, const QString &archivo);
+// file's full path, when the desktop could not: at once when the opener cannot start, or when it
+// ends with a failure. The dialogs must outlive the desktop.
+void AbrirDireccion(Desktop &escritorio, Dialogs &dialogos, const QUrl &url);
+void AbrirEnEditor(Desktop &escritorio, Dialogs &dialogos, const QString &archivo);
 
 // The extension of a save dialog's filter ("log" of "CABRILLO (*.log)"); empty when it names none.
 QString ExtensionDeFiltro(const QString &filter);

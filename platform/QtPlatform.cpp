@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLibrary>
+#include <QListView>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QProcess>
@@ -18,6 +21,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -29,6 +34,50 @@
 static QString tituloOr(const QString &title) {
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
+
+namespace {
+// A dialog's letters at the zoom; its controls take them.
+void letrasAlZoom(QWidget &ventana, double zoom) {
+    QFont letra = ventana.font();
+    if (letra.pointSizeF() > 0)
+        letra.setPointSizeF(letra.pointSizeF() * zoom);
+    else
+        letra.setPixelSize(qRound(letra.pixelSize() * zoom));
+    ventana.setFont(letra);
+}
+
+QStyle::StandardPixmap iconoDe(MsgStyle style) {
+    switch (style) {
+    case MsgStyle::Exclamation: return QStyle::SP_MessageBoxWarning;
+    case MsgStyle::Critical: return QStyle::SP_MessageBoxCritical;
+    case MsgStyle::Information: return QStyle::SP_MessageBoxInformation;
+    case MsgStyle::Question: return QStyle::SP_MessageBoxQuestion;
+    case MsgStyle::Plain: break;
+    }
+    return QStyle::SP_CustomBase;
+}
+
+// A file dialog at the zoom: its letters, the size Qt gave it times the zoom, its title whole,
+// a side bar as wide as its widest place and the list's columns as wide as their captions.
+void archivosAlZoom(QFileDialog &dialogo, double zoom) {
+    const QSize base = dialogo.size();
+    letrasAlZoom(dialogo, zoom);
+    dialogo.setMinimumWidth(std::max(dialogo.minimumWidth(), AnchoParaTitulo(dialogo, dialogo.windowTitle())));
+    dialogo.resize(std::max(qRound(base.width() * zoom), dialogo.minimumWidth()), qRound(base.height() * zoom));
+    if (auto *lugares = dialogo.findChild<QListView *>(QStringLiteral("sidebar")))
+        lugares->setMinimumWidth(lugares->sizeHintForColumn(0) + 2 * lugares->frameWidth());
+    if (auto *lista = dialogo.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *cabecera = lista->header();
+        for (int i = 0; i < cabecera->count(); ++i)
+            if (!cabecera->isSectionHidden(i))
+                cabecera->resizeSection(i, std::max(cabecera->sectionSize(i), cabecera->sectionSizeHint(i)));
+    }
+}
+} // namespace
+
+QtDialogs::QtDialogs(std::function<double()> zoom) : zoom_(std::move(zoom)) {}
+
+double QtDialogs::zoom() const { return zoom_ ? zoom_() : 1.0; }
 
 MsgResult QtDialogs::message(const QString &text, MsgStyle style, MsgButtons buttons, const QString &title,
                              MsgResult defaultButton) {
@@ -56,10 +105,30 @@ MsgResult QtDialogs::message(const QString &text, MsgStyle style, MsgButtons but
         si->setText(QStringLiteral("&Sí"));
     if (QAbstractButton *no = box.button(QMessageBox::No))
         no->setText(QStringLiteral("&No"));
-    // The box sizes itself to its text; a spacer across its layout keeps it as wide as its title.
+    // The letters and the icon at the zoom.
+    const double z = zoom();
+    letrasAlZoom(box, z);
+    if (style != MsgStyle::Plain) {
+        const int lado = qRound(box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box) * z);
+        QPixmap dibujo = box.style()->standardIcon(iconoDe(style), nullptr, &box).pixmap(QSize(lado, lado));
+        if (dibujo.deviceIndependentSize().width() < lado) // an icon drawn at one size only
+            dibujo = dibujo.scaled(QSize(lado, lado) * dibujo.devicePixelRatio(), Qt::KeepAspectRatio,
+                                   Qt::SmoothTransformation);
+        box.setIconPixmap(dibujo);
+    }
+    // The box sizes itself to its text, wrapping a long one at a width it chooses for the screen;
+    // a spacer across its layout keeps it as wide as its title and widens that width by the zoom.
+    int ancho = AnchoParaTitulo(box, box.windowTitle());
+    if (QScreen *pantalla = box.screen()) {
+        const QFontMetrics medidas(box.font());
+        int linea = 0;
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            linea = std::max(linea, medidas.horizontalAdvance(l.trimmed()));
+        const int corte = std::min(pantalla->availableGeometry().width() / 2, 500); // Qt's own
+        ancho = std::max(ancho, std::min(linea, qRound(corte * z)));
+    }
     if (auto *rejilla = qobject_cast<QGridLayout *>(box.layout()))
-        rejilla->addItem(new QSpacerItem(AnchoParaTitulo(box, box.windowTitle()), 0, QSizePolicy::Minimum,
-                                         QSizePolicy::Minimum),
+        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                          rejilla->rowCount(), 0, 1, rejilla->columnCount());
     auto toStd = [](MsgResult r) {
         switch (r) {
@@ -84,16 +153,33 @@ MsgResult QtDialogs::message(const QString &text, MsgStyle style, MsgButtons but
 }
 
 std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText) {
-    bool ok = false;
-    QString s = QInputDialog::getText(QApplication::activeWindow(), tituloOr(title), prompt, QLineEdit::Normal,
-                                      defaultText, &ok);
-    if (!ok)
+    QInputDialog dialogo(QApplication::activeWindow());
+    dialogo.setWindowTitle(tituloOr(title));
+    dialogo.setInputMode(QInputDialog::TextInput);
+    dialogo.setLabelText(prompt);
+    dialogo.setTextValue(defaultText);
+    const int base = dialogo.minimumSizeHint().width(); // lays the dialog out
+    const double z = zoom();
+    letrasAlZoom(dialogo, z);
+    // The layout fixes the dialog's size: its field keeps it as wide as the zoom and the title need.
+    if (auto *campo = dialogo.findChild<QLineEdit *>()) {
+        const QMargins margenes = dialogo.layout() ? dialogo.layout()->contentsMargins() : QMargins();
+        campo->setMinimumWidth(std::max(qRound(base * z), AnchoParaTitulo(dialogo, dialogo.windowTitle())) -
+                               margenes.left() - margenes.right());
+    }
+    if (dialogo.exec() != QDialog::Accepted)
         return std::nullopt;
-    return s;
+    return dialogo.textValue();
 }
 
 std::optional<QString> QtDialogs::openFile(const QString &title, const QString &filter, const QString &dir) {
-    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);
+    QFileDialog dialogo(QApplication::activeWindow(), title, dir, filter);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    archivosAlZoom(dialogo, zoom());
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString f = dialogo.selectedFiles().constFirst();
     if (f.isEmpty())
         return std::nullopt;
     return f;
@@ -112,6 +198,7 @@ std::optional<QString> QtDialogs::saveFile(const QString &title, const QString &
     dialogo.setDefaultSuffix(ExtensionDeFiltro(filter));
     QObject::connect(&dialogo, &QFileDialog::filterSelected, &dialogo,
                      [&dialogo](const QString &elegido) { dialogo.setDefaultSuffix(ExtensionDeFiltro(elegido)); });
+    archivosAlZoom(dialogo, zoom());
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
     const QString f = dialogo.selectedFiles().constFirst();
@@ -329,20 +416,62 @@ QString QtAudioPlayer::errorText() const {
     return player_->errorString();
 }
 
-bool QtDesktop::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+QtDesktop::~QtDesktop() {
+    // An opener may hold a page or a file open for as long as the operator looks at it: it is
+    // not ended with the program (a QProcess would kill it), only no longer listened to.
+    for (QProcess *proceso : std::as_const(enCurso_))
+        proceso->disconnect();
+}
+
+void QtDesktop::correr(const QString &programa, const QStringList &argumentos, Resultado resultado) {
+    auto *proceso = new QProcess;
+    proceso->setProgram(programa);
+    proceso->setArguments(argumentos);
+    proceso->setProcessChannelMode(QProcess::ForwardedChannels); // nothing piles up unread
+    proceso->setStandardInputFile(QProcess::nullDevice());
+    enCurso_.insert(proceso);
+    auto fin = [this, proceso, resultado = std::move(resultado)](bool abierto) {
+        if (!enCurso_.remove(proceso))
+            return; // told once
+        proceso->disconnect();
+        proceso->deleteLater();
+        resultado(abierto);
+    };
+    QObject::connect(proceso, &QProcess::finished, proceso, [fin](int codigo, QProcess::ExitStatus estado) {
+        fin(estado == QProcess::NormalExit && codigo == 0);
+    });
+    QObject::connect(proceso, &QProcess::errorOccurred, proceso, [fin](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fin(false);
+    });
+    proceso->start();
+}
+
+void QtDesktop::openUrl(const QUrl &url, Resultado resultado) {
+    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (abridor.isEmpty()) { // no opener of its own: whatever Qt's services find
+        resultado(QDesktopServices::openUrl(url));
+        return;
+    }
+    correr(abridor,
+           {url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : url.toString(QUrl::FullyEncoded)},
+           std::move(resultado));
+}
 
 bool QtDesktop::startProgram(const QString &program, const QStringList &args) {
     return QProcess::startDetached(program, args);
 }
 
-bool QtDesktop::openInTextEditor(const QString &file) {
+void QtDesktop::openInTextEditor(const QString &file, Resultado resultado) {
     // The system's text editor: a graphical one when present, else the desktop's association.
     for (const char *editor : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed", "pluma", "leafpad"}) {
-        QString path = QStandardPaths::findExecutable(QString::fromLatin1(editor));
-        if (!path.isEmpty())
-            return QProcess::startDetached(path, {file});
+        const QString ruta = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+        if (!ruta.isEmpty()) {
+            correr(ruta, {QFileInfo(file).absoluteFilePath()}, std::move(resultado));
+            return;
+        }
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    openUrl(QUrl::fromLocalFile(file), std::move(resultado));
 }
 
 QSize QtDesktop::screenSize() const {

@@ -5,7 +5,11 @@
 #include "Dialogs.h"
 #include "SerialLines.h"
 
+#include <QSet>
+#include <functional>
+
 class QMediaPlayer;
+class QProcess;
 class QWidget;
 
 // Width a window needs for the window manager to show its whole title in the title bar: the
@@ -13,8 +17,11 @@ class QWidget;
 int AnchoParaTitulo(const QWidget &ventana, const QString &titulo);
 class QAudioOutput;
 
+// The boxes and file dialogs follow the zoom every window follows (`zoom`, 1 on the design
+// screen): their letters and sizes grow with it, their titles stay whole.
 class QtDialogs : public Dialogs {
 public:
+    explicit QtDialogs(std::function<double()> zoom = {});
     MsgResult message(const QString &text, MsgStyle style, MsgButtons buttons, const QString &title,
                       MsgResult defaultButton) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
@@ -22,6 +29,10 @@ public:
     std::optional<QString> openFile(const QString &title, const QString &filter, const QString &dir) override;
     std::optional<QString> saveFile(const QString &title, const QString &filter, const QString &dir,
                                     const QString &suggested) override;
+
+private:
+    double zoom() const;
+    std::function<double()> zoom_;
 };
 
 class QtClock : public Clock {
@@ -67,10 +78,21 @@ private:
     bool playing_ = false;
 };
 
+// Opens through the desktop's opener (xdg-open) or a text editor run as a child process, with
+// the file or address as its argument, and waits for its end from the event loop. An opener
+// still running when the desktop goes is left to run.
 class QtDesktop : public Desktop {
 public:
-    bool openUrl(const QUrl &url) override;
+    QtDesktop() = default;
+    QtDesktop(const QtDesktop &) = delete;
+    QtDesktop &operator=(const QtDesktop &) = delete;
+    ~QtDesktop() override;
+    void openUrl(const QUrl &url, Resultado resultado) override;
     bool startProgram(const QString &program, const QStringList &args) override;
-    bool openInTextEditor(const QString &file) override;
+    void openInTextEditor(const QString &file, Resultado resultado) override;
     QSize screenSize() const override;
+
+private:
+    void correr(const QString &programa, const QStringList &argumentos, Resultado resultado);
+    QSet<QProcess *> enCurso_;
 };

@@ -120,11 +120,36 @@ public:
     QSize screen{1366, 768};
     // The desktop has nothing to open files and addresses with: both are recorded and refused.
     bool failing = false;
-    bool openUrl(const QUrl &url) override { urls << url; return !failing; }
+    // Programs are recorded and cannot be started.
+    bool programsFail = false;
+    // Openings stay unanswered in `pending` until the test ends them with finish(), as a real
+    // opener answers when it ends; otherwise they are answered at once.
+    bool deferred = false;
+    QList<Resultado> pending;
+    void openUrl(const QUrl &url, Resultado resultado) override {
+        urls << url;
+        answer(std::move(resultado));
+    }
     bool startProgram(const QString &program, const QStringList &args) override {
         programs.append({program, args});
-        return true;
+        return !programsFail;
     }
-    bool openInTextEditor(const QString &file) override { editedFiles << file; return !failing; }
+    void openInTextEditor(const QString &file, Resultado resultado) override {
+        editedFiles << file;
+        answer(std::move(resultado));
+    }
+    // Ends the oldest pending opening.
+    void finish(bool opened) {
+        if (!pending.isEmpty())
+            pending.takeFirst()(opened);
+    }
     QSize screenSize() const override { return screen; }
+
+private:
+    void answer(Resultado resultado) {
+        if (deferred)
+            pending << std::move(resultado);
+        else
+            resultado(!failing);
+    }
 };

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 const QByteArray kPuntos(" 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
 
@@ -68,13 +71,20 @@ public:
         escribir(ruta("config.ini"), "Estacion=LU1ABC\r\nOperador=LU1ABC\r\nDiferUTC=-3\r\nLogenUso=Diario\r\n"
                                      "GridLoca=GF05\r\nPuerto  =NINGUNO\r\nPinPTT  =1\r\n");
     }
-    // Starts the program; env holds extra variables.
-    void arrancar(QProcess &p, const QStringList &env = {}) {
+    // Starts the program; env holds extra variables. With a limit, the program runs under that
+    // file-size limit (RLIMIT_FSIZE) and SIGXFSZ at its default, as a shell starts it.
+    void arrancar(QProcess &p, const QStringList &env = {}, rlim_t limite = 0) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
         for (const QString &v : env)
             e.insert(v.section('=', 0, 0), v.section('=', 1));
         p.setProcessEnvironment(e);
+        if (limite > 0)
+            p.setChildProcessModifier([limite] {
+                ::signal(SIGXFSZ, SIG_DFL); // an ignored signal would pass through exec
+                const rlimit r{limite, limite};
+                ::setrlimit(RLIMIT_FSIZE, &r);
+            });
         p.setWorkingDirectory(dir.path());
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(ruta("corvalen"), {});
@@ -147,6 +157,49 @@ private slots:
         c.arrancar(p, entorno);
         quedaArriba(c, p);
         terminaLimpio(c, p);
+    }
+
+    // Under a file-size limit a write past it fails and the program goes on: the start-up's
+    // writes (satelites.txt; the journal of the base's one-time conversion) cannot end it, and
+    // nothing is left half-written.
+    void limiteDeTamano_data() {
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<bool>("satelites");
+        QTest::newRow("satelites.txt") << 300 << false; // above the lock file, whatever the host name
+        QTest::newRow("diario de la base") << 1024 << true;
+    }
+    void limiteDeTamano() {
+        QFETCH(int, limite);
+        QFETCH(bool, satelites);
+        Carpeta c;
+        QVERIFY(c.ok);
+        c.configurar();
+        QProcess p;
+        c.arrancar(p, {}, limite);
+        quedaArriba(c, p);
+        terminaLimpio(c, p);
+
+        QStringList esperados{"base0.mdb", "config.ini", "corvalen", "debug.txt", "dxcc.txt", "master.txt"};
+        if (satelites)
+            esperados << "satelites.txt";
+        esperados.sort();
+        QCOMPARE(QDir(c.dir.path()).entryList(QDir::Files, QDir::Name), esperados);
+        if (satelites)
+            QVERIFY(leer(c.ruta("satelites.txt")).endsWith("\r\n"));
+        // The base is whole; its conversion waits for a start that can write it.
+        const QString con = QStringLiteral("revision");
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), con);
+            d.setDatabaseName(c.ruta("base0.mdb"));
+            QVERIFY(d.open());
+            QSqlQuery q(d);
+            QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+            QVERIFY(q.exec("PRAGMA user_version") && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(con);
     }
 
     void segundaCopiaRechazada() {

@@ -3,25 +3,25 @@
 // mode lineas or bytes (the text file writer), respaldo (the whole-base ADIF backup, records of
 // about the bytes given) or copia (the copy of the base; the bytes argument names the base to copy).
 // Exits 0 when the writer reports success, 1 when it reports failure, 2 on bad arguments; the
-// reason it gives goes to the standard error.
+// reason it gives goes to the standard error. It sets its process up as the program does.
 #include "adifimport/RespaldoAdif.h"
+#include "app/Proceso.h"
 #include "mainwindow/Respaldo.h"
 #include "platform/Runtime.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 
 int main(int argc, char *argv[]) {
+    IgnorarLimiteDeTamano();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4)
         return 2;
     const rlim_t limite = args[1].toULongLong();
-    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG instead of killing
     const rlimit r{limite, limite};
     if (setrlimit(RLIMIT_FSIZE, &r) != 0)
         return 2;

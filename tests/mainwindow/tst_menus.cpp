@@ -373,6 +373,16 @@ private slots:
         QCOMPARE(t.dialogos().texts(),
                  QStringList({QString::fromUtf8("No se pudo abrir la dirección\r\n") + QUrl(t->UrlSitio).toString(),
                               "No se pudo abrir el archivo\r\n" + t.ruta("summitslist_Arg.csv")}));
+
+        // An opener that fails only when it ends: nothing is said until then.
+        t.dialogos().clear();
+        t.escritorio().failing = false;
+        t.escritorio().deferred = true;
+        QTest::mouseDClick(f.Image1, Qt::LeftButton);
+        QVERIFY(t.dialogos().shown.isEmpty());
+        t.escritorio().finish(false);
+        QCOMPARE(t.dialogos().texts(),
+                 QStringList{QString::fromUtf8("No se pudo abrir la dirección\r\n") + QUrl(t->UrlSitio).toString()});
     }
 
     // The five maintenance buttons are never shown and take neither the focus nor Enter.

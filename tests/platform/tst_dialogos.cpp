@@ -1,5 +1,6 @@
 // The real message boxes and save dialog of the platform layer, driven while they are open:
 // the Yes/No mnemonics, a box as wide as its title, and the extension a save dialog adds.
+#include "mainwindow/Disposicion.h"
 #include "platform/AbrirYGuardar.h"
 #include "platform/QtPlatform.h"
 
@@ -7,7 +8,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QListView>
+#include <QSettings>
+#include <QSplitter>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,6 +49,60 @@ bool enModal(const std::function<void(T *)> &paso, const std::function<void()> &
     return corrio;
 }
 
+// What a dialog shows while it is open.
+struct Medida {
+    bool abierto = false;
+    double letra = 0;
+    QSize tamano;
+    int anchoTitulo = 0; // what its title needs
+    int icono = 0;        // the message box's icon
+    int lugares = 0;      // the file dialog's side bar: its width and what its widest place needs
+    int lugarMasAncho = 0;
+    QStringList columnasCortas; // the file list's columns narrower than their captions
+};
+
+Medida medir(const QString &clase, double zoom) {
+    QtDialogs real([zoom] { return zoom; });
+    Dialogs &d = real;
+    Medida m;
+    QTemporaryDir dir;
+    const bool corrio = enModal<QDialog>(
+        [&](QDialog *v) {
+            m.letra = v->font().pointSizeF();
+            m.tamano = v->size();
+            m.anchoTitulo = AnchoParaTitulo(*v, v->windowTitle());
+            if (auto *icono = v->findChild<QLabel *>("qt_msgboxex_icon_label"))
+                m.icono = icono->pixmap().deviceIndependentSize().toSize().width();
+            if (auto *lugares = v->findChild<QListView *>("sidebar")) {
+                m.lugares = lugares->viewport()->width();
+                m.lugarMasAncho = lugares->sizeHintForColumn(0);
+            }
+            if (auto *lista = v->findChild<QTreeView *>("treeView")) {
+                const QHeaderView *h = lista->header();
+                for (int i = 0; i < h->count(); ++i)
+                    if (!h->isSectionHidden(i) && h->sectionSize(i) < h->sectionSizeHint(i))
+                        m.columnasCortas << h->model()->headerData(i, Qt::Horizontal).toString();
+            }
+            v->reject();
+        },
+        [&] {
+            const QString titulo = QStringLiteral("Corvalen Pellmar");
+            if (clase == "mensaje")
+                d.message("Desea Reemplazar?", MsgStyle::Question, MsgButtons::YesNo, titulo, MsgResult::No);
+            else if (clase == "mensaje largo")
+                d.message(QString("Se encontraron QSOs duplicados en el archivo que se importa ").repeated(3),
+                          MsgStyle::Exclamation, MsgButtons::Ok, titulo);
+            else if (clase == "entrada")
+                d.inputBox("Ingrese el nombre del nuevo Log", titulo);
+            else if (clase == "abrir")
+                d.openFile("Abrir Archivo de ADIF ...", "ADIF (*.adi *.ADI)", dir.path());
+            else
+                d.saveFile("Exportar a ADIF ...", "ADIF (*.adi)", dir.path());
+        });
+    m.abierto = corrio;
+    return m;
+}
+
 bool activar(QWidget *w) {
     w->activateWindow();
     QApplication::setActiveWindow(w);
@@ -50,7 +112,29 @@ bool activar(QWidget *w) {
 
 class TstDialogos : public QObject {
     Q_OBJECT
+    QTemporaryDir ajustesQt_; // Qt's own settings (what the file dialogs remember), not the user's
+
+    // The operator left the file dialog's side bar and list columns narrow; Qt remembers that.
+    static void dialogoDeArchivosAngosto() {
+        QFileDialog angosto;
+        angosto.setOption(QFileDialog::DontUseNativeDialog);
+        auto *division = angosto.findChild<QSplitter *>("splitter");
+        auto *lista = angosto.findChild<QTreeView *>("treeView");
+        QVERIFY(division && lista);
+        angosto.show();
+        division->setSizes({30, 600});
+        for (int i = 0; i < lista->header()->count(); ++i)
+            lista->header()->resizeSection(i, 30);
+        angosto.reject(); // remembered as it goes
+    }
+
 private slots:
+    void initTestCase() {
+        QVERIFY(ajustesQt_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustesQt_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustesQt_.path());
+    }
+
     // "&Sí" and "&No": the letter alone or with Alt answers the question.
     void siNoConMnemonicos_data() {
         QTest::addColumn<int>("tecla");
@@ -112,6 +196,41 @@ private slots:
         const QFontMetrics fm(fuente);
         const int necesario = fm.horizontalAdvance(titulo) + 4 * fm.height();
         QVERIFY2(ancho >= necesario, qPrintable(QStringLiteral("%1 < %2").arg(ancho).arg(necesario)));
+    }
+
+    // At 1920 x 1080 the boxes and file dialogs grow with the zoom of every other window: their
+    // letters, their size (a long text wraps later, an icon grows), with the title whole and, in
+    // a file dialog, every place of the side bar and every column caption whole, at both sizes.
+    void alZoom_data() {
+        QTest::addColumn<QString>("clase");
+        for (const char *c : {"mensaje", "mensaje largo", "entrada", "abrir", "guardar"})
+            QTest::newRow(c) << QString(c);
+    }
+    void alZoom() {
+        QFETCH(QString, clase);
+        const double zoom = ZoomDePantalla(QSize(1920, 1080));
+        dialogoDeArchivosAngosto();
+        const Medida base = medir(clase, 1.0);
+        dialogoDeArchivosAngosto();
+        const Medida grande = medir(clase, zoom);
+        QVERIFY(base.abierto && grande.abierto);
+        QVERIFY2(qAbs(grande.letra - base.letra * zoom) < 0.05,
+                 qPrintable(QStringLiteral("%1 pt, %2 pt at 1").arg(grande.letra).arg(base.letra)));
+        const QString tamanos = QStringLiteral("%1x%2 against %3x%4 at 1")
+                                    .arg(grande.tamano.width())
+                                    .arg(grande.tamano.height())
+                                    .arg(base.tamano.width())
+                                    .arg(base.tamano.height());
+        QVERIFY2(grande.tamano.width() >= 0.9 * zoom * base.tamano.width(), qPrintable(tamanos));
+        QVERIFY2(grande.tamano.height() >= 0.8 * zoom * base.tamano.height(), qPrintable(tamanos));
+        for (const Medida &m : {base, grande}) {
+            QVERIFY2(m.tamano.width() >= m.anchoTitulo, qPrintable(QStringLiteral("%1 < %2").arg(m.tamano.width()).arg(m.anchoTitulo)));
+            QVERIFY2(m.lugares >= m.lugarMasAncho, qPrintable(QStringLiteral("side bar %1 < %2").arg(m.lugares).arg(m.lugarMasAncho)));
+            QVERIFY2(m.columnasCortas.isEmpty(), qPrintable(m.columnasCortas.join('|')));
+        }
+        if (clase.startsWith("mensaje"))
+            QVERIFY2(grande.icono >= qRound(base.icono * zoom) - 1,
+                     qPrintable(QStringLiteral("icon %1, %2 at 1").arg(grande.icono).arg(base.icono)));
     }
 
     // The save dialog adds its filter's extension to a name typed without one.

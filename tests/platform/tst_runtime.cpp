@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 class TstRuntime : public QObject {
@@ -113,6 +114,9 @@ private slots:
         }
         const QString origen = QStringLiteral(SUPPLIED_DIR "/base0.mdb"); // what the copy copies
         QProcess escritor;
+        // SIGXFSZ at its default, as a shell leaves it: the helper's own start-up, the program's,
+        // must keep it from ending the process.
+        escritor.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
         escritor.start(QStringLiteral(ESCRITOR_LIMITADO),
                        {QString::number(limite), ruta, modo == "copia" ? origen : QString::number(bytes), modo});
         QVERIFY(escritor.waitForFinished(30000));

@@ -798,6 +798,14 @@ private slots:
         EntregarADisenadorQSL(t.p(), q);
         QVERIFY(t.escritorio().programs[1].second[0].contains("$sat=$nota="));
         QCOMPARE(t.escritorio().urls.size(), 1);
+
+        // A designer that cannot start: told, and no card is offered.
+        t.escritorio().programsFail = true;
+        t.dialogos().clear();
+        EntregarADisenadorQSL(t.p(), q);
+        QCOMPARE(t.dialogos().texts(), QStringList{"No se pudo iniciar el programa Tavrin:\r\n" + t.ruta("Tavrin/Tavrin.exe")});
+        QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Exclamation);
+        QCOMPARE(t.escritorio().urls.size(), 1);
     }
 
     // The places are settings of disenador.cfg; the editor's fields are what goes.
