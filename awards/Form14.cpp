@@ -417,7 +417,8 @@ void Form14::Command1_Click() {
             terminarCierrePendiente();
             return;
         }
-        aviso(p_.dialogos(), QStringLiteral("No parace haber conexión con internet!"));
+        aviso(p_.dialogos(), llego ? AvisoConMotivo(QStringLiteral("No parace haber conexión con internet!"), respuesta)
+                                   : QStringLiteral("No parace haber conexión con internet!"));
         return;
     }
     const QString texto = TextoDeRespuesta(respuesta.cuerpo, respuesta.tipo);

@@ -44,6 +44,12 @@ QString razonBreve(const QString &razon) {
 }
 } // namespace
 
+QString AvisoConMotivo(const QString &aviso, const RespuestaWeb &r) {
+    if (r.llego || r.vencida || r.descripcion.isEmpty())
+        return aviso;
+    return aviso + QStringLiteral("\r\n") + r.descripcion;
+}
+
 CanalWeb::CanalWeb(QNetworkAccessManager &red, const QString &nombre, QObject *padre)
     : QObject(padre), red_(red), plazo_(new QTimer(this)) {
     setObjectName(nombre);

@@ -42,6 +42,10 @@ struct RespuestaWeb {
     bool sinConexion() const { return !llego && !vencida && !excedida && estado == 0; }
 };
 
+// A failure notice followed by the transfer's reason on its own line; a reply that arrived,
+// or no reply within the wait, has no reason to add.
+QString AvisoConMotivo(const QString &aviso, const RespuestaWeb &r);
+
 class CanalWeb : public QObject {
     Q_OBJECT
 public:

@@ -160,14 +160,14 @@ void Form1::WebBrowser2_DocumentComplete(const RespuestaWeb &r) {
     bool hayClave = false;
     ValorEtiqueta(texto, QStringLiteral("Key"), &hayClave);
     if (!hayClave)
-        aviso(p_.dialogos(), kSinConexion);
+        aviso(p_.dialogos(), AvisoConMotivo(kSinConexion, r));
 }
 
 void Form1::WebBrowser3_DocumentComplete(const RespuestaWeb &r) {
     if (!p_.PrincipalLista)
         return;
     if (!r.llego) { // handled like a login reply without a key
-        aviso(p_.dialogos(), kSinConexion);
+        aviso(p_.dialogos(), AvisoConMotivo(kSinConexion, r));
         return;
     }
     const QString resultado = ResultadoQRZ(TextoDeXml(r.cuerpo, r.tipo), p_.SenalBuscada);
@@ -203,7 +203,7 @@ void Form1::WebBrowser5_DocumentComplete(const RespuestaWeb &r) {
     if (!r.llego) {
         Label20->hide();
         Label20->clear();
-        aviso(p_.dialogos(), kSinConexion);
+        aviso(p_.dialogos(), AvisoConMotivo(kSinConexion, r));
         return;
     }
     const ResultadoPvO res = ArmarResultadoPvO(TextoDeXml(r.cuerpo, r.tipo), p_.SenalBuscada);

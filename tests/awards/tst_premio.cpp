@@ -644,7 +644,11 @@ private slots:
         Form14 &v = t->form14();
         v.Command1_Click();
         QCOMPARE(s.requests.size(), 1);
-        QCOMPARE(t.dialogos().texts(), QStringList({"No parace haber conexión con internet!"}));
+        QCOMPARE(t.dialogos().texts().size(), 1); // the notice, then the reason on its own line
+        const QStringList lineas = t.dialogos().texts().first().split("\r\n");
+        QCOMPARE(lineas.size(), 2);
+        QCOMPARE(lineas[0], QString::fromUtf8("No parace haber conexión con internet!"));
+        QVERIFY(!lineas[1].isEmpty());
         QCOMPARE(v.List3->count(), 0);
         QVERIFY(!t->form2().Timer1->isActive());
         QCOMPARE(t->SegundosEspera, 0);

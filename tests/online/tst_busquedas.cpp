@@ -324,8 +324,12 @@ void TstBusquedas::pvo() {
     QVERIFY(f.Label20->isHidden());
     QCOMPARE(f.Label20->text(), QString());
     QCOMPARE(v.mostrada, ventana);
-    if (!ventana) {
-        QCOMPARE(t.dialogos().texts(), QStringList({QString::fromUtf8("No parece haber conexión de internet!")}));
+    if (!ventana) { // the notice, then the reason on its own line
+        QCOMPARE(t.dialogos().texts().size(), 1);
+        const QStringList lineas = t.dialogos().texts().first().split("\r\n");
+        QCOMPARE(lineas.size(), 2);
+        QCOMPARE(lineas[0], QString::fromUtf8("No parece haber conexión de internet!"));
+        QVERIFY(!lineas[1].isEmpty());
         return;
     }
     QVERIFY(t.dialogos().shown.isEmpty());
@@ -433,7 +437,8 @@ void TstBusquedas::respuestasLargas() {
         servicio::esperar([&] { return !t.dialogos().shown.isEmpty(); });
     });
     QVERIFY(!v.mostrada);
-    QCOMPARE(t.dialogos().texts(), QStringList({QString::fromUtf8("No parece haber conexión de internet!")}));
+    QCOMPARE(t.dialogos().texts(),
+             QStringList({QString::fromUtf8("No parece haber conexión de internet!\r\nRespuesta demasiado larga")}));
     QCOMPARE(consulta::ruta(s.requests.last()), largo);
 }
 

@@ -139,7 +139,7 @@ void TstRespuestasComprimidas::porCanal() {
             QVERIFY(servicio::esperar([&] { return !t.dialogos().shown.isEmpty() || ventana; }, 5000));
             QTest::qWait(100);
             QVERIFY(!ventana);
-            QCOMPARE(t.dialogos().texts(), QStringList{kSinConexion});
+            QCOMPARE(t.dialogos().texts(), QStringList{kSinConexion + "\r\n" + kMotivo});
             QVERIFY(f.Label20->isHidden() || nombre != "Form1.WebBrowser5");
         }
     } else if (nombre == "Form4.Inet1") {
@@ -173,7 +173,8 @@ void TstRespuestasComprimidas::porCanal() {
         Form14 &v = t->form14();
         v.Command1_Click();
         QCOMPARE(s.requests.size(), 1);
-        QCOMPARE(t.dialogos().texts(), QStringList{QString::fromUtf8("No parace haber conexión con internet!")});
+        QCOMPARE(t.dialogos().texts(),
+                 QStringList{QString::fromUtf8("No parace haber conexión con internet!\r\n") + kMotivo});
         QCOMPARE(v.List3->count(), 0);
     } else if (nombre == "Form2.WebBrowser1") {
         t->Direcciones.pvo = s.baseUrl();
