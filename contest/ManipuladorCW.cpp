@@ -284,9 +284,10 @@ void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
                 if (!bien)
                     return;
                 // A change later than the tolerance (a stalled machine, a slow wake-up) moves the
-                // rest of the sending by its lateness, measured once the line has changed: the
-                // element or gap it starts keeps its whole length instead of catching up.
-                const Reloj::duration retraso = Reloj::now() - cursor;
+                // rest of the sending by its lateness, measured at the change itself (not after
+                // the signal that follows it): the element or gap it starts keeps its whole
+                // length instead of catching up.
+                const Reloj::duration retraso = cambio_ - cursor;
                 if (retraso > kTolerancia)
                     cursor += retraso;
             }
@@ -313,6 +314,7 @@ bool ManipuladorCW::ponerLinea(std::unique_lock<std::mutex> &lock, bool abajo) {
     // salida_ changes only while the thread is idle.
     const SalidaCW s = salida_;
     if (s.nombrePuerto.isEmpty() && !s.puerto) {
+        cambio_ = Reloj::now();
         abajo_ = abajo; // no port chosen: the timing runs, nothing is keyed
         return true;
     }
@@ -320,6 +322,7 @@ bool ManipuladorCW::ponerLinea(std::unique_lock<std::mutex> &lock, bool abajo) {
     const bool dtr = s.linea == QLatin1String("DTR");
     const bool bien = l && l->isOpen() && (dtr ? l->setDtr(abajo) : l->setRts(abajo));
     if (bien) {
+        cambio_ = Reloj::now();
         abajo_ = abajo;
         lock.unlock();
         emit tecla(abajo);

@@ -118,6 +118,7 @@ private:
     bool salir_ = false;
     SalidaCW salida_;
     bool abajo_ = false;     // the line is down (thread only)
+    Reloj::time_point cambio_{}; // when the line last changed (thread only)
     bool fallo_ = false;     // the line failed in this sending (thread only)
     bool iniciado_ = false;  // the thread has taken its priority
     bool memoriaBloqueada_ = false;

@@ -106,6 +106,7 @@ private slots:
     void ordenYTiemposDeLosBordes();
     void unaDemoraNoAcortaNiUneElementos_data();
     void unaDemoraNoAcortaNiUneElementos();
+    void unaSenalLentaNoCorreElHorario();
     void escEnMedioDeUnaRaya();
     void detenerMientrasElHiloSeDemora_data();
     void detenerMientrasElHiloSeDemora();
@@ -192,6 +193,30 @@ void TestManipulador::unaDemoraNoAcortaNiUneElementos() {
     QCOMPARE(despertares.load(), ideal.size());
     QCOMPARE(signos(vistos), signos(ideal));
     compararTiempos(vistos, ideal, ms);
+}
+
+// A slow receiver of the edge signal (called on the keyer's thread here) delays what follows
+// the change, not the change: the schedule is not moved by it.
+void TestManipulador::unaSenalLentaNoCorreElHorario() {
+    Banco b;
+    b.m->fijarVelocidad(20);
+    QObject::connect(b.m.get(), &ManipuladorCW::tecla, b.m.get(), [](bool) { QThread::msleep(30); },
+                     Qt::DirectConnection);
+    b.m->agregarTextoCW("EEEE");
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+
+    EstadoCW e;
+    e.velocidad = 20;
+    e.AjusteVelocidadCW = AjusteDeVelocidad(20, 0);
+    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW("EEEE", e)));
+    const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
+    QCOMPARE(signos(vistos), signos(ideal));
+    compararTiempos(vistos, ideal, 30);
+    // Moved by each slow signal, the eight edges would end 210 ms late.
+    const double total = vistos.last().ms - vistos.first().ms;
+    const double previsto = ideal.last().ms - ideal.first().ms;
+    QVERIFY2(total < previsto + 100.0, qPrintable(QString("%1 ms en lugar de %2").arg(total).arg(previsto)));
 }
 
 void TestManipulador::escEnMedioDeUnaRaya() {
