@@ -72,18 +72,9 @@ ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, 
         bloque += rt::aCp1252(linea);
         bloque += "\r\n";
     }
-    // A row that cannot be read (fila throws) abandons the file as a failed write does.
-    std::optional<FilaRespaldo> fl;
-    auto siguiente = [&]() {
-        try {
-            fl = fila();
-        } catch (...) {
-            f.cancelWriting();
-            throw;
-        }
-        return fl.has_value();
-    };
-    while (siguiente()) {
+    // A row that cannot be read (fila throws) abandons the file: the save file, never committed,
+    // is discarded as the exception leaves.
+    while (auto fl = fila()) {
         if (fl->modo.isEmpty() && fl->estacion.isEmpty() && fl->micall.isEmpty())
             continue; // a log's header row
         const QString linea = RegistroRespaldo(*fl);

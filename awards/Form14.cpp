@@ -417,8 +417,7 @@ void Form14::Command1_Click() {
             terminarCierrePendiente();
             return;
         }
-        aviso(p_.dialogos(), llego ? AvisoConMotivo(QStringLiteral("No parace haber conexión con internet!"), respuesta)
-                                   : QStringLiteral("No parace haber conexión con internet!"));
+        aviso(p_.dialogos(), AvisoConMotivo(QStringLiteral("No parace haber conexión con internet!"), respuesta));
         return;
     }
     const QString texto = TextoDeRespuesta(respuesta.cuerpo, respuesta.tipo);

@@ -62,32 +62,41 @@ bool esSqlite(const QString &ruta) {
     const QByteArray head = f.read(16);
     return head == QByteArray("SQLite format 3\0", 16) || f.size() == 0;
 }
+
+// The primary code of an engine error (of an extended one too); -1 without one.
+int codigoPrimario(const QSqlError &e) {
+    bool ok = false;
+    const int codigo = e.nativeErrorCode().toInt(&ok);
+    return ok ? codigo & 0xFF : -1;
+}
+
+// SQLITE_BUSY, SQLITE_LOCKED: another program holds the file.
+bool esBloqueo(int codigoPrimario) { return codigoPrimario == 5 || codigoPrimario == 6; }
 } // namespace
 
 QString textoError(const QSqlError &e) {
     const QString motor = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    bool ok = false;
-    const int codigo = e.nativeErrorCode().toInt(&ok);
-    if (!ok || e.type() == QSqlError::NoError)
+    const int codigo = codigoPrimario(e);
+    if (codigo < 0 || e.type() == QSqlError::NoError)
         return motor;
     QString frase;
-    switch (codigo & 0xFF) { // the primary code of an extended one
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
+    if (esBloqueo(codigo)) {
         frase = QStringLiteral("La base de datos está bloqueada por otro programa!");
-        break;
-    case 13: // SQLITE_FULL
-        frase = QStringLiteral("El disco está lleno!");
-        break;
-    case 8: // SQLITE_READONLY
-        frase = QStringLiteral("La base de datos es de sólo lectura!");
-        break;
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
-        frase = QStringLiteral("La base de datos está dañada!");
-        break;
-    default:
-        frase = QStringLiteral("Error en la base de datos!");
+    } else {
+        switch (codigo) {
+        case 13: // SQLITE_FULL
+            frase = QStringLiteral("El disco está lleno!");
+            break;
+        case 8: // SQLITE_READONLY
+            frase = QStringLiteral("La base de datos es de sólo lectura!");
+            break;
+        case 11: // SQLITE_CORRUPT
+        case 26: // SQLITE_NOTADB
+            frase = QStringLiteral("La base de datos está dañada!");
+            break;
+        default:
+            frase = QStringLiteral("Error en la base de datos!");
+        }
     }
     return frase + QStringLiteral("\r\n") + motor;
 }
@@ -132,10 +141,10 @@ QSqlDatabase &BaseDatos::db() {
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString t = textoError(probe);
-        const int codigo = probe.lastError().nativeErrorCode().toInt() & 0xFF;
+        const bool bloqueada = esBloqueo(codigoPrimario(probe.lastError()));
         probe = QSqlQuery();
         db_.close();
-        if (codigo == 5 || codigo == 6) // SQLITE_BUSY, SQLITE_LOCKED: another program holds the file
+        if (bloqueada) // locked, not invalid
             throw ErrorBase(t);
         throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos válida: %2")
                             .arg(QFileInfo(ruta_).fileName(), t));
