@@ -12,6 +12,18 @@
 
 #include <functional>
 
+// What of texto goes into a field: filtro gives each character as it goes in, or a null QChar for
+// one left out.
+template <typename Filtro> QString TextoFiltrado(const QString &texto, Filtro &&filtro) {
+    QString s;
+    for (QChar c : texto) {
+        const QChar f = filtro(c);
+        if (!f.isNull())
+            s += f;
+    }
+    return s;
+}
+
 class EntradaFiltrada : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;

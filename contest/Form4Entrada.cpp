@@ -51,12 +51,7 @@ QChar CampoConcurso::filtrar(QChar c, Regla r) {
 }
 
 void CampoConcurso::escribir(const QString &texto) {
-    QString s;
-    for (QChar c : texto) {
-        const QChar f = filtrar(c, regla);
-        if (!f.isNull())
-            s += f;
-    }
+    const QString s = TextoFiltrado(texto, [this](QChar c) { return filtrar(c, regla); });
     if (!s.isEmpty())
         insert(s);
 }

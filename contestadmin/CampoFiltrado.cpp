@@ -1,5 +1,7 @@
 #include "CampoFiltrado.h"
 
+#include "app/EntradaFiltrada.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -18,12 +20,7 @@ void CampoFiltrado::llenar(const QString &valor) {
 }
 
 void CampoFiltrado::escribir(const QString &texto) {
-    QString s;
-    for (QChar c : texto) {
-        const QChar r = filtro ? filtro(c) : c;
-        if (!r.isNull())
-            s += r;
-    }
+    const QString s = TextoFiltrado(texto, [this](QChar c) { return filtro ? filtro(c) : c; });
     if (!s.isEmpty())
         insert(s);
 }

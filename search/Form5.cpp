@@ -25,12 +25,7 @@
 CampoTexto::CampoTexto(QWidget *padre, FiltroTecla f, int lim) : EntradaFiltrada(padre), filtro(f), limite(lim) {}
 
 void CampoTexto::escribir(const QString &texto) {
-    QString s;
-    for (QChar c : texto) {
-        const QChar r = FiltrarTeclaEditor(c, filtro);
-        if (!r.isNull())
-            s += r;
-    }
+    QString s = TextoFiltrado(texto, [this](QChar c) { return FiltrarTeclaEditor(c, filtro); });
     if (limite > 0) {
         const int libre = limite - (static_cast<int>(text().size()) - static_cast<int>(selectedText().size()));
         s = s.left(std::max(0, libre));

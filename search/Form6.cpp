@@ -65,12 +65,7 @@ QChar CajaBusqueda::filtrar(QChar c, Regla r) {
 }
 
 void CajaBusqueda::escribir(const QString &texto) {
-    QString s;
-    for (QChar c : texto) {
-        const QChar f = filtrar(c, regla);
-        if (!f.isNull())
-            s += f;
-    }
+    const QString s = TextoFiltrado(texto, [this](QChar c) { return filtrar(c, regla); });
     if (!s.isEmpty())
         insert(s);
 }
