@@ -148,6 +148,9 @@ public:
     // The log config.ini names (LogenUso): the current log, or the one the file keeps while a log
     // whose name it cannot hold is open for this run only.
     QString LogEnConfig;
+    // The rows without a log name, opened from the picker for this run: no current name while
+    // config.ini names a log.
+    bool SinNombreAbierto() const { return NombreLogActual.isEmpty() && !LogEnConfig.isEmpty(); }
     int TotalPaginas = 0;
     int PaginaActual = 0;
     int PrimerRegistroPagina = 0;

@@ -14,10 +14,15 @@ const char *kInsert =
     "Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, SOTA, IOTA, POTA, MYSOTA) "
     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
+// A row without a log name belongs to no log: the rows without one, when open, get no more.
+void exigirLogEnUso(const Programa &p) {
+    if (p.NombreLogActual.isEmpty())
+        throw ErrorBase(QStringLiteral("No hay un log en uso: abra o cree un log para guardar QSOs."));
+}
+
 long long insertar(Programa &p, const DatosQSO &q, const QString &modo, const QString &pvo, const QString &argento,
                    bool recortarReferencias) {
-    if (p.NombreLogActual.isEmpty()) // such a row would belong to no log: no list or count shows it
-        throw ErrorBase(QStringLiteral("No hay un log en uso: abra o cree un log para guardar QSOs."));
+    exigirLogEnUso(p);
     auto ref = [&](const QString &s) { return recortarReferencias ? s.trimmed() : s; };
     QSqlQuery ins = p.base().ejecutar(
         QString::fromLatin1(kInsert),
@@ -106,6 +111,7 @@ struct EscrituraImportados::Sentencias {
 };
 
 EscrituraImportados::EscrituraImportados(Programa &p) : p_(p), s_(std::make_unique<Sentencias>()) {
+    exigirLogEnUso(p);
     preparar(p, s_->insertar, kInsert);
     preparar(p, s_->actualizar, kActualizarImportado);
 }

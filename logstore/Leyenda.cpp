@@ -10,6 +10,10 @@ const QRegularExpression &patron() {
 }
 } // namespace
 
+QString NombreVisibleDeLog(const QString &nombreLog) {
+    return nombreLog.isEmpty() ? QStringLiteral("(sin nombre)") : nombreLog;
+}
+
 QString ConstruirLeyenda(const QString &nombreLog, long long cantidad) {
     return QStringLiteral("Log: ") + nombreLog + QStringLiteral(", con ") + QString::number(cantidad) +
            QStringLiteral(" QSOs");

@@ -121,7 +121,7 @@ void CargarPaginaLog(Programa &p, const QString & /*nombreLog*/, int desde) {
             return; // the list stays hidden until the next load
         }
         f.ListView2->show();
-        f.Label6->setText(ConstruirLeyenda(p.NombreLogActual, n));
+        f.Label6->setText(ConstruirLeyenda(NombreVisibleDeLog(p.NombreLogActual), n));
         finCarga(f);
         p.ceder();
         return;

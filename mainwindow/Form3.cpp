@@ -27,8 +27,9 @@ void Form3::List1_DblClick() {
         return; // nothing chosen
     // Entries carry the log name itself, so a name holding " (" is read whole.
     const QVariant dato = item->data(Qt::UserRole);
+    // The rows without a log name carry the empty name.
     const QString nombre = dato.isValid() ? dato.toString() : NombreDeEntrada(item->text());
-    if (nombre.isEmpty())
+    if (nombre.isEmpty() && !dato.isValid())
         return; // no log
     hide(); // before the log opens, so what it tells shows over the main window alone
     AbrirLog(p_, nombre);

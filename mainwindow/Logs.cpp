@@ -3,9 +3,11 @@
 #include "Form1.h"
 #include "Form3.h"
 #include "app/Programa.h"
+#include "logstore/Leyenda.h"
 #include "logstore/PaginaLog.h"
 #include "settings/Configuracion.h"
 
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -98,21 +100,54 @@ void ListarLogs(Programa &p) {
         auto *item = new QListWidgetItem(EntradaSelector(l.nombre, l.qsos), f.List1);
         item->setData(Qt::UserRole, l.nombre); // the name itself, whatever it holds
     }
+    // The rows without a log name, apart after the logs: they open for this run only.
+    long long sinNombre = 0;
+    try {
+        sinNombre = p.base().contarQSOs(QStringLiteral(""));
+    } catch (const ErrorBase &e) {
+        mensaje(p.dialogos(), e.texto);
+    }
+    if (sinNombre > 0) {
+        auto *item = new QListWidgetItem(EntradaSelector(NombreVisibleDeLog({}), sinNombre), f.List1);
+        item->setData(Qt::UserRole, QStringLiteral(""));
+        QFont letra = item->font();
+        letra.setItalic(true);
+        item->setFont(letra);
+    }
     f.exec();
 }
 
 bool AbrirLog(Programa &p, const QString &nombre) {
-    if (nombre.isEmpty())
-        return false;
-    // A name config.ini cannot give back is used for this run only; the file keeps the log it
-    // names (when it names none, the log that was open).
-    const bool soloEstaSesion = !ConfigPuedeGuardar(nombre);
-    if (soloEstaSesion && p.LogEnConfig.isEmpty() && ConfigPuedeGuardar(p.NombreLogActual))
+    if (nombre.isEmpty()) {
+        long long filas = 0;
+        try {
+            filas = p.base().contarQSOs(nombre);
+        } catch (const ErrorBase &e) {
+            mensaje(p.dialogos(), e.texto);
+            return false;
+        }
+        if (filas == 0)
+            return false;
+    }
+    // A name config.ini cannot give back, and the rows without one, are used for this run only;
+    // the file keeps the log it names (when it names none, the log that was open).
+    const bool soloEstaSesion = nombre.isEmpty() || !ConfigPuedeGuardar(nombre);
+    if (soloEstaSesion && p.LogEnConfig.isEmpty() && !p.NombreLogActual.isEmpty() &&
+        ConfigPuedeGuardar(p.NombreLogActual))
         p.LogEnConfig = p.NombreLogActual;
-    p.NombreLogActual = nombre;
+    if (nombre.isEmpty() && p.LogEnConfig.isEmpty())
+        return false; // no log to go back to at the next start
+    p.NombreLogActual = nombre.isEmpty() ? QStringLiteral("") : nombre;
     cargarPagina1(p);
     guardarConfig(p);
-    if (soloEstaSesion)
+    if (nombre.isEmpty())
+        p.dialogos().message(QStringLiteral("Los QSOs sin nombre de log quedan abiertos hasta que se abra otro log o "
+                                            "se cierre el programa: se pueden ver, buscar, corregir, exportar y "
+                                            "borrar, pero no forman un log y no se les agregan QSOs. Al iniciarse "
+                                            "otra vez, el programa abrirá el log ") +
+                                 p.LogEnConfig + '.',
+                             MsgStyle::Information);
+    else if (soloEstaSesion)
         p.dialogos().message(QStringLiteral("El log ") + nombre +
                                  QStringLiteral(" queda abierto hasta que se cierre el programa: su nombre no se "
                                                 "puede guardar en config.ini (admite hasta 100 caracteres y solo "

@@ -1,4 +1,5 @@
 #include "SubidaLog.h"
+#include "logstore/Leyenda.h"
 
 #include "Consultas.h"
 #include "Red.h"
@@ -214,12 +215,12 @@ EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog) {
 
 QString MensajeSinCandidatos(const EscaneoSubida &e, const QString &nombreLog) {
     if (e.conCall == 0)
-        return QStringLiteral("No hay QSOs en el log ") + nombreLog;
+        return QStringLiteral("No hay QSOs en el log ") + NombreVisibleDeLog(nombreLog);
     if (e.candidatos == 0 && e.confirmados == 0)
-        return QStringLiteral("No hay estaciones argentinas en") + kFin + QStringLiteral("Log: ") + nombreLog;
+        return QStringLiteral("No hay estaciones argentinas en") + kFin + QStringLiteral("Log: ") + NombreVisibleDeLog(nombreLog);
     if (e.candidatos == 0)
         return QStringLiteral("No hay estaciones argentinas que no se hayan subido a PvO en") + kFin +
-               QStringLiteral("Log: ") + nombreLog;
+               QStringLiteral("Log: ") + NombreVisibleDeLog(nombreLog);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "Form2.h"
 #include "PTT.h"
 #include "app/Programa.h"
+#include "logstore/Leyenda.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
 
@@ -161,14 +162,16 @@ void GuardarConfig(Programa &p) {
     Form2 &f = p.form2();
     Form1 &f1 = p.form1();
 
-    if (p.NombreLogActual.isEmpty()) {
+    if (p.NombreLogActual.isEmpty() && !p.SinNombreAbierto()) {
         const QString inicial = QStringLiteral("Log inicial");
         p.base().ejecutar(QStringLiteral("INSERT INTO Tabla1 (\"Nombre Log\") VALUES (?)"), {inicial});
         p.NombreLogActual = inicial;
     }
 
-    // A log whose name the file cannot hold is open for this run only: the file keeps its log.
-    const QString logEnUso = ConfigPuedeGuardar(p.NombreLogActual) ? p.NombreLogActual : p.LogEnConfig;
+    // A log whose name the file cannot hold, or the rows without one, are open for this run
+    // only: the file keeps its log.
+    const QString logEnUso =
+        !p.NombreLogActual.isEmpty() && ConfigPuedeGuardar(p.NombreLogActual) ? p.NombreLogActual : p.LogEnConfig;
     const QString llave = ClaveCifrado(p);
     const QStringList lineas = {
         QStringLiteral("Estacion=") + f.Text1->text().toUpper(),
@@ -205,7 +208,7 @@ void GuardarConfig(Programa &p) {
     f1.Label8->setText(f.Text4->text());
     f1.Label2->setText(f.Text1->text().toUpper());
     f1.Label3->setText(f.Text2->text().toUpper());
-    f1.Frame1->setTitle(p.NombreLogActual);
+    f1.Frame1->setTitle(p.SinNombreAbierto() ? NombreVisibleDeLog({}) : p.NombreLogActual);
     AplicarPantalla(p, f.panta->isChecked() ? 1 : 0);
 }
 
@@ -231,6 +234,7 @@ void LeerConfig(Programa &p) {
             c->setCurrentIndex(c->findText(v)); // a time not in the list leaves none chosen
     };
 
+    const bool sinNombre = p.SinNombreAbierto();
     for (const QString &l : *lineas) {
         // A key counts only at the start of its line: a value may hold the text of another key.
         auto es = [&l](const char *clave) { return l.startsWith(QLatin1StringView(clave)); };
@@ -241,9 +245,11 @@ void LeerConfig(Programa &p) {
         if (es("DiferUTC="))
             ponerTexto(f.Text3, valorDe(l));
         if (es("LogenUso=")) {
+            // A log opened for this run only (a name the file cannot hold, or the rows without
+            // one) stays open.
+            const bool soloEstaSesion = sinNombre || !ConfigPuedeGuardar(p.NombreLogActual);
             p.LogEnConfig = valorDe(l);
-            // A log opened for this run only, whose name the file cannot hold, stays open.
-            if (ConfigPuedeGuardar(p.NombreLogActual))
+            if (!soloEstaSesion)
                 p.NombreLogActual = p.LogEnConfig;
         }
         if (es("GridLoca="))
@@ -313,7 +319,7 @@ void LeerConfig(Programa &p) {
     AplicarPantalla(p, static_cast<int>(rt::val(pantalla)));
     f1.Label2->setText(f.Text1->text().toUpper());
     f1.Label3->setText(f.Text2->text().toUpper());
-    f1.Frame1->setTitle(p.NombreLogActual);
+    f1.Frame1->setTitle(p.SinNombreAbierto() ? NombreVisibleDeLog({}) : p.NombreLogActual);
     ponerTexto(f.Text4, grid);
     f1.Label8->setText(grid);
     if (hayPantalla)

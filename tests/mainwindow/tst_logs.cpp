@@ -8,6 +8,7 @@
 #include "mainwindow/Form3.h"
 #include "mainwindow/Logs.h"
 #include "mainwindow/Menus.h"
+#include "logstore/EscriturasQSO.h"
 #include "logstore/Leyenda.h"
 #include "search/EdicionQSO.h"
 #include "search/Form5.h"
@@ -367,38 +368,97 @@ private slots:
     }
 
     // Rows of an older base without a log name (NULL, made the empty text at start-up) form no
-    // log: the picker never lists them and no command opens them. They stay in the base, and
-    // no command files a QSO under the empty name or deletes them with another log.
+    // log: no command files a QSO under the empty name, and config.ini never names it. The
+    // picker lists them apart, after the logs, and opens them for this run as a log config.ini
+    // cannot name: they can be listed, searched, edited and deleted.
     void logSinNombre() {
         ProgramaDePrueba t;
         t.filas("PRAGMA user_version=0");
         qsos(t, "Diario", 1);
-        t.filas("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora) VALUES ('SSB', 'LU7AAA', '01/02/2025', '10:00:00')");
-        t.filas("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora) VALUES ('CW', 'LU7BBB', '01/02/2025', '11:00:00')");
+        prueba::agregarQSO(t, "", "LU7AAA", "01/02/2025", "10:00:00");
+        prueba::agregarQSO(t, "", "LU7BBB", "01/02/2025", "11:00:00");
+        t.filas("UPDATE Tabla1 SET \"Nombre Log\"=NULL WHERE \"Nombre Log\"=''");
         Form1 &f = iniciar(t);
         QCOMPARE(filasDe(t, ""), 2); // the start-up's conversion
-        QCOMPARE(abrirSelector(t, f, [](Form3 &) {}), QStringList({"Diario (1 QSOs)"}));
-        const QByteArray config = t.leer("config.ini");
-        QVERIFY(!AbrirLog(t.p(), ""));
-        QCOMPARE(t->NombreLogActual, QString("Diario"));
-        QCOMPARE(f.Label6->text(), QString("Log: Diario, con 1 QSOs"));
-        QCOMPARE(t.leer("config.ini"), config);
+        QCOMPARE(abrirSelector(t, f, [](Form3 &) {}), QStringList({"Diario (1 QSOs)", "(sin nombre) (2 QSOs)"}));
         QVERIFY(t.dialogos().shown.isEmpty());
 
-        QVERIFY(almacenar(t, f, "LU5XYZ"));
-        QCOMPARE(logDe(t, "LU5XYZ"), QString("Diario"));
-        t.dialogos().answers = {MsgResult::Yes};
-        MenuPrincipalDe(f).borralog->trigger();
-        QCOMPARE(t->NombreLogActual, QString("Base 1"));
-        QCOMPARE(filasDe(t, ""), 2);
+        QVERIFY(elegirEnSelector(t, f, ""));
+        QCOMPARE(t.dialogos().shown.size(), 1);
+        QCOMPARE(t.dialogos().shown[0].style, MsgStyle::Information);
+        QCOMPARE(t.dialogos().lastText(),
+                 QString::fromUtf8("Los QSOs sin nombre de log quedan abiertos hasta que se abra otro log o se cierre "
+                                   "el programa: se pueden ver, buscar, corregir, exportar y borrar, pero no forman "
+                                   "un log y no se les agregan QSOs. Al iniciarse otra vez, el programa abrirá el "
+                                   "log Diario."));
+        QVERIFY(t->NombreLogActual.isEmpty());
+        QCOMPARE(f.Label6->text(), QString("Log: (sin nombre), con 2 QSOs"));
+        QCOMPARE(f.Frame1->title(), QString("(sin nombre)"));
+        QCOMPARE(f.ListView2->topLevelItemCount(), 2);
+        QCOMPARE(logEnConfig(t), QString("Diario"));
 
+        // No QSO goes to them: storing says why and stores nothing.
+        f.Timer1_Timer();
+        f.Corresponsal->setText("LU5XYZ");
+        QVERIFY(!AlmacenarQSO(t.p()));
+        QCOMPARE(t.dialogos().lastText(), QString("No se pudo guardar el QSO!\r\n\r\nNo hay un log en uso: abra o "
+                                                  "cree un log para guardar QSOs."));
+        QCOMPARE(f.Corresponsal->text(), QString("LU5XYZ")); // what was typed stays
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Estacion='LU5XYZ'")[0][0].toInt(), 0);
+        QVERIFY_THROWS_EXCEPTION(ErrorBase, EscrituraImportados{t.p()}); // nor an ADIF import
+
+        // The search window lists them; the editor corrects the newest.
+        QCOMPARE(filasDeLaBusqueda(t, f), 2);
+        QString editada;
+        const CorridaModal e = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
+                                           [] { return true; },
+                                           [&] {
+                                               Form5 &ed = t->form5();
+                                               editada = ed.Text2->text();
+                                               ed.Text8->clear();
+                                               QTest::keyClicks(ed.Text8, "editado");
+                                               ed.Command1->click();
+                                           },
+                                           [&] { EditarQSOPorId(t.p(), QString()); });
+        QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+        QCOMPARE(editada, QString("LU7BBB"));
+        QCOMPARE(t.filas("SELECT Obs, \"Nombre Log\" FROM Tabla1 WHERE Estacion='LU7BBB'"),
+                 QList<QVariantList>({QVariantList{QString("editado"), QString("")}}));
+
+        // The settings read and saved again keep them open and config.ini's log; no log is made.
+        LeerConfig(t.p());
+        QVERIFY(t->NombreLogActual.isEmpty());
+        GuardarConfig(t.p());
+        QVERIFY(t->NombreLogActual.isEmpty());
+        QCOMPARE(f.Frame1->title(), QString("(sin nombre)"));
+        QCOMPARE(logEnConfig(t), QString("Diario"));
+        QCOMPARE(filasDe(t, "Log inicial"), 0);
+        t.dialogos().answers = {MsgResult::Yes};
+        QVERIFY(f.Form_QueryUnload());
+        QCOMPARE(logEnConfig(t), QString("Diario"));
+        prueba::reanudarAplicacion();
+
+        // The restart opens Diario; nothing was misfiled.
         Form1 &f2 = reiniciar(t);
-        QCOMPARE(t->NombreLogActual, QString("Base 1"));
-        QCOMPARE(abrirSelector(t, f2, [](Form3 &) {}), QStringList({"Base 1 (0 QSOs)"}));
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(f2.Label6->text(), QString("Log: Diario, con 1 QSOs"));
+        QCOMPARE(abrirSelector(t, f2, [](Form3 &) {}), QStringList({"Diario (1 QSOs)", "(sin nombre) (2 QSOs)"}));
         QVERIFY(almacenar(t, f2, "LU6XYZ"));
-        QCOMPARE(logDe(t, "LU6XYZ"), QString("Base 1"));
-        QCOMPARE(t.filas("SELECT Estacion FROM Tabla1 WHERE \"Nombre Log\"='' ORDER BY id"),
-                 QList<QVariantList>({QVariantList{QString("LU7AAA")}, QVariantList{QString("LU7BBB")}}));
+        QCOMPARE(logDe(t, "LU6XYZ"), QString("Diario"));
+        QCOMPARE(t.filas("SELECT count(DISTINCT \"Nombre Log\") FROM Tabla1")[0][0].toInt(), 2);
+
+        // Deleting them takes them alone and goes back to a log.
+        QVERIFY(elegirEnSelector(t, f2, ""));
+        t.dialogos().answers = {MsgResult::Yes};
+        MenuPrincipalDe(f2).borralog->trigger();
+        QCOMPARE(filasDe(t, ""), 0);
+        QCOMPARE(filasDe(t, "Diario"), 2);
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
+        QCOMPARE(f2.Label6->text(), QString("Log: Diario, con 2 QSOs"));
+        QCOMPARE(logEnConfig(t), QString("Diario"));
+        QCOMPARE(abrirSelector(t, f2, [](Form3 &) {}), QStringList({"Diario (2 QSOs)"}));
+        QVERIFY(!AbrirLog(t.p(), "")); // nothing left to open
+        QCOMPARE(t->NombreLogActual, QString("Diario"));
     }
 
     void crearNada() {
