@@ -4,10 +4,13 @@
 // shortest element or gap against its schedule, while the window's thread types a call every
 // 150 ms and stores a QSO every second; the delay from Esc to the line up, and the processor time
 // taken while sending. It prints whether the system let the keyer lock memory and take a
-// real-time priority. Beside each sending a probe thread with the keyer's priority and timer
-// slack, doing nothing but sleep to absolute deadlines at the same cadence, measures how late the
-// machine itself wakes a thread: the keyer's worst edge is judged against 3 ms or the probe's
-// worst plus 1 ms, whichever is larger, so a figure out of target is the keyer's own.
+// real-time priority. An edge late by about the tolerance counts as moving the schedule when the
+// next edges show it did. Beside each sending one probe thread on each processor, with the
+// keyer's priority and timer slack, doing nothing but sleep to absolute deadlines at the same
+// cadence, measures how late the machine itself wakes a thread (a virtual machine's host may hold
+// up one processor while the others run on, and the keyer's thread may be on any of them): the
+// keyer's worst edge is judged against 3 ms or the probes' worst plus 1 ms, whichever is larger,
+// so a figure out of target is the keyer's own.
 #include "AbrirConcurso.h"
 #include "Banco.h"
 #include "contest/ExpansionMacros.h"
@@ -33,13 +36,21 @@
 #include <atomic>
 #include <ctime>
 #include <sys/resource.h>
+#include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
+#include <vector>
 
 namespace {
 using banco::cpuSegundos;
 using banco::llamada;
 
 const double kToleranciaMs = std::chrono::duration<double, std::milli>(ManipuladorCW::kTolerancia).count();
+// Around the tolerance, how far the keyer's and the recorder's readings of one edge may differ.
+const double kBandaMs = 0.5;
+// How early against its deadline an edge may read, the two readings being taken apart.
+const double kAntelacionMs = 0.1;
 
 const QStringList kMacros{"CQ #MISD# #MISD# >>TEST<<", "#SUSD# >>#RST#<< #SERIE# #SERIE#", "TU", "#MISD#",
                           "#SUSD#", "AGN", "NR?"};
@@ -123,12 +134,12 @@ QList<double> bordesIdeales(const QList<PasoCW> &pasos) {
     return ideal;
 }
 
-// A bare thread with the keyer's priority and timer slack that sleeps to absolute deadlines at
+// A bare thread, tied to one processor, with the keyer's priority and timer slack that sleeps to absolute deadlines at
 // the cadence of a schedule's edges (moving on by a lateness beyond the keyer's tolerance, as the
 // keyer does) and records how late each wake-up is. It runs from its construction to parar().
 class Sonda {
 public:
-    explicit Sonda(const QList<double> &ideal) {
+    Sonda(const QList<double> &ideal, int procesador) : procesador_(procesador) {
         for (int i = 1; i < ideal.size(); ++i)
             intervalos_.push_back(std::chrono::nanoseconds(qint64((ideal[i] - ideal[i - 1]) * 1e6)));
         if (intervalos_.empty())
@@ -142,12 +153,19 @@ public:
             hilo_.join();
     }
     Estadistica cifras() const { return estadistica(retrasos_); }
+    const QList<double> &retrasos() const { return retrasos_; }
+    int procesador() const { return procesador_; }
+    bool fijado() const { return fijado_; }
     ManipuladorCW::Prioridad prioridad() const { return prioridad_; }
 
 private:
     void correr() {
         using Reloj = std::chrono::steady_clock;
         static_assert(Reloj::is_steady);
+        cpu_set_t uno;
+        CPU_ZERO(&uno);
+        CPU_SET(procesador_, &uno);
+        fijado_ = pthread_setaffinity_np(pthread_self(), sizeof uno, &uno) == 0;
         prioridad_ = ManipuladorCW::prepararHiloDeTiempo();
         Reloj::time_point cursor = Reloj::now();
         for (size_t i = 0; !fin_; i = (i + 1) % intervalos_.size()) {
@@ -165,8 +183,57 @@ private:
     std::vector<std::chrono::nanoseconds> intervalos_;
     QList<double> retrasos_;
     std::atomic<bool> fin_{false};
+    int procesador_ = 0;
+    bool fijado_ = false;
     ManipuladorCW::Prioridad prioridad_ = ManipuladorCW::Prioridad::normal;
     std::thread hilo_;
+};
+
+// One probe on each processor the process may run on: the keyer's thread is not tied to one,
+// and the machine may hold up one processor while the others run on.
+class Sondas {
+public:
+    explicit Sondas(const QList<double> &ideal) {
+        cpu_set_t permitidos;
+        CPU_ZERO(&permitidos);
+        if (sched_getaffinity(0, sizeof permitidos, &permitidos) != 0)
+            CPU_SET(0, &permitidos);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &permitidos))
+                sondas_.push_back(std::make_unique<Sonda>(ideal, c));
+    }
+    void parar() {
+        for (auto &s : sondas_)
+            s->parar();
+    }
+    int cantidad() const { return int(sondas_.size()); }
+    bool todasFijadas() const {
+        return std::all_of(sondas_.begin(), sondas_.end(), [](const auto &s) { return s->fijado(); });
+    }
+    ManipuladorCW::Prioridad prioridad() const { return sondas_.front()->prioridad(); }
+    // Every wake-up of every probe together.
+    Estadistica cifras() const {
+        QList<double> todos;
+        for (const auto &s : sondas_)
+            todos += s->retrasos();
+        return estadistica(todos);
+    }
+    // The processor whose probe woke latest.
+    int procesadorDelPeor() const {
+        int peor = -1;
+        double maximo = -1;
+        for (const auto &s : sondas_) {
+            const double p = s->cifras().peor;
+            if (p > maximo) {
+                maximo = p;
+                peor = s->procesador();
+            }
+        }
+        return peor;
+    }
+
+private:
+    std::vector<std::unique_ptr<Sonda>> sondas_;
 };
 
 const char *textoPrioridad(ManipuladorCW::Prioridad p) {
@@ -184,11 +251,23 @@ Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW>
     Cifras c;
     QList<double> d;
     double corrimiento = 0; // how far the deadlines have moved
-    for (int i = 0; i < std::min(ideal.size(), vistos.size()); ++i) {
-        const double visto = (vistos[i] - vistos[0]) / 1e6;
-        const double retraso = visto - (ideal[i] + corrimiento);
+    const int n = int(std::min(ideal.size(), vistos.size()));
+    auto visto = [&](int i) { return (vistos[i] - vistos[0]) / 1e6; };
+    for (int i = 0; i < n; ++i) {
+        const double retraso = visto(i) - (ideal[i] + corrimiento);
         d << std::abs(retraso);
-        if (retraso > kToleranciaMs) {
+        bool movido = retraso > kToleranciaMs;
+        // The keyer times a change as it commands it, the recorder a moment later inside the
+        // line call: an edge late by about the tolerance may have moved the schedule or not. The
+        // next edges tell which, as the keyer never changes the line ahead of its deadline: had
+        // the schedule moved, none of them would come early against it.
+        if (std::abs(retraso - kToleranciaMs) < kBandaMs && i + 1 < n) {
+            double antes = 0;
+            for (int j = i + 1; j < std::min(n, i + 6); ++j)
+                antes = std::min(antes, visto(j) - (ideal[j] + corrimiento + retraso));
+            movido = antes > -kAntelacionMs;
+        }
+        if (movido) {
             corrimiento += retraso;
             ++c.movidos;
         }
@@ -245,11 +324,11 @@ int main(int argc, char **argv) {
             std::printf("Memory locked: %s, real-time priority: %s\n", m.memoriaBloqueada() ? "yes" : "no",
                         textoPrioridad(m.prioridad()));
             std::printf("Deviation of each edge from its deadline, the ideal time moved on by every edge later than "
-                        "%.1f ms (targets: mean <= 0.5 ms, p99 <= 1 ms, worst <= the larger of 3 ms and the probe's "
+                        "%.1f ms (targets: mean <= 0.5 ms, p99 <= 1 ms, worst <= the larger of 3 ms and the probes' "
                         "worst + 1 ms); no element or gap shorter than its schedule by more than %.1f ms.\n"
-                        "Probe: a bare thread with the keyer's priority and timer slack sleeping to absolute deadlines "
-                        "at the same cadence beside each sending; its figures are how late this machine wakes a "
-                        "thread.\n",
+                        "Probes: a bare thread on each processor with the keyer's priority and timer slack sleeping to "
+                        "absolute deadlines at the same cadence beside each sending; their figures are how late this "
+                        "machine wakes a thread.\n",
                         kToleranciaMs, kToleranciaMs);
             for (int ppm : {20, 30, 40}) {
                 f.HScroll1->setValue(ppm);
@@ -261,8 +340,10 @@ int main(int argc, char **argv) {
                 int guardadas = 0;
                 Estadistica sonda;
                 ManipuladorCW::Prioridad prioridadSonda;
+                int sondas = 0, procesadorPeor = -1;
+                bool fijadas = false;
                 {
-                    Sonda s(bordesIdeales(pasos));
+                    Sondas s(bordesIdeales(pasos));
                     Carga carga(f);
                     QObject::connect(&carga.guardado, &QTimer::timeout, [&] { ++guardadas; });
                     m.agregarTextoCW(buffer);
@@ -271,6 +352,9 @@ int main(int argc, char **argv) {
                     s.parar();
                     sonda = s.cifras();
                     prioridadSonda = s.prioridad();
+                    sondas = s.cantidad();
+                    procesadorPeor = s.procesadorDelPeor();
+                    fijadas = s.todasFijadas();
                 }
                 const Cifras c = desviaciones(puertos.copia().mid(antes), pasos);
                 const double topePeor = std::max(3.0, sonda.peor + 1.0);
@@ -281,9 +365,10 @@ int main(int argc, char **argv) {
                             "against its schedule  %s\n",
                             ppm, c.bordes, guardadas, c.media, c.p99, c.peor, topePeor, c.movidos, c.corto,
                             ok ? "ok" : "OUT OF TARGET");
-                std::printf("          probe: %4d wake-ups, real-time priority: %s, late by mean %.3f ms, p99 %.3f ms, "
-                            "worst %.3f ms\n",
-                            sonda.n, textoPrioridad(prioridadSonda), sonda.media, sonda.p99, sonda.peor);
+                std::printf("          probes: %d (one per processor%s), %5d wake-ups, real-time priority: %s, late by "
+                            "mean %.3f ms, p99 %.3f ms, worst %.3f ms (processor %d)\n",
+                            sondas, fijadas ? "" : ", NOT TIED: the system refused", sonda.n,
+                            textoPrioridad(prioridadSonda), sonda.media, sonda.p99, sonda.peor, procesadorPeor);
             }
 
             std::printf("\nEsc: from the key press to the line up, 50 stops in dahs at 10 wpm (target: <= 5 ms)\n");

@@ -249,12 +249,25 @@ void ManipuladorCW::manual(std::unique_lock<std::mutex> &lock) {
 void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
     const std::function<void(int)> despertar = alDespertar;
     int cambio = 0;
-    // The deadline of the step to come: the start of the sending plus the schedule's durations,
-    // moved on by the lateness of every late line change.
-    Reloj::time_point cursor = Reloj::now();
+    // The deadline of the step to come: the start of the sending (once its first character is
+    // ready) plus the schedule's durations, moved on by the lateness of every late line change.
+    Reloj::time_point cursor{};
+    bool empezado = false;
+    bool alcanzado = true; // the thread has waited out the cursor
     for (;;) {
-        if (detener_ || salir_ || buffer_.isEmpty())
+        if (detener_ || salir_)
             return;
+        if (buffer_.isEmpty()) {
+            // The last gap is waited out whole; text appended meanwhile goes on the same schedule.
+            if (alcanzado)
+                return;
+            if (!EsperarPreciso(lock, cursor))
+                return;
+            alcanzado = true;
+            continue;
+        }
+        // The character is taken and echoed a little ahead of its first edge (see
+        // kPreparacion), so that this work and its signals never delay the edge.
         const QChar c = TomarCaracter(buffer_);
         EstadoCW e;
         e.velocidad = velocidad_;
@@ -271,8 +284,15 @@ void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
         if (r.velocidadNueva)
             emit velocidadPorTexto(r.velocidadNueva);
         lock.lock();
+        if (!empezado) {
+            cursor = Reloj::now();
+            empezado = true;
+        }
         for (const PasoCW &paso : r.pasos) {
             if (paso.abajo != abajo_) {
+                if (!alcanzado && !EsperarPreciso(lock, cursor))
+                    return;
+                alcanzado = true;
                 if (despertar) {
                     lock.unlock();
                     despertar(cambio);
@@ -291,10 +311,15 @@ void ManipuladorCW::enviarTexto(std::unique_lock<std::mutex> &lock) {
                 if (retraso > kTolerancia)
                     cursor += retraso;
             }
-            cursor += std::chrono::milliseconds(paso.ms);
-            if (!EsperarPreciso(lock, cursor))
-                return;
+            if (paso.ms > 0) {
+                cursor += std::chrono::milliseconds(paso.ms);
+                alcanzado = false;
+            }
         }
+        // Every character ends on a gap of at least one element: the next one is prepared
+        // within it, kPreparacion before the deadline.
+        if (!alcanzado && Reloj::now() < cursor - kPreparacion && !EsperarPreciso(lock, cursor - kPreparacion))
+            return;
     }
 }
 
@@ -320,9 +345,11 @@ bool ManipuladorCW::ponerLinea(std::unique_lock<std::mutex> &lock, bool abajo) {
     }
     SerialLine *l = s.puerto;
     const bool dtr = s.linea == QLatin1String("DTR");
+    // The change is timed as it is commanded: a slow driver call does not move the schedule.
+    const Reloj::time_point orden = Reloj::now();
     const bool bien = l && l->isOpen() && (dtr ? l->setDtr(abajo) : l->setRts(abajo));
     if (bien) {
-        cambio_ = Reloj::now();
+        cambio_ = orden;
         abajo_ = abajo;
         lock.unlock();
         emit tecla(abajo);

@@ -3,7 +3,8 @@
 // serial line by a thread of its own that sleeps to absolute steady-clock deadlines (each edge
 // at the start of the sending plus the sum of the schedule's durations, moved on by the lateness
 // of an edge that came late), so the window's thread stays free, nothing it does stretches an
-// element and no stall shortens one. The thread touches no widget: what the window shows
+// element and no stall shortens one. Each character is taken and echoed a little ahead of its
+// first edge, so that work never delays the edge. The thread touches no widget: what the window shows
 // reaches it as queued signals.
 #include "HorarioCW.h"
 
@@ -73,6 +74,8 @@ public:
     // A line change later than this after its deadline moves every later deadline of the
     // sending by its lateness; within it the schedule keeps its absolute deadlines.
     static constexpr std::chrono::microseconds kTolerancia{1000};
+    // How long before its first edge a character is taken from the buffer and echoed.
+    static constexpr std::chrono::milliseconds kPreparacion{5};
 
     // Test seam: run on the keyer's thread when it wakes for a line change of a sending, before
     // the change, with the change's number in the sending (from 0), and before the manual key's

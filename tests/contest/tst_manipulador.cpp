@@ -107,6 +107,7 @@ private slots:
     void unaDemoraNoAcortaNiUneElementos_data();
     void unaDemoraNoAcortaNiUneElementos();
     void unaSenalLentaNoCorreElHorario();
+    void unEcoLentoNoDemoraLaLetra();
     void escEnMedioDeUnaRaya();
     void detenerMientrasElHiloSeDemora_data();
     void detenerMientrasElHiloSeDemora();
@@ -217,6 +218,35 @@ void TestManipulador::unaSenalLentaNoCorreElHorario() {
     const double total = vistos.last().ms - vistos.first().ms;
     const double previsto = ideal.last().ms - ideal.first().ms;
     QVERIFY2(total < previsto + 100.0, qPrintable(QString("%1 ms en lugar de %2").arg(total).arg(previsto)));
+}
+
+// The character is taken and echoed ahead of its first key-down: a receiver of the echo that
+// takes a few milliseconds (called on the keyer's thread here) leaves the letter gaps as they are.
+void TestManipulador::unEcoLentoNoDemoraLaLetra() {
+    Banco b;
+    b.m->fijarVelocidad(30);
+    const int demora = int(ManipuladorCW::kPreparacion.count()) - 1;
+    QObject::connect(b.m.get(), &ManipuladorCW::eco, b.m.get(), [demora](const QString &) { QThread::msleep(demora); },
+                     Qt::DirectConnection);
+    const QString texto(12, QChar('E'));
+    b.m->agregarTextoCW(texto);
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+
+    EstadoCW e;
+    e.velocidad = 30;
+    e.AjusteVelocidadCW = AjusteDeVelocidad(30, 0);
+    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW(texto, e)));
+    const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
+    QCOMPARE(signos(vistos), signos(ideal));
+    compararTiempos(vistos, ideal, demora);
+    // Each gap before a key-down: echoed in it, the 11 would all come `demora` long; a busy
+    // machine may stretch a few.
+    int largas = 0;
+    for (int i = 2; i < vistos.size(); i += 2)
+        if (vistos.at(i).ms - vistos.at(i - 1).ms >= ideal.at(i).ms - ideal.at(i - 1).ms + demora - 1)
+            ++largas;
+    QVERIFY2(largas <= 3, qPrintable(QString("%1 pausas largas de 11").arg(largas)));
 }
 
 void TestManipulador::escEnMedioDeUnaRaya() {
