@@ -257,8 +257,8 @@ Cifras desviaciones(const QList<FakeSerialPorts::Event> &ev, const QList<PasoCW>
         const double retraso = visto(i) - (ideal[i] + corrimiento);
         d << std::abs(retraso);
         bool movido = retraso > kToleranciaMs;
-        // The keyer times a change as it commands it, the recorder a moment later inside the
-        // line call: an edge late by about the tolerance may have moved the schedule or not. The
+        // The recorder times a change inside the line call, the keyer a moment later once the
+        // call returns: an edge late by about the tolerance may have moved the schedule or not. The
         // next edges tell which, as the keyer never changes the line ahead of its deadline: had
         // the schedule moved, none of them would come early against it.
         if (std::abs(retraso - kToleranciaMs) < kBandaMs && i + 1 < n) {

@@ -345,11 +345,11 @@ bool ManipuladorCW::ponerLinea(std::unique_lock<std::mutex> &lock, bool abajo) {
     }
     SerialLine *l = s.puerto;
     const bool dtr = s.linea == QLatin1String("DTR");
-    // The change is timed as it is commanded: a slow driver call does not move the schedule.
-    const Reloj::time_point orden = Reloj::now();
     const bool bien = l && l->isOpen() && (dtr ? l->setDtr(abajo) : l->setRts(abajo));
     if (bien) {
-        cambio_ = orden;
+        // Timed once the call has returned: a call held up on its way moves the schedule too,
+        // so the element or gap it starts is never cut short.
+        cambio_ = Reloj::now();
         abajo_ = abajo;
         lock.unlock();
         emit tecla(abajo);

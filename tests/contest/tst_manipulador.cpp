@@ -108,6 +108,7 @@ private slots:
     void unaDemoraNoAcortaNiUneElementos();
     void unaSenalLentaNoCorreElHorario();
     void unEcoLentoNoDemoraLaLetra();
+    void unaLlamadaDemoradaNoAcortaElElemento();
     void escEnMedioDeUnaRaya();
     void detenerMientrasElHiloSeDemora_data();
     void detenerMientrasElHiloSeDemora();
@@ -247,6 +248,46 @@ void TestManipulador::unEcoLentoNoDemoraLaLetra() {
         if (vistos.at(i).ms - vistos.at(i - 1).ms >= ideal.at(i).ms - ideal.at(i - 1).ms + demora - 1)
             ++largas;
     QVERIFY2(largas <= 3, qPrintable(QString("%1 pausas largas de 11").arg(largas)));
+}
+
+// A line whose driver call is held up before the line changes (every third call, 6 ms): the
+// change comes late, and the element or gap it starts keeps its whole length.
+void TestManipulador::unaLlamadaDemoradaNoAcortaElElemento() {
+    class LineaLenta : public SerialLine {
+    public:
+        explicit LineaLenta(SerialLine &l) : l_(l) {}
+        QString portName() const override { return l_.portName(); }
+        bool isOpen() const override { return l_.isOpen(); }
+        bool setRts(bool on) override { return l_.setRts(on); }
+        bool setDtr(bool on) override {
+            if (++llamadas_ % 3 == 0)
+                QThread::msleep(6);
+            return l_.setDtr(on);
+        }
+        bool rts() const override { return l_.rts(); }
+        bool dtr() const override { return l_.dtr(); }
+        QString errorText() const override { return l_.errorText(); }
+        void close() override { l_.close(); }
+
+    private:
+        SerialLine &l_;
+        int llamadas_ = 0;
+    };
+    Banco b;
+    LineaLenta lenta(*b.linea);
+    b.m->salida = [&lenta] { return SalidaCW{&lenta, "ttyS0", "DTR"}; };
+    b.m->fijarVelocidad(30);
+    const QString texto = "EIEIE";
+    b.m->agregarTextoCW(texto);
+    b.m->EnviarCW();
+    QVERIFY(b.esperarFin());
+    EstadoCW e;
+    e.velocidad = 30;
+    e.AjusteVelocidadCW = AjusteDeVelocidad(30, 0);
+    const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
+    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW(texto, e)));
+    QCOMPARE(signos(vistos), signos(ideal));
+    compararTiempos(vistos, ideal, 6);
 }
 
 void TestManipulador::escEnMedioDeUnaRaya() {
