@@ -47,6 +47,14 @@ QList<Borde> idealDe(const QList<PasoCW> &pasos) {
     return r;
 }
 
+// The ideal edges of a text sent from the start at a speed bar value.
+QList<Borde> idealA(const QString &texto, int ppm) {
+    EstadoCW e;
+    e.velocidad = ppm;
+    e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
+    return idealDe(PasosDe(HorarioCW(texto, e)));
+}
+
 QString signos(const QList<Borde> &b) {
     QString s;
     for (const Borde &x : b)
@@ -144,10 +152,7 @@ void TestManipulador::ordenYTiemposDeLosBordes() {
     QVERIFY(!b.m->enviando());
     QVERIFY(b.m->TextoCW().isEmpty());
 
-    EstadoCW e;
-    e.velocidad = ppm;
-    e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
-    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW(texto, e)));
+    const QList<Borde> ideal = idealA(texto, ppm);
     const QList<Borde> vistos = bordes(b.t.puertos(), linea);
     QCOMPARE(signos(vistos), signos(ideal));
     compararTiempos(vistos, ideal);
@@ -185,10 +190,7 @@ void TestManipulador::unaDemoraNoAcortaNiUneElementos() {
     b.m->EnviarCW();
     QVERIFY(b.esperarFin());
 
-    EstadoCW e;
-    e.velocidad = ppm;
-    e.AjusteVelocidadCW = AjusteDeVelocidad(ppm, 0);
-    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW("OOO", e)));
+    const QList<Borde> ideal = idealA("OOO", ppm);
     const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
     // Every change was keyed (no two elements merged into one key-down), each element and gap
     // at least its schedule, the one that held the stall longer by it.
@@ -208,10 +210,7 @@ void TestManipulador::unaSenalLentaNoCorreElHorario() {
     b.m->EnviarCW();
     QVERIFY(b.esperarFin());
 
-    EstadoCW e;
-    e.velocidad = 20;
-    e.AjusteVelocidadCW = AjusteDeVelocidad(20, 0);
-    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW("EEEE", e)));
+    const QList<Borde> ideal = idealA("EEEE", 20);
     const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
     QCOMPARE(signos(vistos), signos(ideal));
     compararTiempos(vistos, ideal, 30);
@@ -234,10 +233,7 @@ void TestManipulador::unEcoLentoNoDemoraLaLetra() {
     b.m->EnviarCW();
     QVERIFY(b.esperarFin());
 
-    EstadoCW e;
-    e.velocidad = 30;
-    e.AjusteVelocidadCW = AjusteDeVelocidad(30, 0);
-    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW(texto, e)));
+    const QList<Borde> ideal = idealA(texto, 30);
     const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
     QCOMPARE(signos(vistos), signos(ideal));
     compararTiempos(vistos, ideal, demora);
@@ -281,11 +277,8 @@ void TestManipulador::unaLlamadaDemoradaNoAcortaElElemento() {
     b.m->agregarTextoCW(texto);
     b.m->EnviarCW();
     QVERIFY(b.esperarFin());
-    EstadoCW e;
-    e.velocidad = 30;
-    e.AjusteVelocidadCW = AjusteDeVelocidad(30, 0);
     const QList<Borde> vistos = bordes(b.t.puertos(), "DTR");
-    const QList<Borde> ideal = idealDe(PasosDe(HorarioCW(texto, e)));
+    const QList<Borde> ideal = idealA(texto, 30);
     QCOMPARE(signos(vistos), signos(ideal));
     compararTiempos(vistos, ideal, 6);
 }
@@ -394,10 +387,7 @@ void TestManipulador::textoAgregadoMientrasEnvia() {
     const QList<Borde> v = bordes(b.t.puertos(), "DTR");
     QCOMPARE(signos(v), QString("+-+-+-"));
     // T's dah, then two dits, on one schedule.
-    EstadoCW e;
-    e.velocidad = 40;
-    e.AjusteVelocidadCW = AjusteDeVelocidad(40, 0);
-    compararTiempos(v, idealDe(PasosDe(HorarioCW("TEE", e))));
+    compararTiempos(v, idealA("TEE", 40));
 }
 
 void TestManipulador::velocidadDeLaBarraDesdeElSiguienteCaracter() {

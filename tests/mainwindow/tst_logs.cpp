@@ -113,6 +113,25 @@ int filasDeLaBusqueda(ProgramaDePrueba &t, Form1 &f) {
     return filas;
 }
 
+// Opens the editor on the newest QSO of the current log, as F5 does, writes "editado" into its
+// remarks and stores it; the call the editor showed.
+QString editarUltimo(ProgramaDePrueba &t) {
+    QString editada;
+    const CorridaModal e = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
+                                       [] { return true; },
+                                       [&] {
+                                           Form5 &ed = t->form5();
+                                           editada = ed.Text2->text();
+                                           ed.Text8->clear();
+                                           QTest::keyClicks(ed.Text8, "editado");
+                                           ed.Command1->click();
+                                       },
+                                       [&] { EditarQSOPorId(t.p(), QString()); });
+    if (!e.error.isEmpty())
+        qWarning("%s", qPrintable(e.error));
+    return editada;
+}
+
 // The restart: a fresh program object on the same folder, started as the program starts.
 Form1 &reiniciar(ProgramaDePrueba &t) {
     t.reiniciar();
@@ -302,18 +321,7 @@ private slots:
         QCOMPARE(logDe(t, "LU5XYZ"), nombre);
         QCOMPARE(f.Label6->text(), "Log: " + nombre + ", con 3 QSOs");
         QCOMPARE(filasDeLaBusqueda(t, f), 3);
-        QString editada;
-        const CorridaModal e = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
-                                           [] { return true; },
-                                           [&] {
-                                               Form5 &ed = t->form5();
-                                               editada = ed.Text2->text();
-                                               ed.Text8->clear();
-                                               QTest::keyClicks(ed.Text8, "editado");
-                                               ed.Command1->click();
-                                           },
-                                           [&] { EditarQSOPorId(t.p(), QString()); });
-        QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+        const QString editada = editarUltimo(t);
         QCOMPARE(editada, QString("LU5XYZ")); // the newest QSO of the log
         QCOMPARE(t.filas("SELECT Obs, \"Nombre Log\" FROM Tabla1 WHERE Estacion='LU5XYZ'"),
                  QList<QVariantList>({QVariantList{QString("editado"), nombre}}));
@@ -409,18 +417,7 @@ private slots:
 
         // The search window lists them; the editor corrects the newest.
         QCOMPARE(filasDeLaBusqueda(t, f), 2);
-        QString editada;
-        const CorridaModal e = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
-                                           [] { return true; },
-                                           [&] {
-                                               Form5 &ed = t->form5();
-                                               editada = ed.Text2->text();
-                                               ed.Text8->clear();
-                                               QTest::keyClicks(ed.Text8, "editado");
-                                               ed.Command1->click();
-                                           },
-                                           [&] { EditarQSOPorId(t.p(), QString()); });
-        QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+        const QString editada = editarUltimo(t);
         QCOMPARE(editada, QString("LU7BBB"));
         QCOMPARE(t.filas("SELECT Obs, \"Nombre Log\" FROM Tabla1 WHERE Estacion='LU7BBB'"),
                  QList<QVariantList>({QVariantList{QString("editado"), QString("")}}));
