@@ -134,9 +134,10 @@ QList<double> bordesIdeales(const QList<PasoCW> &pasos) {
     return ideal;
 }
 
-// A bare thread, tied to one processor, with the keyer's priority and timer slack that sleeps to absolute deadlines at
-// the cadence of a schedule's edges (moving on by a lateness beyond the keyer's tolerance, as the
-// keyer does) and records how late each wake-up is. It runs from its construction to parar().
+// A bare thread, tied to one processor, with the keyer's priority and timer slack, that sleeps to
+// absolute deadlines at the cadence of a schedule's edges (moving on by a lateness beyond the
+// keyer's tolerance, as the keyer does) and records how late each wake-up is. It runs from its
+// construction to parar().
 class Sonda {
 public:
     Sonda(const QList<double> &ideal, int procesador) : procesador_(procesador) {

@@ -4,8 +4,8 @@
 // at the start of the sending plus the sum of the schedule's durations, moved on by the lateness
 // of an edge that came late), so the window's thread stays free, nothing it does stretches an
 // element and no stall shortens one. Each character is taken and echoed a little ahead of its
-// first edge, so that work never delays the edge. The thread touches no widget: what the window shows
-// reaches it as queued signals.
+// first edge, so that work never delays the edge. The thread touches no widget: what the window
+// shows reaches it as queued signals.
 #include "HorarioCW.h"
 
 #include <QObject>

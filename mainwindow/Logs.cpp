@@ -40,7 +40,7 @@ void avisarNombreNoGuardable(Programa &p, const QString &nombre) {
 // The first of the names that config.ini can carry, or empty.
 QString primerLogGuardable(const QStringList &nombres) {
     for (const QString &n : nombres)
-        if (!n.isEmpty() && ConfigPuedeGuardar(n))
+        if (ConfigGuardaLog(n))
             return n;
     return {};
 }
@@ -131,9 +131,8 @@ bool AbrirLog(Programa &p, const QString &nombre) {
     }
     // A name config.ini cannot give back, and the rows without one, are used for this run only;
     // the file keeps the log it names (when it names none, the log that was open).
-    const bool soloEstaSesion = nombre.isEmpty() || !ConfigPuedeGuardar(nombre);
-    if (soloEstaSesion && p.LogEnConfig.isEmpty() && !p.NombreLogActual.isEmpty() &&
-        ConfigPuedeGuardar(p.NombreLogActual))
+    const bool soloEstaSesion = !ConfigGuardaLog(nombre);
+    if (soloEstaSesion && p.LogEnConfig.isEmpty() && ConfigGuardaLog(p.NombreLogActual))
         p.LogEnConfig = p.NombreLogActual;
     if (nombre.isEmpty() && p.LogEnConfig.isEmpty())
         return false; // no log to go back to at the next start

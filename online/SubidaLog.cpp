@@ -214,13 +214,14 @@ EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog) {
 }
 
 QString MensajeSinCandidatos(const EscaneoSubida &e, const QString &nombreLog) {
+    const QString log = NombreVisibleDeLog(nombreLog);
     if (e.conCall == 0)
-        return QStringLiteral("No hay QSOs en el log ") + NombreVisibleDeLog(nombreLog);
+        return QStringLiteral("No hay QSOs en el log ") + log;
     if (e.candidatos == 0 && e.confirmados == 0)
-        return QStringLiteral("No hay estaciones argentinas en") + kFin + QStringLiteral("Log: ") + NombreVisibleDeLog(nombreLog);
+        return QStringLiteral("No hay estaciones argentinas en") + kFin + QStringLiteral("Log: ") + log;
     if (e.candidatos == 0)
         return QStringLiteral("No hay estaciones argentinas que no se hayan subido a PvO en") + kFin +
-               QStringLiteral("Log: ") + NombreVisibleDeLog(nombreLog);
+               QStringLiteral("Log: ") + log;
     return {};
 }
 

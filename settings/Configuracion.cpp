@@ -85,6 +85,10 @@ std::optional<QString> deExtendida(const QString &valor, const QString &llave) {
     return QString::fromUtf8(mezclarBytes(QByteArray::fromHex(hex.toLatin1()), llaveBytes, true));
 }
 
+// The entry panel's caption: the current log, "(sin nombre)" for the rows without one.
+void ponerTituloDelLog(Programa &p) {
+    p.form1().Frame1->setTitle(p.SinNombreAbierto() ? NombreVisibleDeLog({}) : p.NombreLogActual);
+}
 } // namespace
 
 bool ConfigPuedeGuardar(const QString &valor, int largo) {
@@ -92,6 +96,8 @@ bool ConfigPuedeGuardar(const QString &valor, int largo) {
         return false;
     return rt::deCp1252(rt::aCp1252(valor)) == valor;
 }
+
+bool ConfigGuardaLog(const QString &nombre) { return !nombre.isEmpty() && ConfigPuedeGuardar(nombre); }
 
 QString UrlServicioIncorporada() { return QStringLiteral("http://www.pvonet.com.ar"); }
 
@@ -170,8 +176,7 @@ void GuardarConfig(Programa &p) {
 
     // A log whose name the file cannot hold, or the rows without one, are open for this run
     // only: the file keeps its log.
-    const QString logEnUso =
-        !p.NombreLogActual.isEmpty() && ConfigPuedeGuardar(p.NombreLogActual) ? p.NombreLogActual : p.LogEnConfig;
+    const QString logEnUso = ConfigGuardaLog(p.NombreLogActual) ? p.NombreLogActual : p.LogEnConfig;
     const QString llave = ClaveCifrado(p);
     const QStringList lineas = {
         QStringLiteral("Estacion=") + f.Text1->text().toUpper(),
@@ -208,7 +213,7 @@ void GuardarConfig(Programa &p) {
     f1.Label8->setText(f.Text4->text());
     f1.Label2->setText(f.Text1->text().toUpper());
     f1.Label3->setText(f.Text2->text().toUpper());
-    f1.Frame1->setTitle(p.SinNombreAbierto() ? NombreVisibleDeLog({}) : p.NombreLogActual);
+    ponerTituloDelLog(p);
     AplicarPantalla(p, f.panta->isChecked() ? 1 : 0);
 }
 
@@ -319,7 +324,7 @@ void LeerConfig(Programa &p) {
     AplicarPantalla(p, static_cast<int>(rt::val(pantalla)));
     f1.Label2->setText(f.Text1->text().toUpper());
     f1.Label3->setText(f.Text2->text().toUpper());
-    f1.Frame1->setTitle(p.SinNombreAbierto() ? NombreVisibleDeLog({}) : p.NombreLogActual);
+    ponerTituloDelLog(p);
     ponerTexto(f.Text4, grid);
     f1.Label8->setText(grid);
     if (hayPantalla)

@@ -29,6 +29,9 @@ QString CodificarClave(const QString &texto, const QString &clave, bool decodifi
 // True when config.ini can carry the value and give it back unchanged: characters of its
 // single-byte code page only, no line break, and no longer than the reader takes.
 bool ConfigPuedeGuardar(const QString &valor, int largo = 100);
+// True when config.ini can name this log as the one in use: a name it can carry. The rows
+// without a log name are no log it may name.
+bool ConfigGuardaLog(const QString &nombre);
 
 // The online log service's address used when config.ini gives none.
 QString UrlServicioIncorporada();

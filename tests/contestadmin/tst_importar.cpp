@@ -51,6 +51,33 @@ Importacion importar(ProgramaDePrueba &t, const QByteArray &bytes, const QString
     return r;
 }
 
+// Contest "C" exported as Cabrillo to c.log through its window (operator "Juan", No to the
+// question), the file read back; nothing when the window did not run.
+std::optional<QString> exportarCabrillo(ProgramaDePrueba &t) {
+    t.dialogos().clear();
+    t.dialogos().files = {t.ruta("c.log")};
+    t.dialogos().answers = {MsgResult::No};
+    const auto r = correrModal([&]() -> QDialog * { return t->form9Cargado() ? &t->form9() : nullptr; },
+                               [] { return true; },
+                               [&] {
+                                   t->form9().Text2->setText("Juan");
+                                   t->form9().Command1->click();
+                               },
+                               [&] { ExportarCabrillo(t.p(), "C", "LU1AA"); });
+    if (!r.corrio)
+        return std::nullopt;
+    return QString::fromLatin1(t.leer("c.log"));
+}
+
+// The QSO lines of a Cabrillo file.
+QStringList lineasQSO(const QString &cabrillo) {
+    QStringList lineas;
+    for (const QString &l : cabrillo.split("\r\n"))
+        if (l.startsWith("QSO:"))
+            lineas << l;
+    return lineas;
+}
+
 QList<QVariantList> qsos(ProgramaDePrueba &t) {
     return t.filas("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, PvO, Nombre_Sat FROM Tabla2 "
                    "WHERE Modo<>'' ORDER BY id");
@@ -138,23 +165,12 @@ private slots:
         QCOMPARE(qsos(t).size(), n);
 
         // The Cabrillo file, checked line by line against the format.
-        t.dialogos().clear();
-        t.dialogos().files = {t.ruta("c.log")};
-        t.dialogos().answers = {MsgResult::No};
-        const auto r = correrModal([&]() -> QDialog * { return t->form9Cargado() ? &t->form9() : nullptr; },
-                                   [] { return true; },
-                                   [&] {
-                                       t->form9().Text2->setText("Juan");
-                                       t->form9().Command1->click();
-                                   },
-                                   [&] { ExportarCabrillo(t.p(), "C", "LU1AA"); });
-        QVERIFY(r.corrio);
-        const QString cabrillo = QString::fromLatin1(t.leer("c.log"));
-        QCOMPARE(cabrillo3::erroresArchivo(cabrillo), QStringList{});
+        const std::optional<QString> cabrillo = exportarCabrillo(t);
+        QVERIFY(cabrillo);
+        QCOMPARE(cabrillo3::erroresArchivo(*cabrillo), QStringList{});
         QStringList frecuencias;
-        for (const QString &l : cabrillo.split("\r\n"))
-            if (l.startsWith("QSO:"))
-                frecuencias << l.split(' ', Qt::SkipEmptyParts).at(1);
+        for (const QString &l : lineasQSO(*cabrillo))
+            frecuencias << l.split(' ', Qt::SkipEmptyParts).at(1);
         QStringList esperadas;
         for (const Caso &c : casos)
             esperadas << c.cabrillo;
@@ -201,23 +217,10 @@ private slots:
         QCOMPARE(t.filas("SELECT Banda, Frecuencia FROM Tabla2 WHERE Modo<>''"),
                  (QList<QVariantList>{{"", khz}}));
 
-        t.dialogos().clear();
-        t.dialogos().files = {t.ruta("c.log")};
-        t.dialogos().answers = {MsgResult::No};
-        const auto r = correrModal([&]() -> QDialog * { return t->form9Cargado() ? &t->form9() : nullptr; },
-                                   [] { return true; },
-                                   [&] {
-                                       t->form9().Text2->setText("Juan");
-                                       t->form9().Command1->click();
-                                   },
-                                   [&] { ExportarCabrillo(t.p(), "C", "LU1AA"); });
-        QVERIFY(r.corrio);
-        const QString cabrillo = QString::fromLatin1(t.leer("c.log"));
-        QCOMPARE(cabrillo3::erroresArchivo(cabrillo), QStringList{});
-        QStringList lineas;
-        for (const QString &l : cabrillo.split("\r\n"))
-            if (l.startsWith("QSO:"))
-                lineas << l;
+        const std::optional<QString> cabrillo = exportarCabrillo(t);
+        QVERIFY(cabrillo);
+        QCOMPARE(cabrillo3::erroresArchivo(*cabrillo), QStringList{});
+        const QStringList lineas = lineasQSO(*cabrillo);
         QCOMPARE(lineas.size(), 1);
         QCOMPARE(lineas[0].mid(4, 6), khz.rightJustified(6));
         QCOMPARE(lineas[0].size(), 79);
