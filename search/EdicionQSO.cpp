@@ -218,6 +218,10 @@ void LlenarEditor(Programa &p, const QSOEditable &q, AbridorEditor a) {
 
 void MostrarEditor(Programa &p) {
     Form5 &f = p.form5();
+    // Every opening starts in the first field, as the first does: a hidden editor would come
+    // back with the focus where it was left, on "Guardar" after a click there, and the next
+    // Enter or Space would store the QSO unchanged as not uploaded.
+    f.Text1->setFocus(Qt::OtherFocusReason);
     f.exec();
     if (p.form5Cargado() && p.form5().descargaPedida())
         p.descargarForm5();

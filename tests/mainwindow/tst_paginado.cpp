@@ -318,6 +318,72 @@ private slots:
         QCOMPARE(f.Text3->text(), QStringLiteral("1"));
     }
 
+    // The editor opened again after a "Guardar" clicked with the mouse starts in its first field,
+    // as the first opening does: an Enter or a Space there neither stores nor closes, so the QSO
+    // opened keeps its seconds and its upload mark.
+    void editorReabreEnElPrimerCampo_data() {
+        QTest::addColumn<bool>("porF5");
+        QTest::addColumn<int>("teclaPulsada");
+        const std::pair<const char *, Qt::Key> teclas[] = {
+            {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"espacio", Qt::Key_Space}};
+        for (bool f5 : {false, true})
+            for (const auto &[nombre, k] : teclas)
+                QTest::addRow("%s, %s", f5 ? "F5" : "doble clic", nombre) << f5 << int(k);
+    }
+    void editorReabreEnElPrimerCampo() {
+        QFETCH(bool, porF5);
+        QFETCH(int, teclaPulsada);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        llenar(t, 30);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        auto dobleClic = [&](int fila) {
+            const QPoint punto(20, f.ListView2->visualItemRect(f.ListView2->topLevelItem(fila)).center().y());
+            QTest::mouseClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+            QTest::mouseDClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
+        };
+        auto editor = [&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; };
+        // The step runs once the desktop has made the editor the active window.
+        auto activo = [&t] { return QApplication::activeWindow() == &t->form5(); };
+
+        QString focoPrimera;
+        CorridaModal c = correrModal(editor, activo, [&] {
+            Form5 &e = t->form5();
+            focoPrimera = foco() ? foco()->objectName() : QString();
+            QTest::mouseClick(e.Command1, Qt::LeftButton); // nothing changed
+        }, [&] { dobleClic(4); });
+        QVERIFY2(c.corrio && !c.abiertaTrasPaso && c.error.isEmpty(), qPrintable(c.error));
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(focoPrimera, QStringLiteral("Text1"));
+
+        const auto antes = t.filas("SELECT * FROM Tabla1 ORDER BY id");
+        QString focoSegunda, titulo;
+        bool abiertoTrasTecla = false;
+        c = correrModal(editor, activo, [&] {
+            Form5 &e = t->form5();
+            titulo = e.windowTitle();
+            focoSegunda = foco() ? foco()->objectName() : QString();
+            QTest::keyClick(foco() ? foco() : &e, Qt::Key(teclaPulsada));
+            abiertoTrasTecla = e.isVisible();
+            QTest::keyClick(&e, Qt::Key_Escape);
+        }, [&] {
+            if (porF5)
+                tecla(Qt::Key_F5);
+            else
+                dobleClic(7);
+        });
+        QVERIFY2(c.corrio && !c.abiertaTrasPaso && c.error.isEmpty(), qPrintable(c.error));
+        // The QSO opened the second time is one the first "Guardar" left alone.
+        const auto abierto = t.filas("SELECT length(Hora), PvO FROM Tabla1 WHERE id=?", {titulo.section('#', 1).toLongLong()});
+        QCOMPARE(abierto, (QList<QVariantList>{{8, QStringLiteral("1")}}));
+        QCOMPARE(t.filas("SELECT * FROM Tabla1 ORDER BY id"), antes);
+        QCOMPARE(t.dialogos().shown.size(), 0);
+        QVERIFY(abiertoTrasTecla);
+        QCOMPARE(focoSegunda, QStringLiteral("Text1"));
+    }
+
     void f5SinQSOs() {
         ProgramaDePrueba t;
         escribirConfig(t);

@@ -83,12 +83,15 @@ CorridaModal conVentana(Form6 &f, const std::function<void()> &paso, int cadaMs 
 
 // Double-clicks list row n (from 1) and runs paso while the editor is on the screen; the editor
 // is closed after the step if it is still open.
-void editarFila(ProgramaDePrueba &t, Form6 &f, int n, const std::function<void(Form5 &)> &paso) {
+// With hastaActivo, the step waits until the editor is the active window.
+void editarFila(ProgramaDePrueba &t, Form6 &f, int n, const std::function<void(Form5 &)> &paso,
+                bool hastaActivo = false) {
     const QModelIndex i = f.modelo->index(n - 1, 2);
     f.ListView2->setCurrentIndex(i);
     const QPoint punto = f.ListView2->visualRect(i).center();
     const CorridaModal r = correrModal([&t]() -> QDialog * { return t->form5Cargado() ? &t->form5() : nullptr; },
-                                       [] { return true; }, [&] { paso(t->form5()); },
+                                       [&] { return !hastaActivo || QApplication::activeWindow() == &t->form5(); },
+                                       [&] { paso(t->form5()); },
                                        [&] {
                                            QTest::mouseClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
                                            QTest::mouseDClick(f.ListView2->viewport(), Qt::LeftButton, {}, punto);
@@ -741,6 +744,47 @@ private slots:
         editarFila(t, f, 1, [&](Form5 &e) { QTest::keyClick(&e, Qt::Key_Escape); });
         QCOMPARE(ids(f), QList<int>({6, 3, 4}));
         QVERIFY(!t->SaltarRecargaBusqueda);
+    }
+
+    // Opened again from the list after a "Guardar" clicked with the mouse, the editor starts in
+    // its first field: an Enter or a Space there neither stores nor closes.
+    void editorReabreEnElPrimerCampo_data() {
+        QTest::addColumn<int>("tecla");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("espacio") << int(Qt::Key_Space);
+    }
+    void editorReabreEnElPrimerCampo() {
+        QFETCH(int, tecla);
+        ProgramaDePrueba t;
+        cargarLogDeBusqueda(t);
+        CargarPaginaLog(t.p(), t->NombreLogActual, 1);
+        Form6 &f = t->form6();
+        f.show();
+        activar(f);
+        f.Text5->setText("LU*");
+        f.Command3_Click();
+        QCOMPARE(ids(f), QList<int>({1, 6, 3, 4}));
+
+        QString foco1, foco2;
+        editarFila(t, f, 3, [&](Form5 &e) {
+            foco1 = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::mouseClick(e.Command1, Qt::LeftButton);
+        }, true);
+        QCOMPARE(foco1, QString("Text1"));
+        const auto antes = t.filas("SELECT * FROM Tabla1 ORDER BY id");
+        bool abierto = false;
+        editarFila(t, f, 1, [&](Form5 &e) {
+            QWidget *w = QApplication::focusWidget();
+            foco2 = w ? w->objectName() : QString();
+            QTest::keyClick(w ? w : &e, Qt::Key(tecla));
+            abierto = e.isVisible();
+            QTest::keyClick(&e, Qt::Key_Escape);
+        }, true);
+        QCOMPARE(t.filas("SELECT * FROM Tabla1 ORDER BY id"), antes);
+        QCOMPARE(t.dialogos().shown.size(), 0);
+        QVERIFY(abierto);
+        QCOMPARE(foco2, QString("Text1"));
     }
 
     // The hidden search by own call and operator: empty lists ask for empty values; "Todos"
