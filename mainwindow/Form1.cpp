@@ -10,6 +10,7 @@
 #include "app/Programa.h"
 #include "online/ServiciosForm1.h"
 #include "settings/Colores.h"
+#include "settings/Configuracion.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -263,6 +264,9 @@ void Form1::crearControles() {
     POTA_IN = caja(activador, "POTA_IN", 8, 114, 24, 98, 22);
     MYSOTA = caja(activador, "MYSOTA", 10, 8, 70, 98, 22);
     MY_POTA = caja(activador, "MY_POTA", 8, 114, 70, 98, 22);
+    // The own references are kept in config.ini: what it cannot carry never enters them.
+    LimitarAlArchivo(MYSOTA);
+    LimitarAlArchivo(MY_POTA);
     Image2 = etiqueta(Frame5, "Image2", QString(), 0, 0, 20, 20);
     Image2->hide();
     Command9 = boton(Frame5, "Command9", QStringLiteral("Command9"), 0, 0, 20, 20);

@@ -13,8 +13,8 @@ bool digito(QChar c) { return c >= '0' && c <= '9'; }
 std::optional<QChar> FiltrarCaracter(FiltroCampo filtro, QChar tecleado) {
     if (tecleado == '\b' || tecleado == '?')
         return tecleado;
-    const QString arriba = QString(tecleado).toUpper();
-    const QChar c = arriba.size() == 1 ? arriba[0] : tecleado;
+    // Upper-cased only where the upper case is a character the single-byte files can hold.
+    const QChar c = rt::mayusculaCp1252(tecleado);
     switch (filtro) {
     case FiltroCampo::Senal:
         if (letra(c) || digito(c) || c == '/')

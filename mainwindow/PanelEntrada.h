@@ -8,7 +8,8 @@
 
 class Programa;
 
-// Key filters of the entry fields. Every filter lets Backspace and "?" through.
+// Key filters of the entry fields. Every filter lets Backspace and "?" through. A letter is
+// upper-cased only where its upper case is a Windows-1252 character ("µ" stays as typed).
 enum class FiltroCampo {
     Senal,      // letters (upper-cased), digits, "/"
     Fecha,      // digits, "/"

@@ -112,6 +112,23 @@ QString deCp1252(const QByteArray &bytes) {
 
 int largoCp1252(const QString &text) { return static_cast<int>(aCp1252(text).size()); }
 
+bool enCp1252(QChar c) {
+    const QString s(c);
+    return deCp1252(aCp1252(s)) == s;
+}
+
+QChar mayusculaCp1252(QChar c) {
+    const QString arriba = QString(c).toUpper();
+    return arriba.size() == 1 && enCp1252(arriba[0]) ? arriba[0] : c;
+}
+
+QString mayusculasCp1252(const QString &text) {
+    QString out(text);
+    for (QChar &c : out)
+        c = mayusculaCp1252(c);
+    return out;
+}
+
 std::optional<QStringList> leerLineas(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -33,6 +33,12 @@ QByteArray aCp1252(const QString &text);
 QString deCp1252(const QByteArray &bytes);
 // Length of a text in bytes of the code page.
 int largoCp1252(const QString &text);
+// True when the code page holds the character (it comes back unchanged from its byte).
+bool enCp1252(QChar c);
+// The character upper-cased when its upper case is one character the code page holds ("ÿ"
+// gives "Ÿ"); else the character as it is ("µ" stays: its upper case "Μ" is Greek).
+QChar mayusculaCp1252(QChar c);
+QString mayusculasCp1252(const QString &text);
 
 // Reads a text file of the program folder line by line (CR LF, LF or CR ends a line).
 std::optional<QStringList> leerLineas(const QString &path);

@@ -14,8 +14,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -85,6 +87,39 @@ std::optional<QString> deExtendida(const QString &valor, const QString &llave) {
     return QString::fromUtf8(mezclarBytes(QByteArray::fromHex(hex.toLatin1()), llaveBytes, true));
 }
 
+// A character config.ini carries on a line and gives back: no control character (line breaks
+// among them), one of its code page.
+bool cabeEnLinea(QChar c) { return c.category() != QChar::Other_Control && rt::enCp1252(c); }
+
+// Leaves out of a box's text what config.ini cannot carry; the caret keeps its place.
+class ValidadorDelArchivo : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &texto, int &pos) const override {
+        QString queda;
+        queda.reserve(texto.size());
+        int caret = pos;
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            if (cabeEnLinea(texto[i]))
+                queda += texto[i];
+            else if (i < pos)
+                --caret;
+        }
+        texto = queda;
+        pos = caret;
+        return Acceptable;
+    }
+};
+
+// One line of config.ini: its key, its value as written, how long a value the reader takes, and
+// the setting's name for the operator.
+struct Linea {
+    const char *clave;
+    QString valor;
+    int largo;
+    const char *nombre;
+};
+
 // The entry panel's caption: the current log, "(sin nombre)" for the rows without one.
 void ponerTituloDelLog(Programa &p) {
     p.form1().Frame1->setTitle(p.SinNombreAbierto() ? NombreVisibleDeLog({}) : p.NombreLogActual);
@@ -98,6 +133,8 @@ bool ConfigPuedeGuardar(const QString &valor, int largo) {
 }
 
 bool ConfigGuardaLog(const QString &nombre) { return !nombre.isEmpty() && ConfigPuedeGuardar(nombre); }
+
+void LimitarAlArchivo(QLineEdit *caja) { caja->setValidator(new ValidadorDelArchivo(caja)); }
 
 QString UrlServicioIncorporada() { return QStringLiteral("http://www.pvonet.com.ar"); }
 
@@ -178,41 +215,58 @@ void GuardarConfig(Programa &p) {
     // only: the file keeps its log.
     const QString logEnUso = ConfigGuardaLog(p.NombreLogActual) ? p.NombreLogActual : p.LogEnConfig;
     const QString llave = ClaveCifrado(p);
-    const QStringList lineas = {
-        QStringLiteral("Estacion=") + f.Text1->text().toUpper(),
-        QStringLiteral("Operador=") + f.Text2->text().toUpper(),
-        QStringLiteral("DiferUTC=") + f.Text3->text(),
-        QStringLiteral("LogenUso=") + logEnUso,
-        QStringLiteral("GridLoca=") + f.Text4->text(),
-        QStringLiteral("UserPvO_=") + f.user_pvo->text(),
-        QStringLiteral("PassPvO_=") + ClaveAlArchivo(f.pass_pvo->text(), llave, true),
-        QStringLiteral("NoBorrar=") + estado(f1.Check3),
-        QStringLiteral("Pantalla=") + estado(f.panta),
-        QStringLiteral("MySOTA__=") + f1.MYSOTA->text(),
-        QStringLiteral("MyPOTA__=") + f1.MY_POTA->text(),
-        QStringLiteral("Activac_=") + estado(f1.Check4),
-        QStringLiteral("HAMQuser=") + f.Text5->text(),
-        QStringLiteral("HAMQpass=") + ClaveAlArchivo(f.Text6->text(), llave),
-        QStringLiteral("PVOQ_web=") + p.UrlServicio,
-        QStringLiteral("PVOQuser=") + f.Text8->text(),
-        QStringLiteral("PVOQpass=") + ClaveAlArchivo(f.Text7->text(), llave),
-        QStringLiteral("eQSLuser=") + f.Text9->text(),
-        QStringLiteral("eQSLpass=") + ClaveAlArchivo(f.Text10->text(), llave),
-        QStringLiteral("ArcAudio=") + f.Label6->text(),
-        QStringLiteral("Puerto  =") + f.Puerto->currentText(),
-        QStringLiteral("PinPTT  =") + estado(f.RTS),
-        QStringLiteral("TAntes  =") + f.Combo1->currentText(),
-        QStringLiteral("TDespues=") + f.Combo2->currentText(),
-        QStringLiteral("BuscaE  =") + estado(f.Check1),
+    const QString estacion = rt::mayusculasCp1252(f.Text1->text());
+    const QString operador = rt::mayusculasCp1252(f.Text2->text());
+    // Each value on its own line: one that the file cannot carry as it is would split into a
+    // line of its own (read back as another key) or come back changed, so the whole file is
+    // refused. The boxes keep such values out; this is the last guard. The passwords carry
+    // their own form, which a line always holds.
+    constexpr int kClave = std::numeric_limits<int>::max();
+    const Linea lineas[] = {
+        {"Estacion=", estacion, 100, "Estación"},
+        {"Operador=", operador, 100, "Operador"},
+        {"DiferUTC=", f.Text3->text(), 100, "Diferencia UTC"},
+        {"LogenUso=", logEnUso, 100, "Log en uso"},
+        {"GridLoca=", f.Text4->text(), 100, "Grid Locator"},
+        {"UserPvO_=", f.user_pvo->text(), 100, "Usuario (email) de PvO"},
+        {"PassPvO_=", ClaveAlArchivo(f.pass_pvo->text(), llave, true), kClave, "Contraseña de PvO"},
+        {"NoBorrar=", estado(f1.Check3), 100, "No Borrar"},
+        {"Pantalla=", estado(f.panta), 100, "Oscuro"},
+        {"MySOTA__=", f1.MYSOTA->text(), 100, "MY SOTA"},
+        {"MyPOTA__=", f1.MY_POTA->text(), 100, "MY POTA"},
+        {"Activac_=", estado(f1.Check4), 100, "Activación"},
+        {"HAMQuser=", f.Text5->text(), 100, "Usuario de qrz.com"},
+        {"HAMQpass=", ClaveAlArchivo(f.Text6->text(), llave), kClave, "Contraseña de qrz.com"},
+        {"PVOQ_web=", p.UrlServicio, 100, "Dirección de Pvonet"},
+        {"PVOQuser=", f.Text8->text(), 100, "Usuario de Pvonet"},
+        {"PVOQpass=", ClaveAlArchivo(f.Text7->text(), llave), kClave, "Contraseña de Pvonet"},
+        {"eQSLuser=", f.Text9->text(), 100, "Usuario de eQSL"},
+        {"eQSLpass=", ClaveAlArchivo(f.Text10->text(), llave), kClave, "Contraseña de eQSL"},
+        {"ArcAudio=", f.Label6->text(), 1000, "Archivo de audio"},
+        {"Puerto  =", f.Puerto->currentText(), 100, "Puerto"},
+        {"PinPTT  =", estado(f.RTS), 100, "RTS"},
+        {"TAntes  =", f.Combo1->currentText(), 100, "Tiempo antes"},
+        {"TDespues=", f.Combo2->currentText(), 100, "Tiempo después"},
+        {"BuscaE  =", estado(f.Check1), 100, "Buscar Ent."},
     };
+    QStringList texto;
+    for (const Linea &l : lineas) {
+        if (!ConfigPuedeGuardar(l.valor, l.largo))
+            throw ErrorArchivo(QStringLiteral("No se guardó la configuración: el valor de \"%1\" no se puede "
+                                              "guardar en %2 (admite un renglón de hasta %3 caracteres, sin saltos "
+                                              "de línea, y solo letras, números y signos de Europa occidental).")
+                                   .arg(QString::fromUtf8(l.nombre), kArchivo)
+                                   .arg(l.largo));
+        texto << QString::fromLatin1(l.clave) + l.valor;
+    }
     QString error;
-    if (!rt::escribirLineas(p.ruta(kArchivo), lineas, true, &error))
+    if (!rt::escribirLineas(p.ruta(kArchivo), texto, true, &error))
         throw ErrorArchivo(QStringLiteral("No se pudo escribir ") + kArchivo + QStringLiteral(": ") + error);
     p.LogEnConfig = logEnUso;
 
     f1.Label8->setText(f.Text4->text());
-    f1.Label2->setText(f.Text1->text().toUpper());
-    f1.Label3->setText(f.Text2->text().toUpper());
+    f1.Label2->setText(estacion);
+    f1.Label3->setText(operador);
     ponerTituloDelLog(p);
     AplicarPantalla(p, f.panta->isChecked() ? 1 : 0);
 }
@@ -322,8 +376,8 @@ void LeerConfig(Programa &p) {
         p.UrlServicio = UrlServicioIncorporada();
 
     AplicarPantalla(p, static_cast<int>(rt::val(pantalla)));
-    f1.Label2->setText(f.Text1->text().toUpper());
-    f1.Label3->setText(f.Text2->text().toUpper());
+    f1.Label2->setText(rt::mayusculasCp1252(f.Text1->text()));
+    f1.Label3->setText(rt::mayusculasCp1252(f.Text2->text()));
     ponerTituloDelLog(p);
     ponerTexto(f.Text4, grid);
     f1.Label8->setText(grid);

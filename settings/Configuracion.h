@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 class Programa;
+class QLineEdit;
 
 // A settings file that cannot be read or written; texto holds the reason.
 class ErrorArchivo : public std::runtime_error {
@@ -14,8 +15,11 @@ public:
 
 // Writes config.ini from the settings window and the globals; refreshes the main window's
 // station labels. A current log whose name the file cannot hold is left out: LogenUso keeps
-// naming p.LogEnConfig. Throws ErrorArchivo when the file cannot be written (the file is then
-// left as it was) and ErrorBase when the first log cannot be registered.
+// naming p.LogEnConfig. The own call and the operator are upper-cased where the code page
+// holds the upper case. Throws ErrorArchivo when a value cannot be written on its line as it is
+// (a line break, a character outside the code page, too long: the message names the setting)
+// or the file cannot be written; the file is then left as it was. Throws ErrorBase when the
+// first log cannot be registered.
 void GuardarConfig(Programa &p);
 // Reads config.ini into the settings window and the globals; refreshes the same labels. A key
 // counts only at the start of its line. A current log whose name the file cannot hold stays
@@ -32,6 +36,10 @@ bool ConfigPuedeGuardar(const QString &valor, int largo = 100);
 // True when config.ini can name this log as the one in use: a name it can carry. The rows
 // without a log name are no log it may name.
 bool ConfigGuardaLog(const QString &nombre);
+// Makes a box whose value config.ini keeps take only what the file can carry on its line:
+// line breaks, other control characters and characters outside its code page are left out of
+// whatever enters the box, typed, pasted or dropped.
+void LimitarAlArchivo(QLineEdit *caja);
 
 // The online log service's address used when config.ini gives none.
 QString UrlServicioIncorporada();

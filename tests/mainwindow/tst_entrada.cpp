@@ -1,9 +1,11 @@
 // The QSO entry panel of the main window: key filters, focus codes and colours, the checks made
 // on leaving a field, the country label and the Ctrl commands.
 #include "Principal.h"
+#include "settings/Configuracion.h"
 #include "settings/Form2.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,14 @@ using namespace prueba;
 namespace {
 QColor fondo(QLineEdit *e) { return e->palette().color(QPalette::Base); }
 const QColor kAzul(0xC0, 0xC0, 0xFF);
+
+// The keys of config.ini in the order the program writes them.
+QStringList clavesDelArchivo(const QByteArray &archivo) {
+    QStringList claves;
+    for (const QString &l : rt::deCp1252(archivo).split("\r\n", Qt::SkipEmptyParts))
+        claves << l.left(9);
+    return claves;
+}
 } // namespace
 
 class TstEntrada : public QObject {
@@ -364,6 +374,80 @@ private slots:
         QTest::keyPress(foco(), Qt::Key_Control, Qt::ControlModifier);
         QTest::keyRelease(foco(), Qt::Key_Control);
         QVERIFY(!t->CtrlPresionado);
+    }
+
+    // The own SOTA and POTA boxes, whose values config.ini keeps: a line break pasted or typed
+    // never enters them, and an upper-cased letter stays one the file can hold. Closed with
+    // "Sí" and started again, the box comes back as it was and every other setting is intact.
+    void referenciasPropiasTrasReiniciar_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("como"); // "Ctrl+V", "Mayús+Insert" or "teclas"
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("queda");
+        QTest::newRow("MYSOTA, Estacion") << "MYSOTA" << "Ctrl+V" << "\nEstacion=" << "Estacion=";
+        QTest::newRow("MYSOTA, LogenUso") << "MYSOTA" << "Ctrl+V" << "\rLogenUso=" << "LogenUso=";
+        QTest::newRow("MYSOTA, PassPvO_") << "MYSOTA" << "Ctrl+V" << "\nPassPvO_=" << "PassPvO_=";
+        QTest::newRow("MYSOTA, Pantalla") << "MYSOTA" << "Mayús+Insert" << "\nPantalla=" << "Pantalla=";
+        QTest::newRow("MYSOTA, fin de renglón") << "MYSOTA" << "Ctrl+V" << "LU/BA-001\r\n" << "LU/BA-001";
+        QTest::newRow("MYSOTA, tabulador") << "MYSOTA" << "Ctrl+V" << "LU/\tBA" << "LU/BA";
+        QTest::newRow("MY_POTA, CR LF") << "MY_POTA" << "Ctrl+V" << "A\r\nB=1" << "AB=1";
+        QTest::newRow("MY_POTA, Activac_") << "MY_POTA" << "Mayús+Insert" << "\nActiva" << "Activa";
+        QTest::newRow("MYSOTA, micro") << "MYSOTA" << "teclas" << "lu/µ" << "LU/µ";
+        QTest::newRow("MYSOTA, f con gancho") << "MYSOTA" << "teclas" << "ƒa" << "ƒA";
+        QTest::newRow("MYSOTA, y con diéresis") << "MYSOTA" << "teclas" << "ÿñé" << "ŸÑÉ";
+        QTest::newRow("MY_POTA, micro") << "MY_POTA" << "teclas" << "ar-µ" << "AR-µ";
+    }
+    void referenciasPropiasTrasReiniciar() {
+        QFETCH(QString, campo);
+        QFETCH(QString, como);
+        QFETCH(QString, texto);
+        QFETCH(QString, queda);
+        ProgramaDePrueba t;
+        escribirConfig(t, {"PassPvO_=" + ClaveAlArchivo("Clave1", ClaveCifradoPorDefecto(), true), "Pantalla=1",
+                           "Activac_=1", "NoBorrar=1", "MySOTA__=LU/BA-001", "MyPOTA__=AR-0001"});
+        const QStringList claves = clavesDelArchivo(t.leer("config.ini"));
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QVERIFY(!f.activador->isHidden());
+        auto *caja = f.findChild<QLineEdit *>(campo);
+        QVERIFY(caja);
+        caja->setFocus();
+        QCOMPARE(foco(), caja);
+        caja->clear();
+        if (como == "teclas") {
+            for (QChar c : texto)
+                QTest::sendKeyEvent(QTest::Click, foco(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        } else {
+            QGuiApplication::clipboard()->setText(texto);
+            if (como == "Ctrl+V")
+                tecla(Qt::Key_V, Qt::ControlModifier);
+            else
+                tecla(Qt::Key_Insert, Qt::ShiftModifier);
+        }
+        QCOMPARE(caja->text(), queda);
+
+        t.dialogos().answers = {MsgResult::Yes};
+        QVERIFY(f.Form_QueryUnload()); // "Sí" to leaving: config.ini is written
+        prueba::reanudarAplicacion();
+        QCOMPARE(clavesDelArchivo(t.leer("config.ini")), claves);
+
+        t.reiniciar();
+        QVERIFY(arrancar(t));
+        Form1 &g = t->form1();
+        Form2 &ajustes = t->form2();
+        QCOMPARE(g.findChild<QLineEdit *>(campo)->text(), queda);
+        QCOMPARE((campo == "MYSOTA" ? g.MY_POTA : g.MYSOTA)->text(),
+                 QString(campo == "MYSOTA" ? "AR-0001" : "LU/BA-001"));
+        QCOMPARE(ajustes.Text1->text(), QStringLiteral("LU9ABC"));
+        QCOMPARE(g.Label2->text(), QStringLiteral("LU9ABC"));
+        QCOMPARE(ajustes.Text2->text(), QStringLiteral("LU9OPR"));
+        QCOMPARE(t->NombreLogActual, QStringLiteral("Diario"));
+        QCOMPARE(ajustes.pass_pvo->text(), QStringLiteral("Clave1"));
+        QVERIFY(ajustes.panta->isChecked());
+        QVERIFY(g.Check4->isChecked());
+        QVERIFY(g.Check3->isChecked());
+        QCOMPARE(ajustes.Text4->text(), QStringLiteral("GF05"));
+        QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
     }
 
     void activacion() {

@@ -13,7 +13,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -56,6 +58,50 @@ void cargarAjustes(Programa &p) {
     f.Check1->setChecked(true);
 }
 
+QString casilla(const QAbstractButton *c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// Every setting config.ini keeps, by its key, as the program holds it.
+QMap<QString, QString> ajustes(Programa &p) {
+    Form2 &f = p.form2();
+    Form1 &f1 = p.form1();
+    return {
+        {"Estacion=", f.Text1->text()},    {"Operador=", f.Text2->text()},     {"DiferUTC=", f.Text3->text()},
+        {"LogenUso=", p.NombreLogActual},  {"GridLoca=", f.Text4->text()},     {"UserPvO_=", f.user_pvo->text()},
+        {"PassPvO_=", f.pass_pvo->text()}, {"NoBorrar=", casilla(f1.Check3)},  {"Pantalla=", casilla(f.panta)},
+        {"MySOTA__=", f1.MYSOTA->text()},  {"MyPOTA__=", f1.MY_POTA->text()},  {"Activac_=", casilla(f1.Check4)},
+        {"HAMQuser=", f.Text5->text()},    {"HAMQpass=", f.Text6->text()},     {"PVOQ_web=", p.UrlServicio},
+        {"PVOQuser=", f.Text8->text()},    {"PVOQpass=", f.Text7->text()},     {"eQSLuser=", f.Text9->text()},
+        {"eQSLpass=", f.Text10->text()},   {"ArcAudio=", f.Label6->text()},    {"Puerto  =", f.Puerto->currentText()},
+        {"PinPTT  =", casilla(f.RTS)},     {"TAntes  =", f.Combo1->currentText()},
+        {"TDespues=", f.Combo2->currentText()}, {"BuscaE  =", casilla(f.Check1)},
+    };
+}
+
+// Puts a value into the control (or global) that config.ini takes a key's value from, as a
+// paste or a file dialog would, past the boxes' own checks.
+void poner(Programa &p, const QString &clave, const QString &valor) {
+    Form2 &f = p.form2();
+    Form1 &f1 = p.form1();
+    auto elegir = [&](QComboBox *c) {
+        const QSignalBlocker b(c);
+        c->addItem(valor);
+        c->setCurrentIndex(c->count() - 1);
+    };
+    const std::map<QString, std::function<void()>> fuentes = {
+        {"Estacion=", [&] { f.Text1->setText(valor); }},   {"Operador=", [&] { f.Text2->setText(valor); }},
+        {"DiferUTC=", [&] { f.Text3->setText(valor); }},   {"LogenUso=", [&] { p.NombreLogActual = valor; }},
+        {"GridLoca=", [&] { f.Text4->setText(valor); }},   {"UserPvO_=", [&] { f.user_pvo->setText(valor); }},
+        {"PassPvO_=", [&] { f.pass_pvo->setText(valor); }}, {"MySOTA__=", [&] { f1.MYSOTA->setText(valor); }},
+        {"MyPOTA__=", [&] { f1.MY_POTA->setText(valor); }}, {"HAMQuser=", [&] { f.Text5->setText(valor); }},
+        {"HAMQpass=", [&] { f.Text6->setText(valor); }},   {"PVOQ_web=", [&] { p.UrlServicio = valor; }},
+        {"PVOQuser=", [&] { f.Text8->setText(valor); }},   {"PVOQpass=", [&] { f.Text7->setText(valor); }},
+        {"eQSLuser=", [&] { f.Text9->setText(valor); }},   {"eQSLpass=", [&] { f.Text10->setText(valor); }},
+        {"ArcAudio=", [&] { f.Label6->setText(valor); }},  {"Puerto  =", [&] { elegir(f.Puerto); }},
+        {"TAntes  =", [&] { elegir(f.Combo1); }},          {"TDespues=", [&] { elegir(f.Combo2); }},
+    };
+    fuentes.at(clave)();
+}
+
 QByteArray lineas(std::initializer_list<const char *> ls) {
     QByteArray out;
     for (const char *l : ls)
@@ -77,6 +123,10 @@ private slots:
     void clavesDentroDeValores_data();
     void clavesDentroDeValores();
     void valoresLargosVuelvenEnteros();
+    void saltoDeLineaNoParteElArchivo_data();
+    void saltoDeLineaNoParteElArchivo();
+    void mayusculasQueElArchivoGuarda_data();
+    void mayusculasQueElArchivoGuarda();
     void activacionNuncaSeDesmarcaAlLeer();
     void archivoSinClavesVaciaGrillaYContrasenas();
     void valoresQueLosControlesNoAdmiten();
@@ -347,6 +397,114 @@ void TestConfiguracion::clavesDentroDeValores() {
     for (int i = 0; i < esperado.size(); ++i)
         QCOMPARE(escrito.value(i), esperado[i]);
     QCOMPARE(escrito.size(), esperado.size());
+}
+
+// Each key whose value comes from a text: a value holding a line break never splits the file.
+// The own SOTA and POTA boxes and the grid rule leave the break out, the passwords are stored
+// in their coded form, a log name the file cannot hold keeps the file's log, and any other
+// such value is refused with the setting's name, the file left as it was. Started again, every setting
+// reads back as it was saved.
+void TestConfiguracion::saltoDeLineaNoParteElArchivo_data() {
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("rechazo"); // the setting named by the refusal; empty when saved
+    QTest::addColumn<QString>("vuelve");  // the value read back after the restart
+    const struct {
+        const char *clave, *valor, *rechazo, *vuelve;
+    } casos[] = {
+        {"Estacion=", "LU1ABC\nOperador=X", "Estación", "LU1ABC"},
+        {"Operador=", "LU2XYZ\rEstacion=", "Operador", "LU2XYZ"},
+        {"DiferUTC=", "-3\nPantalla=0", "Diferencia UTC", "-3"},
+        {"LogenUso=", "Otro\rLogenUso=Otro", "", "Mi Log ñandú"},
+        {"GridLoca=", "GF05TJ\r\nEstacion=", "", "GF05TJ"}, // the grid rule drops what follows
+        {"UserPvO_=", "yo@x\nPassPvO_=", "Usuario (email) de PvO", "yo@ejemplo.com.ar"},
+        {"PassPvO_=", "a\nPassPvO_=b", "", "a\nPassPvO_=b"},
+        {"MySOTA__=", "\nEstacion=", "", "Estacion="},
+        {"MyPOTA__=", "AR\r\nX=1", "", "ARX=1"},
+        {"HAMQuser=", "qrz\nEstacion=", "Usuario de qrz.com", "qrzuser"},
+        {"HAMQpass=", "q\r\nHAMQpass=", "", "q\r\nHAMQpass="},
+        {"PVOQ_web=", "http://x\nLogenUso=Otro", "Dirección de Pvonet", "http://127.0.0.1:8080"},
+        {"PVOQuser=", "c\rPVOQpass=", "Usuario de Pvonet", "consulta"},
+        {"PVOQpass=", "\r", "", "\r"},
+        {"eQSLuser=", "e\nEstacion=", "Usuario de eQSL", "eqsluser"},
+        {"eQSLpass=", "\n\n", "", "\n\n"},
+        {"ArcAudio=", "/tmp/a\nEstacion=.wav", "Archivo de audio", "/home/radio/cq ñ.wav"},
+        {"Puerto  =", "ttyX\nPinPTT  =0", "Puerto", "ttyUSB0"},
+        {"TAntes  =", "9\nBuscaE  =0", "Tiempo antes", "200"},
+        {"TDespues=", "9\rNoBorrar=0", "Tiempo después", "100"},
+    };
+    for (const auto &c : casos)
+        QTest::newRow(c.clave) << QString::fromLatin1(c.clave) << QString::fromUtf8(c.valor)
+                               << QString::fromUtf8(c.rechazo) << QString::fromUtf8(c.vuelve);
+}
+
+void TestConfiguracion::saltoDeLineaNoParteElArchivo() {
+    QFETCH(QString, clave);
+    QFETCH(QString, valor);
+    QFETCH(QString, rechazo);
+    QFETCH(QString, vuelve);
+    ProgramaDePrueba t;
+    const QByteArray antes = fixture(QStringLiteral("config_completo.ini"));
+    t.escribir(QStringLiteral("config.ini"), antes);
+    LeerConfig(t.p());
+    QMap<QString, QString> esperado = ajustes(t.p());
+    poner(t.p(), clave, valor);
+    QString texto;
+    try {
+        GuardarConfig(t.p());
+    } catch (const ErrorArchivo &e) {
+        texto = e.texto;
+    }
+    if (rechazo.isEmpty()) {
+        QCOMPARE(texto, QString());
+    } else {
+        QVERIFY2(texto.contains(QLatin1Char('"') + rechazo + QLatin1Char('"')), qPrintable(texto));
+        QCOMPARE(t.leer(QStringLiteral("config.ini")), antes);
+    }
+    auto claves = [](const QByteArray &archivo) {
+        QStringList c;
+        for (const QString &l : rt::deCp1252(archivo).split("\r\n", Qt::SkipEmptyParts))
+            c << l.left(9);
+        return c;
+    };
+    QCOMPARE(claves(t.leer(QStringLiteral("config.ini"))), claves(antes)); // one line a key, in order
+
+    t.reiniciar();
+    LeerConfig(t.p());
+    esperado[clave] = vuelve;
+    const QMap<QString, QString> leido = ajustes(t.p());
+    for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+        QCOMPARE(it.key() + leido.value(it.key()), it.key() + it.value());
+    QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+}
+
+// The own call and the operator are stored upper-cased, but a letter whose upper case the file
+// cannot hold is kept as typed: it comes back the same after a restart.
+void TestConfiguracion::mayusculasQueElArchivoGuarda_data() {
+    QTest::addColumn<QString>("escrito");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("micro") << "lu1µ" << "LU1µ";
+    QTest::newRow("f con gancho") << "lu1ƒ" << "LU1ƒ";
+    QTest::newRow("y con diéresis") << "lu1ÿ" << "LU1Ÿ";
+    QTest::newRow("eñe") << "lu1ñ" << "LU1Ñ";
+}
+
+void TestConfiguracion::mayusculasQueElArchivoGuarda() {
+    QFETCH(QString, escrito);
+    QFETCH(QString, guardado);
+    ProgramaDePrueba t;
+    cargarAjustes(t.p());
+    t->form2().Text1->setText(escrito);
+    t->form2().Text2->setText(escrito);
+    GuardarConfig(t.p());
+    QCOMPARE(t->form1().Label2->text(), guardado);
+    QCOMPARE(t->form1().Label3->text(), guardado);
+    t.reiniciar();
+    LeerConfig(t.p());
+    QCOMPARE(t->form2().Text1->text(), guardado);
+    QCOMPARE(t->form2().Text2->text(), guardado);
+    QCOMPARE(t->form1().Label2->text(), guardado);
+    QCOMPARE(t->form1().Label3->text(), guardado);
 }
 
 void TestConfiguracion::valoresLargosVuelvenEnteros() {
