@@ -49,7 +49,7 @@ std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &v) {
     return std::nullopt;
 }
 
-bool DuplicadoEnConcurso(Programa &p, const QStringList &v) {
+bool DuplicadoEnConcurso(Programa &p, const QStringList &v, const QString &) {
     if (pos(v, 3).isEmpty())
         return false;
     try {
@@ -71,7 +71,8 @@ BuscadorDuplicados::BuscadorDuplicados(Programa &p, const QString &nombreLog) : 
 
 std::optional<long long> BuscadorDuplicados::buscar(const QString &micall, const QString &estacion,
                                                     const QString &fecha, const QString &hora,
-                                                    const QString &banda, const QString &modo) {
+                                                    const QString &banda, const QString &modo,
+                                                    const QString &) {
     if (fecha.isEmpty())
         return std::nullopt;
     const QDateTime nuevo = momento(fecha, hora);

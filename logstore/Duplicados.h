@@ -17,7 +17,7 @@ extern const char *const kConsultaDuplicadoEnConcurso;
 // The id of a QSO of the current log with the same keys less than 10 minutes away.
 std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &valores);
 // True when the contest already holds a QSO with the same keys, at any time.
-bool DuplicadoEnConcurso(Programa &p, const QStringList &valores);
+bool DuplicadoEnConcurso(Programa &p, const QStringList &valores, const QString &khz = {});
 
 // The same look-up for many QSOs of one import: one prepared statement, the log named once.
 // Each stored QSO is the duplicate of one staged QSO at most: a look-up takes the closest stored
@@ -26,7 +26,8 @@ class BuscadorDuplicados {
 public:
     BuscadorDuplicados(Programa &p, const QString &nombreLog); // throws ErrorBase
     std::optional<long long> buscar(const QString &micall, const QString &estacion, const QString &fecha,
-                                    const QString &hora, const QString &banda, const QString &modo);
+                                    const QString &hora, const QString &banda, const QString &modo,
+                                    const QString &frecuencia = {});
 
 private:
     QString log_;
