@@ -19,8 +19,14 @@ const char *const kConsultaDuplicadoEnConcurso =
 namespace {
 QString pos(const QStringList &v, int n) { return n - 1 < v.size() ? v[n - 1] : QString(); }
 
-// The band compared for a main-log QSO (frequency in MHz).
-QString bandaDeLog(const QString &banda, const QString &mhz) { return BandaDeDuplicado(banda, rt::val(mhz) * 1000); }
+// The band compared for a QSO of the main log (frequency in MHz) or of a contest (in kHz); the
+// frequency is read only for an empty band.
+QString bandaDeLog(const QString &banda, const QString &mhz) {
+    return banda.isEmpty() ? BandaDeDuplicado(banda, rt::val(mhz) * 1000) : banda;
+}
+QString bandaDeConcurso(const QString &banda, const QString &khz) {
+    return banda.isEmpty() ? BandaDeDuplicado(banda, rt::val(khz)) : banda;
+}
 
 // True when a row that the statement gave (its band equal to the compared one, or empty) is on
 // the compared band.
@@ -69,11 +75,11 @@ bool DuplicadoEnConcurso(Programa &p, const QStringList &v, const QString &khz) 
     try {
         // Mode, band and own call are compared past the contest-and-station index: a contest's
         // rows of one mode can be thousands.
-        const QString banda = BandaDeDuplicado(pos(v, 6), rt::val(khz));
+        const QString banda = bandaDeConcurso(pos(v, 6), khz);
         QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnConcurso),
                                         {pos(v, 5), pos(v, 2), pos(v, 7), banda, pos(v, 1)});
         while (q.next())
-            if (mismaBanda(banda, BandaDeDuplicado(q.value(0).toString(), rt::val(q.value(1).toString()))))
+            if (mismaBanda(banda, bandaDeConcurso(q.value(0).toString(), q.value(1).toString())))
                 return true;
         return false;
     } catch (const ErrorBase &) {

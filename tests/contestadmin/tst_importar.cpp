@@ -168,6 +168,8 @@ private slots:
         const std::optional<QString> cabrillo = exportarCabrillo(t);
         QVERIFY(cabrillo);
         QCOMPARE(cabrillo3::erroresArchivo(*cabrillo), QStringList{});
+        // Every designator is a frequency: no line is counted as without one.
+        QCOMPARE(t.dialogos().lastText(), t.ruta("c.log") + "\r\nGuardado!\r\n\r\nDesea verlo?");
         QStringList frecuencias;
         for (const QString &l : lineasQSO(*cabrillo))
             frecuencias << l.split(' ', Qt::SkipEmptyParts).at(1);
