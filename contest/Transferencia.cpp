@@ -48,7 +48,8 @@ QString FrecuenciaTransferida(const QString &banda) {
 ResultadoTransferencia TransferirConcurso(Programa &p, const QString &concurso) {
     ResultadoTransferencia r;
     p.base().transaccion([&] {
-        QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT Estacion, MyCall, Modo, Banda, Fecha, Hora FROM Tabla2 "
+        QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT Estacion, MyCall, Modo, Banda, Fecha, Hora, Frecuencia "
+                                                       "FROM Tabla2 "
                                                        "WHERE \"Nombre Log\"=? AND Modo<>'' ORDER BY id"),
                                         {concurso});
         const QString obs = QStringLiteral("Concurso ") + concurso;
@@ -58,7 +59,8 @@ ResultadoTransferencia TransferirConcurso(Programa &p, const QString &concurso) 
             const QString f = q.value(4).toString(), h = q.value(5).toString();
             const QString fecha = f.mid(6, 2) + '/' + f.mid(4, 2) + '/' + f.left(4);
             const QString hora = h.left(2) + ':' + h.right(2) + QStringLiteral(":00");
-            const QString frecuencia = FrecuenciaTransferida(banda);
+            // An empty band (60, 30, 17, 12 m of a Cabrillo import) takes the kHz stored with it.
+            const QString frecuencia = banda.isEmpty() ? MHzDeKHz(q.value(6).toString()) : FrecuenciaTransferida(banda);
             const auto dup = DuplicadoEnLog(p, {micall, estacion, fecha, hora, banda, frecuencia, modo});
             if (dup && *dup != 0) {
                 ++r.duplicados;

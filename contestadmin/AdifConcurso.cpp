@@ -1,6 +1,8 @@
 #include "AdifConcurso.h"
 
 #include "Cabrillo.h"
+#include "logstore/ReglasBanda.h"
+#include "platform/Runtime.h"
 #include "search/ExportarAdif.h"
 
 QString FrecuenciaAdifDeBanda(const QString &banda) {
@@ -23,10 +25,18 @@ QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso) 
     l += CampoAdif(QStringLiteral("QSO_DATE"), q.fecha.left(4) + q.fecha.mid(4, 2) + q.fecha.right(2));
     l += CampoAdif(QStringLiteral("TIME_ON"), q.hora);
     l += CampoAdif(QStringLiteral("MODE"), q.modo);
-    const QString frecuencia = FrecuenciaAdifDeBanda(q.banda);
+    QString frecuencia, banda;
+    if (q.banda.isEmpty()) {
+        frecuencia = MHzDeKHz(q.khz);
+        if (!frecuencia.isEmpty())
+            banda = BandaAdifDeKHz(rt::val(q.khz));
+    } else {
+        frecuencia = FrecuenciaAdifDeBanda(q.banda);
+        if (frecuencia.isEmpty()) // a band with no FREQ of its own is given by name
+            banda = BandaAdifDeConcurso(q.banda);
+    }
     l += CampoAdif(QStringLiteral("FREQ"), frecuencia);
-    // A band with no FREQ of its own is given by name.
-    if (const QString banda = BandaAdifDeConcurso(q.banda); frecuencia.isEmpty() && !banda.isEmpty())
+    if (!banda.isEmpty())
         l += CampoAdif(QStringLiteral("BAND"), banda);
     l += CampoAdif(QStringLiteral("RST_SENT"), reporte);
     l += CampoAdif(QStringLiteral("STX"), q.rse);

@@ -14,10 +14,12 @@ struct QSOAdifConcurso {
     QString banda;
     QString rse;
     QString rsr;
+    QString khz; // the kHz stored with the QSO
 };
 
 // FREQ in MHz for each band the contest window logs; empty for any other band.
 QString FrecuenciaAdifDeBanda(const QString &banda);
 // The record line, "<EOR>" included. A band with an empty FREQ that ADIF names (4 m, 1.25 m,
-// 70 cm and the bands above) also gets BAND, after FREQ.
+// 70 cm and the bands above) also gets BAND, after FREQ; an empty band (60, 30, 17 and 12 m
+// of a Cabrillo import) gets the stored kHz as FREQ and the ADIF band of that kHz.
 QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso);

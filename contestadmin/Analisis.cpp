@@ -1,6 +1,7 @@
 #include "Analisis.h"
 
 #include "app/Programa.h"
+#include "logstore/ReglasBanda.h"
 #include "platform/Runtime.h"
 
 #include <QElapsedTimer>
@@ -243,11 +244,14 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
         };
         auto leer = [&](const QString &columna, const QString &ordenFilas) {
             QList<Marcable> filas;
-            QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, ") + columna + QStringLiteral(", Modo, Banda") +
-                                         deQSOs + QStringLiteral(" AND trim(coalesce(Argento,''))<>''") + ordenFilas,
+            QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, ") + columna +
+                                         QStringLiteral(", Modo, Banda, Frecuencia") + deQSOs +
+                                         QStringLiteral(" AND trim(coalesce(Argento,''))<>''") + ordenFilas,
                                      {concurso});
+            // An empty band counts as the band of the row's kHz.
             while (SiguienteFila(q))
-                filas.append({q.value(0).toLongLong(), texto(q, 1).trimmed(), texto(q, 2), texto(q, 3)});
+                filas.append({q.value(0).toLongLong(), texto(q, 1).trimmed(), texto(q, 2),
+                              BandaDeDuplicado(texto(q, 3), rt::val(texto(q, 4)))});
             return filas;
         };
 

@@ -148,6 +148,22 @@ QStringList CabeceraCabrillo(const EncabezadoCabrillo &e) {
             QStringLiteral("CREATED-BY: QV PELLMAR ") + e.version};
 }
 
+int LineasQSOSinFrecuencia(const QStringList &lineas) {
+    int n = 0;
+    for (const QString &linea : lineas) {
+        const QString l = linea.toUpper();
+        if (!EsLineaQSOCabrillo(l))
+            continue;
+        const QString f = NormalizarLineaQSOCabrillo(l).section(u' ', 1, 1, QString::SectionSkipEmpty);
+        bool designador = false;
+        for (const BandaCabrillo &b : kBandasCabrillo)
+            designador = designador || f == QLatin1String(b.designador);
+        if (!soloDigitos(f) && !designador)
+            ++n;
+    }
+    return n;
+}
+
 QStringList LineasArchivoCabrillo(const QStringList &cabecera, const QString &textoQSOs) {
     QStringList lineas = cabecera;
     QString t = textoQSOs;

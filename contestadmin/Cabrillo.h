@@ -54,6 +54,9 @@ struct EncabezadoCabrillo {
 QString CategoriaBandaCabrillo(const QString &banda);
 // The fifteen header lines, without line ends.
 QStringList CabeceraCabrillo(const EncabezadoCabrillo &e);
+// How many of the lines are QSO lines whose frequency field holds no frequency (no kHz, no band
+// designator): the lines of a QSO with neither band nor kHz stored, left blank by the writer.
+int LineasQSOSinFrecuencia(const QStringList &lineas);
 // The lines of the whole file: the header, the QSO text as the operator left it (its lines
 // split at any line end; a final line end adds no empty line) and "END-OF-LOG:".
 QStringList LineasArchivoCabrillo(const QStringList &cabecera, const QString &textoQSOs);

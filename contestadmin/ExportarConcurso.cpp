@@ -113,12 +113,13 @@ void ExportarAdifConcurso(Programa &p, const QString &concurso, const QString &s
     QStringList lineas = CabeceraAdif(p.VersionPrograma, p.reloj().utcNow());
     try {
         Cedente cede([&p] { p.ceder(); });
-        QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR "
-                                                       "FROM Tabla2 WHERE \"Nombre Log\"=? ORDER BY id"),
+        QSqlQuery q = p.base().ejecutar(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, "
+                                                       "Frecuencia FROM Tabla2 WHERE \"Nombre Log\"=? ORDER BY id"),
                                         {concurso});
         while (SiguienteFila(q)) {
             cede();
-            QSOAdifConcurso c{txt(q, 2), txt(q, 3), txt(q, 4), txt(q, 5), txt(q, 0), txt(q, 1), txt(q, 6), txt(q, 7)};
+            QSOAdifConcurso c{txt(q, 2), txt(q, 3), txt(q, 4), txt(q, 5), txt(q, 0),
+                              txt(q, 1), txt(q, 6), txt(q, 7), txt(q, 8)};
             if (c.modo.isEmpty())
                 continue;
             if (c.micall != senal) {

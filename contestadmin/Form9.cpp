@@ -201,7 +201,8 @@ void Form9::Command1_Click() {
             break;
     }
     QString error;
-    if (!rt::escribirLineas(ruta, LineasArchivoCabrillo({}, Text8->toPlainText()), false, &error)) {
+    const QStringList lineas = LineasArchivoCabrillo({}, Text8->toPlainText());
+    if (!rt::escribirLineas(ruta, lineas, false, &error)) {
         mensaje(d, QStringLiteral("No se pudo guardar ") + ruta + QStringLiteral("\r\n") + error);
         return;
     }
@@ -209,8 +210,17 @@ void Form9::Command1_Click() {
         aviso(d, QStringLiteral("No se pudo guardar datos.cbr: el nombre, el domicilio y el correo electrónico "
                                 "no quedan recordados para la próxima vez.\r\n") +
                      errorDatos);
-    if (d.message(ruta + QStringLiteral("\r\nGuardado!\r\n\r\nDesea verlo?"), MsgStyle::Exclamation, MsgButtons::YesNo,
-                  {}, MsgResult::No) == MsgResult::Yes)
+    // Lines of a QSO with neither band nor kHz stored keep a blank frequency, which the format
+    // refuses: the operator is told how many the file holds.
+    QString sinFrecuencia;
+    if (const int n = LineasQSOSinFrecuencia(lineas); n == 1)
+        sinFrecuencia = QStringLiteral("1 línea QSO sin frecuencia (banda desconocida): complétela antes de enviar "
+                                          "el log.\r\n");
+    else if (n > 1)
+        sinFrecuencia = QString::number(n) + QStringLiteral(" líneas QSO sin frecuencia (banda desconocida): "
+                                                               "complételas antes de enviar el log.\r\n");
+    if (d.message(ruta + QStringLiteral("\r\nGuardado!\r\n") + sinFrecuencia + QStringLiteral("\r\nDesea verlo?"),
+                  MsgStyle::Exclamation, MsgButtons::YesNo, {}, MsgResult::No) == MsgResult::Yes)
         AbrirDireccion(p_.escritorio(), p_.dialogos(), QUrl::fromLocalFile(ruta));
     hide();
 }

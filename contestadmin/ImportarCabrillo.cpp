@@ -60,7 +60,8 @@ void ImportarCabrilloFT8(Programa &p) {
                     return;
                 }
                 if (DuplicadoEnConcurso(p, {senal, q->estacion, q->fecha, q->hora, concurso, q->banda, q->modo, q->rse,
-                                            q->rsr, {}, {}, {}, {}, {}})) {
+                                            q->rsr, {}, {}, {}, {}, {}},
+                                        q->khz)) {
                     ++repetidas;
                     continue;
                 }

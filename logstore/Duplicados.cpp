@@ -1,6 +1,7 @@
 #include "Duplicados.h"
 
 #include "Leyenda.h"
+#include "ReglasBanda.h"
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
@@ -8,14 +9,30 @@
 #include <QLabel>
 
 const char *const kConsultaDuplicadoEnLog =
-    "SELECT id, Fecha, Hora FROM Tabla1 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
-    "AND coalesce(Banda,'') COLLATE NOCASE=? AND coalesce(MyCall,'') COLLATE NOCASE=? ORDER BY id";
+    "SELECT id, Fecha, Hora, Banda, Frecuencia FROM Tabla1 WHERE \"Nombre Log\"=? AND Estacion=? "
+    "AND coalesce(Modo,'') COLLATE NOCASE=? AND (coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') "
+    "AND coalesce(MyCall,'') COLLATE NOCASE=? ORDER BY id";
 const char *const kConsultaDuplicadoEnConcurso =
-    "SELECT 1 FROM Tabla2 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
-    "AND coalesce(Banda,'') COLLATE NOCASE=? AND coalesce(MyCall,'') COLLATE NOCASE=? LIMIT 1";
+    "SELECT Banda, Frecuencia FROM Tabla2 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
+    "AND (coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') AND coalesce(MyCall,'') COLLATE NOCASE=?";
 
 namespace {
 QString pos(const QStringList &v, int n) { return n - 1 < v.size() ? v[n - 1] : QString(); }
+
+// The band compared for a QSO of the main log (frequency in MHz) or of a contest (in kHz); the
+// frequency is read only for an empty band.
+QString bandaDeLog(const QString &banda, const QString &mhz) {
+    return banda.isEmpty() ? BandaDeDuplicado(banda, rt::val(mhz) * 1000) : banda;
+}
+QString bandaDeConcurso(const QString &banda, const QString &khz) {
+    return banda.isEmpty() ? BandaDeDuplicado(banda, rt::val(khz)) : banda;
+}
+
+// True when a row that the statement gave (its band equal to the compared one, or empty) is on
+// the compared band.
+bool mismaBanda(const QString &comparada, const QString &guardada) {
+    return comparada.compare(guardada, Qt::CaseInsensitive) == 0;
+}
 
 // Date and time cut to the whole minute; invalid when either does not read.
 QDateTime momento(const QString &fecha, const QString &hora) {
@@ -35,9 +52,12 @@ std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &v) {
         const QDateTime nuevo = momento(pos(v, 3), pos(v, 4));
         if (!nuevo.isValid())
             return std::nullopt;
+        const QString banda = bandaDeLog(pos(v, 5), pos(v, 6));
         QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnLog),
-                                        {log, pos(v, 2), pos(v, 7), pos(v, 5), pos(v, 1)});
+                                        {log, pos(v, 2), pos(v, 7), banda, pos(v, 1)});
         while (q.next()) {
+            if (!mismaBanda(banda, bandaDeLog(q.value(3).toString(), q.value(4).toString())))
+                continue;
             const QDateTime guardado = momento(q.value(1).toString(), q.value(2).toString());
             if (!guardado.isValid())
                 return std::nullopt;
@@ -49,15 +69,19 @@ std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &v) {
     return std::nullopt;
 }
 
-bool DuplicadoEnConcurso(Programa &p, const QStringList &v) {
+bool DuplicadoEnConcurso(Programa &p, const QStringList &v, const QString &khz) {
     if (pos(v, 3).isEmpty())
         return false;
     try {
         // Mode, band and own call are compared past the contest-and-station index: a contest's
         // rows of one mode can be thousands.
+        const QString banda = bandaDeConcurso(pos(v, 6), khz);
         QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnConcurso),
-                                        {pos(v, 5), pos(v, 2), pos(v, 7), pos(v, 6), pos(v, 1)});
-        return q.next();
+                                        {pos(v, 5), pos(v, 2), pos(v, 7), banda, pos(v, 1)});
+        while (q.next())
+            if (mismaBanda(banda, bandaDeConcurso(q.value(0).toString(), q.value(1).toString())))
+                return true;
+        return false;
     } catch (const ErrorBase &) {
         return false;
     }
@@ -71,19 +95,23 @@ BuscadorDuplicados::BuscadorDuplicados(Programa &p, const QString &nombreLog) : 
 
 std::optional<long long> BuscadorDuplicados::buscar(const QString &micall, const QString &estacion,
                                                     const QString &fecha, const QString &hora,
-                                                    const QString &banda, const QString &modo) {
+                                                    const QString &banda, const QString &modo,
+                                                    const QString &frecuencia) {
     if (fecha.isEmpty())
         return std::nullopt;
     const QDateTime nuevo = momento(fecha, hora);
     if (!nuevo.isValid())
         return std::nullopt;
+    const QString comparada = bandaDeLog(banda, frecuencia);
     int i = 0;
-    for (const QString &v : {log_, estacion, modo, banda, micall})
+    for (const QString &v : {log_, estacion, modo, comparada, micall})
         q_.bindValue(i++, ValorSql(v));
     std::optional<long long> id;
     long long distancia = 0;
     if (q_.exec()) {
         while (q_.next()) {
+            if (!mismaBanda(comparada, bandaDeLog(q_.value(3).toString(), q_.value(4).toString())))
+                continue;
             const QDateTime guardado = momento(q_.value(1).toString(), q_.value(2).toString());
             if (!guardado.isValid())
                 break; // as DuplicadoEnLog: a stored QSO whose date does not read ends the look-up

@@ -63,3 +63,42 @@ bool FueraDeBanda(const QString &banda, double k) {
     if (banda == QLatin1String("12m")) return k < 890;
     return false;
 }
+
+QString BandaAdifDeKHz(double khz) {
+    struct Rango { double desde, hasta; const char *banda; };
+    static const Rango tabla[] = {
+        {135.7, 137.8, "2190m"},   {472, 479, "630m"},         {501, 504, "560m"},
+        {1800, 2000, "160m"},      {3500, 4000, "80m"},         {5060, 5450, "60m"},
+        {7000, 7300, "40m"},       {10100, 10150, "30m"},       {14000, 14350, "20m"},
+        {18068, 18168, "17m"},     {21000, 21450, "15m"},       {24890, 24990, "12m"},
+        {28000, 29700, "10m"},     {40000, 45000, "8m"},        {50000, 54000, "6m"},
+        {54000, 69900, "5m"},      {70000, 71000, "4m"},        {144000, 148000, "2m"},
+        {222000, 225000, "1.25m"}, {420000, 450000, "70cm"},    {902000, 928000, "33cm"},
+        {1240000, 1300000, "23cm"}, {2300000, 2450000, "13cm"}, {3300000, 3500000, "9cm"},
+        {5650000, 5925000, "6cm"}, {10000000, 10500000, "3cm"}, {24000000, 24250000, "1.25cm"},
+        {47000000, 47200000, "6mm"}, {75500000, 81000000, "4mm"}, {119980000, 123000000, "2.5mm"},
+        {134000000, 149000000, "2mm"}, {241000000, 250000000, "1mm"}, {300000000, 7500000000, "submm"},
+    };
+    for (const Rango &r : tabla)
+        if (khz >= r.desde && khz <= r.hasta)
+            return QString::fromLatin1(r.banda);
+    return {};
+}
+
+QString MHzDeKHz(const QString &khz) {
+    if (khz.isEmpty())
+        return {};
+    for (QChar c : khz)
+        if (c < u'0' || c > u'9')
+            return {};
+    QString s = khz;
+    while (s.size() > 4 && s.startsWith(u'0'))
+        s.remove(0, 1);
+    s = s.rightJustified(4, u'0');
+    s.insert(s.size() - 3, u'.');
+    return s;
+}
+
+QString BandaDeDuplicado(const QString &banda, double khz) {
+    return banda.isEmpty() ? BandaAdifDeKHz(khz) : banda;
+}

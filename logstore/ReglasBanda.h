@@ -8,3 +8,11 @@ QString FrecuenciaDeBanda(const QString &banda);
 QString BandaDeMHz(double mhz);
 // True when the kHz part lies outside the band's segment (80 m, 30 m, 12 m).
 bool FueraDeBanda(const QString &banda, double khz);
+// The ADIF band of a frequency in kHz ("30m" for 10136, "23cm" for 1296100); empty outside
+// every band.
+QString BandaAdifDeKHz(double khz);
+// A whole number of kHz ("10136") in MHz with three decimals ("10.136"); empty for any other text.
+QString MHzDeKHz(const QString &khz);
+// The band a duplicate check compares: the band itself, or for an empty band the ADIF band of
+// the QSO's kHz (empty without kHz or outside every band, so two such QSOs are on one band).
+QString BandaDeDuplicado(const QString &banda, double khz);

@@ -95,6 +95,31 @@ private slots:
         QCOMPARE(frecuencias, (QStringList{"435.100", "", "", ""}));
     }
 
+    // The 60, 30, 17 and 12 m QSOs of a Cabrillo import (empty band, kHz stored) reach the main
+    // log with their frequency in MHz, and only one on a band already worked is a duplicate.
+    void bandasSinNombre() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        fila(t, "C", "Incremental");
+        const QStringList khz = {"10136", "18100", "24940", "10140", "5357"};
+        for (int i = 0; i < khz.size(); ++i) {
+            fila(t, "C", "Incremental", "CW", "", "K6AA", "20260102", QString("093%1").arg(i), QString::number(i + 1),
+                 "5");
+            t.filas("UPDATE Tabla2 SET Frecuencia=? WHERE id=(SELECT max(id) FROM Tabla2)", {khz[i]});
+        }
+        QStringList textos;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp_Click();
+            textos = t.dialogos().texts();
+        });
+        QCOMPARE(textos.value(1), QStringLiteral("Transferencia:\r\nCopiados: 4\r\nDuplicados: 1"));
+        QStringList frecuencias;
+        for (const QStringList &l : principal(t))
+            frecuencias << l[3] + '|' + l[8];
+        QCOMPARE(frecuencias, (QStringList{"|10.136", "|18.100", "|24.940", "|5.357"}));
+    }
+
     void rechazosYNo() {
         ProgramaDePrueba t;
         logPrincipal(t);

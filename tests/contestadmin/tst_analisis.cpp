@@ -328,6 +328,25 @@ private slots:
         QVERIFY(l.at(13).startsWith("CW  40m  20240399 2500 LU1ABC       13     LU6XYZ       CC     >"));
     }
 
+    // Rows of an empty band (60, 30, 17, 12 m from a Cabrillo import) take the band of their kHz:
+    // one station on three bands is no duplicate and counts a multiplier on each band; a fourth
+    // QSO on a band already worked is the duplicate.
+    void bandaVaciaPorKHz() {
+        ProgramaDePrueba t;
+        const QString n = "WARC", f = "Fija";
+        concursos::crear(t, n, f);
+        QList<long long> id;
+        const char *const khz[] = {"10136", "18100", "24940", "10140"};
+        for (int i = 0; i < 4; ++i)
+            id << concursos::qso(t, n, f, {"CW", "", "LU1ABC", "K6AA", "20240315", QString("120%1").arg(i), "1", "5",
+                                           khz[i]});
+        QVERIFY(!analizar(t, n).isEmpty());
+        QStringList sota;
+        for (const auto &r : t.filas("SELECT SOTA FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo<>'' ORDER BY id", {n}))
+            sota << r.at(0).toString();
+        QCOMPARE(sota, (QStringList{"", "5", "5", "Duplicado"}));
+    }
+
     // The marking procedures on their own: the first row of a key counts.
     void marcas() {
         ProgramaDePrueba t;

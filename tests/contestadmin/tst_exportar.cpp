@@ -1,5 +1,6 @@
 // The Cabrillo export through the header dialog Form9, and the contest ADIF export.
 #include "BaseDanada.h"
+#include "ComprobadorCabrillo.h"
 #include "Concursos.h"
 #include "VentanaModal.h"
 #include "contestadmin/CampoFiltrado.h"
@@ -283,6 +284,48 @@ private slots:
         QVERIFY(QFileInfo(t.ruta("datos.cbr")).isDir());
     }
 
+    // Rows with an empty band and no stored kHz give QSO lines without a frequency, which a
+    // Cabrillo 3.0 check refuses: "Guardado!" says how many the written file holds, counting what
+    // the operator completed by hand in the dialog.
+    void cabrilloSinFrecuencia_data() {
+        QTest::addColumn<QStringList>("completadas");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("sin completar") << QStringList{}
+                                       << QString::fromUtf8("2 líneas QSO sin frecuencia (banda desconocida): "
+                                                            "complételas antes de enviar el log.\r\n");
+        QTest::newRow("una completada") << QStringList{"1201"}
+                                        << QString::fromUtf8("1 línea QSO sin frecuencia (banda desconocida): "
+                                                             "complétela antes de enviar el log.\r\n");
+        QTest::newRow("todas completadas") << QStringList{"1201", "1203"} << QString();
+    }
+    void cabrilloSinFrecuencia() {
+        QFETCH(QStringList, completadas);
+        QFETCH(QString, aviso);
+        ProgramaDePrueba t;
+        const QString f = "Fija";
+        concursos::crear(t, kConcurso, f);
+        concursos::qso(t, kConcurso, f, {"CW", "40m", "LU1ABC", "LU2DEF", "20240315", "1200", "1", "5"});
+        concursos::qso(t, kConcurso, f, {"CW", "", "LU1ABC", "K6AA", "20240315", "1201", "2", "5", ""});
+        concursos::qso(t, kConcurso, f, {"CW", "", "LU1ABC", "K6AB", "20240315", "1202", "3", "5", "10136"});
+        concursos::qso(t, kConcurso, f, {"CW", "", "LU1ABC", "K6AC", "20240315", "1203", "4", "5", ""});
+        const QString destino = t.ruta("s.log");
+        t.dialogos().files = {destino};
+        t.dialogos().answers = {MsgResult::No};
+        const auto r = exportar(t, [&](Form9 &f9) {
+            completar(f9);
+            QString texto = f9.Text8->toPlainText();
+            for (const QString &hora : completadas)
+                texto.replace("QSO:       CW 2024-03-15 " + hora, "QSO:  10120 CW 2024-03-15 " + hora);
+            f9.Text8->setPlainText(texto);
+            f9.Command1->click();
+        });
+        QVERIFY(r.corrio);
+        QCOMPARE(t.dialogos().lastText(), destino + "\r\nGuardado!\r\n" + aviso + "\r\nDesea verlo?");
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Exclamation);
+        const QStringList errores = cabrillo3::erroresArchivo(QString::fromLatin1(t.leer("s.log")));
+        QCOMPARE(errores.size(), 2 - completadas.size());
+    }
+
     void sinQSOsYOtraSenal() {
         ProgramaDePrueba t;
         concursos::crear(t, kConcurso, "Fija");
@@ -307,7 +350,8 @@ private slots:
         concursos::qso(t, kConcurso, i, {"CW", "40m", "LU1ABC", "LU2DEF", "20240315", "1200", "001", "5NN"});
         concursos::qso(t, kConcurso, i, {"SSB", "2m", "LU1ABC", "LU3GHI", "20240315", "1230", "2", "7"});
         concursos::qso(t, kConcurso, i, {"FM", "6m", "LU1ABC", "CX2AB", "20240315", "1215", "3", "9"});
-        concursos::qso(t, kConcurso, i, {"DG", "", "LU1ABC", "", "20240315", "1240", "4", QString::fromUtf8("Ñ")});
+        // A row of an empty band with no kHz has no frequency to write.
+        concursos::qso(t, kConcurso, i, {"DG", "", "LU1ABC", "", "20240315", "1240", "4", QString::fromUtf8("Ñ"), ""});
         const QString destino = t.ruta("c.adi");
         t.dialogos().files = {destino};
         t.dialogos().answers = {MsgResult::Yes};

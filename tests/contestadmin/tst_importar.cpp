@@ -168,6 +168,8 @@ private slots:
         const std::optional<QString> cabrillo = exportarCabrillo(t);
         QVERIFY(cabrillo);
         QCOMPARE(cabrillo3::erroresArchivo(*cabrillo), QStringList{});
+        // Every designator is a frequency: no line is counted as without one.
+        QCOMPARE(t.dialogos().lastText(), t.ruta("c.log") + "\r\nGuardado!\r\n\r\nDesea verlo?");
         QStringList frecuencias;
         for (const QString &l : lineasQSO(*cabrillo))
             frecuencias << l.split(' ', Qt::SkipEmptyParts).at(1);
@@ -197,15 +199,18 @@ private slots:
 
     // The 60, 30, 17 and 12 m bands have no Cabrillo band: the line's kHz is stored with an
     // empty band, and the Cabrillo export writes that kHz back in the frequency column.
+    // The contest ADIF export writes that kHz as FREQ in MHz, and the band's ADIF name.
     void bandasSinNombreCabrillo_data() {
         QTest::addColumn<QString>("khz");
-        QTest::newRow("60 m") << "5357";
-        QTest::newRow("30 m") << "10136";
-        QTest::newRow("17 m") << "18100";
-        QTest::newRow("12 m") << "24940";
+        QTest::addColumn<QString>("adif");
+        QTest::newRow("60 m") << "5357" << "<FREQ:5>5.357<BAND:3>60m<";
+        QTest::newRow("30 m") << "10136" << "<FREQ:6>10.136<BAND:3>30m<";
+        QTest::newRow("17 m") << "18100" << "<FREQ:6>18.100<BAND:3>17m<";
+        QTest::newRow("12 m") << "24940" << "<FREQ:6>24.940<BAND:3>12m<";
     }
     void bandasSinNombreCabrillo() {
         QFETCH(QString, khz);
+        QFETCH(QString, adif);
         const QByteArray archivo = QStringLiteral("START-OF-LOG: 3.0\r\n"
                                                   "QSO: %1 FT8 2026-01-01 1000 LU1AA -10 1 W1AW -12 5\r\n"
                                                   "END-OF-LOG:\r\n")
@@ -224,6 +229,52 @@ private slots:
         QCOMPARE(lineas.size(), 1);
         QCOMPARE(lineas[0].mid(4, 6), khz.rightJustified(6));
         QCOMPARE(lineas[0].size(), 79);
+
+        t.dialogos().files = {t.ruta("c.adi")};
+        t.dialogos().answers = {MsgResult::No};
+        ExportarAdifConcurso(t.p(), "C", "LU1AA");
+        const QStringList registros = QString::fromLatin1(t.leer("c.adi")).split("\r\n").mid(5);
+        QVERIFY2(registros.value(0).contains(adif), qPrintable(registros.value(0)));
+    }
+
+    // QSOs with one station on bands without a Cabrillo band are told apart by the band of
+    // their kHz: only a line on a band already worked is refused, here and on a second import.
+    void bandasSinNombreRepetidas_data() {
+        QTest::addColumn<QStringList>("khz");
+        QTest::addColumn<QStringList>("guardados");
+        QTest::newRow("30, 17, 12 m y otra vez 30 m") << QStringList{"10136", "18100", "24940", "10140"}
+                                                      << QStringList{"10136", "18100", "24940"};
+        QTest::newRow("60 m y 30 m") << QStringList{"5357", "10136"} << QStringList{"5357", "10136"};
+        QTest::newRow("20 m por kHz y 17 m") << QStringList{"14074", "18100", "14080"}
+                                             << QStringList{"14074", "18100"};
+    }
+    void bandasSinNombreRepetidas() {
+        QFETCH(QStringList, khz);
+        QFETCH(QStringList, guardados);
+        QByteArray archivo = "START-OF-LOG: 3.0\r\n";
+        for (int i = 0; i < khz.size(); ++i)
+            archivo += QStringLiteral("QSO: %1 CW 2026-01-01 10%2 LU1AA 599 %3 K6AA 599 5\r\n")
+                           .arg(khz[i])
+                           .arg(i * 5, 2, 10, QChar('0'))
+                           .arg(i + 1)
+                           .toLatin1();
+        archivo += "END-OF-LOG:\r\n";
+        ProgramaDePrueba t;
+        concurso::fila(t, "C", "Incremental");
+        const int repetidos = int(khz.size() - guardados.size());
+        const auto r = importar(t, archivo);
+        QCOMPARE(r.mensajes, repetidos ? QStringList{QString("No se agregaron %1 QSOs por estar repetidos en ").arg(repetidos) +
+                                                     t.ruta("ft8.log")}
+                                       : QStringList{});
+        QStringList frecuencias;
+        for (const QVariantList &f : t.filas("SELECT Frecuencia FROM Tabla2 WHERE Modo<>'' ORDER BY id"))
+            frecuencias << f[0].toString();
+        QCOMPARE(frecuencias, guardados);
+
+        const auto otra = importar(t, archivo);
+        QCOMPARE(otra.mensajes, QStringList{QString("No se agregaron %1 QSOs por estar repetidos en ").arg(khz.size()) +
+                                            t.ruta("ft8.log")});
+        QCOMPARE(qsos(t).size(), guardados.size());
     }
 
     void paradas_data() {

@@ -389,6 +389,54 @@ private slots:
         QVERIFY(!DuplicadoEnConcurso(t.p(), v("Concurso A", "LU1ABC", "")));
     }
 
+    // Where a band is empty, the band of the QSO's kHz decides, in the main log (frequency in
+    // MHz), in an import's look-up and in a contest (frequency in kHz); with no kHz on either
+    // side the empty bands are the same band.
+    void bandaVaciaPorKHz_data() {
+        QTest::addColumn<QString>("bandaGuardada");
+        QTest::addColumn<QString>("khzGuardado");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QString>("khz");
+        QTest::addColumn<bool>("duplicado");
+        QTest::newRow("30 m y 17 m") << "" << "10136" << "" << "18100" << false;
+        QTest::newRow("60 m y 12 m") << "" << "5357" << "" << "24940" << false;
+        QTest::newRow("30 m dos veces") << "" << "10136" << "" << "10140" << true;
+        QTest::newRow("sin kHz ninguno") << "" << "" << "" << "" << true;
+        QTest::newRow("kHz de un solo lado") << "" << "10136" << "" << "" << false;
+        QTest::newRow("banda nombrada y kHz de esa banda") << "30m" << "" << "" << "10140" << true;
+        QTest::newRow("kHz de esa banda y banda nombrada") << "" << "18100" << "17M" << "" << true;
+        QTest::newRow("banda nombrada y kHz de otra") << "17m" << "" << "" << "10140" << false;
+        QTest::newRow("bandas nombradas, kHz distintos") << "20m" << "14000" << "20m" << "14074" << true;
+    }
+    void bandaVaciaPorKHz() {
+        QFETCH(QString, bandaGuardada);
+        QFETCH(QString, khzGuardado);
+        QFETCH(QString, banda);
+        QFETCH(QString, khz);
+        QFETCH(bool, duplicado);
+        auto mhz = [](const QString &k) { return k.isEmpty() ? k : QString::number(k.toInt() / 1000.0, 'f', 3); };
+        ProgramaDePrueba t;
+        t->NombreLogActual = "Diario";
+        t->form1().Label6->setText(ConstruirLeyenda("Diario", 1));
+        DatosQSO q = qso("K6AA");
+        q.banda = bandaGuardada;
+        q.frecuencia = mhz(khzGuardado);
+        q.modo = "CW";
+        const long long id = GuardarQSO(t.p(), q);
+        const auto log = DuplicadoEnLog(t.p(), {"LU9XYZ", "K6AA", "14/12/2026", "10:05", banda, mhz(khz), "CW"});
+        QCOMPARE(log.has_value(), duplicado);
+        BuscadorDuplicados b(t.p(), "Diario");
+        const auto importado = b.buscar("LU9XYZ", "K6AA", "14/12/2026", "10:05", banda, "CW", mhz(khz));
+        QCOMPARE(importado.has_value(), duplicado);
+        if (duplicado)
+            QCOMPARE(*importado, id);
+
+        t.filas("INSERT INTO Tabla2 (Modo, Banda, MyCall, Estacion, Fecha, Hora, Frecuencia, \"Nombre Log\") "
+                "VALUES ('CW',?,'LU1AA','K6AA','20260101','1000',?,'C')",
+                {bandaGuardada, khzGuardado});
+        QCOMPARE(DuplicadoEnConcurso(t.p(), {"LU1AA", "K6AA", "20260101", "1005", "C", banda, "CW"}, khz), duplicado);
+    }
+
     // Every writer of the three tables stores an empty value as the empty text, never as NULL.
     void textosVaciosNoNulos() {
         ProgramaDePrueba t;
