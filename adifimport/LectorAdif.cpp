@@ -226,17 +226,31 @@ qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, bool utf8) {
 // are walked as Windows-1252 and the walk stops at the first such length.
 bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
     qsizetype i = desde;
+    Tag t;
+    bool leido = false; // t is the field tag at i
     while (i < fin) {
-        const void *p = std::memchr(d + i, '<', fin - i);
-        if (!p)
-            return false;
-        i = static_cast<const char *>(p) - d;
-        const Tag t = leerTag(d, i, fin);
-        if (t.tipo != Etiqueta::Campo) {
-            ++i;
-            continue;
+        if (!leido) {
+            const void *p = std::memchr(d + i, '<', fin - i);
+            if (!p)
+                return false;
+            i = static_cast<const char *>(p) - d;
+            t = leerTag(d, i, fin);
+            if (t.tipo != Etiqueta::Campo) {
+                ++i;
+                continue;
+            }
         }
+        leido = false;
         const qsizetype porBytes = t.largo > fin - t.valor ? fin : t.valor + static_cast<qsizetype>(t.largo);
+        if (porBytes < fin && d[porBytes] == '<') { // most often the next field's tag
+            const Tag siguiente = leerTag(d, porBytes, fin);
+            if (siguiente.tipo == Etiqueta::Campo) {
+                t = siguiente;
+                i = porBytes;
+                leido = true;
+                continue;
+            }
+        }
         if (finLimpio(d, porBytes, fin)) {
             i = porBytes;
             continue;
