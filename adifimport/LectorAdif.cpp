@@ -206,16 +206,61 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, bool u
     return -1;
 }
 
-// Where the header ends: a text whose first non-blank character is '<' has no header (-1);
-// any other ends it at the first "<EOH>" tag reached from tag to tag, never one inside a
-// counted value.
+// Where the header ends: at the first "<EOH>" tag reached from tag to tag, never one inside a
+// counted value; in a text whose first non-blank character is '<', only at one ahead of the
+// first "<EOR>". -1: no header.
 qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, bool utf8) {
     qsizetype i = desde;
     while (i < fin && esBlanco(static_cast<unsigned char>(d[i])))
         ++i;
-    if (i >= fin || d[i] == '<')
+    if (i >= fin)
         return -1;
-    return recorrerHastaFin(d, i, fin, utf8, false);
+    if (d[i] != '<')
+        return recorrerHastaFin(d, i, fin, utf8, false);
+    const qsizetype f = recorrerHastaFin(d, i, fin, utf8, true);
+    return f >= 0 && mayus(static_cast<unsigned char>(d[f + 3])) == 'H' ? f : -1; // "<EOH>", not "<EOR>"
+}
+
+// True when a counted length, taken in bytes, stops short of the next tag while taken in UTF-8
+// characters it ends right on it: lengths counted before the text was saved as UTF-8. Fields
+// are walked as Windows-1252 and the walk stops at the first such length.
+bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
+    qsizetype i = desde;
+    Tag t;
+    bool leido = false; // t is the field tag at i
+    while (i < fin) {
+        if (!leido) {
+            const void *p = std::memchr(d + i, '<', fin - i);
+            if (!p)
+                return false;
+            i = static_cast<const char *>(p) - d;
+            t = leerTag(d, i, fin);
+            if (t.tipo != Etiqueta::Campo) {
+                ++i;
+                continue;
+            }
+        }
+        leido = false;
+        const qsizetype porBytes = t.largo > fin - t.valor ? fin : t.valor + static_cast<qsizetype>(t.largo);
+        if (porBytes < fin && d[porBytes] == '<') { // most often the next field's tag
+            const Tag siguiente = leerTag(d, porBytes, fin);
+            if (siguiente.tipo == Etiqueta::Campo) {
+                t = siguiente;
+                i = porBytes;
+                leido = true;
+                continue;
+            }
+        }
+        if (finLimpio(d, porBytes, fin)) {
+            i = porBytes;
+            continue;
+        }
+        const qsizetype porCaracteres = avanzarCaracteres(d, t.valor, t.largo, fin);
+        if (porCaracteres != porBytes && finLimpio(d, porCaracteres, fin))
+            return true;
+        i = finValor(d, t.valor, t.largo, fin, false);
+    }
+    return false;
 }
 
 bool contiene(const char *d, qsizetype desde, qsizetype hasta, const char *texto) {
@@ -290,8 +335,10 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
     t.utf8 = EsUtf8(bytes);
     t.inicio = bom ? 3 : 0;
     t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), t.utf8);
-    // This program writes Windows-1252, whatever bytes its text happens to hold.
-    if (t.utf8 && !bom && EsDeEstePrograma(LeerProgramIdADIF(t))) {
+    // This program writes Windows-1252, whatever bytes its text happens to hold, unless its
+    // lengths show the text was saved again as UTF-8.
+    if (t.utf8 && !bom && EsDeEstePrograma(LeerProgramIdADIF(t)) &&
+        !largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size())) {
         t.utf8 = false;
         t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), false);
     }
@@ -300,16 +347,9 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
 
 QString LeerProgramIdADIF(const TextoAdif &texto) {
     QString programa;
-    const char *d = texto.bytes.constData();
-    if (texto.eoh >= 0) {
-        recorrerHastaFin(d, texto.inicio, texto.eoh, texto.utf8, false, &programa);
-        return programa;
-    }
-    // No header: the fields before an "<EOH>" that comes ahead of the first "<EOR>", as this
-    // program's own files open.
-    const qsizetype fin = recorrerHastaFin(d, texto.inicio, texto.bytes.size(), texto.utf8, true, &programa);
-    const bool antesDeEoh = fin >= 0 && mayus(d[fin + 3]) == 'H'; // "<EOH>", not "<EOR>"
-    return antesDeEoh ? programa : QString();
+    if (texto.eoh >= 0)
+        recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh, texto.utf8, false, &programa);
+    return programa;
 }
 
 bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avance) {

@@ -1,9 +1,9 @@
 #pragma once
 // Reading an ADIF file as other programs write it: CR LF, LF or CR line ends, UTF-8 (with or
-// without a byte-order mark) or Windows-1252 text (always for this program's own files), an
-// optional header (none when the text begins with a tag) up to its "<EOH>", records
-// ended by "<EOR>" in any letter case whatever the lines, and the field grammar
-// "<NAME:length[:type]>value" with names in any case. Only the fields the import uses are kept.
+// without a byte-order mark) or Windows-1252 text (this program's own files, unless saved again
+// as UTF-8), an optional header up to its "<EOH>", records ended by "<EOR>" in any letter case
+// whatever the lines, and the field grammar "<NAME:length[:type]>value" with names in any case.
+// Only the fields the import uses are kept.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -76,10 +76,12 @@ long long ContarLineas(const char *datos, qsizetype n);
 
 // The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
 // header ends. Every kind of line end is read as it stands and no value changes its case.
-// A text whose first non-blank character is '<' has no header; any other has one up to the first
-// "<EOH>" reached from tag to tag, never one inside a counted value. A file that names this
-// program (EsDeEstePrograma) as LeerProgramIdADIF finds it is Windows-1252 unless a byte-order
-// mark says UTF-8; any other is UTF-8 when EsUtf8 says so.
+// The header ends at the first "<EOH>" reached from tag to tag, never one inside a counted value;
+// in a text whose first non-blank character is '<', only at one ahead of the first "<EOR>"
+// (otherwise there is no header). A file is UTF-8 when EsUtf8 says so, except one that names
+// this program (EsDeEstePrograma) in its header: that one is Windows-1252 unless a byte-order
+// mark says UTF-8 or a counted length ends on the next tag only when it counts UTF-8 characters
+// (the file saved again as UTF-8 by an editor).
 struct TextoAdif {
     QByteArray bytes;
     bool utf8 = false;
@@ -87,8 +89,7 @@ struct TextoAdif {
     qsizetype eoh = -1;   // position of the header's "<EOH>"; -1: no header
 };
 TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
-// The PROGRAMID value of the header; in a text without a header, of the fields before an
-// "<EOH>" that comes ahead of the first "<EOR>" (this program's files open so). Empty otherwise.
+// The PROGRAMID value of the header; empty without one.
 QString LeerProgramIdADIF(const TextoAdif &texto);
 // The PROGRAMID that this program writes (in any case, blanks around it ignored).
 bool EsDeEstePrograma(const QString &programa);

@@ -86,7 +86,8 @@ private slots:
     void dosVecesNoAgrega_data();
     void dosVecesNoAgrega();
     void reemplazarCadaUnoElSuyo();
-    void eohEnUnValorSinCabecera();
+    void cabeceraDelArchivo_data();
+    void cabeceraDelArchivo();
 };
 
 void TstForm12::abrirYCargar_data() {
@@ -247,6 +248,8 @@ void TstForm12::archivosSinQSOs_data() {
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe<", 18) << false
                             << "El Archivo x.adi no tiene QSOss!";
     QTest::newRow("header only") << kCabecera + "<EOF>" << false << "El Archivo x.adi no tiene QSOss!";
+    QTest::newRow("header only, beginning with a tag") << QByteArray("<PROGRAMID:4>Otro<EOH>") << false
+                                                       << "El Archivo x.adi no tiene QSOss!";
     QTest::newRow("cannot be read") << QByteArray("-") << false << "No se puede leer el archivo x.adi:";
     QTest::newRow("dialog cancelled") << QByteArray() << true << "";
 }
@@ -592,14 +595,31 @@ void TstForm12::reemplazarCadaUnoElSuyo() {
              (QList<QVariantList>{{"10:00", "-01"}, {"10:03", "-02"}}));
 }
 
-// A file without a header whose second record holds "<EOH>" in a remark: every record is read,
-// counted and stored.
-void TstForm12::eohEnUnValorSinCabecera() {
+// Where the header ends: its fields stay out of the records, and an "<EOH>" inside a remark of a
+// file without header is part of the remark. Each row: the file, then per stored QSO
+// "call|remark|operator"; every record is counted and stored.
+void TstForm12::cabeceraDelArchivo_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("guardados");
+    const QByteArray cabecera = "<PROGRAMID:4>Otro<COMMENT:8>cabecera<OPERATOR:4>HDR1<EOH>\r\n";
+    const QByteArray registros =
+        qso("K1AA", "20261225", "1000", kMia + "<COMMENT:6>propio") + qso("LU2BB", "20261225", "1100", kMia);
+    const QStringList propios{"K1AA|propio|", "LU2BB||"};
+    QTest::newRow("header beginning with a tag") << cabecera + registros << propios;
+    QTest::newRow("header after blank lines") << "\r\n \r\n" + cabecera + registros << propios;
+    QTest::newRow("header after text") << "Exportado\r\n" + cabecera + registros << propios;
+    QTest::newRow("EOH inside a remark of a file without header")
+        << qso("LU1AA", "20261225", "1000", kMia) + qso("LU2BB", "20261225", "1100", kMia + "<COMMENT:9>x <EOH> y") +
+               qso("LU3CC", "20261225", "1200", kMia)
+        << QStringList{"LU1AA||", "LU2BB|x <EOH> y|", "LU3CC||"};
+}
+
+void TstForm12::cabeceraDelArchivo() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, guardados);
     ProgramaDePrueba t;
     Form1 &f = iniciar(t);
-    t.dialogos().files << archivo(t, qso("LU1AA", "20261225", "1000", kMia) +
-                                         qso("LU2BB", "20261225", "1100", kMia + "<COMMENT:9>x <EOH> y") +
-                                         qso("LU3CC", "20261225", "1200", kMia));
+    t.dialogos().files << archivo(t, bytes);
     QString registros, nuevos;
     const auto r = importar(t, f, [&](Form12 &w) {
         w.Command1->click();
@@ -608,11 +628,15 @@ void TstForm12::eohEnUnValorSinCabecera() {
         w.Command3->click();
     });
     QVERIFY(!r.abiertaTrasPaso);
-    QCOMPARE(registros, QString("3"));
-    QCOMPARE(nuevos, QString("3"));
-    QCOMPARE(t.filas("SELECT Estacion, Obs FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion"),
-             (QList<QVariantList>{{"LU1AA", ""}, {"LU2BB", "x <EOH> y"}, {"LU3CC", ""}}));
-    QCOMPARE(f.Label6->text(), QString("Log: Diario, con 3 QSOs"));
+    QCOMPARE(t.dialogos().texts().size(), 1); // the file dialog only: no own-call question
+    const QString n = QString::number(guardados.size());
+    QCOMPARE(registros, n);
+    QCOMPARE(nuevos, n);
+    QStringList filas;
+    for (const auto &fila : t.filas("SELECT Estacion, Obs, Operador FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion"))
+        filas << fila[0].toString() + '|' + fila[1].toString() + '|' + fila[2].toString();
+    QCOMPARE(filas, guardados);
+    QCOMPARE(f.Label6->text(), "Log: Diario, con " + n + " QSOs");
 }
 
 QTEST_MAIN(TstForm12)

@@ -2,6 +2,7 @@
 // ends, encodings, header, record splitting, field grammar, conversions, defaults and checks.
 #include "adifimport/ConversionAdif.h"
 #include "adifimport/LectorAdif.h"
+#include "platform/Runtime.h"
 
 #include <QtTest>
 
@@ -130,8 +131,9 @@ void TstLector::registros_data() {
         << "0 0 0 1" << QStringList{"estacion=LU1AA"};
     QTest::newRow("end marker after the last record is no record") << kQso + "\r\n<EOF>\r\n\r\n" << "" << 1
                                                                     << "0 0 0 0" << QStringList{"estacion=LU1AA"};
-    // The header: a file that begins with a tag has none; otherwise it ends at the first "<EOH>"
-    // reached from tag to tag, never at one inside a counted value.
+    // The header ends at the first "<EOH>" reached from tag to tag, never at one inside a counted
+    // value; in a file that begins with a tag, only at one before the first "<EOR>". What stands
+    // before it is no record.
     QTest::newRow("EOH inside a value of a file without header")
         << kQso + "\r\n<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1600<BAND:3>40m<COMMENT:9>x <EOH> y<EOR>\r\n" +
                "<CALL:5>LU3CC<QSO_DATE:8>20261226<TIME_ON:4>0800<BAND:3>80m<EOR>\r\n"
@@ -141,9 +143,21 @@ void TstLector::registros_data() {
     QTest::newRow("EOH inside a value of the header")
         << "Exportado\r\n<APP_X_NOTA:" + QByteArray::number(nota.size()) + ">" + nota + "\r\n<EOH>\r\n" + kQso << ""
         << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA"};
-    QTest::newRow("a file that begins with a tag has no header")
-        << QByteArray(" \r\n<CALL:5>LU1AA<EOH><QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<EOR>") << ""
-        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA;modo=SSB"};
+    const QByteArray k1aa = "<CALL:4>K1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<COMMENT:6>propio<EOR>";
+    const QByteArray cabecera = "<PROGRAMID:4>Otro<COMMENT:8>cabecera<OPERATOR:4>HDR1<EOH>\r\n";
+    QTest::newRow("a file that begins with its header's tags")
+        << cabecera + k1aa + "\r\n" + kQso << "" << 2 << "0 0 0 0"
+        << QStringList{"estacion=K1AA;obs=propio;operador=", "estacion=LU1AA;obs=;operador="};
+    QTest::newRow("a header after blanks")
+        << " \r\n\t" + cabecera + k1aa << "" << 1 << "0 0 0 0" << QStringList{"estacion=K1AA;obs=propio;operador="};
+    QTest::newRow("a header after text")
+        << "Exportado\r\n" + cabecera + k1aa << "" << 1 << "0 0 0 0"
+        << QStringList{"estacion=K1AA;obs=propio;operador="};
+    QTest::newRow("only a header that begins with a tag") << QByteArray("<PROGRAMID:4>Otro<EOH>\r\n") << "" << 0
+                                                          << "0 0 0 0" << QStringList{};
+    QTest::newRow("EOH after the first record of a file without header")
+        << kQso + "\r\n<EOH>\r\n" + k1aa << "" << 2 << "0 0 0 0"
+        << QStringList{"estacion=LU1AA", "estacion=K1AA;obs=propio"};
     QTest::newRow("bands in upper case take the log's form")
         << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:4>70CM<MODE:2>FM<EOR>"
                       "<CALL:4>BB2B<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20M<MODE:2>FM<EOR>")
@@ -257,8 +271,12 @@ void TstLector::lineasYCabecera_data() {
     QTest::newRow("no final line end") << cab + kQso << 5LL << true << "Logger" << 1;
     QTest::newRow("lower-case eoh, program on its line")
         << QByteArray("Log\r\n<programid:3>abc<eoh>") + kQso << 2LL << true << "abc" << 1;
-    QTest::newRow("begins with a tag: no header, the program named before the first record")
-        << QByteArray("<PROGRAMID:3>abc<ADIF_VER:4>3.04<EOH>") + kQso << 1LL << false << "abc" << 1;
+    QTest::newRow("begins with a tag: the header ends at its EOH")
+        << QByteArray("<PROGRAMID:3>abc<ADIF_VER:4>3.04<EOH>") + kQso << 1LL << true << "abc" << 1;
+    QTest::newRow("begins with a tag, a header only")
+        << QByteArray("<PROGRAMID:4>Otro<EOH>\r\n") << 1LL << true << "Otro" << 0;
+    QTest::newRow("begins with a tag, EOH after the first record: no header")
+        << kQso + "<PROGRAMID:3>abc<EOH>" + kQso << 1LL << false << "abc" << 2;
     QTest::newRow("no EOH: no header, fields belong to the records")
         << QByteArray("<ADIF_VER:5>3.1.4 ") + kQso << 1LL << false << "" << 1;
     QTest::newRow("program inside a record replaces the header's")
@@ -324,6 +342,22 @@ void TstLector::codificacion_data() {
     QTest::newRow("this program named in a record only")
         << pares.left(pares.size() - 5) + "<PROGRAMID:17>Corvalena Pellmar<EOR>" << true
         << QStringLiteral("ñ en la nota") << "LU1AA";
+    // This program's backup as written and re-saved by a text editor: the lengths count
+    // characters, so only the reading that lands them on the next tag is the file's.
+    const QString nota = QStringLiteral("ñandú en la nota"); // 16 characters
+    const QByteArray respaldo = propia + "<COMMENT:16>" + rt::aCp1252(nota) + resto;
+    const QByteArray reGuardado = rt::deCp1252(respaldo).toUtf8();
+    QTest::newRow("this program's backup as written") << respaldo << false << nota << "LU1AA";
+    QTest::newRow("this program's backup re-saved as UTF-8") << reGuardado << true << nota << "LU1AA";
+    QTest::newRow("this program's backup re-saved as UTF-8 with a byte-order mark")
+        << "\xEF\xBB\xBF" + reGuardado << true << nota << "LU1AA";
+    QTest::newRow("re-saved as UTF-8, a first value that lands either way")
+        << propia + "<APP_X_NOTA:2>" + QStringLiteral("é ").toUtf8() + "<COMMENT:16>" + nota.toUtf8() + resto
+        << true << nota << "LU1AA";
+    QTest::newRow("another program's UTF-8, lengths in characters")
+        << "<PROGRAMID:4>Otro<EOH>\r\n<COMMENT:16>" + nota.toUtf8() + resto << true << nota << "LU1AA";
+    QTest::newRow("another program's Windows-1252")
+        << "<PROGRAMID:4>Otro<EOH>\r\n<COMMENT:16>" + rt::aCp1252(nota) + resto << false << nota << "LU1AA";
     QTest::newRow("other code page read as Windows-1252")
         << QByteArray("<COMMENT:3>\x80\x9F\xFF") + resto << false << QStringLiteral("€Ÿÿ") << "LU1AA";
 }

@@ -343,10 +343,12 @@ void TstRespaldo::todosLosQSOs() {
 }
 
 // A base backed up, imported into the empty log of a fresh program folder and compared column by
-// column: QSOs of every kind, and remarks whose only non-ASCII bytes happen to read as UTF-8.
+// column: QSOs of every kind, and remarks whose only non-ASCII bytes happen to read as UTF-8; the
+// file as written, and re-saved by a text editor as UTF-8 with or without a byte-order mark.
 void TstRespaldo::idaYVuelta_data() {
     QTest::addColumn<QList<QStringList>>("qsos");
-    QTest::newRow("every kind of QSO") << QList<QStringList>{
+    QTest::addColumn<QString>("guardadoComo"); // as written, or re-saved as "UTF-8" or "UTF-8 BOM"
+    const QList<QStringList> todos{
         {"FM", "2m", "LU9ABC", "LU1HA", "25/12/2026", "15:30:00", "59", "59", "por satélite", "LU9OPR", "Diario",
          "145.960", "GF05", "FF78", "", "AO-91", "Córdoba", "", "", "", ""},
         {"SSB", "20m", "LU9ABC", "LU2DA", "25/12/2026", "16:00:00", "57", "55", "", "", "Diario", "14.250", "GF05", "",
@@ -369,15 +371,21 @@ void TstRespaldo::idaYVuelta_data() {
         {"CW", "40m", "", "W1AW", "29/12/2026", "13:00:00", "599", "599", "a<b:2>cd", "", "Diario", "7.010", "GF05",
          "FN31", "2", "", "", "W1/MA-001", "", "", ""},
     };
-    QTest::newRow("remarks whose bytes read as UTF-8") << QList<QStringList>{
+    const QList<QStringList> comoUtf8{
         {"SSB", "20m", "LU9ABC", "LU1HA", "25/12/2026", "15:30:00", "59", "59", "Ã± en la nota", "", "Diario",
          "14.200", "", "", "", "", "Córdoba", "", "", "", ""},
         {"CW", "40m", "LU9ABC", "LU2DA", "25/12/2026", "16:00:00", "599", "599", "Â°C", "", "Diario", "7.010", "", "",
          "", "", "Buenos Aires", "", "", "", ""}};
+    QTest::newRow("every kind of QSO") << todos << "";
+    QTest::newRow("every kind of QSO, re-saved as UTF-8") << todos << "UTF-8";
+    QTest::newRow("every kind of QSO, re-saved as UTF-8 with BOM") << todos << "UTF-8 BOM";
+    QTest::newRow("remarks whose bytes read as UTF-8") << comoUtf8 << "";
+    QTest::newRow("remarks whose bytes read as UTF-8, re-saved as UTF-8") << comoUtf8 << "UTF-8";
 }
 
 void TstRespaldo::idaYVuelta() {
     QFETCH(QList<QStringList>, qsos);
+    QFETCH(QString, guardadoComo);
     ProgramaDePrueba origen;
     Form1 &f1 = iniciar(origen);
     cabecera(origen, "Diario");
@@ -390,7 +398,10 @@ void TstRespaldo::idaYVuelta() {
 
     ProgramaDePrueba destino;
     Form1 &f2 = iniciar(destino);
-    destino.escribir("base.adi", origen.leer("base.adi"));
+    QByteArray copia = origen.leer("base.adi");
+    if (!guardadoComo.isEmpty())
+        copia = (guardadoComo.endsWith("BOM") ? "\xEF\xBB\xBF" : "") + rt::deCp1252(copia).toUtf8();
+    destino.escribir("base.adi", copia);
     destino.dialogos().files << destino.ruta("base.adi");
     const auto r = correrModal([&]() -> QDialog * { return destino->form12Cargado() ? &destino->form12() : nullptr; },
                                [] { return true; },
