@@ -178,10 +178,12 @@ void Form4::Check2_Click() {
     const bool manual = Check2->isChecked();
     Fecha->setEnabled(manual);
     Hora->setEnabled(manual);
-    if (manual)
+    if (manual) {
         Timer1->stop();
-    else
+    } else {
+        Timer1_Timer(); // the clock's UTC at once, not the typed values until the next tick
         Timer1->start();
+    }
     Corresponsal->setFocus();
 }
 

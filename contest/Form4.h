@@ -5,6 +5,7 @@
 // left. Loaded hidden at start-up (the master-list count goes into Frame2), which builds
 // controls only.
 #include "app/EntradaFiltrada.h"
+#include "app/TecleoFormato.h"
 #include "mainwindow/Disposicion.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ModeloConcurso;
 class Programa;
@@ -49,6 +51,7 @@ protected:
 
 private:
     void escribir(const QString &texto) override;
+    std::optional<TecleoFormato> tecleo_; // the date and the time are typed over
 };
 
 class Form4 : public QDialog {

@@ -30,6 +30,10 @@ using form4::colores;
 
 CampoConcurso::CampoConcurso(QWidget *padre, Regla r, int largo) : EntradaFiltrada(padre), regla(r) {
     setMaxLength(largo);
+    if (r == Regla::Fecha)
+        tecleo_.emplace(QLatin1Char('/'), QList<int>{2, 2, 4});
+    else if (r == Regla::Hora)
+        tecleo_.emplace(QLatin1Char(':'), QList<int>{2, 2});
 }
 
 QChar CampoConcurso::filtrar(QChar c, Regla r) {
@@ -52,12 +56,16 @@ QChar CampoConcurso::filtrar(QChar c, Regla r) {
 
 void CampoConcurso::escribir(const QString &texto) {
     const QString s = TextoFiltrado(texto, [this](QChar c) { return filtrar(c, regla); });
-    if (!s.isEmpty())
+    if (tecleo_)
+        tecleo_->escribir(this, s);
+    else if (!s.isEmpty())
         insert(s);
 }
 
 void CampoConcurso::focusInEvent(QFocusEvent *e) {
     QLineEdit::focusInEvent(e);
+    if (tecleo_)
+        tecleo_->reiniciar();
     if (alEntrar)
         alEntrar();
 }
@@ -206,6 +214,8 @@ bool Form4::QSOIdentico(const QStringList &valores) {
 }
 
 void Form4::Form_KeyPress() {
+    if (!Check2->isChecked())
+        Timer1_Timer(); // the clock at the moment of the store, not at its last tick
     if (ValidarQSOConcurso() != 0)
         return;
     // A typed date or time that was never left is checked here.

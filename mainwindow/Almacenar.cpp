@@ -98,6 +98,8 @@ bool ComprobarAntesDeGuardar(Programa &p) {
 bool AlmacenarQSO(Programa &p) {
     Form1 &f = p.form1();
     Dialogs &d = p.dialogos();
+    if (!f.Check1->isChecked())
+        f.mostrarRelojUTC(); // the clock at the moment of the store, not at its last tick
     DatosQSO q = LeerPanel(p);
 
     const auto utc = ComponerFechaHora(q.fecha, q.hora, DesplazamientoDeEntrada(p));

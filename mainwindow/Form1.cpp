@@ -7,6 +7,7 @@
 #include "ModoSatelite.h"
 #include "PanelEntrada.h"
 #include "app/ControlesPixel.h"
+#include "app/EntradaFiltrada.h"
 #include "app/Programa.h"
 #include "online/ServiciosForm1.h"
 #include "settings/Colores.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -477,6 +479,15 @@ bool Form1::filtrarTecla(QWidget *w, QKeyEvent *e) {
         filtro = FiltroCampo::Referencia;
     else
         return false;
+    TecleoFormato *tecleo = w == Fecha ? &tecleoFecha_ : w == Hora ? &tecleoHora_ : nullptr;
+    if (tecleo && e->matches(QKeySequence::Paste)) {
+        // Pasted text goes in as if typed: filtered, and over the date or time.
+        const QString s = TextoFiltrado(QApplication::clipboard()->text(), [filtro](QChar c) {
+            return c.unicode() < 32 || c.unicode() == 127 ? QChar() : FiltrarCaracter(filtro, c).value_or(QChar());
+        });
+        tecleo->escribir(static_cast<QLineEdit *>(w), s);
+        return true;
+    }
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         // The window's Ctrl commands do not also edit the field (Ctrl+X would cut the call).
         static const int comandos[] = {Qt::Key_L, Qt::Key_Q, Qt::Key_X, Qt::Key_W};
@@ -489,6 +500,10 @@ bool Form1::filtrarTecla(QWidget *w, QKeyEvent *e) {
     const auto c = FiltrarCaracter(filtro, t[0]);
     if (!c)
         return true;
+    if (tecleo) {
+        tecleo->escribir(static_cast<QLineEdit *>(w), *c);
+        return true;
+    }
     if (*c == t[0])
         return false;
     static_cast<QLineEdit *>(w)->insert(QString(*c));

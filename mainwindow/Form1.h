@@ -2,6 +2,7 @@
 // The main logging window: start-up and shutdown, the QSO entry panel with its keyboard
 // commands, the voice CQ caller and the paged log list.
 #include "Disposicion.h"
+#include "app/TecleoFormato.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -158,6 +159,9 @@ public:
     bool Form_Initialize();
     void Form_Load();
     void Timer1_Timer();
+    // The UTC clock into the date and time fields (the station's clock shifted by the settings'
+    // UTC difference, to the minute).
+    void mostrarRelojUTC();
     void Timer2_Timer();
     void Timer3_Timer() {}
     void Timer7_Timer();
@@ -256,4 +260,7 @@ private:
     // The entry field the operator is in: entered and not yet left, also while another window
     // (a message box) is active.
     QLineEdit *campoActual_ = nullptr;
+    // Typing over the date and the time.
+    TecleoFormato tecleoFecha_{QLatin1Char('/'), {2, 2, 4}};
+    TecleoFormato tecleoHora_{QLatin1Char(':'), {2, 2}};
 };

@@ -170,8 +170,11 @@ void Form1::Timer1_Timer() {
     const bool manual = Check1->isChecked();
     Fecha->setEnabled(manual);
     Hora->setEnabled(manual);
-    if (manual)
-        return;
+    if (!manual)
+        mostrarRelojUTC();
+}
+
+void Form1::mostrarRelojUTC() {
     const QDateTime utc = HoraDePared(p_.reloj().localNow(), DiferenciaUTC(p_.form2().Text3->text()));
     const QString fecha = TextoFechaCampo(utc), hora = TextoHoraCampo(utc);
     if (Fecha->text() != fecha)
@@ -252,6 +255,8 @@ void Form1::entrarEnCampo(QLineEdit *campo) {
             return;
     }
     campoActual_ = campo;
+    tecleoFecha_.reiniciar();
+    tecleoHora_.reiniciar();
     alRecibirFoco(campo, true);
 }
 
@@ -416,6 +421,11 @@ void Form1::Check1_Click() {
     } else {
         Label11->hide();
         Timer3->stop();
+        // The clock's UTC at once: a QSO stored before the next tick must not take the typed
+        // (or local) time as UTC.
+        Fecha->setEnabled(false);
+        Hora->setEnabled(false);
+        mostrarRelojUTC();
     }
     if (!p_.PrincipalLista)
         return;

@@ -247,6 +247,134 @@ private slots:
         QCOMPARE(f[0][6], QStringLiteral("0905"));
     }
 
+    // A date or time typed over what the field holds, reached from the call with Shift+Tab
+    // ("tab": the date wholly selected, the minutes selected), by a click at a character of the
+    // field it is in ("clic N", -1 the end) or by a click that enters it ("entrar N"): the field
+    // holds what was typed, and Enter stores it or refuses it.
+    void fechaYHoraTecleadas_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("queda");
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QString>("mensaje");
+        const QString malaFecha = "la Fecha %1 no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+        const QString malaHora = "la Hora %1 no es válida!\r\n\r\nFormato: hh:mm";
+        // The clock shows 14/12/2026 13:20 UTC.
+        QTest::newRow("fecha entera") << "Fecha" << "tab" << "15/03/2025" << "15/03/2025" << "20250315" << "";
+        QTest::newRow("clic al final") << "Fecha" << "clic -1" << "15/03/2025" << "15/03/2025" << "20250315" << "";
+        QTest::newRow("clic al principio") << "Fecha" << "clic 0" << "31/04/2026" << "31/04/2026" << ""
+                                           << malaFecha.arg("31/04/2026");
+        QTest::newRow("clic, dia") << "Fecha" << "clic 0" << "05" << "05/12/2026" << "20261205" << "";
+        QTest::newRow("clic en el mes") << "Fecha" << "clic 3" << "03/2025" << "14/03/2025" << "20250314" << "";
+        QTest::newRow("minutos") << "Hora" << "tab" << "45" << "13:45" << "1345" << "";
+        QTest::newRow("hora entera") << "Hora" << "tab" << "21:30" << "21:30" << "2130" << "";
+        QTest::newRow("hora 25") << "Hora" << "tab" << "25:00" << "25:00" << "" << malaHora.arg("25:00");
+        QTest::newRow("hora clic al final") << "Hora" << "clic -1" << "07:45" << "07:45" << "0745" << "";
+        QTest::newRow("hora clic al principio") << "Hora" << "clic 0" << "0745" << "07:45" << "0745" << "";
+        // A click that enters the time selects its minutes, as Shift+Tab does.
+        QTest::newRow("hora entrando con clic") << "Hora" << "entrar 0" << "0745" << "0745" << ""
+                                                << malaHora.arg("0745");
+    }
+    void fechaYHoraTecleadas() {
+        QFETCH(QString, campo);
+        QFETCH(QString, como);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, queda);
+        QFETCH(QString, guardada);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t;
+        t.reloj().local = QDateTime(QDate(2026, 12, 14), QTime(10, 20, 45));
+        t->form2().Text3->setText("-3");
+        QString texto, selAntes;
+        QStringList textos;
+        bool activa = false;
+        const auto r = crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.activateWindow();
+            activa = QTest::qWaitForWindowActive(&f);
+            f.Timer1_Timer();
+            QTest::mouseClick(f.Check2, Qt::LeftButton);
+            escribir(f.Corresponsal, "w1aw");
+            escribir(f.RSR, "5");
+            CampoConcurso *e = campo == "Fecha" ? f.Fecha : f.Hora;
+            if (como == "tab") {
+                f.Corresponsal->setFocus();
+                QTest::keyClick(f.Corresponsal, Qt::Key_Backtab);
+                if (campo == "Fecha")
+                    QTest::keyClick(f.Hora, Qt::Key_Backtab);
+            } else {
+                if (como.startsWith("clic ")) { // in the field first: the click only moves the cursor
+                    e->setFocus();
+                    QCoreApplication::processEvents();
+                }
+                const int n = como.section(' ', 1).toInt();
+                e->setCursorPosition(n < 0 ? int(e->text().size()) : n);
+                const QPoint punto = n < 0 ? QPoint(e->width() - 4, e->height() / 2) : e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+                QTest::mouseClick(e, Qt::LeftButton, {}, punto);
+            }
+            QCoreApplication::processEvents(); // the minutes are selected once the time is entered
+            selAntes = e->selectedText();
+            t.dialogos().clear();
+            QTest::keyClicks(e, tecleado);
+            texto = e->text();
+            enter(e);
+            textos = t.dialogos().texts();
+            f.Corresponsal->clear();
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(activa);
+        if (como == "tab")
+            QCOMPARE(selAntes, campo == "Fecha" ? QStringLiteral("14/12/2026") : QStringLiteral("20"));
+        QCOMPARE(texto, queda);
+        QCOMPARE(textos, mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+        const auto filas = qsos(t, "C");
+        QCOMPARE(filas.size(), guardada.isEmpty() ? 0 : 1);
+        if (!guardada.isEmpty())
+            QCOMPARE(filas[0][campo == "Fecha" ? 5 : 6], guardada);
+    }
+
+    // "QTR Manual" unticked with the mouse and the QSO stored before the clock ticks: the fields
+    // show the clock's UTC at once, and the store takes the clock at its own moment.
+    void qtrManualDesmarcado_data() {
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QString>("hora");
+        QTest::newRow("al instante") << 0 << "0140";
+        QTest::newRow("tres minutos despues") << 180 << "0143";
+    }
+    void qtrManualDesmarcado() {
+        QFETCH(int, segundos);
+        QFETCH(QString, hora);
+        ProgramaDePrueba t;
+        t.reloj().local = QDateTime(QDate(2026, 12, 14), QTime(22, 40, 10));
+        t->form2().Text3->setText("-3");
+        QString fecha0, hora0;
+        bool activa = false;
+        const auto r = crear(t, "C", "Incremental", [&](Form4 &f) {
+            f.activateWindow();
+            activa = QTest::qWaitForWindowActive(&f);
+            f.Timer1_Timer();
+            QTest::mouseClick(f.Check2, Qt::LeftButton);
+            f.Fecha->setText("01/01/2025"); // typed while manual
+            f.Hora->setText("09:05");
+            QTest::mouseClick(f.Check2, Qt::LeftButton);
+            fecha0 = f.Fecha->text();
+            hora0 = f.Hora->text();
+            t.reloj().local = t.reloj().local.addSecs(segundos); // no tick meanwhile
+            escribir(f.Corresponsal, "w1aw");
+            escribir(f.RSR, "5");
+            enter(f.RSR);
+            f.Corresponsal->clear();
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(activa);
+        QCOMPARE(fecha0, QStringLiteral("15/12/2026"));
+        QCOMPARE(hora0, QStringLiteral("01:40"));
+        const auto filas = qsos(t, "C");
+        QCOMPARE(filas.size(), 1);
+        QCOMPARE(filas[0][5], QStringLiteral("20261215"));
+        QCOMPARE(filas[0][6], hora);
+    }
+
     // "QTR Manual" ticked before the clock's first tick, date and time empty: leaving one for
     // the other tells once, and the focus stays in the field left.
     void fechaYHoraVaciasAlSalir_data() {

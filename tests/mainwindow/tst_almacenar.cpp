@@ -5,6 +5,7 @@
 #include "settings/Form2.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +214,153 @@ private slots:
         QCOMPARE(f.Corresponsal->text(), QStringLiteral("EA4XYZ"));
         QCOMPARE(foco(), f.Fecha);
         QVERIFY2(f.Fecha->text().startsWith("31/"), qPrintable(f.Fecha->text()));
+    }
+
+    // A date or time typed over what the field holds, with the field reached as the operator
+    // reaches it ("seleccion": Enter from the call, the day or the minutes selected), or after a
+    // click at a character ("clic N", -1 the end). "<" stands for Backspace, ">" for Delete,
+    // "pegar:" for Ctrl+V of the text after it. The
+    // field then holds what was typed, and Enter stores it or refuses it with its message.
+    void fechaYHoraTecleadas_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("queda");
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QString>("mensaje");
+        const QString malaFecha = "la Fecha %1 no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+        const QString malaHora = "la Hora %1 no es válida!\r\n\r\nFormato: hh:mm";
+        // The clock shows 14/12/2026 13:20 UTC.
+        QTest::newRow("dia") << "Fecha" << "seleccion" << "05" << "05/12/2026" << "05/12/2026" << "";
+        QTest::newRow("un digito") << "Fecha" << "seleccion" << "1" << "1/12/2026" << "" << malaFecha.arg("1/12/2026");
+        QTest::newRow("31 de febrero") << "Fecha" << "seleccion" << "31/02/2026" << "31/02/2026" << ""
+                                       << malaFecha.arg("31/02/2026");
+        QTest::newRow("31 de abril") << "Fecha" << "seleccion" << "31/04/2026" << "31/04/2026" << ""
+                                     << malaFecha.arg("31/04/2026");
+        QTest::newRow("29/02 sin bisiesto") << "Fecha" << "seleccion" << "29/02/2025" << "29/02/2025" << ""
+                                            << malaFecha.arg("29/02/2025");
+        QTest::newRow("fecha entera") << "Fecha" << "seleccion" << "15/03/2025" << "15/03/2025" << "15/03/2025" << "";
+        QTest::newRow("dia cero") << "Fecha" << "seleccion" << "00/01/2026" << "00/01/2026" << ""
+                                  << malaFecha.arg("00/01/2026");
+        QTest::newRow("de mas") << "Fecha" << "seleccion" << "15/03/20255" << "15/03/2025" << "15/03/2025" << "";
+        QTest::newRow("sin barras") << "Fecha" << "seleccion" << "0503" << "05/03/2026" << "05/03/2026" << "";
+        QTest::newRow("partes cortas") << "Fecha" << "seleccion" << "5/3/2025" << "5/3/2025" << ""
+                                       << malaFecha.arg("5/3/2025");
+        QTest::newRow("suprimir y dia") << "Fecha" << "seleccion" << ">05" << "05/12/2026" << "05/12/2026" << "";
+        QTest::newRow("clic al final") << "Fecha" << "clic -1" << "15/03/2025" << "15/03/2025" << "15/03/2025" << "";
+        QTest::newRow("clic al principio") << "Fecha" << "clic 0" << "31/04/2026" << "31/04/2026" << ""
+                                           << malaFecha.arg("31/04/2026");
+        QTest::newRow("clic en el mes") << "Fecha" << "clic 3" << "03" << "14/03/2026" << "14/03/2026" << "";
+        QTest::newRow("clic en el mes, y anio") << "Fecha" << "clic 3" << "03/2025" << "14/03/2025" << "14/03/2025"
+                                                << "";
+        QTest::newRow("clic ante la barra") << "Fecha" << "clic 2" << "/03" << "14/03/2026" << "14/03/2026" << "";
+        QTest::newRow("mes borrado") << "Fecha" << "clic 5" << "<<03" << "14/03/2026" << "14/03/2026" << "";
+        QTest::newRow("fecha pegada") << "Fecha" << "seleccion" << "pegar:1a5/03/2025\n" << "15/03/2025"
+                                      << "15/03/2025" << "";
+        QTest::newRow("minutos") << "Hora" << "seleccion" << "45" << "13:45" << "13:45:00" << "";
+        QTest::newRow("un minuto") << "Hora" << "seleccion" << "5" << "13:5" << "13:05:00" << "";
+        QTest::newRow("hora entera") << "Hora" << "seleccion" << "21:30" << "21:30" << "21:30:00" << "";
+        QTest::newRow("hora 25") << "Hora" << "seleccion" << "25:00" << "25:00" << "" << malaHora.arg("25:00");
+        QTest::newRow("hora clic al final") << "Hora" << "clic -1" << "07:45" << "07:45" << "07:45:00" << "";
+        QTest::newRow("hora sin dos puntos") << "Hora" << "clic 0" << "0745" << "07:45" << "07:45:00" << "";
+        QTest::newRow("hora corta") << "Hora" << "clic 0" << "9:15" << "9:15" << "09:15:00" << "";
+        QTest::newRow("hora pegada") << "Hora" << "seleccion" << "pegar:21:30" << "21:30" << "21:30:00" << "";
+        QTest::newRow("minutos borrados") << "Hora" << "clic -1" << "<<30" << "13:30" << "13:30:00" << "";
+    }
+    void fechaYHoraTecleadas() {
+        QFETCH(QString, campo);
+        QFETCH(QString, como);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, queda);
+        QFETCH(QString, guardada);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t;
+        escribirConfig(t, {"DiferUTC=-3"});
+        t.reloj().local = QDateTime(QDate(2026, 12, 14), QTime(10, 20, 45));
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        escribir("lu1hab");
+        QTest::mouseClick(f.Check1, Qt::LeftButton);
+        QTest::mouseClick(f.Label11, Qt::LeftButton); // the fields in UTC
+        QCOMPARE(f.Label11->text(), QStringLiteral("UTC"));
+        QCOMPARE(f.Fecha->text(), QStringLiteral("14/12/2026"));
+        QCOMPARE(f.Hora->text(), QStringLiteral("13:20"));
+        QCOMPARE(foco(), f.Corresponsal);
+        tecla(Qt::Key_Return);
+        if (campo == "Hora")
+            tecla(Qt::Key_Return);
+        auto *e = f.findChild<QLineEdit *>(campo);
+        QCOMPARE(foco(), e);
+        if (como.startsWith("clic ")) {
+            const int n = como.mid(5).toInt();
+            e->setCursorPosition(n < 0 ? int(e->text().size()) : n);
+            const QPoint punto = n < 0 ? QPoint(e->width() - 4, e->height() / 2) : e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            e->setSelection(0, 2);
+            QTest::mouseClick(e, Qt::LeftButton, {}, punto);
+            QVERIFY(!e->hasSelectedText());
+            QCOMPARE(e->cursorPosition(), n < 0 ? int(e->text().size()) : n);
+        }
+        if (tecleado.startsWith("pegar:")) {
+            QApplication::clipboard()->setText(tecleado.mid(6));
+            tecla(Qt::Key_V, Qt::ControlModifier);
+            tecleado.clear();
+        }
+        for (QChar c : tecleado) {
+            if (c == '<')
+                tecla(Qt::Key_Backspace);
+            else if (c == '>')
+                tecla(Qt::Key_Delete);
+            else
+                escribir(QString(c));
+        }
+        QCOMPARE(e->text(), queda);
+        for (int i = 0; i < 8 && t.dialogos().shown.isEmpty() && qsos(t).isEmpty(); ++i)
+            tecla(Qt::Key_Return);
+        QCOMPARE(t.dialogos().texts(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+        const auto filas = qsos(t);
+        QCOMPARE(filas.size(), guardada.isEmpty() ? 0 : 1);
+        if (!guardada.isEmpty())
+            QCOMPARE(filas[0][campo == "Fecha" ? 5 : 6].toString(), guardada);
+        else
+            QCOMPARE(foco(), e);
+    }
+
+    // "QTR manual" unticked with the mouse, the QSO stored before the clock ticks: the fields show
+    // the clock's UTC at once, and the store takes the clock at its own moment.
+    void qtrManualDesmarcado_data() {
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<QString>("hora");
+        QTest::newRow("al instante") << 0 << "15/12/2026" << "01:40:00";
+        QTest::newRow("tres minutos despues") << 180 << "15/12/2026" << "01:43:00";
+    }
+    void qtrManualDesmarcado() {
+        QFETCH(int, segundos);
+        QFETCH(QString, fecha);
+        QFETCH(QString, hora);
+        ProgramaDePrueba t;
+        escribirConfig(t, {"DiferUTC=-3"});
+        t.reloj().local = QDateTime(QDate(2026, 12, 14), QTime(22, 40, 10));
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QTest::mouseClick(f.Check1, Qt::LeftButton);
+        QCOMPARE(f.Label11->text(), QStringLiteral("LU")); // the local time in the fields
+        QCOMPARE(f.Hora->text(), QStringLiteral("22:40"));
+        QTest::mouseClick(f.Check1, Qt::LeftButton);
+        QVERIFY(!f.Check1->isChecked());
+        QCOMPARE(f.Fecha->text(), QStringLiteral("15/12/2026"));
+        QCOMPARE(f.Hora->text(), QStringLiteral("01:40"));
+        t.reloj().local = t.reloj().local.addSecs(segundos); // no tick meanwhile
+        QCOMPARE(foco(), f.Corresponsal);
+        escribir("lu1hab");
+        for (int i = 0; i < 8 && t.dialogos().shown.isEmpty() && qsos(t).isEmpty(); ++i)
+            tecla(Qt::Key_Return);
+        QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+        const auto filas = qsos(t);
+        QCOMPARE(filas.size(), 1);
+        QCOMPARE(filas[0][5].toString(), fecha);
+        QCOMPARE(filas[0][6].toString(), hora);
+        QCOMPARE(f.Hora->text(), hora.left(5)); // the fields show what was stored
     }
 
     void baseDelTiempo_data() {
