@@ -1,6 +1,6 @@
 // Online figures against a local HTTP server: the uploads on a program folder holding three logs
 // of 100,000 QSOs (two of them all Argentine and not uploaded, one entered in call order, one in
-// random call order as a real log is) plus 20,000 in other logs, beside a Python sqlite3 scan of
+// random call order as a real log is) plus 20,000 in other logs, beside Python's sqlite3 reading
 // the same rows; a
 // 50 MB reply to each kind of request (time, extra memory, longest pause of the event loop);
 // reading and showing reply text.
@@ -306,9 +306,9 @@ void planDelEscaneo(Programa &p, const QString &log) {
     }
 }
 
-// The median time in ms of the scan's count of a log as a plain table scan (NOT INDEXED, the
-// same select list and WHERE) in Python's sqlite3 on the same file; -1 when Python could not run
-// it (said why).
+// The median time in ms of a plain table scan of a log's rows in Python's sqlite3 on the same
+// file (NOT INDEXED, the same WHERE as the scan, the columns the upload reads fetched); -1 when
+// Python could not run it (said why).
 double escaneoPython(const QString &ruta, const QString &log) {
     static const char *kGuion = R"(
 import sqlite3, sys, time
@@ -316,14 +316,13 @@ c = sqlite3.connect(sys.argv[1])
 ms = []
 for _ in range(5):
     t = time.perf_counter()
-    filas = c.execute(sys.argv[2], (sys.argv[3],)).fetchall()
+    filas = c.execute('SELECT id, MyCall, Estacion, Banda, Modo, Nombre_Sat, Fecha, Hora, RSE, PvO, Argento '
+                      'FROM Tabla1 NOT INDEXED WHERE "Nombre Log"=?', (sys.argv[2],)).fetchall()
     ms.append((time.perf_counter() - t) * 1000)
-print(sum(f[2] for f in filas), sorted(ms)[2])
+print(len(filas), sorted(ms)[2])
 )";
-    QString sql = ConsultasDelEscaneo(log).first().sql;
-    sql.replace(QStringLiteral(" FROM Tabla1 "), QStringLiteral(" FROM Tabla1 NOT INDEXED "));
     QProcess py;
-    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kGuion), ruta, sql, log});
+    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kGuion), ruta, log});
     if (!py.waitForStarted(10000)) {
         std::printf("  Python sqlite3 scan: python3 could not be started (%s); comparison left out\n",
                     qPrintable(py.errorString()));
@@ -336,8 +335,7 @@ print(sum(f[2] for f in filas), sorted(ms)[2])
         std::printf("  Python sqlite3 scan failed (%s); comparison left out\n", qPrintable(error));
         return -1;
     }
-    std::printf("  Python sqlite3: the same count as a table scan (NOT INDEXED) of the log's %s rows, median of 5: "
-                "%.0f ms\n",
+    std::printf("  Python sqlite3 table scan (NOT INDEXED) fetching the log's %s rows, median of 5: %.0f ms\n",
                 qPrintable(salida[0]), salida[1].toDouble());
     return salida[1].toDouble();
 }

@@ -132,11 +132,14 @@ RespuestaSubida ClasificarRespuestaSubida(int numero, const QString &respuesta, 
 
 namespace {
 // The count of a log's rows by class (0 no call, 1 confirmed, 2 mobile, 3 not Argentine,
-// 4 candidate) and own call, with how many of them have no mode.
+// 4 candidate) and own call, with how many of them have no mode. The log's rows are read in
+// entry order: the index on the log's name lists them by worked call, which in a real log
+// scatters the reads over the whole table; their row numbers, gathered from it and sorted, read
+// only the log's part of the table, in order.
 const QString kSqlClases = QStringLiteral(
     "SELECT CASE WHEN NOT " COND_CALL " THEN 0 WHEN " COND_CONF " THEN 1 WHEN " COND_MOVIL " THEN 2 WHEN " COND_SINPROV
     " THEN 3 ELSE 4 END AS k, ifnull(MyCall,'') AS m, count(*), sum(CASE WHEN Modo<>'' THEN 0 ELSE 1 END) "
-    "FROM Tabla1 WHERE \"Nombre Log\"=? GROUP BY k, m COLLATE BINARY");
+    "FROM Tabla1 WHERE rowid IN (SELECT rowid FROM Tabla1 WHERE \"Nombre Log\"=?) GROUP BY k, m COLLATE BINARY");
 
 // The candidates of a log in the scan's order (date, then time, then entry): limite of them
 // from desde on, or all from desde on when limite is -1. Those with a mode come in that order
