@@ -1,9 +1,8 @@
 // Online figures against a local HTTP server: the uploads on a program folder holding three logs
 // of 100,000 QSOs (two of them all Argentine and not uploaded, one entered in call order, one in
 // random call order as a real log is) plus 20,000 in other logs, beside Python's sqlite3 reading
-// the same rows; a
-// 50 MB reply to each kind of request (time, extra memory, longest pause of the event loop);
-// reading and showing reply text.
+// the same rows; a 50 MB reply to each kind of request (time, extra memory, longest pause of the
+// event loop); reading and showing reply text.
 #include "Banco.h"
 #include "ProgramaDePrueba.h"
 #include "TestHttpServer.h"
