@@ -1,7 +1,8 @@
-// Online figures against a local HTTP server: the uploads on a program folder holding two logs
-// of 100,000 QSOs (one of them all Argentine and not uploaded) plus 20,000 in other logs; a
-// 50 MB reply to each kind of request (time, extra memory, longest pause of the event loop);
-// reading and showing reply text.
+// Online figures against a local HTTP server: the uploads on a program folder holding three logs
+// of 100,000 QSOs (two of them all Argentine and not uploaded, one entered in call order, one in
+// random call order as a real log is) plus 20,000 in other logs, beside Python's sqlite3 reading
+// the same rows; a 50 MB reply to each kind of request (time, extra memory, longest pause of the
+// event loop); reading and showing reply text.
 #include "Banco.h"
 #include "ProgramaDePrueba.h"
 #include "TestHttpServer.h"
@@ -34,10 +35,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <numeric>
+#include <QProcess>
 
 namespace {
-void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros) {
+// cuantos QSOs with the calls LU<desde>ABC on, entered in the order of their numbers or, with
+// revuelto, in an order drawn from a fixed seed.
+void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros, bool revuelto = false) {
     QRandomGenerator g(7 + desde);
+    QList<int> numeros(cuantos);
+    std::iota(numeros.begin(), numeros.end(), desde);
+    if (revuelto) {
+        QRandomGenerator orden(2028);
+        for (int i = cuantos - 1; i > 0; --i)
+            std::swap(numeros[i], numeros[orden.bounded(i + 1)]);
+    }
     static const char *provincias[] = {"Capital", "Chaco", "Salta", "", "", ""};
     p.base().transaccion([&] {
         QSqlQuery q(p.base().db());
@@ -45,7 +57,7 @@ void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros)
                   "\"Nombre Log\", Frecuencia, PvO, Nombre_Sat, Argento) "
                   "VALUES ('SSB','20m','LU9XYZ',?,?,?,'59','59','tnx','LU9XYZ',?,'14.200',?,'',?)");
         for (int i = 0; i < cuantos; ++i) {
-            q.addBindValue(QStringLiteral("LU%1ABC").arg(desde + i));
+            q.addBindValue(QStringLiteral("LU%1ABC").arg(numeros[i]));
             q.addBindValue(QDate(2015, 1, 1).addDays(g.bounded(4000)).toString("dd/MM/yyyy"));
             q.addBindValue(QTime(g.bounded(24), g.bounded(60)).toString("hh:mm:ss"));
             q.addBindValue(otros ? QStringLiteral("Otro %1").arg(i % 5) : log);
@@ -280,6 +292,52 @@ void textos() {
                (ms[1] / 16) / (ms[0] / 4), "x", 2);
     }
 }
+// The query plan of the scan's statements on a log, as the engine chose it.
+void planDelEscaneo(Programa &p, const QString &log) {
+    std::printf("Query plan of the scan on the log %s:\n", qPrintable(log));
+    const char *nombres[] = {"count by class and own call", "first candidates in date order"};
+    int i = 0;
+    for (const ConsultaEscaneo &c : ConsultasDelEscaneo(log)) {
+        std::printf("  %s\n", nombres[qMin(i++, 1)]);
+        QSqlQuery q = p.base().ejecutar(QStringLiteral("EXPLAIN QUERY PLAN ") + c.sql, c.valores);
+        while (q.next())
+            std::printf("    %s\n", qPrintable(q.value(3).toString()));
+    }
+}
+
+// The median time in ms of a plain table scan of a log's rows in Python's sqlite3 on the same
+// file (NOT INDEXED, the same WHERE as the scan, the columns the upload reads fetched); -1 when
+// Python could not run it (said why).
+double escaneoPython(const QString &ruta, const QString &log) {
+    static const char *kGuion = R"(
+import sqlite3, sys, time
+c = sqlite3.connect(sys.argv[1])
+ms = []
+for _ in range(5):
+    t = time.perf_counter()
+    filas = c.execute('SELECT id, MyCall, Estacion, Banda, Modo, Nombre_Sat, Fecha, Hora, RSE, PvO, Argento '
+                      'FROM Tabla1 NOT INDEXED WHERE "Nombre Log"=?', (sys.argv[2],)).fetchall()
+    ms.append((time.perf_counter() - t) * 1000)
+print(len(filas), sorted(ms)[2])
+)";
+    QProcess py;
+    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kGuion), ruta, log});
+    if (!py.waitForStarted(10000)) {
+        std::printf("  Python sqlite3 scan: python3 could not be started (%s); comparison left out\n",
+                    qPrintable(py.errorString()));
+        return -1;
+    }
+    py.waitForFinished(120000);
+    const QStringList salida = QString::fromLatin1(py.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0 || salida.size() != 2) {
+        const QString error = QString::fromLocal8Bit(py.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
+        std::printf("  Python sqlite3 scan failed (%s); comparison left out\n", qPrintable(error));
+        return -1;
+    }
+    std::printf("  Python sqlite3 table scan (NOT INDEXED) fetching the log's %s rows, median of 5: %.0f ms\n",
+                qPrintable(salida[0]), salida[1].toDouble());
+    return salida[1].toDouble();
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -299,8 +357,9 @@ int main(int argc, char **argv) {
     t->base().ejecutar("UPDATE Tabla1 SET Argento='Capital', PvO='' WHERE \"Nombre Log\"='Doscientos'");
     poblar(t.p(), "Dosmil", 2000, 300000, false);
     poblar(t.p(), "Argentino", 100000, 400000, false);
+    poblar(t.p(), "Revuelto", 100000, 500000, false, true);
     t->base().ejecutar("UPDATE Tabla1 SET PvO='', Argento=CASE WHEN Argento='' THEN 'Jujuy' ELSE Argento END "
-                       "WHERE \"Nombre Log\"='Argentino'");
+                       "WHERE \"Nombre Log\" IN ('Argentino','Revuelto')");
     prueba::escribirConfig(t, {"LogenUso=Principal"});
     Form1 &f = prueba::cargar(t);
     f.Timer2_Timer();
@@ -312,14 +371,16 @@ int main(int argc, char **argv) {
     for (QLineEdit *e : {t->form2().Text7, t->form2().Text8, t->form2().Text9, t->form2().Text10})
         e->setText("x");
 
-    // Click to question, answered No, three times per log: the log above, about a third of it
-    // to send, and one whose every QSO is Argentine and not uploaded.
+    // Click to question, answered No, five times per log (the median judged, against other work
+    // on the machine): the log above, about a third of it to send, and two whose every QSO is
+    // Argentine and not uploaded, one in call order and one in random call order; each beside
+    // Python's table scan of the same rows.
     QElapsedTimer r;
     auto hastaLaPregunta = [&](const QString &log, const char *que) {
         t->NombreLogActual = log;
         QList<double> ms, cpu;
         QString primera;
-        for (int vez = 0; vez < 3; ++vez) {
+        for (int vez = 0; vez < 5; ++vez) {
             t.dialogos().clear();
             t.dialogos().answers = {MsgResult::No};
             const double c0 = banco::cpuHiloMs();
@@ -330,14 +391,23 @@ int main(int argc, char **argv) {
             primera = t.dialogos().shown.isEmpty() ? QStringLiteral("(no question)")
                                                    : t.dialogos().shown.first().text.section(QStringLiteral("\r\n"), 0, 0);
         }
-        std::printf("%s: \"%s\"; runs %.0f, %.0f, %.0f ms (processor %.0f, %.0f, %.0f ms); load average %s\n", que,
-                    qPrintable(primera), ms[0], ms[1], ms[2], cpu[0], cpu[1], cpu[2], qPrintable(cargaMedia()));
+        QString corridas;
+        for (int i = 0; i < ms.size(); ++i)
+            corridas += QStringLiteral("%1%2 (%3)").arg(i ? ", " : "").arg(ms[i], 0, 'f', 0).arg(cpu[i], 0, 'f', 0);
+        std::printf("%s: \"%s\"; runs %s ms (processor ms in brackets); load average %s\n", que, qPrintable(primera),
+                    qPrintable(corridas), qPrintable(cargaMedia()));
         std::sort(ms.begin(), ms.end());
-        figura(qPrintable(QString::fromLatin1(que) + QStringLiteral(", median")), ms[1], "ms", 400);
+        const double mediana = ms[ms.size() / 2];
+        figura(qPrintable(QString::fromLatin1(que) + QStringLiteral(", median")), mediana, "ms", 400);
+        const double python = escaneoPython(t.ruta(QStringLiteral("base0.mdb")), log);
+        if (python > 0)
+            figura("  median / Python sqlite3 table scan", mediana / python, "x", 1);
     };
     std::printf("\nWhole-log upload, click to question\n");
+    planDelEscaneo(t.p(), QStringLiteral("Revuelto"));
     hastaLaPregunta(QStringLiteral("Principal"), "100,000 QSOs, a third to send");
-    hastaLaPregunta(QStringLiteral("Argentino"), "100,000 Argentine QSOs, none uploaded");
+    hastaLaPregunta(QStringLiteral("Argentino"), "100,000 Argentine QSOs in call order, none uploaded");
+    hastaLaPregunta(QStringLiteral("Revuelto"), "100,000 Argentine QSOs in random order, none uploaded");
 
     // 200 candidates sent, each state committed.
     t->NombreLogActual = "Doscientos";

@@ -131,38 +131,49 @@ RespuestaSubida ClasificarRespuestaSubida(int numero, const QString &respuesta, 
 }
 
 namespace {
+// The count of a log's rows by class (0 no call, 1 confirmed, 2 mobile, 3 not Argentine,
+// 4 candidate) and own call, with how many of them have no mode. The log's rows are read in
+// entry order: the index on the log's name lists them by worked call, which in a real log
+// scatters the reads over the whole table; their row numbers, gathered from it and sorted, read
+// only the log's part of the table, in order.
+const QString kSqlClases = QStringLiteral(
+    "SELECT CASE WHEN NOT " COND_CALL " THEN 0 WHEN " COND_CONF " THEN 1 WHEN " COND_MOVIL " THEN 2 WHEN " COND_SINPROV
+    " THEN 3 ELSE 4 END AS k, ifnull(MyCall,'') AS m, count(*), sum(CASE WHEN Modo<>'' THEN 0 ELSE 1 END) "
+    "FROM Tabla1 WHERE rowid IN (SELECT rowid FROM Tabla1 WHERE \"Nombre Log\"=?) GROUP BY k, m COLLATE BINARY");
+
 // The candidates of a log in the scan's order (date, then time, then entry): limite of them
 // from desde on, or all from desde on when limite is -1. Those with a mode come in that order
 // from the log's date index (which holds the rows with a mode), so the first ones cost no sort
 // of the whole log; those without a mode, seldom any, are merged in only when sinModo says
 // there are some.
-QSqlQuery candidatosEnOrden(BaseDatos &b, const QString &nombreLog, bool sinModo, int limite, int desde) {
+ConsultaEscaneo candidatosEnOrden(const QString &nombreLog, bool sinModo, int limite, int desde) {
     const QString conModo = QStringLiteral("SELECT " COLUMNAS_QSO " FROM Tabla1 WHERE \"Nombre Log\"=? AND Modo<>'' AND "
                                            COND_CANDIDATO " ORDER BY " FECHA_ORDEN ", Hora, id");
     const QString tramo = QStringLiteral(" LIMIT ? OFFSET ?");
     if (!sinModo)
-        return b.ejecutar(conModo + tramo, {nombreLog, limite, desde});
+        return {conModo + tramo, {nombreLog, limite, desde}};
     // Enough of those with a mode for the rows asked for; the outer sort sees only these and
     // the few without a mode.
-    return b.ejecutar(QStringLiteral("SELECT * FROM (") + conModo +
-                          QStringLiteral(" LIMIT ?) UNION ALL SELECT " COLUMNAS_QSO " FROM Tabla1 WHERE "
-                                         "\"Nombre Log\"=? AND (Modo IS NULL OR Modo='') AND " COND_CANDIDATO
-                                         " ORDER BY f, h COLLATE NOCASE, id") +
-                          tramo,
-                      {nombreLog, limite < 0 ? -1 : desde + limite, nombreLog, limite, desde});
+    return {QStringLiteral("SELECT * FROM (") + conModo +
+                QStringLiteral(" LIMIT ?) UNION ALL SELECT " COLUMNAS_QSO " FROM Tabla1 WHERE "
+                               "\"Nombre Log\"=? AND (Modo IS NULL OR Modo='') AND " COND_CANDIDATO
+                               " ORDER BY f, h COLLATE NOCASE, id") +
+                tramo,
+            {nombreLog, limite < 0 ? -1 : desde + limite, nombreLog, limite, desde}};
 }
+
+QSqlQuery ejecutar(BaseDatos &b, const ConsultaEscaneo &c) { return b.ejecutar(c.sql, c.valores); }
 } // namespace
+
+QList<ConsultaEscaneo> ConsultasDelEscaneo(const QString &nombreLog) {
+    return {{kSqlClases, {nombreLog}}, candidatosEnOrden(nombreLog, false, kLimiteSubida, 0)};
+}
 
 EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog) {
     EscaneoSubida e;
     BaseDatos &b = p.base();
     // One pass over the log: each row's class, by own call; its conditions read once.
-    QSqlQuery c = b.ejecutar(QStringLiteral("SELECT CASE WHEN NOT " COND_CALL " THEN 0 WHEN " COND_CONF " THEN 1 WHEN "
-                                            COND_MOVIL " THEN 2 WHEN " COND_SINPROV " THEN 3 ELSE 4 END AS k, "
-                                            "ifnull(MyCall,'') AS m, count(*), "
-                                            "sum(CASE WHEN Modo<>'' THEN 0 ELSE 1 END) "
-                                            "FROM Tabla1 WHERE \"Nombre Log\"=? GROUP BY k, m COLLATE BINARY"),
-                             {nombreLog});
+    QSqlQuery c = b.ejecutar(kSqlClases, {nombreLog});
     QSet<QString> propias; // own calls of the candidates, each letter case apart
     long long sinModo = 0; // candidates without a mode
     while (c.next()) {
@@ -196,7 +207,7 @@ EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog) {
             e.propias << m;
         }
     };
-    QSqlQuery q = candidatosEnOrden(b, nombreLog, sinModo > 0, kLimiteSubida, 0);
+    QSqlQuery q = ejecutar(b, candidatosEnOrden(nombreLog, sinModo > 0, kLimiteSubida, 0));
     while (q.next()) {
         e.aEnviar << ArmarQSOSubida(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                     q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
@@ -206,7 +217,7 @@ EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog) {
     }
     // Own calls that first appear past the QSOs to send: the rest of the scan, up to the last.
     if (e.propias.size() < propias.size()) {
-        QSqlQuery r = candidatosEnOrden(b, nombreLog, sinModo > 0, -1, kLimiteSubida);
+        QSqlQuery r = ejecutar(b, candidatosEnOrden(nombreLog, sinModo > 0, -1, kLimiteSubida));
         while (e.propias.size() < propias.size() && r.next())
             propia(r.value(1).toString());
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
 class Programa;
 
@@ -47,6 +48,14 @@ struct EscaneoSubida {
     QList<QSOSubida> aEnviar;   // the first 1000 candidates in chronological order
 };
 constexpr int kLimiteSubida = 1000;
+// A statement of the scan with its values.
+struct ConsultaEscaneo {
+    QString sql;
+    QVariantList valores;
+};
+// The scan's first two statements on a log, as it runs them on a log whose candidates all have
+// a mode: the count by class and own call, then the first candidates to send.
+QList<ConsultaEscaneo> ConsultasDelEscaneo(const QString &nombreLog);
 // Throws ErrorBase.
 EscaneoSubida EscanearLog(Programa &p, const QString &nombreLog);
 // The closing message of a scan with nothing to send, or empty when there is something.
