@@ -2,6 +2,7 @@
 // 10,000: the Cabrillo export up to its header dialog and its file, the contest ADIF export,
 // an FT4/FT8 import of 10,000 lines, the analysis with its report, and a save in the record
 // editor with the list reloaded.
+#include "Banco.h"
 #include "ProgramaDePrueba.h"
 #include "app/Programa.h"
 #include "contest/Form4.h"
@@ -68,9 +69,9 @@ void poblar(Programa &p) {
     });
 }
 
+// A figure of -1 was never reached (the dialog did not show): over its target.
 void figura(const char *que, qint64 ms, int objetivo) {
-    std::printf("%-58s %6lld ms (target %d ms)%s\n", que, static_cast<long long>(ms), objetivo,
-                ms <= objetivo ? "" : "  ** over target **");
+    banco::linea(que, ms < 0 ? qInf() : double(ms), "ms", objetivo, 58, 0);
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -41,7 +42,13 @@ void poblarPrincipal(Programa &p, int principal, int otros) {
     });
 }
 
-void cifra(const char *que, double ms, const char *meta) { std::printf("%-62s %9.3f ms   (target %s)\n", que, ms, meta); }
+// A figure with its target and verdict; a part of one (objetivo 0) is printed without them.
+void cifra(const char *que, double ms, double objetivo) {
+    if (objetivo > 0)
+        banco::linea(que, ms, "ms", objetivo, 62, 3);
+    else
+        std::printf("%-62s %10.3f ms\n", que, ms);
+}
 
 } // namespace
 
@@ -51,7 +58,7 @@ int main(int argc, char **argv) {
     ProgramaDePrueba t;
     t.copiarSuministrado("master.txt");
     t.copiarSuministrado("dxcc.txt");
-    std::printf("Filling the program folder ...\n");
+    std::printf("Load average of the machine: %s\nFilling the program folder ...\n", qPrintable(banco::cargaMedia()));
     std::fflush(stdout);
     poblarPrincipal(t.p(), 100000, 20000);
     QRandomGenerator g(11);
@@ -69,7 +76,7 @@ int main(int argc, char **argv) {
     // The hidden load of the window at start-up: controls and the fit to the screen only.
     {
         ProgramaDePrueba otra;
-        cifra("hidden load of the contest window at start-up", banco::ms([&] { otra->form4(); }), "<= 20 ms");
+        cifra("hidden load of the contest window at start-up", banco::ms([&] { otra->form4(); }), 20);
     }
 
     // Look-ups.
@@ -79,19 +86,19 @@ int main(int argc, char **argv) {
               for (int i = 0; i < veces; ++i)
                   UltimoModoBanda(t.p(), i % 2 ? "M" : "B");
           }) / veces,
-          "<= 2 ms");
+          2);
     cifra("UltimaSerieEnviada (average)", banco::ms([&] {
               for (int i = 0; i < veces; ++i) {
                   QString m = QString::fromLatin1(kModos[i % 4]);
                   UltimaSerieEnviada(t.p(), "", m, "20m");
               }
           }) / veces,
-          "<= 2 ms");
+          2);
     cifra("ExisteConcurso (average)", banco::ms([&] {
               for (int i = 0; i < veces; ++i)
                   ExisteConcurso(t.p(), i % 2 ? "CQ WW" : "NO EXISTE");
           }) / veces,
-          "<= 2 ms");
+          2);
     t->descargarForm4();
 
     // Opening the 10,000-QSO contest from the manager, then typing and storing in it.
@@ -99,7 +106,7 @@ int main(int argc, char **argv) {
     m.ListView1->setCurrentItem(m.ListView1->findItems("CQ WW", Qt::MatchExactly, 1).first());
     QElapsedTimer apertura;
     double abrir = 0, cargaLista = 0, activacion = 0;
-    double teclaProm = 0, teclaMax = 0, enterProm = 0, enterMax = 0;
+    double teclaProm = 0, teclaMax = 0, enterProm = 0, enterMax = 0, enterCpuMax = 0;
     int teclas = 0, enters = 0;
     correrModal(
         [&] { return concurso::ventana(t); }, [] { return true; },
@@ -109,20 +116,32 @@ int main(int argc, char **argv) {
             cargaLista = banco::ms([&] { CargarListaConcurso(t.p(), "CQ WW"); });
             activacion = banco::ms([&] { f.Form_Activate(); });
             f.Timer1_Timer();
+            // Each key is timed with the events it leaves behind (the repaint among them), the
+            // events pending before it handled first and not counted, as the event loop does
+            // between the operator's keys.
+            const auto tecla = [&](auto &&pulsar) {
+                QCoreApplication::processEvents();
+                return banco::ms([&] {
+                    pulsar();
+                    QCoreApplication::processEvents();
+                });
+            };
             QRandomGenerator h(3);
             for (int i = 0; i < 100; ++i) {
                 const QString senal = t->ListaMaster.value(h.bounded(int(t->ListaMaster.size())));
                 f.Corresponsal->clear();
                 f.Corresponsal->setFocus();
                 for (QChar c : senal) {
-                    const double ms = banco::ms([&] { QTest::keyClick(f.Corresponsal, c.toLatin1()); });
+                    const double ms = tecla([&] { QTest::keyClick(f.Corresponsal, c.toLatin1()); });
                     teclaProm += ms;
                     teclaMax = std::max(teclaMax, ms);
                     ++teclas;
                 }
                 if (i % 2 == 0) {
                     f.RSR->setText(QString::number(i));
-                    const double ms = banco::ms([&] { QTest::keyClick(f.RSR, Qt::Key_Return); });
+                    const double cpu0 = banco::cpuHiloMs();
+                    const double ms = tecla([&] { QTest::keyClick(f.RSR, Qt::Key_Return); });
+                    enterCpuMax = std::max(enterCpuMax, banco::cpuHiloMs() - cpu0);
                     enterProm += ms;
                     enterMax = std::max(enterMax, ms);
                     ++enters;
@@ -136,29 +155,34 @@ int main(int argc, char **argv) {
             m.ListView1_DblClick();
         },
         0, 120000);
-    cifra("opening the 10,000-QSO contest (manager to window shown)", abrir, "<= 200 ms");
-    cifra("  of which CargarListaConcurso", cargaLista, "");
-    cifra("  and the opening step", activacion, "");
-    cifra(qPrintable(QString("keystroke in the call field (average of %1)").arg(teclas)), teclaProm / teclas, "<= 5 ms");
-    cifra("keystroke in the call field (worst)", teclaMax, "<= 20 ms");
-    cifra(qPrintable(QString("Enter storing a QSO (average of %1)").arg(enters)), enterProm / enters, "<= 10 ms");
-    cifra("Enter storing a QSO (worst)", enterMax, "<= 10 ms");
-    cifra("  for reference: one committed insert on this disk", banco::ms([&] {
-              t->base().ejecutar("INSERT INTO Tabla3 (Modo) VALUES ('X')");
-          }), "");
+    cifra("opening the 10,000-QSO contest (manager to window shown)", abrir, 200);
+    cifra("  of which CargarListaConcurso", cargaLista, 0);
+    cifra("  and the opening step", activacion, 0);
+    cifra(qPrintable(QString("keystroke in the call field (average of %1)").arg(teclas)), teclaProm / teclas, 5);
+    cifra("keystroke in the call field (worst)", teclaMax, 20);
+    cifra(qPrintable(QString("Enter storing a QSO (average of %1)").arg(enters)), enterProm / enters, 10);
+    cifra("Enter storing a QSO (worst)", enterMax, 10);
+    cifra("  for reference: the most processor time an Enter took", enterCpuMax, 0);
+    QList<double> inserciones;
+    for (int i = 0; i < 20; ++i)
+        inserciones << banco::ms([&] { t->base().ejecutar("INSERT INTO Tabla3 (Modo) VALUES ('X')"); });
+    std::sort(inserciones.begin(), inserciones.end());
+    cifra("  for reference: one committed insert on this disk (median of 20)", inserciones[10], 0);
+    cifra("  and the slowest of the 20", inserciones.last(), 0);
 
     // Transfer and deletion.
     ResultadoTransferencia r;
     cifra("transfer of the 10,000-QSO contest into the 100,000-QSO log",
-          banco::ms([&] { r = TransferirConcurso(t.p(), "CQ WW"); }), "<= 2000 ms");
+          banco::ms([&] { r = TransferirConcurso(t.p(), "CQ WW"); }), 2000);
     std::printf("    (copied %d, duplicates %d)\n", r.copiados, r.duplicados);
-    cifra("deletion of the contest", banco::ms([&] { BorrarConcurso(t.p(), "CQ WW"); }), "<= 200 ms");
+    cifra("deletion of the contest", banco::ms([&] { BorrarConcurso(t.p(), "CQ WW"); }), 200);
 
     // The manager's list with 200 contests holding 100,000 QSOs.
     for (int i = 0; i < 198; ++i)
         banco::poblarConcurso(t.p(), QString("CONCURSO %1").arg(i), 80000 / 198, g);
     QList<ResumenConcurso> lista;
     const double listar = banco::ms([&] { lista = ListarConcursos(t.p()); });
-    cifra(qPrintable(QString("contest list of the manager (%1 contests)").arg(lista.size())), listar, "<= 100 ms");
+    cifra(qPrintable(QString("contest list of the manager (%1 contests)").arg(lista.size())), listar, 100);
+    std::printf("Load average at the end: %s\n", qPrintable(banco::cargaMedia()));
     return 0;
 }

@@ -43,8 +43,10 @@
 #include <vector>
 
 namespace {
+using banco::cargaMedia;
 using banco::cpuSegundos;
 using banco::llamada;
+using banco::veredicto;
 
 const double kToleranciaMs = std::chrono::duration<double, std::milli>(ManipuladorCW::kTolerancia).count();
 // Around the tolerance, how far the keyer's and the recorder's readings of one edge may differ.
@@ -54,13 +56,6 @@ const double kAntelacionMs = 0.1;
 
 const QStringList kMacros{"CQ #MISD# #MISD# >>TEST<<", "#SUSD# >>#RST#<< #SERIE# #SERIE#", "TU", "#MISD#",
                           "#SUSD#", "AGN", "NR?"};
-
-QString cargaMedia() {
-    QFile f("/proc/loadavg");
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
-}
 
 void esperar(ManipuladorCW &m) {
     while (m.enviando()) {
@@ -359,13 +354,14 @@ int main(int argc, char **argv) {
                 }
                 const Cifras c = desviaciones(puertos.copia().mid(antes), pasos);
                 const double topePeor = std::max(3.0, sonda.peor + 1.0);
-                const bool ok = c.media <= 0.5 && c.p99 <= 1.0 && c.peor <= topePeor && c.corto >= -kToleranciaMs;
-                bien = bien && ok;
-                std::printf("  %2d wpm: keyer: %4d edges, %d QSOs stored meanwhile, mean %.3f ms, p99 %.3f ms, "
-                            "worst %.3f ms (target <= %.3f ms), %d deadlines moved, shortest element or gap %+.3f ms "
-                            "against its schedule  %s\n",
-                            ppm, c.bordes, guardadas, c.media, c.p99, c.peor, topePeor, c.movidos, c.corto,
-                            ok ? "ok" : "OUT OF TARGET");
+                const bool okMedia = c.media <= 0.5, okP99 = c.p99 <= 1.0, okPeor = c.peor <= topePeor,
+                           okCorto = c.corto >= -kToleranciaMs;
+                bien = bien && okMedia && okP99 && okPeor && okCorto;
+                std::printf("  %2d wpm: keyer: %4d edges, %d QSOs stored meanwhile, %d deadlines moved; mean %.3f ms "
+                            "%s, p99 %.3f ms %s, worst %.3f ms (target <= %.3f ms) %s, shortest element or gap "
+                            "%+.3f ms against its schedule %s\n",
+                            ppm, c.bordes, guardadas, c.movidos, c.media, veredicto(okMedia), c.p99, veredicto(okP99),
+                            c.peor, topePeor, veredicto(okPeor), c.corto, veredicto(okCorto));
                 std::printf("          probes: %d (one per processor%s), %5d wake-ups, real-time priority: %s, late by "
                             "mean %.3f ms, p99 %.3f ms, worst %.3f ms (processor %d)\n",
                             sondas, fijadas ? "" : ", NOT TIED: the system refused", sonda.n,
@@ -393,7 +389,7 @@ int main(int argc, char **argv) {
             const bool ok = demoras.last() <= 5.0;
             bien = bien && ok;
             std::printf("  median %.3f ms, worst %.3f ms  %s\n", demoras[demoras.size() / 2], demoras.last(),
-                        ok ? "ok" : "OUT OF TARGET");
+                        veredicto(ok));
 
             std::printf("\nProcessor time of the process while sending at 20 wpm (target: <= 5 %% of one core)\n");
             f.HScroll1->setValue(20);
@@ -407,7 +403,7 @@ int main(int argc, char **argv) {
             const double uso = 100.0 * (cpuSegundos() - cpu0) / pared;
             const bool okCpu = uso <= 5.0;
             bien = bien && okCpu;
-            std::printf("  %.1f s sending, %.2f %% of one core  %s\n", pared, uso, okCpu ? "ok" : "OUT OF TARGET");
+            std::printf("  %.1f s sending, %.2f %% of one core  %s\n", pared, uso, veredicto(okCpu));
             f.Corresponsal->clear();
         },
         QStringLiteral("LU1AA"), 30 * 60 * 1000);

@@ -36,7 +36,7 @@ int ModeloConcurso::rowCount(const QModelIndex &padre) const { return padre.isVa
 int ModeloConcurso::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : 12; }
 
 QVariant ModeloConcurso::data(const QModelIndex &i, int rol) const {
-    if (!i.isValid() || i.row() >= filas_.size())
+    if (!i.isValid() || i.row() >= int(filas_.size()))
         return {};
     const Fila &f = filas_[i.row()];
     if (rol == Qt::DisplayRole)
@@ -53,7 +53,7 @@ QVariant ModeloConcurso::headerData(int seccion, Qt::Orientation o, int rol) con
 }
 
 QString ModeloConcurso::celda(int fila, int columna) const {
-    if (fila < 0 || fila >= filas_.size() || columna < 0 || columna >= 12)
+    if (fila < 0 || fila >= int(filas_.size()) || columna < 0 || columna >= 12)
         return {};
     return filas_[fila].celdas[columna];
 }
@@ -68,13 +68,13 @@ void ModeloConcurso::agregar(const QList<Fila> &filas) {
     if (filas.isEmpty())
         return;
     beginInsertRows({}, int(filas_.size()), int(filas_.size() + filas.size() - 1));
-    filas_ << filas;
+    filas_.insert(filas_.end(), filas.begin(), filas.end());
     endInsertRows();
 }
 
 void ModeloConcurso::insertarArriba(const Fila &f) {
     beginInsertRows({}, 0, 0);
-    filas_.prepend(f);
+    filas_.push_front(f);
     endInsertRows();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
 
 class Programa;
 
@@ -40,7 +41,9 @@ public:
     void ponerEncabezados(const QStringList &h);
 
 private:
-    QList<Fila> filas_;
+    // Newest first. A deque takes a row on top without moving the others: a contiguous list
+    // moves every row to new memory whenever its room in front runs out.
+    std::deque<Fila> filas_;
     QStringList encabezados_;
 };
 

@@ -117,6 +117,14 @@ BaseDatos::BaseDatos(const QString &ruta)
 BaseDatos::~BaseDatos() { cerrar(); }
 
 void BaseDatos::cerrar() {
+    if (db_.isValid() && db_.isOpen()) {
+        // The file goes back to the rollback journal, so base0.mdb alone is the whole base while
+        // the program is not running, as other programs and plain copies expect. Another
+        // connection still on the file keeps the write-ahead journal; it is not waited for.
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
     if (db_.isValid())
         db_.close();
     db_ = QSqlDatabase();
@@ -149,6 +157,13 @@ QSqlDatabase &BaseDatos::db() {
         throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos válida: %2")
                             .arg(QFileInfo(ruta_).fileName(), t));
     }
+    probe.finish();
+    // Write-ahead journal, synced at its checkpoints: a commit waits on no disk flush, and a
+    // committed QSO survives a crash of the program; a crash of the system or a power cut may
+    // lose the last commits, never the base. A read-only file keeps its journal.
+    probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    probe.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    probe.finish();
     asegurarIndices();
     return db_;
 }

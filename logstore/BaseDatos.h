@@ -1,6 +1,8 @@
 #pragma once
 // The connection to base0.mdb (an SQLite file) in the program folder, opened once per run.
 // Every statement commits at once; a batch that belongs together runs in one transaction.
+// While open the base runs on SQLite's write-ahead journal (base0.mdb-wal and base0.mdb-shm
+// beside it, synchronous=NORMAL); closing puts it back on the rollback journal.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>

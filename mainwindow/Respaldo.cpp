@@ -88,16 +88,41 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
         d.setDatabaseName(origen);
-        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         bool leyendo = false;
         QSqlError error;
         if (d.open()) {
-            // A read transaction that has read holds the file's shared lock until it ends: no
-            // write can land in the file while its bytes are copied.
             QSqlQuery q(d);
-            leyendo = q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-                      q.next();
-            error = q.lastError();
+            const bool wal = q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+                             q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            q.finish();
+            if (wal) {
+                // On the write-ahead journal the last commits may be in base0.mdb-wal only: they go
+                // into the file first, then the write lock is held while the bytes are copied, so
+                // no commit (nor a checkpoint, with the journal empty) changes the file meanwhile.
+                // A commit that slipped in between is moved in on the next try.
+                for (int vez = 0; vez < 5 && !leyendo; ++vez) {
+                    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+                        break;
+                    q.finish();
+                    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                        break;
+                    leyendo = QFileInfo(origen + QStringLiteral("-wal")).size() == 0;
+                    if (!leyendo)
+                        q.exec(QStringLiteral("ROLLBACK"));
+                }
+                if (!leyendo && q.lastError().type() == QSqlError::NoError)
+                    error = QSqlError(QString(), QStringLiteral("database is locked"), QSqlError::StatementError,
+                                      QStringLiteral("5"));
+                else
+                    error = q.lastError();
+            } else {
+                // A read transaction that has read holds the file's shared lock until it ends: no
+                // write can land in the file while its bytes are copied.
+                leyendo = q.exec(QStringLiteral("BEGIN")) &&
+                          q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+                error = q.lastError();
+            }
             q.finish();
         } else {
             error = d.lastError();

@@ -95,9 +95,18 @@ double cpuHiloMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+const char *veredicto(bool dentro) { return dentro ? "OK" : "OVER"; }
+
+QString cargaMedia() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 void linea(const char *que, double valor, const char *unidad, double objetivo, int ancho, int decimales) {
     std::printf("%-*s %10.*f %s   (target <= %.0f %s) %s\n", ancho, que, decimales, valor, unidad, objetivo, unidad,
-                valor <= objetivo ? "OK" : "OVER");
+                veredicto(valor <= objetivo));
 }
 
 } // namespace banco

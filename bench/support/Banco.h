@@ -36,6 +36,13 @@ long long memoriaMaximaKB();
 double cpuSegundos();
 double cpuHiloMs();
 
+// The verdict printed beside a figure with a target: "OK" within it, "OVER" beyond it.
+const char *veredicto(bool dentro);
+
+// The load average of the last 1, 5 and 15 minutes, as /proc/loadavg gives it ("?" unknown):
+// other work on the machine stretches the figures printed beside it.
+QString cargaMedia();
+
 // "what  value unit   (target <= n unit) OK|OVER", the what column ancho characters wide.
 void linea(const char *que, double valor, const char *unidad, double objetivo, int ancho = 52, int decimales = 1);
 

@@ -495,6 +495,34 @@ private slots:
         QCOMPARE(khz, QString()); // the row's own frequency, empty here
     }
 
+    // Stores into a contest opened with QSOs listed: each new QSO goes on top, the loaded rows
+    // keep their order below it, and every row names its own record.
+    void filasNuevasSobreLasCargadas() {
+        ProgramaDePrueba t;
+        fila(t, "C", "Incremental");
+        fila(t, "C", "Incremental", "CW", "40m", "W1AW", "20260101", "1000", "1", "5");
+        fila(t, "C", "Incremental", "CW", "20m", "K1AB", "20260101", "1100", "2", "7");
+        QStringList llamadas, ids;
+        const auto r = abrir(t, "C", [&](Form4 &f) {
+            f.Timer1_Timer();
+            for (const char *c : {"w2aw", "w3aw"}) {
+                escribir(f.Corresponsal, c);
+                escribir(f.RSR, "9");
+                enter(f.RSR);
+            }
+            for (int i = 0; i < f.modelo->rowCount(); ++i) {
+                llamadas << f.modelo->celda(i, 9);
+                ids << f.modelo->index(i, 1).data().toString();
+            }
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(llamadas, (QStringList{"W3AW", "W2AW", "K1AB", "W1AW"}));
+        QStringList guardados;
+        for (const QVariantList &f : t.filas("SELECT id FROM Tabla2 WHERE \"Nombre Log\"='C' AND Modo<>'' ORDER BY id DESC"))
+            guardados << f[0].toString();
+        QCOMPARE(ids, guardados);
+    }
+
     // F12's opening of the newest QSO, and nothing for a contest without QSOs.
     void editarUltimo() {
         ProgramaDePrueba t;

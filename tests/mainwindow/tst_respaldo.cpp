@@ -23,7 +23,31 @@ void agregar(ProgramaDePrueba &t, const QString &estacion) {
                        {estacion});
 }
 
-QStringList archivos(ProgramaDePrueba &t) { return QDir(t.carpeta()).entryList(QDir::Files, QDir::Name); }
+// The files of the folder, the open base's journal files (base0.mdb-wal, -shm) left out.
+QStringList archivos(ProgramaDePrueba &t) {
+    QStringList l = QDir(t.carpeta()).entryList(QDir::Files, QDir::Name);
+    l.removeIf([](const QString &n) { return n.endsWith("-wal") || n.endsWith("-shm"); });
+    return l;
+}
+
+// The stations of Tabla1 in the base file at ruta, read on a connection of its own.
+QStringList estaciones(const QString &ruta) {
+    QStringList r;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "lectura");
+        d.setDatabaseName(ruta);
+        d.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (d.open()) {
+            QSqlQuery q(d);
+            q.exec("SELECT Estacion FROM Tabla1 ORDER BY id");
+            while (q.next())
+                r << q.value(0).toString();
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("lectura");
+    return r;
+}
 } // namespace
 
 class TstRespaldo : public QObject {
@@ -50,6 +74,8 @@ private slots:
         const QString hoy = t.ruta("base0_14_12_26.mdb");
         HacerRespaldoBase(t.p());
         QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
+        // The copy alone holds every committed QSO, the program's connection still open.
+        QCOMPARE(estaciones(hoy), QStringList{"LU1AAA"});
         QCOMPARE(t.dialogos().shown.size(), 1);
         QCOMPARE(t.dialogos().lastText(), hoy + " creada!");
         QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Information);
@@ -59,6 +85,7 @@ private slots:
         HacerRespaldoBase(t.p());
         QVERIFY(t.leer("base0_14_12_26.mdb") != primera);
         QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
+        QCOMPARE(estaciones(hoy), QStringList({"LU1AAA", "LU2BBB"}));
         QCOMPARE(t.dialogos().shown.size(), 2);
 
         t.reloj().local = QDateTime(QDate(2026, 12, 15), QTime(0, 5));
@@ -135,7 +162,6 @@ private slots:
     void consistente() {
         ProgramaDePrueba t;
         agregar(t, "LU1AAA");
-        const QByteArray antes = t.leer("base0.mdb");
         bool escribio = true;
         QString error;
         {
@@ -159,8 +185,8 @@ private slots:
             otra.close();
         }
         QSqlDatabase::removeDatabase("escritor");
-        QCOMPARE(t.leer("copia.mdb"), antes);
-        QVERIFY(t.leer("base0.mdb") != antes);
+        QCOMPARE(estaciones(t.ruta("copia.mdb")), QStringList{"LU1AAA"});
+        QCOMPARE(estaciones(t.ruta("base0.mdb")), QStringList({"LU1AAA", "LU9ZZZ"}));
     }
 
     // A cancel from the progress callback at the last chunk still leaves no copy behind.
