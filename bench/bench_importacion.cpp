@@ -29,6 +29,12 @@ using banco::memoriaMaximaKB;
 // from the wait for a processor.
 constexpr auto cpu = banco::cpuSegundos;
 
+// A timed step in seconds with its processor time beside it; the verdict is on the elapsed time.
+void lineaConCpu(const char *que, double valor, double procesador, double objetivo) {
+    std::printf("%-52s %10.1f s   (processor %.2f s)   (target <= %.0f s) %s\n", que, valor, procesador, objetivo,
+                valor <= objetivo ? "OK" : "OVER");
+}
+
 QByteArray campo(const char *nombre, const QByteArray &valor, const char *tipo = nullptr) {
     QByteArray c = "<" + QByteArray(nombre) + ":" + QByteArray::number(valor.size());
     if (tipo)
@@ -129,13 +135,12 @@ int main(int argc, char **argv) {
     const long long pico = memoriaMaximaKB();
     std::printf("Cargar: legend \"%s\"\n", qPrintable(f1.Label6->text()));
 
-    std::printf("\nprocessor time: Abrir %.1f s, Cargar %.1f s, backup %.1f s\n", abrirCpu, cargarCpu,
-                respaldoCpu);
-    linea("Abrir of 100,000 records (read, checks, dupes, staging)", abrir, "s", 4);
-    linea("Cargar of the staged QSOs", cargar, "s", 3);
+    std::printf("\n");
+    lineaConCpu("Abrir of 100,000 records (read, checks, dupes, staging)", abrir, abrirCpu, 4);
+    lineaConCpu("Cargar of the staged QSOs", cargar, cargarCpu, 3);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);
-    linea("Backup of the whole base written", respaldo, "s", 2);
+    lineaConCpu("Backup of the whole base written", respaldo, respaldoCpu, 2);
     return 0;
 }

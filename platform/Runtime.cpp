@@ -75,25 +75,37 @@ constexpr std::array<char16_t, 32> kAlto = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 } // namespace
 
-QByteArray aCp1252(const QString &text) {
-    QByteArray out;
-    out.reserve(text.size());
+bool anexarCp1252(QByteArray &out, QStringView text) {
+    const qsizetype inicio = out.size();
+    out.resize(inicio + text.size());
+    char *p = out.data() + inicio;
+    bool distinto = false;
     for (QChar ch : text) {
-        char16_t u = ch.unicode();
+        const char16_t u = ch.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
+            *p++ = static_cast<char>(u);
+            continue;
+        }
+        if (u < 0xA0) { // undefined bytes travel through unchanged; the others read back as another character
+            *p++ = static_cast<char>(u);
+            distinto = distinto || kAlto[u - 0x80] != 0;
             continue;
         }
         char byte = '?';
         for (int i = 0; i < 32; ++i)
-            if (kAlto[i] == u && u != 0) {
+            if (kAlto[i] == u) {
                 byte = static_cast<char>(0x80 + i);
                 break;
             }
-        if (u >= 0x80 && u < 0xA0) // undefined bytes travel through unchanged
-            byte = static_cast<char>(u);
-        out.append(byte);
+        distinto = distinto || byte == '?';
+        *p++ = byte;
     }
+    return distinto;
+}
+
+QByteArray aCp1252(const QString &text) {
+    QByteArray out;
+    anexarCp1252(out, text);
     return out;
 }
 
@@ -110,7 +122,7 @@ QString deCp1252(const QByteArray &bytes) {
     return out;
 }
 
-int largoCp1252(const QString &text) { return static_cast<int>(aCp1252(text).size()); }
+int largoCp1252(const QString &text) { return static_cast<int>(text.size()); }
 
 bool enCp1252(QChar c) {
     const QString s(c);

@@ -30,8 +30,12 @@ QTime leerHora(const QString &text);
 
 // Windows-1252 conversions. Characters that the code page lacks become "?".
 QByteArray aCp1252(const QString &text);
+// Appends the code page bytes of text to out (one byte a character, as aCp1252 gives them); true
+// when they read back through deCp1252 as another text ("?" for a missing character, or a C1
+// control that the code page reads as a printable character).
+bool anexarCp1252(QByteArray &out, QStringView text);
 QString deCp1252(const QByteArray &bytes);
-// Length of a text in bytes of the code page.
+// Length of a text in bytes of the code page: one byte a UTF-16 unit.
 int largoCp1252(const QString &text);
 // True when the code page holds the character (it comes back unchanged from its byte).
 bool enCp1252(QChar c);

@@ -79,6 +79,8 @@ private slots:
     void escYCierreDuranteCarga_data();
     void escYCierreDuranteCarga();
     void falloAlCargarNoTocaElLog();
+    void valoresPreparados_data();
+    void valoresPreparados();
     void falloAlPrepararDejaVacia();
     void sinTablaDePreparacion();
     void duplicadoAlMinuto_data();
@@ -468,6 +470,91 @@ void TstForm12::falloAlCargarNoTocaElLog() {
     });
     QVERIFY(!r.abiertaTrasPaso);
     QCOMPARE(t.filas("SELECT * FROM Tabla1 ORDER BY id"), antes);
+}
+
+// A staged value as Cargar stores it, in a new QSO and in the stored QSO it replaces: digital
+// voice modes, dates and times in other shapes, upload states, blanks around the references,
+// the satellite and the province (Unicode blanks too), and missing values.
+void TstForm12::valoresPreparados_data() {
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QVariant>("preparado");
+    QTest::addColumn<QString>("agregado");
+    QTest::addColumn<QString>("reemplazado");
+    const QVariant nulo(QMetaType::fromType<QString>());
+    const QString bordes = QString(QChar(0x3000)) + QChar(0xA0) + "\t";
+    const struct {
+        const char *nombre, *columna;
+        QVariant preparado;
+        QString agregado, reemplazado;
+    } casos[] = {
+        {"mode DMR", "Modo", "DMR", "DVoice", "DMR"},
+        {"mode C4FM", "Modo", "C4FM", "DVoice", "C4FM"},
+        {"mode FREEDV", "Modo", "FREEDV", "DVoice", "FREEDV"},
+        {"mode dmr", "Modo", "dmr", "dmr", "dmr"},
+        {"mode blank DMR", "Modo", " DMR", " DMR", " DMR"},
+        {"mode missing", "Modo", nulo, "", ""},
+        {"date in shape", "Fecha", "25/12/2026", "25/12/2026", "25/12/2026"},
+        {"date short", "Fecha", "1/2/26", "01/02/2026", "01/02/2026"},
+        {"date with blank", "Fecha", " 5/1/2026", "05/01/2026", "05/01/2026"},
+        {"date other shape", "Fecha", "2026-12-25", "2026-12-25", "2026-12-25"},
+        {"date missing", "Fecha", nulo, "", ""},
+        {"time short", "Hora", "9:5", "09:05", "09:05"},
+        {"time seconds", "Hora", "10:05:30", "10:05", "10:05"},
+        {"time digits", "Hora", "1005", "1005", "1005"},
+        {"time missing", "Hora", nulo, "", ""},
+        {"state blank 1", "PvO", " 1", "1", "1"},
+        {"state 2.7", "PvO", "2.7", "2", "2"},
+        {"state x", "PvO", "x", "0", "0"},
+        {"state -1", "PvO", "-1", "0", "0"},
+        {"state missing", "PvO", nulo, "0", "0"},
+        {"satellite blanks", "Nombre_Sat", " AO-91 ", "AO-91", " AO-91 "},
+        {"satellite Unicode blanks", "Nombre_Sat", bordes + "AO-91" + bordes, "AO-91", bordes + "AO-91" + bordes},
+        {"satellite missing", "Nombre_Sat", nulo, "", ""},
+        {"province", "Argento", " Córdoba\t", "Córdoba", "Córdoba"},
+        {"province missing", "Argento", nulo, "", ""},
+        {"summit", "SOTA", QString(QChar(0x2028)) + "LU/CB-001" + QChar(0x85), "LU/CB-001", "LU/CB-001"},
+        {"own park", "IOTA", bordes + "AR-0001\r\n", "AR-0001", "AR-0001"},
+        {"park", "POTA", QString(QChar(0x2029)) + " AR-0002", "AR-0002", "AR-0002"},
+        {"own summit", "MYSOTA", "LU/SA-002" + QString(QChar(0x202F)), "LU/SA-002", "LU/SA-002"},
+        {"inner blanks kept", "SOTA", " LU / CB ", "LU / CB", "LU / CB"},
+        {"remark blanks", "Obs", "  nota  ", "  nota  ", "  nota  "},
+        {"remark missing", "Obs", nulo, "", ""},
+        {"frequency missing", "Frecuencia", nulo, "", ""},
+    };
+    for (const auto &c : casos)
+        QTest::newRow(c.nombre) << QString(c.columna) << c.preparado << c.agregado << c.reemplazado;
+}
+
+void TstForm12::valoresPreparados() {
+    QFETCH(QString, columna);
+    QFETCH(QVariant, preparado);
+    QFETCH(QString, agregado);
+    QFETCH(QString, reemplazado);
+    ProgramaDePrueba t;
+    iniciar(t);
+    guardado(t);
+    const QString viejo = t.filas("SELECT id FROM Tabla1 WHERE Estacion='LU1AA'")[0][0].toString();
+    const QString sql =
+        "INSERT INTO Tabla3 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, \"Nombre Log\", "
+        "Frecuencia, MiGrid, SuGrid, PvO, Nombre_Sat, Argento, Dupe, SOTA, IOTA, POTA, MYSOTA) VALUES "
+        "('SSB','20m','LU9ABC',?,'25/12/2026','10:00','59','57','','','Diario','14.200','','','1','','',?,'','','','')";
+    t->base().ejecutar(sql, {"LU5EE", "VA"});
+    t->base().ejecutar(sql, {"LU1AA", viejo});
+    t->base().ejecutar(QString("UPDATE Tabla3 SET \"%1\"=?").arg(columna), {preparado});
+    Form12 &w = t->form12();
+    w.Label6->setText("2");
+    w.Label10->setText("1");
+    t.dialogos().answers << MsgResult::Yes; // replace the duplicate
+    w.Command3_Click();
+    const auto filas = t.filas(QString("SELECT Estacion, \"%1\", \"Nombre Log\", typeof(\"%1\") FROM Tabla1 WHERE Modo IS NOT NULL "
+                                       "AND Estacion IN ('LU1AA','LU5EE') ORDER BY Estacion").arg(columna));
+    QCOMPARE(filas.size(), 2);
+    QCOMPARE(filas[0][1].toString(), reemplazado);
+    QCOMPARE(filas[1][1].toString(), agregado);
+    QCOMPARE(filas[0][3].toString(), QString("text")); // never NULL
+    QCOMPARE(filas[1][3].toString(), QString("text"));
+    QCOMPARE(filas[1][2].toString(), QString("Diario"));
+    QCOMPARE(t->form1().Label4->text(), t.filas("SELECT max(id) FROM Tabla1")[0][0].toString());
 }
 
 void TstForm12::falloAlPrepararDejaVacia() {

@@ -15,7 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include "search/ExportarAdif.h"
 
 namespace {
 Form1 &iniciar(ProgramaDePrueba &t) { return prueba::iniciarConMenus(t); }
@@ -100,6 +102,8 @@ private slots:
     void todosLosQSOs();
     void idaYVuelta_data();
     void idaYVuelta();
+    void bytesDelArchivo_data();
+    void bytesDelArchivo();
 };
 
 void TstRespaldo::registro_data() {
@@ -433,6 +437,92 @@ void TstRespaldo::idaYVuelta() {
                                     .arg(i)
                                     .arg(nombres[c], despues[i][c].toString(), esperado)));
         }
+}
+
+// The file's bytes are the record text in the code page, line by line, and a record counts as
+// lossy when its bytes hold a "?" and do not read back as its text: values at the edges of the
+// code page, of the date and time readings and of the blank rules.
+void TstRespaldo::bytesDelArchivo_data() {
+    QTest::addColumn<QList<FilaRespaldo>>("filas");
+    auto con = [](auto cambio) {
+        FilaRespaldo f = fila("1");
+        cambio(f);
+        return f;
+    };
+    const QString c1 = QString(QChar(0x80)) + QChar(0x81) + QChar(0x8D) + QChar(0x9F);
+    QTest::newRow("code page") << QList<FilaRespaldo>{
+        con([](FilaRespaldo &f) { f.obs = "€ ‚ƒ„…†‡ˆ‰Š‹ŒŽ ‘’“”•–—˜™š›œžŸ ¡ÿ"; }),
+        con([&](FilaRespaldo &f) { f.obs = c1; }),
+        con([&](FilaRespaldo &f) { f.obs = c1 + "?"; }),
+        con([](FilaRespaldo &f) { f.obs = "Łódź"; }),
+        con([](FilaRespaldo &f) { f.obs = "¿qué?"; }),
+        con([](FilaRespaldo &f) { f.operador = "😀"; }),
+        con([](FilaRespaldo &f) { f.estacion = "ΜΜ0Ƒ"; }),
+        con([](FilaRespaldo &f) { f.nombreLog = QString(QChar(0)) + "x\r\n<EOR>"; }),
+    };
+    QTest::newRow("dates and times") << QList<FilaRespaldo>{
+        con([](FilaRespaldo &f) { f.fecha = "29/02/2024"; }),  con([](FilaRespaldo &f) { f.fecha = "29/02/2025"; }),
+        con([](FilaRespaldo &f) { f.fecha = "31/04/2026"; }),  con([](FilaRespaldo &f) { f.fecha = "00/01/2026"; }),
+        con([](FilaRespaldo &f) { f.fecha = "01/01/0000"; }),  con([](FilaRespaldo &f) { f.fecha = "31/12/0999"; }),
+        con([](FilaRespaldo &f) { f.fecha = " 01/02/2026"; }), con([](FilaRespaldo &f) { f.fecha = "1/2/26"; }),
+        con([](FilaRespaldo &f) { f.fecha = "1/2/99"; }),      con([](FilaRespaldo &f) { f.fecha = "01-02-2026"; }),
+        con([](FilaRespaldo &f) { f.fecha = "0a/02/2026"; }),  con([](FilaRespaldo &f) { f.fecha = "١٢/٠٢/٢٠٢٦"; }),
+        con([](FilaRespaldo &f) { f.fecha = ""; }),            con([](FilaRespaldo &f) { f.fecha = QString(); }),
+        con([](FilaRespaldo &f) { f.hora = "1530"; }),         con([](FilaRespaldo &f) { f.hora = "5:3"; }),
+        con([](FilaRespaldo &f) { f.hora = "15:30:45"; }),     con([](FilaRespaldo &f) { f.hora = QString(); }),
+    };
+    QTest::newRow("blanks and states") << QList<FilaRespaldo>{
+        con([](FilaRespaldo &f) {
+            f.obs = QString(QChar(0xA0));
+            f.operador = QString(QChar(0x3000));
+            f.satelite = "\t";
+            f.sota = QString(QChar(0x2028)) + "LU/CB-001";
+            f.pota = " AR-0001\n";
+            f.migrid = QString();
+        }),
+        con([](FilaRespaldo &f) { f.pvo = "  2"; }), con([](FilaRespaldo &f) { f.pvo = "2.9"; }),
+        con([](FilaRespaldo &f) { f.pvo = "x"; }),   con([](FilaRespaldo &f) { f.pvo = "-1"; }),
+        con([](FilaRespaldo &f) { f.pvo = "0 "; }),  con([](FilaRespaldo &f) { f.micall = QString(); }),
+        con([](FilaRespaldo &f) { f.obs = QString(300, QChar(0xE9)); }),
+    };
+}
+
+void TstRespaldo::bytesDelArchivo() {
+    QFETCH(QList<FilaRespaldo>, filas);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("r.adi");
+    const QDateTime utc(QDate(2026, 12, 14), QTime(21, 30, 5), Qt::UTC);
+    qsizetype i = 0;
+    const auto r = EscribirRespaldo(ruta, "2.1", utc, [&]() -> std::optional<FilaRespaldo> {
+        return i < filas.size() ? std::optional(filas[i++]) : std::nullopt;
+    });
+    QVERIFY(r.ok);
+    QByteArray esperado;
+    for (const QString &l : CabeceraAdif("2.1", utc))
+        esperado += rt::aCp1252(l) + "\r\n";
+    long long perdidas = 0;
+    for (const FilaRespaldo &f : filas) {
+        const QString linea = RegistroRespaldo(f);
+        const QDate fecha = rt::leerFecha(f.fecha);
+        const QString qsoDate = fecha.isValid() ? fecha.toString("yyyyMMdd") : QString();
+        QVERIFY2(linea.contains(QString("<QSO_DATE:%1>%2<").arg(qsoDate.size()).arg(qsoDate)), qPrintable(linea));
+        const QByteArray bytes = rt::aCp1252(linea);
+        QCOMPARE(bytes.size(), linea.size());
+        if (bytes.contains('?') && rt::deCp1252(bytes) != linea)
+            ++perdidas;
+        esperado += bytes + "\r\n";
+    }
+    esperado += "<EOF>\r\n";
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray escrito = f.readAll();
+    const QList<QByteArray> a = escrito.split('\n'), b = esperado.split('\n');
+    for (qsizetype k = 0; k < std::min(a.size(), b.size()); ++k)
+        QVERIFY2(a[k] == b[k], qPrintable(QString("line %1: %2 / %3").arg(k).arg(QString::fromLatin1(a[k].toHex(' ')),
+                                                                                  QString::fromLatin1(b[k].toHex(' ')))));
+    QCOMPARE(escrito, esperado);
+    QCOMPARE(r.registros, filas.size());
+    QCOMPARE(r.conPerdidas, perdidas);
 }
 
 QTEST_MAIN(TstRespaldo)
