@@ -12,6 +12,7 @@
 #include "logstore/Duplicados.h"
 #include "logstore/Leyenda.h"
 #include "logstore/PaginaLog.h"
+#include "logstore/SentenciaDirecta.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
 
@@ -384,17 +385,18 @@ void Form12::Command3_Click() {
     try {
         CacheAmplia cache(p_);
         p_.base().transaccion([&] {
-            QSqlQuery q = p_.base().ejecutar(QStringLiteral(
+            SentenciaDirecta q(
+                p_.base().db(),
                 "SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, Frecuencia, MiGrid, "
                 "SuGrid, PvO, Nombre_Sat, Argento, Dupe, SOTA, IOTA, POTA, MYSOTA FROM Tabla3 "
-                "ORDER BY " FECHA_ORDEN " DESC, Hora DESC"));
+                "ORDER BY " FECHA_ORDEN " DESC, Hora DESC");
             int avance = 0;
             DatosQSO d;
             EscrituraImportados escritura(p_);
-            while (q.next()) {
+            while (q.siguiente()) {
                 if (!ceder())
                     return;
-                auto c = [&](int i) { return q.value(i).toString(); };
+                auto c = [&](int i) { return q.columna(i); };
                 const QString dupe = c(16).trimmed();
                 if (dupe != QLatin1String("VA") && !p_.ReemplazarDuplicados)
                     continue;

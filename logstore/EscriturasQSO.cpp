@@ -1,12 +1,15 @@
 #include "EscriturasQSO.h"
 
 #include "ReglasSenal.h"
+#include "SentenciaDirecta.h"
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "platform/Runtime.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace {
 const char *kInsert =
@@ -91,29 +94,29 @@ const char *kActualizarImportado =
     "UPDATE Tabla1 SET Modo=?, Banda=?, MyCall=?, Estacion=?, Fecha=?, Hora=?, RSE=?, RSR=?, Obs=?, Operador=?, "
     "MiGrid=?, SuGrid=?, Frecuencia=?, PvO=?, Nombre_Sat=?, Argento=?, SOTA=?, IOTA=?, POTA=?, MYSOTA=? WHERE id=?";
 
-void preparar(Programa &p, QSqlQuery &q, const char *sql) {
-    q = QSqlQuery(p.base().db());
-    if (!q.prepare(QString::fromLatin1(sql)))
-        throw ErrorBase(textoError(q));
-}
-
-void correr(QSqlQuery &q, const QVariantList &valores) {
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, ValorSql(valores[i]));
-    if (!q.exec())
-        throw ErrorBase(textoError(q));
-}
 } // namespace
 
 struct EscrituraImportados::Sentencias {
-    QSqlQuery insertar;
-    QSqlQuery actualizar;
+    SentenciaDirecta insertar;
+    SentenciaDirecta actualizar;
 };
+
+namespace {
+// Binds the texts from position 0 on and runs the statement.
+void correr(SentenciaDirecta &s, std::initializer_list<QString> textos, std::optional<long long> id = {}) {
+    int i = 0;
+    for (const QString &t : textos)
+        s.texto(i++, t);
+    if (id)
+        s.entero(i, *id);
+    s.correr();
+}
+} // namespace
 
 EscrituraImportados::EscrituraImportados(Programa &p) : p_(p), s_(std::make_unique<Sentencias>()) {
     exigirLogEnUso(p);
-    preparar(p, s_->insertar, kInsert);
-    preparar(p, s_->actualizar, kActualizarImportado);
+    s_->insertar = SentenciaDirecta(p.base().db(), kInsert);
+    s_->actualizar = SentenciaDirecta(p.base().db(), kActualizarImportado);
 }
 
 EscrituraImportados::~EscrituraImportados() = default;
@@ -125,7 +128,7 @@ long long EscrituraImportados::agregar(const DatosQSO &q, const QString &pvo, co
                           p_.NombreLogActual, q.frecuencia, q.migrid, q.sugrid, pvo, q.satelite.trimmed(),
                           argento.trimmed(), q.sota.trimmed(), q.mypota.trimmed(), q.pota.trimmed(),
                           q.mysota.trimmed()});
-    const long long id = s_->insertar.lastInsertId().toLongLong();
+    const long long id = s_->insertar.ultimoId();
     p_.form1().Label4->setText(QString::number(id));
     return id;
 }
@@ -134,7 +137,8 @@ void EscrituraImportados::actualizar(const DatosQSO &q, const QString &pvo, cons
                                      const QString &id) {
     correr(s_->actualizar, {q.modo, q.banda, q.micall, q.estacion, q.fecha, q.hora, q.rse, q.rsr, q.obs, q.operador,
                             q.migrid, q.sugrid, q.frecuencia, pvo, q.satelite, argento, q.sota, q.mypota, q.pota,
-                            q.mysota, idDe(id)});
+                            q.mysota},
+           idDe(id));
 }
 
 void ActualizarEstadoPvO(Programa &p, const QString &id, const QString &estado) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the logbook needs to build and to run, only those that are missing.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev qt6-multimedia-dev
+PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-multimedia-dev
       libqt6multimedia6 hamradio-files
       # Run time: the media back-end with its base and good plug-ins
       # and an audio output, the Spanish texts of Qt's own dialogs, and the

@@ -461,7 +461,7 @@ void TstForm12::falloAlCargarNoTocaElLog() {
     const auto r = importar(t, f, [&](Form12 &w) {
         w.Command1->click();
         w.Command3->click();
-        QVERIFY(t.dialogos().lastText().contains("disco lleno"));
+        QCOMPARE(t.dialogos().lastText(), QString("Error en la base de datos!\r\ndisco lleno"));
         QVERIFY(w.isVisible());
         QVERIFY(w.Command3->isEnabled());
         QVERIFY(!t->ImportandoADIF);
