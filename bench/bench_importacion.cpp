@@ -32,7 +32,7 @@ constexpr auto cpu = banco::cpuSegundos;
 // A timed step in seconds with its processor time beside it; the verdict is on the elapsed time.
 void lineaConCpu(const char *que, double valor, double procesador, double objetivo) {
     std::printf("%-52s %10.1f s   (processor %.2f s)   (target <= %.0f s) %s\n", que, valor, procesador, objetivo,
-                valor <= objetivo ? "OK" : "OVER");
+                banco::veredicto(valor <= objetivo));
 }
 
 QByteArray campo(const char *nombre, const QByteArray &valor, const char *tipo = nullptr) {

@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -70,17 +69,10 @@ void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros,
 
 void figura(const char *que, double valor, const char *unidad, double meta) {
     std::printf("%-62s %9.2f %s  (target <= %.0f %s) %s\n", que, valor, unidad, meta, unidad,
-                valor <= meta ? "ok" : "OVER");
+                banco::veredicto(valor <= meta));
 }
 
-// The load average of the last 1, 5 and 15 minutes: other work on the machine stretches the
-// times printed beside it.
-QString cargaMedia() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
+using banco::cargaMedia;
 
 // A value of /proc/self/status in kB.
 long kB(const char *campo) {

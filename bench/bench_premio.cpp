@@ -90,7 +90,7 @@ template <typename F> Cifra medir(int veces, F &&fn) {
 
 void linea(const char *que, const Cifra &c, double objetivo) {
     std::printf("%-58s %8.1f ms (cpu %6.1f ms)   (target <= %.0f ms) %s\n", que, c.pared, c.cpu, objetivo,
-                c.pared <= objetivo ? "OK" : "OVER");
+                banco::veredicto(c.pared <= objetivo));
 }
 
 // Runs abrir, which shows the award window modally; once it shows its grid, paso runs and the
@@ -182,7 +182,7 @@ int main(int argc, char **argv) {
     linea("Provincias Argentinas: award window shown with its grid", abrir, 1000);
     linea("  of which reading the source rows", lectura, 1000);
     std::printf("%-58s %8.1f MB   (target <= 300 MB) %s\n", "Resident memory with the award window open",
-                memoria / 1024.0, memoria <= 300 * 1024 ? "OK" : "OVER");
+                memoria / 1024.0, banco::veredicto(memoria <= 300 * 1024));
     linea("Activation grid build (aggregates, 26 rows, squares)", activacion, 300);
     linea("  of which the two aggregates", grilla, 300);
     linea("Grid from the search results (100,000 listed)", busqueda, 300);

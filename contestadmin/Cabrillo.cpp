@@ -63,6 +63,14 @@ const BandaCabrillo *cabrilloDeBanda(const QString &banda) {
             return &b;
     return nullptr;
 }
+
+// The Cabrillo band whose designator is the frequency field f, or null.
+const BandaCabrillo *cabrilloDeDesignador(const QString &f) {
+    for (const BandaCabrillo &b : kBandasCabrillo)
+        if (f == QLatin1String(b.designador))
+            return &b;
+    return nullptr;
+}
 } // namespace
 
 QString FrecuenciaCabrilloDeBanda(const QString &banda) {
@@ -155,10 +163,7 @@ int LineasQSOSinFrecuencia(const QStringList &lineas) {
         if (!EsLineaQSOCabrillo(l))
             continue;
         const QString f = NormalizarLineaQSOCabrillo(l).section(u' ', 1, 1, QString::SectionSkipEmpty);
-        bool designador = false;
-        for (const BandaCabrillo &b : kBandasCabrillo)
-            designador = designador || f == QLatin1String(b.designador);
-        if (!soloDigitos(f) && !designador)
+        if (!soloDigitos(f) && !cabrilloDeDesignador(f))
             ++n;
     }
     return n;
@@ -228,10 +233,8 @@ QString NormalizarLineaQSOCabrillo(const QString &lineaMayus) {
 QString BandaDeFrecuenciaCabrillo(const QString &f) {
     if (!soloDigitos(f)) {
         // A band designator from 1.2 GHz up ("1.2G" ... "LIGHT").
-        for (const BandaCabrillo &b : kBandasCabrillo)
-            if (f == QLatin1String(b.designador))
-                return bandaDe(b);
-        return {};
+        const BandaCabrillo *b = cabrilloDeDesignador(f);
+        return b ? bandaDe(*b) : QString();
     }
     // The six whole-field patterns of the HF bands.
     if (f.size() == 4) {

@@ -94,14 +94,6 @@ const char *kActualizarImportado =
     "UPDATE Tabla1 SET Modo=?, Banda=?, MyCall=?, Estacion=?, Fecha=?, Hora=?, RSE=?, RSR=?, Obs=?, Operador=?, "
     "MiGrid=?, SuGrid=?, Frecuencia=?, PvO=?, Nombre_Sat=?, Argento=?, SOTA=?, IOTA=?, POTA=?, MYSOTA=? WHERE id=?";
 
-} // namespace
-
-struct EscrituraImportados::Sentencias {
-    SentenciaDirecta insertar;
-    SentenciaDirecta actualizar;
-};
-
-namespace {
 // Binds the texts from position 0 on and runs the statement.
 void correr(SentenciaDirecta &s, std::initializer_list<QString> textos, std::optional<long long> id = {}) {
     int i = 0;
@@ -112,6 +104,11 @@ void correr(SentenciaDirecta &s, std::initializer_list<QString> textos, std::opt
     s.correr();
 }
 } // namespace
+
+struct EscrituraImportados::Sentencias {
+    SentenciaDirecta insertar;
+    SentenciaDirecta actualizar;
+};
 
 EscrituraImportados::EscrituraImportados(Programa &p) : p_(p), s_(std::make_unique<Sentencias>()) {
     exigirLogEnUso(p);
