@@ -74,6 +74,8 @@ int codigoPrimario(const QSqlError &e) {
 bool esBloqueo(int codigoPrimario) { return codigoPrimario == 5 || codigoPrimario == 6; }
 } // namespace
 
+bool EsBloqueo(const QSqlError &e) { return e.type() != QSqlError::NoError && esBloqueo(codigoPrimario(e)); }
+
 QString textoError(const QSqlError &e) {
     const QString motor = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     const int codigo = codigoPrimario(e);
@@ -118,9 +120,8 @@ BaseDatos::~BaseDatos() { cerrar(); }
 
 void BaseDatos::cerrar() {
     if (db_.isValid() && db_.isOpen()) {
-        // The file goes back to the rollback journal, so base0.mdb alone is the whole base while
-        // the program is not running, as other programs and plain copies expect. Another
-        // connection still on the file keeps the write-ahead journal; it is not waited for.
+        // A base an earlier release left on the write-ahead journal that another program held
+        // open at the opening is put on the rollback journal here, when it can be at once.
         QSqlQuery q(db_);
         q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
         q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -158,11 +159,13 @@ QSqlDatabase &BaseDatos::db() {
                             .arg(QFileInfo(ruta_).fileName(), t));
     }
     probe.finish();
-    // Write-ahead journal, synced at its checkpoints: a commit waits on no disk flush, and a
-    // committed QSO survives a crash of the program; a crash of the system or a power cut may
-    // lose the last commits, never the base. A read-only file keeps its journal.
-    probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    probe.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // SQLite's rollback journal, every commit synced to the disk before it returns: a committed
+    // QSO is in base0.mdb itself, survives a crash of the program or a power cut, and the file
+    // alone is the whole base at any moment. A base an earlier release left on the write-ahead
+    // journal has that journal folded into the file here (base0.mdb-wal and -shm go); a
+    // read-only file, or one another program holds open, keeps its journal until a later opening.
+    probe.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    probe.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     probe.finish();
     asegurarIndices();
     return db_;
@@ -262,6 +265,7 @@ bool BaseDatos::crearArchivo(const QString &ruta, bool ampliada, QString *error)
             if (error)
                 *error = textoError(d.lastError());
         } else {
+            QSqlQuery(d).exec(QStringLiteral("PRAGMA synchronous=FULL"));
             try {
                 crearEsquema(d, ampliada);
             } catch (const ErrorBase &e) {

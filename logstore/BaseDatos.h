@@ -1,8 +1,8 @@
 #pragma once
 // The connection to base0.mdb (an SQLite file) in the program folder, opened once per run.
 // Every statement commits at once; a batch that belongs together runs in one transaction.
-// While open the base runs on SQLite's write-ahead journal (base0.mdb-wal and base0.mdb-shm
-// beside it, synchronous=NORMAL); closing puts it back on the rollback journal.
+// The base runs on SQLite's rollback journal with synchronous=FULL: a commit is on the disk, in
+// base0.mdb itself, when it returns.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +14,8 @@
 // another program, the disk full, a read-only or damaged base, or a general database error), a
 // line break, and the engine's own text. An error without an engine code gives its text alone.
 QString textoError(const QSqlError &e);
+// Whether an engine error is a lock another program holds on the file (busy or locked).
+bool EsBloqueo(const QSqlError &e);
 
 // A database failure that goes to the caller; what() holds the error text as textoError gives it.
 class ErrorBase : public std::runtime_error {

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +21,53 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+
+QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero) {
+    if (tomado || numero == 0)
+        return QStringLiteral("Corvalen ") + version + QStringLiteral(" ya se está ejecutando en una instancia anterior!");
+    const bool lleno = numero == ENOSPC || numero == EDQUOT || numero == EFBIG;
+    return (lleno ? QStringLiteral("El disco está lleno!") : QStringLiteral("La carpeta del programa no se puede escribir!")) +
+           QStringLiteral("\r\n") + carpeta + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
+}
+
+bool CandadoTomado(const QString &ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The running copy's QLockFile holds an exclusive flock on the file for as long as it runs.
+    const bool tomado = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return tomado;
+}
+
+int ErrorAlEscribirEn(const QString &carpeta) {
+    QByteArray nombre = QFile::encodeName(carpeta + QStringLiteral("/corvalen.prueba.XXXXXX"));
+    const int fd = ::mkstemp(nombre.data());
+    if (fd < 0)
+        return errno;
+    // About what a lock file holds: a process number, a name and a host name.
+    const QByteArray bytes(64, 'x');
+    int numero = 0;
+    for (qsizetype hechos = 0; hechos < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + hechos, size_t(bytes.size() - hechos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            numero = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        hechos += n;
+    }
+    ::close(fd);
+    ::unlink(nombre.constData());
+    return numero;
+}
 
 bool CargarListaMaster(Programa &p) {
     // CR LF, LF CR, LF and CR all end a line; blank lines hold no callsign and are skipped.

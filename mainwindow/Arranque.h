@@ -39,6 +39,17 @@ private:
     QStringList lineas_;
 };
 
+// The lock corvalen.lock could not be taken: the text that tells why. tomado: a running copy
+// holds it. Otherwise numero is the system's error number of a write in the program folder
+// carpeta: a full disk (ENOSPC, EDQUOT, EFBIG) or a folder that cannot be written; 0 when writes
+// work there (another copy is taking the lock at this moment).
+QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero);
+// Whether a running copy holds the lock file at ruta (its lock on the open file is held).
+bool CandadoTomado(const QString &ruta);
+// The system's error number of writing a small new file in carpeta (removed again); 0 when it
+// can be written.
+int ErrorAlEscribirEn(const QString &carpeta);
+
 // Runs the program's start: creation of the main window (a second copy ends here), its load and
 // its showing at full size. False when the program must end at once.
 bool IniciarPrograma(Programa &p);

@@ -72,10 +72,14 @@ bool Form1::Form_Initialize() {
     if (!candado_->tryLock(0) && candado_->error() == QLockFile::LockFailedError &&
         !candado_->getLockInfo(nullptr, nullptr, nullptr) && candado_->removeStaleLockFile())
         candado_->tryLock(0);
-    if (!candado_->isLocked() && candado_->error() == QLockFile::LockFailedError) {
+    if (!candado_->isLocked()) {
+        // Held by a running copy, or not to be written: a lock left by a crash that cannot be
+        // replaced (a read-only folder, a full disk), or no lock at all that can be made.
+        const QString ruta = p_.ruta(QStringLiteral("corvalen.lock"));
+        const bool tomado = candado_->error() == QLockFile::LockFailedError && CandadoTomado(ruta);
+        const int numero = tomado ? 0 : ErrorAlEscribirEn(p_.carpeta());
         candado_.reset();
-        critico(p_.dialogos(), QStringLiteral("Corvalen ") + p_.VersionPrograma +
-                                   QStringLiteral(" ya se está ejecutando en una instancia anterior!"));
+        critico(p_.dialogos(), TextoSinCandado(p_.VersionPrograma, p_.carpeta(), tomado, numero));
         p_.terminar();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "platform/Runtime.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -18,6 +19,10 @@
 
 namespace {
 constexpr qint64 kBloque = 256 * 1024;
+// A lock another program holds on the base is waited for in waits of kEsperaBreve ms, up to
+// kEsperaTotal ms in all (the base's own busy time-out).
+constexpr int kEsperaBreve = 100;
+constexpr qint64 kEsperaTotal = 5000;
 const QString kLeer = QStringLiteral("No se puede leer ");
 const QString kEscribir = QStringLiteral("No se puede escribir ");
 QAtomicInt contadorConexiones;
@@ -88,46 +93,49 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
         d.setDatabaseName(origen);
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaBreve));
         bool leyendo = false;
+        bool cancelo = false;
         QSqlError error;
         if (d.open()) {
             QSqlQuery q(d);
-            const bool wal = q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
-                             q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-            q.finish();
-            if (wal) {
-                // On the write-ahead journal the last commits may be in base0.mdb-wal only: they go
-                // into the file first, then the write lock is held while the bytes are copied, so
-                // no commit (nor a checkpoint, with the journal empty) changes the file meanwhile.
-                // A commit that slipped in between is moved in on the next try.
-                for (int vez = 0; vez < 5 && !leyendo; ++vez) {
-                    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
-                        break;
-                    q.finish();
-                    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                        break;
-                    leyendo = QFileInfo(origen + QStringLiteral("-wal")).size() == 0;
-                    if (!leyendo)
-                        q.exec(QStringLiteral("ROLLBACK"));
-                }
-                if (!leyendo && q.lastError().type() == QSqlError::NoError)
-                    error = QSqlError(QString(), QStringLiteral("database is locked"), QSqlError::StatementError,
-                                      QStringLiteral("5"));
-                else
-                    error = q.lastError();
+            if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+                q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+                // Left on the write-ahead journal by an earlier release and held open by another
+                // program since: the file alone may lack the last commits, so it is not copied.
+                error = QSqlError(QString(), QStringLiteral("database is locked"), QSqlError::StatementError,
+                                  QStringLiteral("5"));
             } else {
+                q.finish();
                 // A read transaction that has read holds the file's shared lock until it ends: no
-                // write can land in the file while its bytes are copied.
-                leyendo = q.exec(QStringLiteral("BEGIN")) &&
-                          q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
-                error = q.lastError();
+                // write can land in the file while its bytes are copied. Readers never keep it out;
+                // a writer's lock is waited for in short waits, each told to avance, so a progress
+                // window is served and its cancel heard meanwhile.
+                QElapsedTimer espera;
+                espera.start();
+                for (;;) {
+                    leyendo = q.exec(QStringLiteral("BEGIN")) &&
+                              q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+                    if (leyendo)
+                        break;
+                    error = q.lastError();
+                    q.finish();
+                    QSqlQuery(d).exec(QStringLiteral("ROLLBACK"));
+                    if (!EsBloqueo(error) || espera.elapsed() >= kEsperaTotal)
+                        break;
+                    if (avance && !avance(0, archivo.size())) {
+                        cancelo = true;
+                        break;
+                    }
+                }
             }
             q.finish();
         } else {
             error = d.lastError();
         }
-        if (!leyendo) {
+        if (cancelo) {
+            r = cancelada();
+        } else if (!leyendo) {
             // The engine's failure has no number of the system: its own code goes in its place.
             r = fallo(error.nativeErrorCode().toInt(), textoError(error));
         } else {

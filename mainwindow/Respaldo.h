@@ -20,9 +20,10 @@ struct ResultadoCopia {
 // Told after every chunk with the bytes copied and the total; false cancels the copy.
 using AvanceCopia = std::function<bool(qint64 hechos, qint64 total)>;
 
-// Copies the database file origen to destino while a transaction on it keeps every writer out,
-// so the copy is a consistent database; a base on the write-ahead journal has the journal's
-// commits moved into the file first, so the copy alone holds them. The bytes go to a temporary file beside destino,
+// Copies the database file origen to destino while a read transaction on it keeps every writer
+// out, so the copy is a consistent database holding every committed QSO; other readers do not
+// delay it. A writer's lock is waited for up to 5 s, avance told (with nothing copied) between
+// short waits, so a cancel ends the wait. The bytes go to a temporary file beside destino,
 // which replaces destino only once complete: a failed or cancelled copy leaves destino as it was.
 ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, const AvanceCopia &avance);
 

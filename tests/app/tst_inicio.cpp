@@ -58,6 +58,29 @@ void llenarBase(const QString &ruta, int cantidad) {
     QSqlDatabase::removeDatabase(con);
 }
 
+// The QSO stations of Tabla1 in id order and the engine's integrity verdict, read on a
+// connection of its own.
+QStringList estacionesDe(const QString &ruta, QString *integridad = nullptr) {
+    QStringList r;
+    const QString con = QStringLiteral("lectura");
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), con);
+        d.setDatabaseName(ruta);
+        if (d.open()) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("SELECT Estacion FROM Tabla1 WHERE Modo<>'' ORDER BY id"));
+            while (q.next())
+                r << q.value(0).toString();
+            if (integridad && q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+                *integridad = q.value(0).toString();
+            q.finish();
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(con);
+    return r;
+}
+
 class Carpeta {
 public:
     Carpeta() {
@@ -200,6 +223,54 @@ private slots:
             d.close();
         }
         QSqlDatabase::removeDatabase(con);
+    }
+
+    // The dated copy put back as base0.mdb after a crash is the base the next start opens, exactly
+    // as it was copied: nothing of the crashed session lands on it.
+    void copiaRepuestaTrasCaida() {
+        Carpeta c;
+        QVERIFY(c.ok);
+        c.configurar();
+        QProcess sesion;
+        sesion.setProcessEnvironment([] {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert("QT_QPA_PLATFORM", "offscreen");
+            return e;
+        }());
+        sesion.start(QStringLiteral(SESION_CORTADA), {c.dir.path(), "40", "25"});
+        QVERIFY2(sesion.waitForStarted(10000), qPrintable(sesion.errorString()));
+        QElapsedTimer espera;
+        espera.start();
+        while (!sesion.readAllStandardOutput().contains("listo") && sesion.state() == QProcess::Running &&
+               espera.elapsed() < 60000)
+            sesion.waitForReadyRead(100);
+        QVERIFY2(sesion.state() == QProcess::Running, sesion.readAllStandardError().constData());
+        sesion.kill(); // SIGKILL
+        QVERIFY(sesion.waitForFinished(10000));
+        QCOMPARE(sesion.exitStatus(), QProcess::CrashExit);
+
+        QStringList antes, todas;
+        for (int i = 0; i < 65; ++i)
+            (i < 40 ? antes : todas) << QStringLiteral("LU%1AA").arg(i);
+        todas = antes + todas;
+        // base0.mdb alone, copied as the kill left it.
+        QVERIFY(QFile::copy(c.ruta("base0.mdb"), c.ruta("sola.mdb")));
+
+        QVERIFY(QFile::remove(c.ruta("base0.mdb")));
+        QVERIFY(QFile::copy(c.ruta("base0_14_12_26.mdb"), c.ruta("base0.mdb")));
+        const QByteArray copia = leer(c.ruta("base0_14_12_26.mdb"));
+        QProcess p;
+        c.arrancar(p);
+        quedaArriba(c, p);
+        terminaLimpio(c, p);
+        QString integridad;
+        QCOMPARE(estacionesDe(c.ruta("base0.mdb"), &integridad), antes);
+        QCOMPARE(integridad, QStringLiteral("ok"));
+        QCOMPARE(leer(c.ruta("base0_14_12_26.mdb")), copia);
+        for (const char *diario : {"base0.mdb-wal", "base0.mdb-shm", "base0.mdb-journal"})
+            QVERIFY2(!QFile::exists(c.ruta(diario)), diario);
+        // The file alone held every QSO the killed session had committed.
+        QCOMPARE(estacionesDe(c.ruta("sola.mdb")), todas);
     }
 
     void segundaCopiaRechazada() {

@@ -250,10 +250,8 @@ private slots:
         QVERIFY2(ultimo.startsWith("No se pudo guardar " + destino), qPrintable(ultimo));
         QVERIFY(!t.dialogos().texts().join('|').contains("Guardado!"));
         QVERIFY(QFileInfo(destino).isDir());
-        QStringList quedan = QDir(t.carpeta()).entryList(QDir::Files | QDir::NoDotAndDotDot);
-        // The open base's journal files (base0.mdb-wal, -shm) are the base's, not the export's.
-        quedan.removeIf([](const QString &n) { return n.endsWith("-wal") || n.endsWith("-shm"); });
-        QCOMPARE(quedan, (QStringList{"base0.mdb", "datos.cbr"}));
+        QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 (QStringList{"base0.mdb", "datos.cbr"}));
     }
 
     // datos.cbr cannot be written (here a folder takes its name; a full disk of the program folder

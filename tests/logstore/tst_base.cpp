@@ -9,7 +9,10 @@
 #include "logstore/Leyenda.h"
 #include "mainwindow/Form1.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -68,6 +71,75 @@ QStringList valores(const QString &call, const QString &fecha, const QString &ho
                     const QString &modo = "SSB", const QString &micall = "LU9XYZ") {
     // 1 own call, 2 station, 3 date, 4 time, 5 band, 6 -, 7 mode, 8..14 unused
     return {micall, call, fecha, hora, banda, "x", modo, "", "", "", "", "", "", ""};
+}
+// Bytes 18 and 19 of an SQLite file: 1 and 1 for the rollback journal, 2 and 2 for the
+// write-ahead journal.
+QByteArray formato(const QString &ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.read(20).mid(18) : QByteArray();
+}
+
+// The QSO stations of Tabla1 in the base file at ruta, on a read-only connection of its own.
+QStringList estacionesDe(const QString &ruta) {
+    QStringList r;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "otra_lectura");
+        d.setDatabaseName(ruta);
+        d.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (d.open()) {
+            QSqlQuery q(d);
+            q.exec("SELECT Estacion FROM Tabla1 WHERE Modo<>'' ORDER BY id");
+            while (q.next())
+                r << q.value(0).toString();
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("otra_lectura");
+    return r;
+}
+
+// The journal files SQLite may leave beside base0.mdb that are there now.
+QStringList diarios(ProgramaDePrueba &t) {
+    QStringList r;
+    for (const char *n : {"base0.mdb-wal", "base0.mdb-shm", "base0.mdb-journal"})
+        if (QFileInfo::exists(t.ruta(n)))
+            r << n;
+    return r;
+}
+
+// A base the previous release left on the write-ahead journal, as a kill found it: every QSO
+// committed, those after the last checkpoint in base0.mdb-wal only (with base0.mdb-shm beside it
+// when shm). Made in the folder of t from the supplied base.
+void baseEnWal(ProgramaDePrueba &t, const QStringList &estaciones, bool shm) {
+    QTemporaryDir vieja;
+    const QString ruta = vieja.filePath("base0.mdb");
+    QVERIFY(QFile::copy(QStringLiteral(SUPPLIED_DIR "/base0.mdb"), ruta));
+    QVERIFY(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "version_anterior");
+        d.setDatabaseName(ruta);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        QVERIFY(q.exec("PRAGMA journal_mode=WAL") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        QVERIFY(q.exec("PRAGMA wal_autocheckpoint=0"));
+        for (int i = 0; i < estaciones.size(); ++i) {
+            QVERIFY(q.prepare("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, \"Nombre Log\") "
+                              "VALUES ('SSB', ?, '14/12/2026', '10:00:00', 'Diario')"));
+            q.addBindValue(estaciones[i]);
+            QVERIFY(q.exec());
+            if (i == 0) // the first one reaches the file itself
+                QVERIFY(q.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QVERIFY(QFileInfo(ruta + "-wal").size() > 0);
+        QFile::remove(t.ruta("base0.mdb"));
+        for (const QString &sufijo : shm ? QStringList{"", "-wal", "-shm"} : QStringList{"", "-wal"})
+            QVERIFY(QFile::copy(ruta + sufijo, t.ruta("base0.mdb" + sufijo)));
+        q = QSqlQuery();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("version_anterior");
+    QCOMPARE(formato(t.ruta("base0.mdb")), QByteArray("\x02\x02", 2));
 }
 } // namespace
 
@@ -150,6 +222,94 @@ private slots:
         marcarBaseSoloLectura(t.ruta("base0.mdb"));
         QVERIFY_THROWS_EXCEPTION(ErrorBase, GuardarQSO(t.p(), qso("LU2ABC")));
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1")[0][0].toInt(), 1);
+    }
+
+    // A stored QSO is in base0.mdb itself when the store returns: the file copied alone, the
+    // program's connection still open, holds it, and no journal file stands beside it.
+    void copiaDelArchivoSolo() {
+        ProgramaDePrueba t;
+        t.p().NombreLogActual = "Diario";
+        GuardarQSO(t.p(), qso("LU1ABC"));
+        GuardarQSO(t.p(), qso("LU2ABC"));
+        QVERIFY(QFile::copy(t.ruta("base0.mdb"), t.ruta("copia.mdb")));
+        QCOMPARE(estacionesDe(t.ruta("copia.mdb")), QStringList({"LU1ABC", "LU2ABC"}));
+        QCOMPARE(formato(t.ruta("copia.mdb")), QByteArray("\x01\x01", 2));
+        QCOMPARE(diarios(t), QStringList());
+    }
+
+    // The program's connection commits on the rollback journal, synced to the disk before a
+    // store returns, also when another program was reading the base as it opened.
+    void diarioSincronizado_data() {
+        QTest::addColumn<bool>("lector");
+        QTest::newRow("base sola") << false;
+        QTest::newRow("otro programa leyendo al abrir") << true;
+    }
+    void diarioSincronizado() {
+        QFETCH(bool, lector);
+        ProgramaDePrueba t;
+        t.p().NombreLogActual = "Diario";
+        {
+            QSqlDatabase otro = QSqlDatabase::addDatabase("QSQLITE", "lector");
+            otro.setDatabaseName(t.ruta("base0.mdb"));
+            QVERIFY(otro.open());
+            QSqlQuery q(otro);
+            if (lector)
+                QVERIFY(q.exec("BEGIN") && q.exec("SELECT count(*) FROM Tabla1") && q.next());
+            t->base().db();
+            q.exec("COMMIT");
+            q = QSqlQuery();
+            otro.close();
+        }
+        QSqlDatabase::removeDatabase("lector");
+        GuardarQSO(t.p(), qso("LU1ABC"));
+        QSqlQuery q(t->base().db());
+        QVERIFY(q.exec("PRAGMA journal_mode") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+        QVERIFY(q.exec("PRAGMA synchronous") && q.next());
+        QCOMPARE(q.value(0).toInt(), 2); // FULL
+        QCOMPARE(formato(t.ruta("base0.mdb")), QByteArray("\x01\x01", 2));
+        QCOMPARE(diarios(t), QStringList());
+    }
+
+    // A base the previous release left on the write-ahead journal, its last QSOs in base0.mdb-wal
+    // after a crash: the opening folds them into base0.mdb and puts the file on the rollback
+    // journal, every QSO kept, no journal file left beside it.
+    void baseDeLaVersionAnterior_data() {
+        QTest::addColumn<bool>("shm");
+        QTest::newRow("-wal y -shm de una caída") << true;
+        QTest::newRow("-wal sin -shm") << false;
+    }
+    void baseDeLaVersionAnterior() {
+        QFETCH(bool, shm);
+        ProgramaDePrueba t;
+        const QStringList estaciones{"LU1AAA", "LU2BBB", "LU3CCC", "LU4DDD"};
+        baseEnWal(t, estaciones, shm);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(t->base().contarQSOs("Diario"), 4);
+        QCOMPARE(formato(t.ruta("base0.mdb")), QByteArray("\x01\x01", 2));
+        QCOMPARE(diarios(t), QStringList());
+        t.p().NombreLogActual = "Diario";
+        GuardarQSO(t.p(), qso("LU5EEE"));
+        QCOMPARE(estacionesDe(t.ruta("base0.mdb")), estaciones + QStringList{"LU5EEE"});
+        t->base().cerrar();
+        QCOMPARE(t.filas("PRAGMA integrity_check")[0][0].toString(), QStringLiteral("ok"));
+        QCOMPARE(diarios(t), QStringList());
+    }
+
+    // A base0.mdb-shm left beside the base that nobody can write (here a folder takes its name)
+    // is no journal of the rollback journal's: stores go on.
+    void shmQueNoSePuedeEscribir() {
+        ProgramaDePrueba t;
+        QVERIFY(QDir(t.carpeta()).mkdir("base0.mdb-shm"));
+        t.p().NombreLogActual = "Diario";
+        try {
+            GuardarQSO(t.p(), qso("LU1ABC"));
+        } catch (const ErrorBase &e) {
+            QFAIL(qPrintable(e.texto));
+        }
+        QCOMPARE(estacionesDe(t.ruta("base0.mdb")), QStringList{"LU1ABC"});
+        QVERIFY(t.dialogos().shown.isEmpty());
     }
 
     // An engine failure reads as a Spanish sentence of what it means, then the engine's own text.

@@ -17,6 +17,11 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 using namespace prueba;
 
 namespace {
@@ -261,6 +266,68 @@ private slots:
         QVERIFY(otra.form1().Form_Initialize());
         QVERIFY(d3->shown.isEmpty());
         reanudarAplicacion();
+    }
+
+    // A lock left by a crash on a full disk (here a file-size limit: no byte more can be written):
+    // the start says the disk is full and why, and ends; it does not take the lock for another
+    // copy's. Once the disk takes writes again, the program starts.
+    void candadoAbandonadoDiscoLleno_data() {
+        QTest::addColumn<QByteArray>("candado");
+        QTest::newRow("candado vacío") << QByteArray("");
+        QTest::newRow("candado de un proceso muerto") << QByteArray("999999999\ncorvalen\n\n");
+    }
+    void candadoAbandonadoDiscoLleno() {
+        QFETCH(QByteArray, candado);
+        ProgramaDePrueba t;
+        t.escribir("corvalen.lock", candado);
+        FakeDialogs *d1 = nullptr, *d2 = nullptr;
+        {
+            Programa p(t.carpeta(), dobles(&d1));
+            rlimit antes{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+            auto senal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limite = antes;
+            limite.rlim_cur = 1;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            const bool arranco = p.form1().Form_Initialize();
+            setrlimit(RLIMIT_FSIZE, &antes);
+            std::signal(SIGXFSZ, senal);
+            QVERIFY(!arranco);
+            QVERIFY(p.terminado());
+            QCOMPARE(d1->texts(), QStringList{"El disco está lleno!\r\n" + t.carpeta() + ": " +
+                                              QString::fromLocal8Bit(std::strerror(EFBIG))});
+            QCOMPARE(int(d1->shown[0].style), int(MsgStyle::Critical));
+        }
+        Programa otra(t.carpeta(), dobles(&d2));
+        QVERIFY(otra.form1().Form_Initialize());
+        QVERIFY(d2->shown.isEmpty());
+        reanudarAplicacion();
+    }
+
+    // What the start says when the lock cannot be taken, from the system's error of a write in
+    // the program folder (a read-only folder cannot be made for root: its errors are given here).
+    void textoSinCandado_data() {
+        QTest::addColumn<bool>("tomado");
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("texto");
+        const QString otra = "Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!";
+        const auto motivo = [](int n) { return "\r\n/prog: " + QString::fromLocal8Bit(std::strerror(n)); };
+        const QString carpeta = "La carpeta del programa no se puede escribir!";
+        const QString lleno = "El disco está lleno!";
+        QTest::newRow("otra copia") << true << 0 << otra;
+        QTest::newRow("otra copia, disco lleno") << true << ENOSPC << otra;
+        QTest::newRow("nadie lo tiene, la carpeta se escribe") << false << 0 << otra;
+        QTest::newRow("carpeta de sólo lectura") << false << EROFS << carpeta + motivo(EROFS);
+        QTest::newRow("carpeta sin permiso") << false << EACCES << carpeta + motivo(EACCES);
+        QTest::newRow("disco lleno") << false << ENOSPC << lleno + motivo(ENOSPC);
+        QTest::newRow("cuota agotada") << false << EDQUOT << lleno + motivo(EDQUOT);
+        QTest::newRow("límite de tamaño") << false << EFBIG << lleno + motivo(EFBIG);
+    }
+    void textoSinCandado() {
+        QFETCH(bool, tomado);
+        QFETCH(int, numero);
+        QFETCH(QString, texto);
+        QCOMPARE(TextoSinCandado("2.1.34", "/prog", tomado, numero), texto);
     }
 
     void salidas_data() {

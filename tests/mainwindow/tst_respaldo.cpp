@@ -23,20 +23,15 @@ void agregar(ProgramaDePrueba &t, const QString &estacion) {
                        {estacion});
 }
 
-// The files of the folder, the open base's journal files (base0.mdb-wal, -shm) left out.
-QStringList archivos(ProgramaDePrueba &t) {
-    QStringList l = QDir(t.carpeta()).entryList(QDir::Files, QDir::Name);
-    l.removeIf([](const QString &n) { return n.endsWith("-wal") || n.endsWith("-shm"); });
-    return l;
-}
+QStringList archivos(ProgramaDePrueba &t) { return QDir(t.carpeta()).entryList(QDir::Files, QDir::Name); }
 
-// The stations of Tabla1 in the base file at ruta, read on a connection of its own.
+// The stations of Tabla1 in the base file at ruta, read on a read-only connection of its own.
 QStringList estaciones(const QString &ruta) {
     QStringList r;
     {
         QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "lectura");
-        d.setDatabaseName(ruta);
-        d.setConnectOptions("QSQLITE_OPEN_READONLY");
+        d.setDatabaseName("file:" + ruta + "?mode=ro");
+        d.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
         if (d.open()) {
             QSqlQuery q(d);
             q.exec("SELECT Estacion FROM Tabla1 ORDER BY id");
@@ -187,6 +182,79 @@ private slots:
         QSqlDatabase::removeDatabase("escritor");
         QCOMPARE(estaciones(t.ruta("copia.mdb")), QStringList{"LU1AAA"});
         QCOMPARE(estaciones(t.ruta("base0.mdb")), QStringList({"LU1AAA", "LU9ZZZ"}));
+    }
+
+    // Another program reading the base (a read transaction open) keeps no copy out: the copy is
+    // made at once and is in the rollback journal's form (file format bytes 18 and 19 at 1), so
+    // it opens read-only from a read-only folder, leaving no file beside it.
+    void conLectorAbierto() {
+        ProgramaDePrueba t;
+        agregar(t, "LU1AAA");
+        agregar(t, "LU2BBB");
+        {
+            QSqlDatabase lector = QSqlDatabase::addDatabase("QSQLITE", "lector");
+            lector.setDatabaseName(t.ruta("base0.mdb"));
+            QVERIFY(lector.open());
+            QSqlQuery q(lector);
+            QVERIFY(q.exec("BEGIN"));
+            QVERIFY(q.exec("SELECT count(*) FROM Tabla1") && q.next());
+            HacerRespaldoBase(t.p());
+            QVERIFY(q.exec("SELECT count(*) FROM Tabla1") && q.next()); // the reader went on undisturbed
+            QVERIFY(q.exec("COMMIT"));
+            q = QSqlQuery();
+            lector.close();
+        }
+        QSqlDatabase::removeDatabase("lector");
+        QCOMPARE(t.dialogos().texts(), QStringList{t.ruta("base0_14_12_26.mdb") + " creada!"});
+        const QByteArray copia = t.leer("base0_14_12_26.mdb");
+        QCOMPARE(copia.mid(18, 2), QByteArray("\x01\x01", 2));
+
+        const QString carpeta = t.ruta("solo_lectura");
+        QVERIFY(QDir().mkdir(carpeta));
+        const QString ruta = carpeta + "/base0_14_12_26.mdb";
+        QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), ruta));
+        QVERIFY(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QStringList leidas = estaciones(ruta);
+        const QStringList quedan = QDir(carpeta).entryList(QDir::Files, QDir::Name);
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(leidas, QStringList({"LU1AAA", "LU2BBB"}));
+        QCOMPARE(quedan, QStringList{"base0_14_12_26.mdb"});
+    }
+
+    // While the copy waits for a base another program holds locked, the progress window is
+    // served and its Cancel ends the wait: "Operation Failed", the day's earlier copy whole.
+    void cancelarMientrasEspera() {
+        ProgramaDePrueba t;
+        agregar(t, "LU1AAA");
+        t.escribir("base0_14_12_26.mdb", "copia de la mañana");
+        {
+            QSqlDatabase otro = QSqlDatabase::addDatabase("QSQLITE", "otro programa");
+            otro.setDatabaseName(t.ruta("base0.mdb"));
+            QVERIFY(otro.open());
+            QSqlQuery q(otro);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            QTimer buscar;
+            int vistos = 0;
+            QObject::connect(&buscar, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible()) {
+                        ++vistos;
+                        d->cancel();
+                    }
+            });
+            buscar.start(0);
+            HacerRespaldoBase(t.p());
+            buscar.stop();
+            q.exec("ROLLBACK");
+            q = QSqlQuery();
+            otro.close();
+            QVERIFY(vistos > 0);
+        }
+        QSqlDatabase::removeDatabase("otro programa");
+        QCOMPARE(t.dialogos().texts(), QStringList{"Operation Failed"});
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de la mañana"));
+        QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
     }
 
     // A cancel from the progress callback at the last chunk still leaves no copy behind.
