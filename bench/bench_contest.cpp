@@ -163,12 +163,18 @@ int main(int argc, char **argv) {
     cifra(qPrintable(QString("Enter storing a QSO (average of %1)").arg(enters)), enterProm / enters, 10);
     cifra("Enter storing a QSO (worst)", enterMax, 10);
     cifra("  for reference: the most processor time an Enter took", enterCpuMax, 0);
+    // The commit the Enter includes, on its own: one QSO row inserted and synced to the disk.
     QList<double> inserciones;
-    for (int i = 0; i < 20; ++i)
-        inserciones << banco::ms([&] { t->base().ejecutar("INSERT INTO Tabla3 (Modo) VALUES ('X')"); });
+    for (int i = 0; i < 200; ++i)
+        inserciones << banco::ms([&] {
+            t->base().ejecutar("INSERT INTO Tabla3 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, "
+                               "\"Nombre Log\", Frecuencia) VALUES ('SSB', '20m', 'LU1AA', ?, '28/11/2026', "
+                               "'10:00:00', '59', '59', 'BANCO', '14200')",
+                               {QStringLiteral("LU%1AA").arg(i)});
+        });
     std::sort(inserciones.begin(), inserciones.end());
-    cifra("  for reference: one committed insert on this disk (median of 20)", inserciones[10], 0);
-    cifra("  and the slowest of the 20", inserciones.last(), 0);
+    cifra("  the synced commit of one QSO insert (median of 200)", inserciones[100], 5);
+    cifra("  the synced commit of one QSO insert (worst of 200)", inserciones.last(), 10);
 
     // Transfer and deletion.
     ResultadoTransferencia r;
