@@ -36,13 +36,21 @@ int indiceCampo(const char *nombre, qsizetype largo) {
 
 enum class Etiqueta { Ninguna, Campo, Simple };
 
-// A tag starting at d[i] == '<': "<NAME>" (Simple) or "<NAME:length[:type]>" (Campo).
+// A tag starting at d[i] == '<': "<NAME>" (Simple) or "<NAME:length[:type]>" (Campo). A field
+// tag whose length cannot be a length (more than 10 digits, a sign, other characters) has
+// largo -1.
 struct Tag {
     Etiqueta tipo = Etiqueta::Ninguna;
     qsizetype nombre = 0, largoNombre = 0; // name bytes
     qsizetype valor = 0;                   // first byte after '>'
     long long largo = 0;                   // declared length
 };
+
+// The characters a broken length may hold between ':' and '>', at most kLargoRoto of them.
+constexpr bool enLargoRoto(unsigned char c) {
+    return esNombre(c) || c == '-' || c == '+' || c == '.' || c == ',' || c == ':' || c == ' ' || c == '\t';
+}
+constexpr qsizetype kLargoRoto = 24;
 
 Tag leerTag(const char *d, qsizetype i, qsizetype fin) {
     Tag t;
@@ -65,7 +73,7 @@ Tag leerTag(const char *d, qsizetype i, qsizetype fin) {
         ++k;
     long long n = 0;
     int cifras = 0;
-    while (k < fin && d[k] >= '0' && d[k] <= '9' && cifras < 10) {
+    while (k < fin && d[k] >= '0' && d[k] <= '9' && cifras <= 10) {
         n = n * 10 + (d[k] - '0');
         ++k;
         ++cifras;
@@ -75,11 +83,21 @@ Tag leerTag(const char *d, qsizetype i, qsizetype fin) {
         while (k < fin && esNombre(static_cast<unsigned char>(d[k])))
             ++k;
     }
-    if (k >= fin || d[k] != '>')
+    if (cifras <= 10 && k < fin && d[k] == '>') {
+        t.tipo = Etiqueta::Campo;
+        t.valor = k + 1;
+        t.largo = n;
+        return t;
+    }
+    // A length that cannot be one: the tag still names a field, whose value ends at the next tag.
+    k = j + 1;
+    while (k < fin && k - j <= kLargoRoto && enLargoRoto(static_cast<unsigned char>(d[k])))
+        ++k;
+    if (k >= fin || d[k] != '>' || k - j > kLargoRoto)
         return t;
     t.tipo = Etiqueta::Campo;
     t.valor = k + 1;
-    t.largo = n;
+    t.largo = -1;
     return t;
 }
 
@@ -93,13 +111,14 @@ bool nombreEs(const char *d, const Tag &t, const char *nombre) {
     return true;
 }
 
-// A field tag or "<EOR>" starts at d[i].
+// A field tag, "<EOR>" or "<EOH>" starts at d[i].
 bool esTagSiguiente(const char *d, qsizetype i, qsizetype fin) {
     const Tag t = leerTag(d, i, fin);
-    return t.tipo == Etiqueta::Campo || (t.tipo == Etiqueta::Simple && nombreEs(d, t, "EOR"));
+    return t.tipo == Etiqueta::Campo ||
+           (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOR") || nombreEs(d, t, "EOH")));
 }
 
-// First field tag (or "<EOR>") in [desde, hasta), or hasta.
+// First field tag, "<EOR>" or "<EOH>" in [desde, hasta), or hasta.
 qsizetype proximoTag(const char *d, qsizetype desde, qsizetype hasta, qsizetype fin) {
     qsizetype i = desde;
     while (i < hasta) {
@@ -133,16 +152,31 @@ bool finLimpio(const char *d, qsizetype f, qsizetype fin) {
         ++f;
     if (f >= fin)
         return true;
-    if (d[f] != '<')
-        return false;
-    const Tag t = leerTag(d, f, fin);
-    return t.tipo == Etiqueta::Campo ||
-           (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOR") || nombreEs(d, t, "EOH")));
+    return d[f] == '<' && esTagSiguiente(d, f, fin);
 }
 
-// End of a value of declared length starting at v.
-qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8) {
-    const qsizetype porBytes = largo > fin - v ? fin : v + static_cast<qsizetype>(largo);
+// The same, with nothing between: the next tag right at f, or the end of the text.
+bool finExacto(const char *d, qsizetype f, qsizetype fin) {
+    return f >= fin || (d[f] == '<' && esTagSiguiente(d, f, fin));
+}
+
+// End of a value starting at v of declared length largo (-1: a length that cannot be one). With
+// utf8 the length counts bytes or characters, as the text around shows; enCaracteres tells which.
+// With exacto (a file whose lengths are known to count characters) a length that lands right on
+// the next tag in characters counts them where the bytes stop at blanks before it.
+qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8,
+                   bool *enCaracteres = nullptr, bool exacto = false) {
+    if (enCaracteres)
+        *enCaracteres = false;
+    if (largo < 0 || largo > fin - v) {
+        // No length, or one past the end of the text: the value ends at the next tag, without
+        // the blanks and line ends before it.
+        qsizetype f = proximoTag(d, v, fin, fin);
+        while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
+            --f;
+        return f;
+    }
+    const qsizetype porBytes = v + static_cast<qsizetype>(largo);
     qsizetype f = porBytes;
     if (utf8) {
         bool multibyte = false;
@@ -155,8 +189,14 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, b
             for (qsizetype i = porBytes; i < tag && !porCaracteres; ++i)
                 porCaracteres = !esBlanco(static_cast<unsigned char>(d[i]));
         }
+        if (!porCaracteres && multibyte && exacto && !finExacto(d, porBytes, fin)) {
+            const qsizetype c = avanzarCaracteres(d, v, largo, fin);
+            porCaracteres = c != porBytes && finExacto(d, c, fin);
+        }
         if (porCaracteres)
             f = avanzarCaracteres(d, v, largo, fin);
+        if (enCaracteres)
+            *enCaracteres = porCaracteres;
     }
     // A length that runs into the next tag (what follows it is no tag) ends the value before
     // that tag and the blanks before it. A value whose length fits keeps any tag-like text.
@@ -180,10 +220,87 @@ QString decodificar(const char *d, qsizetype n, bool utf8) {
     return rt::deCp1252(QByteArray::fromRawData(d, n));
 }
 
+// Checks d[a, b) as UTF-8: false at the first byte that is no part of a valid sequence (with
+// seguir, the check goes on past it). multibyte: a valid sequence of more than one byte was met.
+bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multibyte, bool seguir = false) {
+    bool valido = true;
+    for (qsizetype i = a; i < b;) {
+        const unsigned char c = d[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned int cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        }
+        bool bien = extra > 0;
+        for (int k = 1; bien && k <= extra; ++k) {
+            if (i + k >= b || !esContinuacion(d[i + k]))
+                bien = false;
+            else
+                cp = (cp << 6) | (d[i + k] & 0x3F);
+        }
+        if (bien && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                     (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
+            bien = false;
+        if (!bien) {
+            if (!seguir)
+                return false;
+            valido = false;
+            ++i;
+            continue;
+        }
+        multibyte = true;
+        i += extra + 1;
+    }
+    return valido;
+}
+
+// The end of a field's value and how its bytes are read.
+struct Valor {
+    qsizetype fin;
+    bool utf8;
+};
+
+// How a file's values are read: the encoding, and whether its lengths are known to count
+// characters (TextoAdif::largosEnCaracteres).
+struct Modo {
+    Codificacion codificacion;
+    bool enCaracteres = false;
+};
+
+Valor leerValor(const char *d, const Tag &t, qsizetype fin, Modo modo) {
+    switch (modo.codificacion) {
+    case Codificacion::Cp1252:
+        return {finValor(d, t.valor, t.largo, fin, false), false};
+    case Codificacion::Utf8:
+        return {finValor(d, t.valor, t.largo, fin, true, nullptr, modo.enCaracteres), true};
+    case Codificacion::PorValor:
+    case Codificacion::PorValorPropio:
+        break;
+    }
+    bool enCaracteres = false;
+    const qsizetype f = finValor(d, t.valor, t.largo, fin, true, &enCaracteres, modo.enCaracteres);
+    bool multibyte = false;
+    if (validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte)
+        return {f, modo.codificacion == Codificacion::PorValor || enCaracteres};
+    // Bytes that are no UTF-8: the length counts them.
+    return {enCaracteres ? finValor(d, t.valor, t.largo, fin, false) : f, false};
+}
+
 // Walks the tags from desde, over each field's counted value, to the first "<EOH>" or, with
 // hastaEor, "<EOR>": the position of that tag, or -1 when there is none. With programa, the
 // value of the last PROGRAMID passed on the way.
-qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, bool utf8, bool hastaEor,
+qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo modo, bool hastaEor,
                            QString *programa = nullptr) {
     qsizetype i = desde;
     while (i < fin) {
@@ -198,10 +315,10 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, bool u
             ++i;
             continue;
         }
-        const qsizetype f = finValor(d, t.valor, t.largo, fin, utf8);
+        const Valor v = leerValor(d, t, fin, modo);
         if (programa && nombreEs(d, t, "PROGRAMID"))
-            *programa = decodificar(d + t.valor, f - t.valor, utf8);
-        i = f;
+            *programa = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
+        i = v.fin;
     }
     return -1;
 }
@@ -209,21 +326,22 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, bool u
 // Where the header ends: at the first "<EOH>" tag reached from tag to tag, never one inside a
 // counted value; in a text whose first non-blank character is '<', only at one ahead of the
 // first "<EOR>". -1: no header.
-qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, bool utf8) {
+qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo) {
     qsizetype i = desde;
     while (i < fin && esBlanco(static_cast<unsigned char>(d[i])))
         ++i;
     if (i >= fin)
         return -1;
     if (d[i] != '<')
-        return recorrerHastaFin(d, i, fin, utf8, false);
-    const qsizetype f = recorrerHastaFin(d, i, fin, utf8, true);
+        return recorrerHastaFin(d, i, fin, modo, false);
+    const qsizetype f = recorrerHastaFin(d, i, fin, modo, true);
     return f >= 0 && mayus(static_cast<unsigned char>(d[f + 3])) == 'H' ? f : -1; // "<EOH>", not "<EOR>"
 }
 
-// True when a counted length, taken in bytes, stops short of the next tag while taken in UTF-8
-// characters it ends right on it: lengths counted before the text was saved as UTF-8. Fields
-// are walked as Windows-1252 and the walk stops at the first such length.
+// True when a counted length, taken in UTF-8 characters, ends right on the next tag while taken
+// in bytes it stops short of it, or stops at blanks before it: lengths counted before the text
+// was saved as UTF-8 (this program writes each value right before the next tag). Fields are
+// walked as Windows-1252 and the walk stops at the first such length.
 bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
     qsizetype i = desde;
     Tag t;
@@ -241,7 +359,11 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
             }
         }
         leido = false;
-        const qsizetype porBytes = t.largo > fin - t.valor ? fin : t.valor + static_cast<qsizetype>(t.largo);
+        if (t.largo < 0 || t.largo > fin - t.valor) {
+            i = finValor(d, t.valor, t.largo, fin, false);
+            continue;
+        }
+        const qsizetype porBytes = t.valor + static_cast<qsizetype>(t.largo);
         if (porBytes < fin && d[porBytes] == '<') { // most often the next field's tag
             const Tag siguiente = leerTag(d, porBytes, fin);
             if (siguiente.tipo == Etiqueta::Campo) {
@@ -251,11 +373,13 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
                 continue;
             }
         }
+        const qsizetype porCaracteres = avanzarCaracteres(d, t.valor, t.largo, fin);
+        if (porCaracteres != porBytes && finExacto(d, porCaracteres, fin) && !finExacto(d, porBytes, fin))
+            return true;
         if (finLimpio(d, porBytes, fin)) {
             i = porBytes;
             continue;
         }
-        const qsizetype porCaracteres = avanzarCaracteres(d, t.valor, t.largo, fin);
         if (porCaracteres != porBytes && finLimpio(d, porCaracteres, fin))
             return true;
         i = finValor(d, t.valor, t.largo, fin, false);
@@ -273,39 +397,9 @@ bool contiene(const char *d, qsizetype desde, qsizetype hasta, const char *texto
 bool EsUtf8(const QByteArray &bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return true;
-    const auto *d = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
     bool multibyte = false;
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = d[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        unsigned int cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || !esContinuacion(d[i + k]))
-                return false;
-            cp = (cp << 6) | (d[i + k] & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        multibyte = true;
-        i += extra + 1;
-    }
-    return multibyte;
+    return validarUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), 0, bytes.size(), multibyte) &&
+           multibyte;
 }
 
 long long ContarLineas(const char *d, qsizetype n) {
@@ -332,15 +426,23 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
     TextoAdif t;
     t.bytes = bytes;
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    t.utf8 = EsUtf8(bytes);
     t.inicio = bom ? 3 : 0;
-    t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), t.utf8);
+    bool multibyte = false;
+    const bool valido = validarUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), t.inicio,
+                                    bytes.size(), multibyte, true);
+    if (!multibyte) // ASCII, or no byte of it UTF-8
+        t.codificacion = valido && bom ? Codificacion::Utf8 : Codificacion::Cp1252;
+    else
+        t.codificacion = valido ? Codificacion::Utf8 : Codificacion::PorValor;
+    t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion});
     // This program writes Windows-1252, whatever bytes its text happens to hold, unless its
-    // lengths show the text was saved again as UTF-8.
-    if (t.utf8 && !bom && EsDeEstePrograma(LeerProgramIdADIF(t)) &&
-        !largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size())) {
-        t.utf8 = false;
-        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), false);
+    // lengths show the text was saved again as UTF-8; a byte-order mark says UTF-8 only in front
+    // of UTF-8 bytes.
+    if (multibyte && EsDeEstePrograma(LeerProgramIdADIF(t))) {
+        t.largosEnCaracteres = largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size());
+        if (!t.largosEnCaracteres && (!valido || !bom))
+            t.codificacion = valido ? Codificacion::Cp1252 : Codificacion::PorValorPropio;
+        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, t.largosEnCaracteres});
     }
     return t;
 }
@@ -348,14 +450,14 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
 QString LeerProgramIdADIF(const TextoAdif &texto) {
     QString programa;
     if (texto.eoh >= 0)
-        recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh, texto.utf8, false, &programa);
+        recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh,
+                         {texto.codificacion, texto.largosEnCaracteres}, false, &programa);
     return programa;
 }
 
 bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avance) {
     a = ArchivoAdif();
     const TextoAdif texto = CorregirADIFUnRenglon(bytes);
-    a.utf8 = texto.utf8;
     a.conCabecera = texto.eoh >= 0;
     a.programa = LeerProgramIdADIF(texto);
     if (a.conCabecera)
@@ -370,6 +472,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     a.registros.clear();
     a.estaciones.clear();
     a.lineas = 0;
+    a.utf8 = texto.codificacion == Codificacion::Utf8;
+    const Modo modo{texto.codificacion, texto.largosEnCaracteres};
 
     qsizetype lineasHasta = 0; // lines are counted up to here
     auto contar = [&](qsizetype hasta) {
@@ -448,16 +552,17 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             ++i;
             continue;
         }
-        const qsizetype f = finValor(d, t.valor, t.largo, fin, a.utf8);
+        const Valor v = leerValor(d, t, fin, modo);
         conCampos = true;
         for (qsizetype k = 0; k < t.largoNombre; ++k)
             nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
         const int c = indiceCampo(nombre, t.largoNombre);
         if (c >= 0 && !(actual.presentes & (1u << c))) {
             actual.presentes |= 1u << c;
-            actual.valores[c] = decodificar(d + t.valor, f - t.valor, a.utf8);
+            actual.valores[c] = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
+            a.utf8 = a.utf8 || v.utf8;
         }
-        i = f;
+        i = v.fin;
     }
     cerrarRegistro(false, fin);
     contar(fin);

@@ -1,9 +1,9 @@
 #pragma once
 // Reading an ADIF file as other programs write it: CR LF, LF or CR line ends, UTF-8 (with or
 // without a byte-order mark) or Windows-1252 text (this program's own files, unless saved again
-// as UTF-8), an optional header up to its "<EOH>", records ended by "<EOR>" in any letter case
-// whatever the lines, and the field grammar "<NAME:length[:type]>value" with names in any case.
-// Only the fields the import uses are kept.
+// as UTF-8), or both in one file, an optional header up to its "<EOH>", records ended by "<EOR>"
+// in any letter case whatever the lines, and the field grammar "<NAME:length[:type]>value" with
+// names in any case. Only the fields the import uses are kept.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -56,7 +56,7 @@ struct RegistroLeido {
 Q_DECLARE_TYPEINFO(RegistroLeido, Q_RELOCATABLE_TYPE);
 
 struct ArchivoAdif {
-    bool utf8 = false;
+    bool utf8 = false; // the file is read as UTF-8, or some kept value of it is
     bool conCabecera = false;
     long long lineas = 0;
     QString programa;       // PROGRAMID of the header; one inside a record replaces it
@@ -74,17 +74,33 @@ bool EsUtf8(const QByteArray &bytes);
 // Number of lines: CR LF, LF and CR each end one; a last line without an end counts too.
 long long ContarLineas(const char *datos, qsizetype n);
 
+// How the values of a file are read.
+enum class Codificacion {
+    Cp1252,   // every value as Windows-1252
+    Utf8,     // every value as UTF-8
+    PorValor, // a value whose bytes are valid UTF-8 holding a multi-byte sequence as UTF-8, any
+              // other as Windows-1252
+    PorValorPropio // the same, except that a value of this program's file reads as UTF-8 only
+                   // where its length counts UTF-8 characters
+};
+
 // The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
 // header ends. Every kind of line end is read as it stands and no value changes its case.
 // The header ends at the first "<EOH>" reached from tag to tag, never one inside a counted value;
 // in a text whose first non-blank character is '<', only at one ahead of the first "<EOR>"
-// (otherwise there is no header). A file is UTF-8 when EsUtf8 says so, except one that names
-// this program (EsDeEstePrograma) in its header: that one is Windows-1252 unless a byte-order
-// mark says UTF-8 or a counted length ends on the next tag only when it counts UTF-8 characters
-// (the file saved again as UTF-8 by an editor).
+// (otherwise there is no header). A text that is all valid UTF-8 with a multi-byte sequence is
+// UTF-8, except one that names this program (EsDeEstePrograma) in its header: that one is
+// Windows-1252 unless a byte-order mark says UTF-8 or a counted length ends on the next tag only
+// when it counts UTF-8 characters (the file saved again as UTF-8 by an editor). A text with no
+// valid multi-byte sequence is Windows-1252 (ASCII with a byte-order mark: UTF-8). A text that
+// holds both is read value by value (PorValor; for this program's file, short of such a length,
+// PorValorPropio), whatever its byte-order mark says.
 struct TextoAdif {
     QByteArray bytes;
-    bool utf8 = false;
+    Codificacion codificacion = Codificacion::Cp1252;
+    // This program's file saved again as UTF-8: its lengths count characters, so one that lands
+    // right on the next tag in characters is read so even where the bytes stop at blanks before it.
+    bool largosEnCaracteres = false;
     qsizetype inicio = 0; // after a byte-order mark
     qsizetype eoh = -1;   // position of the header's "<EOH>"; -1: no header
 };

@@ -130,11 +130,10 @@ ResultadoRespaldo EscribirRespaldo(const QString &ruta, const QString &version, 
     while (auto fl = fila()) {
         if (fl->modo.isEmpty() && fl->estacion.isEmpty() && fl->micall.isEmpty())
             continue; // a log's header row
-        const qsizetype inicio = bloque.size();
         SalidaBytes w{bloque};
         armarRegistro(*fl, w);
         // Lost characters are written as "?"; a record counts when its text does not read back.
-        if (w.distinto && QByteArrayView(bloque).sliced(inicio).contains('?'))
+        if (w.distinto)
             ++r.conPerdidas;
         bloque += "\r\n";
         ++r.registros;

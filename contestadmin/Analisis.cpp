@@ -67,8 +67,8 @@ void MarcasAnalisis::MarcarMultiplicador(const QString &valor, long long id, con
 }
 
 void MarcasAnalisis::MarcarDuplicado(const QString &estacion, long long id, const QString &modo,
-                                     const QString &banda, const QString &) {
-    if (!claves_.agregar(estacion + u' ' + modo + u' ' + banda))
+                                     const QString &banda, const QString &, bool repetido) {
+    if (!claves_.agregar(estacion + u' ' + modo + u' ' + banda) || repetido)
         marcar(id, QStringLiteral("Duplicado"));
 }
 
@@ -241,6 +241,7 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
         struct Marcable {
             long long id;
             QString valor, modo, banda;
+            bool sinBanda; // neither band nor kHz
         };
         auto leer = [&](const QString &columna, const QString &ordenFilas) {
             QList<Marcable> filas;
@@ -249,9 +250,11 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
                                          QStringLiteral(" AND trim(coalesce(Argento,''))<>''") + ordenFilas,
                                      {concurso});
             // An empty band counts as the band of the row's kHz.
-            while (SiguienteFila(q))
+            while (SiguienteFila(q)) {
+                const double khz = rt::val(texto(q, 4));
                 filas.append({q.value(0).toLongLong(), texto(q, 1).trimmed(), texto(q, 2),
-                              BandaDeDuplicado(texto(q, 3), rt::val(texto(q, 4)))});
+                              BandaDeDuplicado(texto(q, 3), khz), SinBandaNiFrecuencia(texto(q, 3), khz)});
+            }
             return filas;
         };
 
@@ -261,10 +264,17 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
             marcas.MarcarMultiplicador(m.valor, m.id, m.modo, m.banda, concurso);
             cede();
         }
-        // Duplicate pass, in order of date and time.
+        // Duplicate pass, in order of date and time. A row without band and kHz is on every band
+        // of its call and mode, as in the other duplicate checks.
         claves.vaciar();
+        QSet<QString> trabajados, sinBanda; // "call mode" of the rows met, of those without band
         for (const Marcable &m : leer(QStringLiteral("Estacion"), orden)) {
-            marcas.MarcarDuplicado(m.valor, m.id, m.modo, m.banda, concurso);
+            const QString par = m.valor + u' ' + m.modo;
+            const bool repetido = sinBanda.contains(par) || (m.sinBanda && trabajados.contains(par));
+            marcas.MarcarDuplicado(m.valor, m.id, m.modo, m.banda, concurso, repetido);
+            trabajados.insert(par);
+            if (m.sinBanda)
+                sinBanda.insert(par);
             cede();
         }
     });

@@ -41,9 +41,10 @@ public:
     // The first row met for "value mode band" gets the value in SOTA.
     void MarcarMultiplicador(const QString &valor, long long id, const QString &modo, const QString &banda,
                              const QString &concurso);
-    // Every row after the first for "call mode band" gets "Duplicado" in SOTA.
+    // Every row after the first for "call mode band" gets "Duplicado" in SOTA; so does one that
+    // the caller found repeated otherwise (repetido).
     void MarcarDuplicado(const QString &estacion, long long id, const QString &modo, const QString &banda,
-                         const QString &concurso);
+                         const QString &concurso, bool repetido = false);
 
 private:
     void marcar(long long id, const QString &marca);

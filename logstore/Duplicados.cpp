@@ -10,11 +10,11 @@
 
 const char *const kConsultaDuplicadoEnLog =
     "SELECT id, Fecha, Hora, Banda, Frecuencia FROM Tabla1 WHERE \"Nombre Log\"=? AND Estacion=? "
-    "AND coalesce(Modo,'') COLLATE NOCASE=? AND (coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') "
+    "AND coalesce(Modo,'') COLLATE NOCASE=? AND (?=1 OR coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') "
     "AND coalesce(MyCall,'') COLLATE NOCASE=? ORDER BY id";
 const char *const kConsultaDuplicadoEnConcurso =
     "SELECT Banda, Frecuencia FROM Tabla2 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
-    "AND (coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') AND coalesce(MyCall,'') COLLATE NOCASE=?";
+    "AND (?=1 OR coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') AND coalesce(MyCall,'') COLLATE NOCASE=?";
 
 namespace {
 QString pos(const QStringList &v, int n) { return n - 1 < v.size() ? v[n - 1] : QString(); }
@@ -28,10 +28,18 @@ QString bandaDeConcurso(const QString &banda, const QString &khz) {
     return banda.isEmpty() ? BandaDeDuplicado(banda, rt::val(khz)) : banda;
 }
 
-// True when a row that the statement gave (its band equal to the compared one, or empty) is on
-// the compared band.
-bool mismaBanda(const QString &comparada, const QString &guardada) {
-    return comparada.compare(guardada, Qt::CaseInsensitive) == 0;
+bool sinBanda(const QString &banda, const QString &frecuencia) {
+    return SinBandaNiFrecuencia(banda, rt::val(frecuencia));
+}
+
+// True when a row that the statement gave (its band equal to the compared one, or empty, or any
+// band for a QSO without band and frequency) is on the compared band: the same band, or either
+// side without band and frequency.
+bool mismaBanda(const QString &comparada, bool nuevoSinBanda, const QString &banda, const QString &frecuencia,
+                QString (*bandaDe)(const QString &, const QString &)) {
+    if (nuevoSinBanda || sinBanda(banda, frecuencia))
+        return true;
+    return comparada.compare(bandaDe(banda, frecuencia), Qt::CaseInsensitive) == 0;
 }
 
 // Date and time cut to the whole minute; invalid when either does not read.
@@ -53,10 +61,11 @@ std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &v) {
         if (!nuevo.isValid())
             return std::nullopt;
         const QString banda = bandaDeLog(pos(v, 5), pos(v, 6));
+        const bool nuevoSinBanda = sinBanda(pos(v, 5), pos(v, 6));
         QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnLog),
-                                        {log, pos(v, 2), pos(v, 7), banda, pos(v, 1)});
+                                        {log, pos(v, 2), pos(v, 7), int(nuevoSinBanda), banda, pos(v, 1)});
         while (q.next()) {
-            if (!mismaBanda(banda, bandaDeLog(q.value(3).toString(), q.value(4).toString())))
+            if (!mismaBanda(banda, nuevoSinBanda, q.value(3).toString(), q.value(4).toString(), bandaDeLog))
                 continue;
             const QDateTime guardado = momento(q.value(1).toString(), q.value(2).toString());
             if (!guardado.isValid())
@@ -76,10 +85,11 @@ bool DuplicadoEnConcurso(Programa &p, const QStringList &v, const QString &khz) 
         // Mode, band and own call are compared past the contest-and-station index: a contest's
         // rows of one mode can be thousands.
         const QString banda = bandaDeConcurso(pos(v, 6), khz);
+        const bool nuevoSinBanda = sinBanda(pos(v, 6), khz);
         QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnConcurso),
-                                        {pos(v, 5), pos(v, 2), pos(v, 7), banda, pos(v, 1)});
+                                        {pos(v, 5), pos(v, 2), pos(v, 7), int(nuevoSinBanda), banda, pos(v, 1)});
         while (q.next())
-            if (mismaBanda(banda, bandaDeConcurso(q.value(0).toString(), q.value(1).toString())))
+            if (mismaBanda(banda, nuevoSinBanda, q.value(0).toString(), q.value(1).toString(), bandaDeConcurso))
                 return true;
         return false;
     } catch (const ErrorBase &) {
@@ -103,14 +113,18 @@ std::optional<long long> BuscadorDuplicados::buscar(const QString &micall, const
     if (!nuevo.isValid())
         return std::nullopt;
     const QString comparada = bandaDeLog(banda, frecuencia);
-    int i = 0;
-    for (const QString &v : {log_, estacion, modo, comparada, micall})
-        q_.bindValue(i++, ValorSql(v));
+    const bool nuevoSinBanda = sinBanda(banda, frecuencia);
+    q_.bindValue(0, ValorSql(log_));
+    q_.bindValue(1, ValorSql(estacion));
+    q_.bindValue(2, ValorSql(modo));
+    q_.bindValue(3, int(nuevoSinBanda));
+    q_.bindValue(4, ValorSql(comparada));
+    q_.bindValue(5, ValorSql(micall));
     std::optional<long long> id;
     long long distancia = 0;
     if (q_.exec()) {
         while (q_.next()) {
-            if (!mismaBanda(comparada, bandaDeLog(q_.value(3).toString(), q_.value(4).toString())))
+            if (!mismaBanda(comparada, nuevoSinBanda, q_.value(3).toString(), q_.value(4).toString(), bandaDeLog))
                 continue;
             const QDateTime guardado = momento(q_.value(1).toString(), q_.value(2).toString());
             if (!guardado.isValid())

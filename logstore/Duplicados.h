@@ -3,7 +3,8 @@
 // fixed positions (index 0 holds position 1): 1 own call, 2 worked station, 3 date, 4 time,
 // 5 band (contest name for a contest), 6 frequency in MHz (the band for a contest), 7 mode.
 // Where a band is empty the band of the QSO's frequency is compared (BandaDeDuplicado), so
-// QSOs on 60, 30, 17 and 12 m kept with an empty band are told apart.
+// QSOs on 60, 30, 17 and 12 m kept with an empty band are told apart; where either QSO has
+// neither band nor frequency, the band cannot tell them apart and the other keys decide.
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
@@ -12,8 +13,9 @@
 class Programa;
 
 // The look-ups' statements, on the (log, station) indexes; a stored NULL in a compared column
-// reads as the empty text. Bound: log (contest), station, mode, band, own call. They give the
-// rows of that band and those of an empty band, whose frequency the caller compares.
+// reads as the empty text. Bound: log (contest), station, mode, 1 for a QSO without band and
+// frequency (0 otherwise), band, own call. They give the rows of that band and those of an empty
+// band, whose frequency the caller compares, or for a QSO without band and frequency every row.
 extern const char *const kConsultaDuplicadoEnLog;
 extern const char *const kConsultaDuplicadoEnConcurso;
 

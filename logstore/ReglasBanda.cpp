@@ -102,3 +102,5 @@ QString MHzDeKHz(const QString &khz) {
 QString BandaDeDuplicado(const QString &banda, double khz) {
     return banda.isEmpty() ? BandaAdifDeKHz(khz) : banda;
 }
+
+bool SinBandaNiFrecuencia(const QString &banda, double frecuencia) { return banda.isEmpty() && !(frecuencia > 0); }

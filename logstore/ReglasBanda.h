@@ -16,3 +16,6 @@ QString MHzDeKHz(const QString &khz);
 // The band a duplicate check compares: the band itself, or for an empty band the ADIF band of
 // the QSO's kHz (empty without kHz or outside every band, so two such QSOs are on one band).
 QString BandaDeDuplicado(const QString &banda, double khz);
+// A QSO with neither band nor frequency (kHz, or MHz: only its sign counts): a duplicate check
+// cannot tell its band from any other, so it compares the other keys alone.
+bool SinBandaNiFrecuencia(const QString &banda, double frecuencia);

@@ -86,9 +86,10 @@ bool anexarCp1252(QByteArray &out, QStringView text) {
             *p++ = static_cast<char>(u);
             continue;
         }
-        if (u < 0xA0) { // undefined bytes travel through unchanged; the others read back as another character
-            *p++ = static_cast<char>(u);
-            distinto = distinto || kAlto[u - 0x80] != 0;
+        if (u < 0xA0) { // undefined bytes travel through unchanged; the others would read back as another character
+            const bool otro = kAlto[u - 0x80] != 0;
+            *p++ = otro ? '?' : static_cast<char>(u);
+            distinto = distinto || otro;
             continue;
         }
         char byte = '?';

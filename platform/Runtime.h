@@ -28,11 +28,12 @@ QString textoFecha(const QDate &d);
 // "hh:mm" or "hh:mm:ss"; invalid QTime when it does not read as a time.
 QTime leerHora(const QString &text);
 
-// Windows-1252 conversions. Characters that the code page lacks become "?".
+// Windows-1252 conversions. Characters that the code page lacks become "?", a C1 control whose
+// byte the code page reads as a printable character ("€" for U+0080) too; the controls of the
+// five undefined bytes travel as those bytes.
 QByteArray aCp1252(const QString &text);
 // Appends the code page bytes of text to out (one byte a character, as aCp1252 gives them); true
-// when they read back through deCp1252 as another text ("?" for a missing character, or a C1
-// control that the code page reads as a printable character).
+// when they do not read back through deCp1252 as the text (a "?" written in its place).
 bool anexarCp1252(QByteArray &out, QStringView text);
 QString deCp1252(const QByteArray &bytes);
 // Length of a text in bytes of the code page: one byte a UTF-16 unit.

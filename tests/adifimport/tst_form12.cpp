@@ -90,6 +90,8 @@ private slots:
     void reemplazarCadaUnoElSuyo();
     void cabeceraDelArchivo_data();
     void cabeceraDelArchivo();
+    void todoRegistroContado_data();
+    void todoRegistroContado();
 };
 
 void TstForm12::abrirYCargar_data() {
@@ -604,6 +606,9 @@ void TstForm12::duplicadoAlMinuto_data() {
     QTest::newRow("other day") << qso("LU1AA", "20261226", "1000", kMia) << false;
     QTest::newRow("lower-case call") << qso("lu1aa", "20261225", "1005", kMia) << true;
     QTest::newRow("other own call") << qso("LU1AA", "20261225", "1005", "<STATION_CALLSIGN:5>LU1XX") << false;
+    QTest::newRow("neither band nor frequency") << QByteArray("<STATION_CALLSIGN:6>LU9ABC<CALL:5>LU1AA<QSO_DATE:8>"
+                                                            "20261225<TIME_ON:4>1005<MODE:3>SSB<EOR>")
+                                                << true;
     QTest::newRow("other band") << QByteArray("<STATION_CALLSIGN:6>LU9ABC<CALL:5>LU1AA<QSO_DATE:8>20261225"
                                               "<TIME_ON:4>1005<BAND:3>40m<MODE:3>SSB<EOR>")
                                 << false;
@@ -724,6 +729,84 @@ void TstForm12::cabeceraDelArchivo() {
         filas << fila[0].toString() + '|' + fila[1].toString() + '|' + fila[2].toString();
     QCOMPARE(filas, guardados);
     QCOMPARE(f.Label6->text(), "Log: Diario, con " + n + " QSOs");
+}
+
+// Files with broken lengths or mixed encodings: every record of the file is stored, counted as an
+// error by name or counted as a duplicate, and the values read as written. The stored QSO is
+// LU1AA at 10:00. Each row: the file, the program label, the records, new and duplicate QSOs,
+// the error lines, and per stored QSO "call|remark".
+void TstForm12::todoRegistroContado_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<int>("registros");
+    QTest::addColumn<int>("nuevos");
+    QTest::addColumn<int>("duplicados");
+    QTest::addColumn<QStringList>("errores");
+    QTest::addColumn<QStringList>("guardados");
+    const QByteArray k1 = qso("K1AA", "20261225", "1000", kMia);
+    const QByteArray k3 = qso("K3AA", "20261225", "1200", kMia);
+    const QStringList tres{"K1AA|", "K2AA|corto", "K3AA|", "LU1AA|Viejo"};
+    QTest::newRow("a length past the end in the second of three records")
+        << kCabecera + k1 + qso("K2AA", "20261225", "1100", kMia + "<COMMENT:99999>corto") + k3 << "Otro" << 3 << 3
+        << 0 << QStringList{} << tres;
+    QTest::newRow("a length past the end in the header")
+        << "<PROGRAMID:99999>Otro<EOH>\r\n" + k1 + qso("K2AA", "20261225", "1100", kMia + "<COMMENT:5>corto") + k3
+        << "Otro" << 3 << 3 << 0 << QStringList{} << tres;
+    QTest::newRow("a length of 11 digits")
+        << kCabecera + k1 + qso("K2AA", "20261225", "1100", kMia + "<COMMENT:12345678901>corto") + k3 << "Otro" << 3
+        << 3 << 0 << QStringList{} << tres;
+    QTest::newRow("a negative length")
+        << kCabecera + k1 + qso("K2AA", "20261225", "1100", kMia + "<COMMENT:-5>corto") + k3 << "Otro" << 3 << 3 << 0
+        << QStringList{} << tres;
+    QTest::newRow("a length past the end beside a duplicate and a bad date")
+        << kCabecera + qso("LU1AA", "20261225", "1005", kMia + "<COMMENT:99999>otra vez") +
+               qso("K2AA", "20261332", "1100", kMia + "<COMMENT:99999>fecha") + k3 +
+               "<CALL:4>K4AA<QSO_DATE:8>20261225<TIME_ON:4>1300<COMMENT:99>sin fin\r\n"
+        << "Otro" << 4 << 1 << 1 << QStringList{"> 1 error(es) Fecha", "> 1 error(es) ADIF."}
+        << QStringList{"K3AA|", "LU1AA|Viejo"};
+    QTest::newRow("a record appended in Windows-1252 to a UTF-8 file")
+        << "Exportado \xA9 2026\r\n<PROGRAMID:4>Otro<EOH>\r\n" +
+               qso("K1AA", "20261225", "1000", kMia + "<COMMENT:16>" + QStringLiteral("Ñandú en la nota").toUtf8()) +
+               qso("K2AA", "20261225", "1100", kMia + "<COMMENT:4>Pe\xF1" "a")
+        << "Otro" << 2 << 2 << 0 << QStringList{}
+        << QStringList{"K1AA|Ñandú en la nota", "K2AA|Peña", "LU1AA|Viejo"};
+}
+
+void TstForm12::todoRegistroContado() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, programa);
+    QFETCH(int, registros);
+    QFETCH(int, nuevos);
+    QFETCH(int, duplicados);
+    QFETCH(QStringList, errores);
+    QFETCH(QStringList, guardados);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    t.dialogos().files << archivo(t, bytes);
+    t.dialogos().answers << MsgResult::No; // duplicates are left as stored
+    QStringList etiquetas, lineas;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        etiquetas = QStringList{w.Label4->text(), w.Label6->text(), w.Label9->text(), w.Label10->text()};
+        for (int i = 0; i < w.List2->count(); ++i)
+            lineas << w.List2->item(i)->text();
+        w.Command3->click();
+    });
+    QCOMPARE(etiquetas, (QStringList{programa, QString::number(registros), QString::number(nuevos),
+                                     QString::number(duplicados)}));
+    QCOMPARE(lineas, errores);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(!r.abiertaTrasPaso);
+    // The window's counts add up to the records of the file.
+    long long contados = nuevos + duplicados;
+    for (const QString &l : lineas)
+        contados += l.section(' ', 1, 1).toLongLong();
+    QCOMPARE(contados, registros);
+    QStringList filas;
+    for (const auto &fila : t.filas("SELECT Estacion, Obs FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion"))
+        filas << fila[0].toString() + '|' + fila[1].toString();
+    QCOMPARE(filas, guardados);
 }
 
 QTEST_MAIN(TstForm12)

@@ -227,6 +227,30 @@ void TstLector::registros_data() {
     QTest::newRow("typed own call replaces the file's")
         << QByteArray("<STATION_CALLSIGN:5>LU9ZZ") + kQso << "sd=LU5XX" << 1 << "0 0 0 0"
         << QStringList{"micall=LU5XX"};
+    // A length that runs past the end of the file or cannot be a length ends the value at the
+    // next tag, as a length that runs into the next tag does: no record is swallowed.
+    const QByteArray k1 = "<CALL:4>K1AA<QSO_DATE:8>20261225<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
+    const QByteArray k3 = "<CALL:4>K3AA<QSO_DATE:8>20261225<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
+    auto k2 = [](const QByteArray &comentario) {
+        return "<CALL:4>K2AA<QSO_DATE:8>20261225<TIME_ON:4>1100<BAND:3>20m<MODE:3>SSB" + comentario + "<EOR>\r\n";
+    };
+    const QStringList tres{"estacion=K1AA;obs=", "estacion=K2AA;obs=corto;modo=SSB", "estacion=K3AA;obs="};
+    QTest::newRow("a length past the end of the file") << k1 + k2("<COMMENT:99999>corto") + k3 << "" << 3
+                                                        << "0 0 0 0" << tres;
+    QTest::newRow("a length past the end, blanks before the tag")
+        << k1 + k2("<COMMENT:99999>corto \r\n") + k3 << "" << 3 << "0 0 0 0" << tres;
+    QTest::newRow("a length of 11 digits") << k1 + k2("<COMMENT:12345678901>corto") + k3 << "" << 3 << "0 0 0 0"
+                                           << tres;
+    QTest::newRow("a negative length") << k1 + k2("<COMMENT:-5>corto") + k3 << "" << 3 << "0 0 0 0" << tres;
+    QTest::newRow("a length that is no number") << k1 + k2("<COMMENT:5x>corto") + k3 << "" << 3 << "0 0 0 0"
+                                                << tres;
+    QTest::newRow("a length past the end in the last record")
+        << k1 + "<CALL:4>K2AA<QSO_DATE:8>20261225<TIME_ON:4>1100<BAND:3>20m<COMMENT:40>sin fin\r\n" << "" << 2
+        << "0 0 0 1" << QStringList{"estacion=K1AA"};
+    QTest::newRow("a length past the end of a UTF-8 value")
+        << k1 + k2("<COMMENT:99999>" + QStringLiteral("corto").toUtf8()) + "<CALL:4>K3AA<QSO_DATE:8>20261225"
+                   "<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<NAME:4>" + QStringLiteral("Peña").toUtf8() + "<EOR>"
+        << "" << 3 << "0 0 0 0" << tres;
     QTest::newRow("cuts to the log's widths")
         << QByteArray("<CALL:22>ABCDEFGHIJKLMNOPQRSTUV<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
                       "<MODE:8>ABCDEFGH<RST_SENT:4>5999<GRIDSQUARE:8>GF05TJ12<EOR>")
@@ -279,6 +303,13 @@ void TstLector::lineasYCabecera_data() {
         << kQso + "<PROGRAMID:3>abc<EOH>" + kQso << 1LL << false << "abc" << 2;
     QTest::newRow("no EOH: no header, fields belong to the records")
         << QByteArray("<ADIF_VER:5>3.1.4 ") + kQso << 1LL << false << "" << 1;
+    QTest::newRow("a header's length past the end of the file")
+        << QByteArray("<PROGRAMID:99999>Otro<EOH>\r\n") + kQso + "\r\n" + kQso + "\r\n" + kQso << 4LL << true
+        << "Otro" << 3;
+    QTest::newRow("a header's length past the end, after text")
+        << QByteArray("Log\r\n<PROGRAMID:99999>Otro\r\n<EOH>\r\n") + kQso << 4LL << true << "Otro" << 1;
+    QTest::newRow("a header's length that cannot be a length")
+        << QByteArray("<PROGRAMID:-4>Otro<ADIF_VER:12345678901>3.04<EOH>") + kQso << 1LL << true << "Otro" << 1;
     QTest::newRow("program inside a record replaces the header's")
         << cab + "<PROGRAMID:5>Other" + kQso << 5LL << true << "Other" << 1;
     QTest::newRow("empty file") << QByteArray() << 0LL << false << "" << 0;
@@ -301,7 +332,7 @@ void TstLector::lineasYCabecera() {
 }
 
 // The encoding: UTF-8 with or without a byte-order mark, lengths counted in bytes or in
-// characters; Windows-1252 otherwise.
+// characters; Windows-1252 otherwise; decided per value where the file's bytes disagree.
 void TstLector::codificacion_data() {
     QTest::addColumn<QByteArray>("texto");
     QTest::addColumn<bool>("utf8");
@@ -360,6 +391,34 @@ void TstLector::codificacion_data() {
         << "<PROGRAMID:4>Otro<EOH>\r\n<COMMENT:16>" + rt::aCp1252(nota) + resto << false << nota << "LU1AA";
     QTest::newRow("other code page read as Windows-1252")
         << QByteArray("<COMMENT:3>\x80\x9F\xFF") + resto << false << QStringLiteral("€Ÿÿ") << "LU1AA";
+    // Files whose bytes disagree: each value read as UTF-8 where its bytes are valid UTF-8 with a
+    // multi-byte sequence, as Windows-1252 otherwise; this program's own values that fit either
+    // way stay Windows-1252. Several records: "obs" and "estacion" list them, split at "|".
+    const QByteArray otro = "<PROGRAMID:4>Otro<EOH>\r\n";
+    const QByteArray resto2 = "<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1600<BAND:3>20m<EOR>";
+    QTest::newRow("a byte-order mark in front of Windows-1252 bytes")
+        << "\xEF\xBB\xBF" + otro + "<COMMENT:16>" + rt::aCp1252(nota) + resto << false << nota << "LU1AA";
+    QTest::newRow("this program's backup with a byte-order mark added")
+        << "\xEF\xBB\xBF" + respaldo + "<COMMENT:5>" + rt::aCp1252(QStringLiteral("Peña ")) + resto2 + pares
+        << false << QStringLiteral("ñandú en la nota|Peña |Ã± en la nota") << "LU1AA|LU2BB|LU1AA";
+    QTest::newRow("a Windows-1252 sign in the preamble of a UTF-8 file, lengths in characters")
+        << "Exportado \xA9 2026\r\n" + otro + "<COMMENT:16>" + nota.toUtf8() + resto << true << nota << "LU1AA";
+    QTest::newRow("a Windows-1252 sign in the preamble of a UTF-8 file, lengths in bytes")
+        << "Exportado \xA9 2026\r\n" + otro + "<COMMENT:18>" + nota.toUtf8() + resto << true << nota << "LU1AA";
+    QTest::newRow("a record appended in Windows-1252 to a UTF-8 file")
+        << otro + "<COMMENT:4>" + QStringLiteral("Peña").toUtf8() + resto + "\r\n<COMMENT:4>" +
+               rt::aCp1252(QStringLiteral("Peña")) + resto2
+        << true << QStringLiteral("Peña|Peña") << "LU1AA|LU2BB";
+    QTest::newRow("a record appended in Windows-1252 to this program's backup re-saved as UTF-8")
+        << reGuardado + "\r\n<COMMENT:4>" + rt::aCp1252(QStringLiteral("Peña")) + resto2 << true
+        << nota + "|" + QStringLiteral("Peña") << "LU1AA|LU2BB";
+    QTest::newRow("one character cut in half in a UTF-8 file")
+        << otro + "<COMMENT:16>" + nota.toUtf8() + resto + "<COMMENT:3>Pe\xC3" + resto2 << true
+        << nota + "|" + QStringLiteral("PeÃ") << "LU1AA|LU2BB";
+    QTest::newRow("this program's backup re-saved as UTF-8, accented values ending in blanks")
+        << propia + "<COMMENT:5>" + QStringLiteral("Peña ").toUtf8() + resto + "\r\n<NAME:7>" +
+               QStringLiteral("Núñez  ").toUtf8() + "<COMMENT:7>" + QStringLiteral("Camión ").toUtf8() + resto2
+        << true << QStringLiteral("Peña |Camión ") << "LU1AA|LU2BB";
 }
 
 void TstLector::codificacion() {
@@ -368,10 +427,13 @@ void TstLector::codificacion() {
     QFETCH(QString, obs);
     QFETCH(QString, estacion);
     const Lectura l = leer(texto, {});
+    const QStringList observaciones = obs.split(QLatin1Char('|')), estaciones = estacion.split(QLatin1Char('|'));
+    QCOMPARE(l.staged.size(), observaciones.size());
+    for (qsizetype i = 0; i < l.staged.size(); ++i) {
+        QCOMPARE(l.staged[i].obs, observaciones[i]);
+        QCOMPARE(l.staged[i].estacion, estaciones[i]);
+    }
     QCOMPARE(l.archivo.utf8, utf8);
-    QCOMPARE(l.staged.size(), 1);
-    QCOMPARE(l.staged[0].obs, obs);
-    QCOMPARE(l.staged[0].estacion, estacion);
 }
 
 void TstLector::estacionesDistintas() {

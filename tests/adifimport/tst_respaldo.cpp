@@ -304,13 +304,19 @@ void TstRespaldo::caracteresPerdidos() {
     Form1 &f = iniciar(t);
     prueba::agregarQSO(t, "Diario", "LU1AA", "25/12/2026", "10:00:00");
     prueba::agregarQSO(t, "Diario", "SP1AA", "25/12/2026", "11:00:00");
+    prueba::agregarQSO(t, "Diario", "DL1AA", "25/12/2026", "12:00:00");
+    prueba::agregarQSO(t, "Diario", "DL2AA", "25/12/2026", "13:00:00");
     t->base().ejecutar("UPDATE Tabla1 SET Obs='Łódź' WHERE Estacion='SP1AA'");
+    // A C1 control that the code page reads as another character is lost too; an undefined
+    // byte's control comes back as it was.
+    t->base().ejecutar("UPDATE Tabla1 SET Obs=? WHERE Estacion='DL1AA'", {QString("a") + QChar(0x80) + "b"});
+    t->base().ejecutar("UPDATE Tabla1 SET Obs=? WHERE Estacion='DL2AA'", {QString("a") + QChar(0x81) + "b"});
     f.findChild<QAction *>("badif")->trigger();
     t.dialogos().files << t.ruta("r.adi");
     t->form15().Command1->click();
     const QStringList textos = t.dialogos().texts();
     QCOMPARE(textos.size(), 3);
-    QCOMPARE(textos[1], QString("1 QSO(s) tienen caracteres que el ADIF no admite: se guardaron como \"?\"."));
+    QCOMPARE(textos[1], QString("2 QSO(s) tienen caracteres que el ADIF no admite: se guardaron como \"?\"."));
     QCOMPARE(t.dialogos().shown[1].style, MsgStyle::Exclamation);
     QVERIFY(t.leer("r.adi").contains("<COMMENT:4>?\xF3" "d?"));
 }
@@ -440,8 +446,9 @@ void TstRespaldo::idaYVuelta() {
 }
 
 // The file's bytes are the record text in the code page, line by line, and a record counts as
-// lossy when its bytes hold a "?" and do not read back as its text: values at the edges of the
-// code page, of the date and time readings and of the blank rules.
+// lossy when its bytes do not read back as its text ("?" for a missing character, or a C1
+// control the code page reads as another character): values at the edges of the code page, of
+// the date and time readings and of the blank rules.
 void TstRespaldo::bytesDelArchivo_data() {
     QTest::addColumn<QList<FilaRespaldo>>("filas");
     auto con = [](auto cambio) {
@@ -454,6 +461,8 @@ void TstRespaldo::bytesDelArchivo_data() {
         con([](FilaRespaldo &f) { f.obs = "€ ‚ƒ„…†‡ˆ‰Š‹ŒŽ ‘’“”•–—˜™š›œžŸ ¡ÿ"; }),
         con([&](FilaRespaldo &f) { f.obs = c1; }),
         con([&](FilaRespaldo &f) { f.obs = c1 + "?"; }),
+        con([](FilaRespaldo &f) { f.obs = QString(QChar(0x80)); }),
+        con([](FilaRespaldo &f) { f.obs = QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D); }),
         con([](FilaRespaldo &f) { f.obs = "Łódź"; }),
         con([](FilaRespaldo &f) { f.obs = "¿qué?"; }),
         con([](FilaRespaldo &f) { f.operador = "😀"; }),
@@ -508,7 +517,7 @@ void TstRespaldo::bytesDelArchivo() {
         QVERIFY2(linea.contains(QString("<QSO_DATE:%1>%2<").arg(qsoDate.size()).arg(qsoDate)), qPrintable(linea));
         const QByteArray bytes = rt::aCp1252(linea);
         QCOMPARE(bytes.size(), linea.size());
-        if (bytes.contains('?') && rt::deCp1252(bytes) != linea)
+        if (rt::deCp1252(bytes) != linea)
             ++perdidas;
         esperado += bytes + "\r\n";
     }

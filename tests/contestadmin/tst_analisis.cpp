@@ -347,6 +347,28 @@ private slots:
         QCOMPARE(sota, (QStringList{"", "5", "5", "Duplicado"}));
     }
 
+    // A row with neither band nor kHz cannot be told apart by its band: with an earlier row of
+    // its call and mode on any band it is the duplicate, and a later row on a band is the
+    // duplicate of it; another mode is no duplicate.
+    void sinBandaNiKHz() {
+        ProgramaDePrueba t;
+        const QString n = "Sin banda", f = "Fija";
+        concursos::crear(t, n, f);
+        const struct {
+            const char *modo, *banda, *estacion;
+        } filas[] = {{"CW", "40m", "K6AA"}, {"CW", "", "K6AA"}, {"CW", "", "W1AW"}, {"CW", "20m", "W1AW"},
+                     {"SSB", "20m", "W1AW"}};
+        int minuto = 0;
+        for (const auto &q : filas)
+            concursos::qso(t, n, f, {q.modo, q.banda, "LU1ABC", q.estacion, "20240315",
+                                     QString("12%1").arg(minuto++, 2, 10, QChar('0')), "1", "5", ""});
+        QVERIFY(!analizar(t, n).isEmpty());
+        QStringList sota;
+        for (const auto &r : t.filas("SELECT SOTA FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo<>'' ORDER BY id", {n}))
+            sota << r.at(0).toString();
+        QCOMPARE(sota, (QStringList{"5", "Duplicado", "5", "Duplicado", "5"}));
+    }
+
     // The marking procedures on their own: the first row of a key counts.
     void marcas() {
         ProgramaDePrueba t;
