@@ -6,6 +6,14 @@
 #include <QTimer>
 
 namespace {
+// A body shorter than its declared length: the connection closed before the reply ended. Qt
+// reports this as RemoteHostClosedError, but not when the close reaches it with the last bytes.
+bool cortadaAntesDeSuLargo(QNetworkReply *r, qint64 leidos) {
+    bool ok = false;
+    const qint64 declarado = r->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && leidos < declarado;
+}
+
 // The errors Qt gives for an HTTP status of 400 or more, whose page is read whole: such a reply
 // is the server's answer. Any other error, whatever the status (a redirect refused or looping,
 // a connection cut), leaves the reply incomplete.
@@ -156,7 +164,8 @@ void CanalWeb::terminar(Fin como) {
         res.descripcion = QStringLiteral("El servidor envió la respuesta comprimida (") +
                           razonBreve(QString::fromLatin1(r->rawHeader("Content-Encoding"))) +
                           QStringLiteral(") sin que se le pidiera");
-    } else if (estado.isValid() && (r->error() == QNetworkReply::NoError || errorDelEstado(r->error(), res.estado))) {
+    } else if (estado.isValid() && (r->error() == QNetworkReply::NoError || errorDelEstado(r->error(), res.estado)) &&
+               !cortadaAntesDeSuLargo(r, leido_.size())) {
         res.llego = true;
         res.cuerpo = leido_;
         res.tipo = r->rawHeader("Content-Type");
@@ -166,7 +175,9 @@ void CanalWeb::terminar(Fin como) {
                               razonBreve(r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         }
     } else {
-        res.numero = r->error() == QNetworkReply::NoError ? int(QNetworkReply::UnknownNetworkError) : int(r->error());
+        res.numero = r->error() != QNetworkReply::NoError && !errorDelEstado(r->error(), res.estado)
+                         ? int(r->error())
+                         : int(QNetworkReply::RemoteHostClosedError); // cut short
         res.descripcion = DescripcionError(res.numero);
     }
     leido_.clear();
