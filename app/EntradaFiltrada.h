@@ -1,80 +1,57 @@
 #pragma once
-// A one-line field whose typed and pasted text goes through the field's own filter: Enter is
-// left to the window, and leaving the field for another control of the window calls alSalir.
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
+// A one-line field whose text, however it arrives (typed, pasted with Ctrl+V or Shift+Insert or
+// the context menu's paste, pasted with the middle button, dropped, committed by an input
+// method), goes in as typing the same characters would put it: each character through the
+// field's filter (upper-cased or left out; control characters always left out), within the
+// field's typing limit, one after the other, and for a date or a time over what the field holds
+// (TecleoFormato; a date or time dropped on the field is typed over all of it). Text the program
+// puts in with setText or llenar is kept as given.
+//
+// Enter and Esc are left to the window; leaving the field for another control of the window
+// calls alSalir.
+#include "TecleoFormato.h"
+
 #include <QLineEdit>
-#include <QMenu>
 
 #include <functional>
-
-// What of texto goes into a field: filtro gives each character as it goes in, or a null QChar for
-// one left out.
-template <typename Filtro> QString TextoFiltrado(const QString &texto, Filtro &&filtro) {
-    QString s;
-    for (QChar c : texto) {
-        const QChar f = filtro(c);
-        if (!f.isNull())
-            s += f;
-    }
-    return s;
-}
+#include <optional>
 
 class EntradaFiltrada : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    // The character that goes in for one typed, or a null character for one left out; none: the
+    // character as it is.
+    using Filtro = std::function<QChar(QChar)>;
+
+    explicit EntradaFiltrada(QWidget *padre, Filtro filtro = {}, int limite = 0);
+
+    Filtro filtro;
     std::function<void()> alSalir;
 
+    // Typing limit, 0 for none. What the program puts in is held to the field's maxLength, which
+    // the window sets as it needs (a value put in may be longer than what can be typed).
+    int limite() const { return limite_; }
+    // A date or time form ("dd/mm/yyyy": '/', {2, 2, 4}): what is typed goes over the field.
+    void conFormato(QChar separador, QList<int> anchos);
+    // Puts a stored value into the field whole: maxLength is the typing limit, widened to a
+    // longer value; the typing limit stays.
+    void llenar(const QString &valor);
+    // What typing texto at the cursor gives.
+    void escribir(const QString &texto);
+
 protected:
-    // Inserts what of `texto` passes the field's filter.
-    virtual void escribir(const QString &texto) = 0;
-    // A character key that reaches the editor as it is, without the filter.
-    virtual bool teclaDirecta(QKeyEvent *e) const { return e->modifiers() & (Qt::ControlModifier | Qt::AltModifier); }
-    // Whether the context menu's paste goes through the filter too.
-    virtual bool pegadoFiltrado() const { return true; }
+    void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
-    void keyPressEvent(QKeyEvent *e) override {
-        const int k = e->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            e->ignore();
-            return;
-        }
-        if (e->matches(QKeySequence::Paste)) {
-            escribir(QApplication::clipboard()->text());
-            return;
-        }
-        const QString t = e->text();
-        const bool caracter = !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
-        if (!caracter || teclaDirecta(e)) {
-            QLineEdit::keyPressEvent(e);
-            return;
-        }
-        escribir(t);
-    }
+private:
+    // A click or a key other than a character ends a typing in one go.
+    void cortarTecleo();
 
-    void focusOutEvent(QFocusEvent *e) override {
-        QLineEdit::focusOutEvent(e);
-        const Qt::FocusReason r = e->reason();
-        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
-            return;
-        if (!window()->isVisible() || !alSalir)
-            return;
-        alSalir();
-    }
-
-    void contextMenuEvent(QContextMenuEvent *e) override {
-        QMenu *m = createStandardContextMenu();
-        for (QAction *a : m->actions()) {
-            if (a->objectName() == QLatin1String("edit-paste") && pegadoFiltrado()) {
-                disconnect(a, &QAction::triggered, nullptr, nullptr);
-                connect(a, &QAction::triggered, this, [this] { escribir(QApplication::clipboard()->text()); });
-            }
-        }
-        m->exec(e->globalPos());
-        delete m;
-    }
+    int limite_;
+    std::optional<TecleoFormato> tecleo_;
 };

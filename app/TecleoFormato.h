@@ -12,7 +12,8 @@
 //   before it (a part emptied with Delete is filled again).
 // - A character that would fall past the end of a full field starts the field over with the
 //   characters typed in one go (a whole date typed after a click at the end).
-// Any other key (Backspace, Delete, a click, an arrow) ends the typing in one go.
+// Any other key (Backspace, Delete, an arrow) and a click end the typing in one go, also where
+// they leave the field and its cursor as they were: the field tells (reiniciar).
 #include <QLineEdit>
 #include <QList>
 #include <QString>
@@ -21,19 +22,14 @@ class TecleoFormato {
 public:
     TecleoFormato(QChar separador, QList<int> anchos) : sep_(separador), anchos_(std::move(anchos)) {}
 
-    // Puts what of texto the field's filter let through into the field, character by character.
-    void escribir(QLineEdit *campo, const QString &texto) {
-        for (QChar c : texto)
-            escribir(campo, c);
-    }
-
-    // Entering the field starts a new typing.
+    // Ends the typing in one go: entering the field, a click, a key other than a character.
     void reiniciar() {
         dejado_.clear();
         cursorDejado_ = -1;
     }
 
-    void escribir(QLineEdit *campo, QChar c) {
+    // One character the field's filter let through, typed into a field of `largo` characters.
+    void escribir(QLineEdit *campo, QChar c, int largo) {
         QString s = campo->text();
         int pos = campo->cursorPosition();
         const bool sigue = !campo->hasSelectedText() && s == dejado_ && pos == cursorDejado_;
@@ -47,7 +43,7 @@ public:
             }
         }
         tanda_ += c;
-        poner(s, pos, c, campo->maxLength());
+        poner(s, pos, c, largo);
         campo->setText(s);
         campo->setCursorPosition(pos);
         dejado_ = campo->text();

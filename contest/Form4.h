@@ -5,7 +5,6 @@
 // left. Loaded hidden at start-up (the master-list count goes into Frame2), which builds
 // controls only.
 #include "app/EntradaFiltrada.h"
-#include "app/TecleoFormato.h"
 #include "mainwindow/Disposicion.h"
 
 #include <QDialog>
@@ -35,8 +34,8 @@ class QTreeWidget;
 class LlamadorCQ;
 class SerialLine;
 
-// An entry field of the contest window: its key rule (typed and pasted text alike), its
-// length and its focus colours.
+// An entry field of the contest window: its key rule (for text however it arrives), its
+// length and its focus colours; the date and the time are typed over.
 class CampoConcurso : public EntradaFiltrada {
 public:
     enum class Regla { Senal, Fecha, Hora, Serie, Intercambio, Digitos, Libre };
@@ -48,10 +47,6 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
-
-private:
-    void escribir(const QString &texto) override;
-    std::optional<TecleoFormato> tecleo_; // the date and the time are typed over
 };
 
 class Form4 : public QDialog {

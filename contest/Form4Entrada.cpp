@@ -28,16 +28,17 @@ using form4::colores;
 // ---------------------------------------------------------------------------------------------
 // CampoConcurso
 
-CampoConcurso::CampoConcurso(QWidget *padre, Regla r, int largo) : EntradaFiltrada(padre), regla(r) {
+CampoConcurso::CampoConcurso(QWidget *padre, Regla r, int largo)
+    : EntradaFiltrada(padre, [this](QChar c) { return filtrar(c, regla); }, largo), regla(r) {
     setMaxLength(largo);
     if (r == Regla::Fecha)
-        tecleo_.emplace(QLatin1Char('/'), QList<int>{2, 2, 4});
+        conFormato(QLatin1Char('/'), {2, 2, 4});
     else if (r == Regla::Hora)
-        tecleo_.emplace(QLatin1Char(':'), QList<int>{2, 2});
+        conFormato(QLatin1Char(':'), {2, 2});
 }
 
 QChar CampoConcurso::filtrar(QChar c, Regla r) {
-    const QChar u = c.toUpper();
+    const QChar u = rt::mayusculaCp1252(c);
     const bool digito = u >= QLatin1Char('0') && u <= QLatin1Char('9');
     const bool letra = u >= QLatin1Char('A') && u <= QLatin1Char('Z');
     const bool pregunta = u == QLatin1Char('?');
@@ -54,18 +55,8 @@ QChar CampoConcurso::filtrar(QChar c, Regla r) {
     return ok ? u : QChar();
 }
 
-void CampoConcurso::escribir(const QString &texto) {
-    const QString s = TextoFiltrado(texto, [this](QChar c) { return filtrar(c, regla); });
-    if (tecleo_)
-        tecleo_->escribir(this, s);
-    else if (!s.isEmpty())
-        insert(s);
-}
-
 void CampoConcurso::focusInEvent(QFocusEvent *e) {
-    QLineEdit::focusInEvent(e);
-    if (tecleo_)
-        tecleo_->reiniciar();
+    EntradaFiltrada::focusInEvent(e);
     if (alEntrar)
         alEntrar();
 }

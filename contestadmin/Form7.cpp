@@ -1,7 +1,7 @@
 #include "Form7.h"
 #include "mainwindow/Disposicion.h"
 
-#include "CampoFiltrado.h"
+#include "app/EntradaFiltrada.h"
 #include "ReglasEditor.h"
 #include "app/Controles.h"
 #include "app/Programa.h"
@@ -25,15 +25,16 @@ using controles::etiqueta;
 const QStringList kBandas = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
 const QStringList kModos = {"SSB", "FM", "CW", "DG"};
 
-CampoFiltrado *caja(QWidget *padre, const char *nombre, int x, int y, int w, int h, int largo,
-                    CampoFiltrado::Filtro filtro = {}) {
-    auto *e = new CampoFiltrado(padre, std::move(filtro), largo);
+EntradaFiltrada *caja(QWidget *padre, const char *nombre, int x, int y, int w, int h, int largo,
+                      EntradaFiltrada::Filtro filtro = {}) {
+    auto *e = new EntradaFiltrada(padre, std::move(filtro), largo);
+    e->setMaxLength(largo);
     e->setObjectName(QString::fromLatin1(nombre));
     e->setGeometry(x / 15, y / 15, w / 15, h / 15);
     return e;
 }
 
-CampoFiltrado::Filtro filtro(TeclaConcurso t) {
+EntradaFiltrada::Filtro filtro(TeclaConcurso t) {
     return [t](QChar c) { return FiltrarTeclaConcurso(c, t); };
 }
 } // namespace
@@ -74,7 +75,7 @@ Form7::Form7(Programa &p) : p_(p) {
     Command1 = boton(this, "Command1", QStringLiteral("Guardar"), 4440, 240, 1800, 450);
     Command2 = boton(this, "Command2", QStringLiteral("Eliminar"), 4440, 780, 1800, 450);
     // The exchange boxes follow the serial type shown in Label10.
-    for (CampoFiltrado *c : {Text6, Text7})
+    for (EntradaFiltrada *c : {Text6, Text7})
         c->filtro = [this](QChar ch) { return FiltrarTeclaConcurso(ch, TeclaIntercambio(Label10->text())); };
     Text3->alSalir = [this] { Text3_LostFocus(); };
     Text4->alSalir = [this] { Text4_LostFocus(); };
@@ -159,7 +160,7 @@ bool Form7::eventFilter(QObject *o, QEvent *e) {
     return QDialog::eventFilter(o, e);
 }
 
-bool Form7::probar(CampoFiltrado *caja, const QStringList &mensajes) {
+bool Form7::probar(EntradaFiltrada *caja, const QStringList &mensajes) {
     if (mensajes.isEmpty())
         return true;
     if (probando_)

@@ -1,10 +1,11 @@
 #pragma once
 // The contest record editor "Edición de Registro #": one QSO of the open contest, filled by
 // the contest window and shown modally over it. Esc or the close box closes it.
+#include "app/EntradaFiltrada.h"
+
 #include <QDialog>
 
 class Programa;
-#include "CampoFiltrado.h"
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,20 +24,20 @@ public:
 
     QLabel *Label1;     // "Banda"
     QComboBox *Combo1;  // band
-    CampoFiltrado *Text3;   // kHz
+    EntradaFiltrada *Text3; // kHz
     QLabel *Label2;     // "Modo"
     QComboBox *Combo2;  // mode
     QLabel *Label4;     // "Mi Señal Distintiva"
-    CampoFiltrado *Text1;   // own call, disabled
+    EntradaFiltrada *Text1; // own call, disabled
     QLabel *Label6;     // "Corresponsal"
-    CampoFiltrado *Text2;   // worked call
+    EntradaFiltrada *Text2; // worked call
     QLabel *Label7;     // "Fecha UTC"
-    CampoFiltrado *Text4;   // date "yyyymmdd"
-    CampoFiltrado *Text5;   // time "hhmm"
+    EntradaFiltrada *Text4; // date "yyyymmdd"
+    EntradaFiltrada *Text5; // time "hhmm"
     QLabel *Label8;     // "Serie E"
-    CampoFiltrado *Text6;   // sent exchange
+    EntradaFiltrada *Text6; // sent exchange
     QLabel *Label9;     // "Serie R"
-    CampoFiltrado *Text7;   // received exchange
+    EntradaFiltrada *Text7; // received exchange
     QLabel *Label5[5];  // "Hora UTC", "HHMM", "AAAAMMDD", "Concurso:", "Tipo:"
     QLabel *Label3;     // contest name
     QLabel *Label10;    // serial type
@@ -66,7 +67,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    bool probar(CampoFiltrado *caja, const QStringList &mensajes);
+    bool probar(EntradaFiltrada *caja, const QStringList &mensajes);
     void recargarLista(int posicion);
     Programa &p_;
     QString bandaAbierta_; // as stored, kept while the operator picks no other

@@ -2,7 +2,7 @@
 #include "mainwindow/Disposicion.h"
 
 #include "Cabrillo.h"
-#include "CampoFiltrado.h"
+#include "app/EntradaFiltrada.h"
 #include "LecturaTexto.h"
 #include "app/Controles.h"
 #include "app/Programa.h"
@@ -65,7 +65,7 @@ Form9::Form9(Programa &p) : p_(p) {
         Label2[i] = etiqueta(this, QStringLiteral("Label2_%1").arg(i), QString::fromUtf8(cap[i].texto), cap[i].x,
                              cap[i].y, cap[i].w, 255);
 
-    Text1 = new CampoFiltrado(this, teclaSenal);
+    Text1 = new EntradaFiltrada(this, teclaSenal);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(120 / 15, 375 / 15, 2400 / 15, 315 / 15);
     Text2 = caja(this, QStringLiteral("Text2"), 120, 975, 5000);

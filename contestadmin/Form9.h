@@ -4,7 +4,7 @@
 #include <QDialog>
 
 class Programa;
-class CampoFiltrado;
+class EntradaFiltrada;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,7 +17,7 @@ public:
     explicit Form9(Programa &p);
     ~Form9() override;
 
-    CampoFiltrado *Text1; // own call
+    EntradaFiltrada *Text1; // own call
     QLineEdit *Text2;     // name
     QLineEdit *Text3;     // contest
     QLineEdit *Text4;     // address lines

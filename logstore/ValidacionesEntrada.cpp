@@ -22,7 +22,9 @@ bool reporteGuardable(const QString &r, int n) {
 } // namespace
 
 int ValidarHora(const QString &t) {
-    if (t.size() != 5 || t[2] != ':')
+    // Digits on both sides: a time that cannot be read ("2a:30") is refused, never stored empty.
+    static const QRegularExpression patron(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{2}:[0-9]{2}")));
+    if (!patron.match(t).hasMatch())
         return 1;
     if (rt::val(t.mid(0, 2)) > 23 || rt::val(t.mid(3, 2)) > 59)
         return 1;

@@ -47,6 +47,27 @@ QLineEdit *caja(QWidget *padre, const QString &nombre, int largo, int x, int y, 
     return e;
 }
 
+// A field whose text, however it arrives, goes through its key filter; with `archivo`, only what
+// config.ini can carry goes in.
+EntradaFiltrada *caja(QWidget *padre, const QString &nombre, int largo, FiltroCampo filtro, int x, int y, int w,
+                      int h, bool archivo = false) {
+    auto *e = new EntradaFiltrada(
+        padre,
+        [filtro, archivo](QChar tecleado) {
+            const std::optional<QChar> c = FiltrarCaracter(filtro, tecleado);
+            return c && (!archivo || CabeEnElArchivo(*c)) ? *c : QChar();
+        },
+        largo);
+    e->setObjectName(nombre);
+    e->setGeometry(x, y, w, h);
+    e->setMaxLength(largo);
+    if (filtro == FiltroCampo::Fecha)
+        e->conFormato(QLatin1Char('/'), {2, 2, 4});
+    else if (filtro == FiltroCampo::Hora)
+        e->conFormato(QLatin1Char(':'), {2, 2});
+    return e;
+}
+
 QWidget *invisible(QWidget *padre, const QString &nombre) {
     auto *w = crear<QWidget>(padre, nombre, 0, 0, 20, 20);
     w->hide();
@@ -121,7 +142,7 @@ void Form1::crearControles() {
         Label1[i] = etiqueta(Frame1, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(titulos[i]),
                              posTitulo[i][0], posTitulo[i][1], posTitulo[i][2], 16);
     }
-    Corresponsal = caja(Frame1, "Corresponsal", 15, 12, 38, 132, 24);
+    Corresponsal = caja(Frame1, "Corresponsal", 15, FiltroCampo::Senal, 12, 38, 132, 24);
     Command14 = boton(Frame1, "Command14", QStringLiteral("L"), 148, 38, 24, 24);
     Command14->setToolTip(QStringLiteral("Buscar Corresponsal en PvO (Ctrl+L)"));
     Command7 = boton(Frame1, "Command7", QStringLiteral("?"), 174, 38, 24, 24);
@@ -130,22 +151,22 @@ void Form1::crearControles() {
         b->setEnabled(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    Fecha = caja(Frame1, "Fecha", 10, 204, 38, 88, 24);
-    Hora = caja(Frame1, "Hora", 5, 296, 38, 50, 24);
+    Fecha = caja(Frame1, "Fecha", 10, FiltroCampo::Fecha, 204, 38, 88, 24);
+    Hora = caja(Frame1, "Hora", 5, FiltroCampo::Hora, 296, 38, 50, 24);
     RSE = caja(Frame1, "RSE", 3, 352, 38, 44, 24);
     RSE->setText(QStringLiteral("59"));
     RSR = caja(Frame1, "RSR", 3, 402, 38, 44, 24);
     RSR->setText(QStringLiteral("59"));
     Combo1 = crear<QComboBox>(Frame1, "Combo1", 12, 88, 90, 24);
     mhz = crear<QComboBox>(Frame1, "mhz", 108, 88, 60, 24);
-    Text1 = caja(Frame1, "Text1", 3, 174, 88, 56, 24);
+    Text1 = caja(Frame1, "Text1", 3, FiltroCampo::Digitos, 174, 88, 56, 24);
     Label7 = etiqueta(Frame1, "Label7", QStringLiteral("160m"), 236, 88, 60, 24);
     Label7->setFrameShape(QFrame::Panel);
     Label7->setFrameShadow(QFrame::Sunken);
     Label7->setAlignment(Qt::AlignCenter);
     Combo2 = crear<QComboBox>(Frame1, "Combo2", 236, 88, 60, 24);
     Combo2->hide();
-    Text2 = caja(Frame1, "Text2", 6, 302, 88, 70, 24);
+    Text2 = caja(Frame1, "Text2", 6, FiltroCampo::Grilla, 302, 88, 70, 24);
     Obs = caja(Frame1, "Obs", 50, 12, 138, 434, 24);
     Check1 = casilla(Frame1, "Check1", QStringLiteral("QTR manual"), 12, 172, 100, 20);
     Label11 = etiqueta(Frame1, "Label11", QStringLiteral("UTC"), 114, 172, 34, 20);
@@ -215,7 +236,7 @@ void Form1::crearControles() {
     Label10[1] = etiqueta(Frame4, "Label10_1", QStringLiteral("Total:"), 424, 24, 40, 18);
     txt_total = etiqueta(Frame4, "txt_total", QStringLiteral("0"), 468, 24, 36, 18);
     Label10[2] = etiqueta(Frame4, "Label10_2", QStringLiteral("Página"), 510, 24, 48, 18);
-    Text3 = caja(Frame4, "Text3", 4, 562, 21, 44, 24);
+    Text3 = caja(Frame4, "Text3", 4, FiltroCampo::Digitos, 562, 21, 44, 24);
     Text3->setText(QStringLiteral("1"));
     Command8 = boton(Frame4, "Command8", QStringLiteral("Ir"), 610, 19, 36, 28);
     Command11 = boton(Frame4, "Command11", QStringLiteral("Command11"), 0, 0, 20, 20);
@@ -262,13 +283,10 @@ void Form1::crearControles() {
     for (int i = 0; i < 4; ++i)
         Label19[i] = etiqueta(activador, QStringLiteral("Label19_%1").arg(i), QString::fromLatin1(refs[i]),
                               8 + (i % 2) * 106, 6 + (i / 2) * 46, 98, 16);
-    SOTA = caja(activador, "SOTA", 10, 8, 24, 98, 22);
-    POTA_IN = caja(activador, "POTA_IN", 8, 114, 24, 98, 22);
-    MYSOTA = caja(activador, "MYSOTA", 10, 8, 70, 98, 22);
-    MY_POTA = caja(activador, "MY_POTA", 8, 114, 70, 98, 22);
-    // The own references are kept in config.ini: what it cannot carry never enters them.
-    LimitarAlArchivo(MYSOTA);
-    LimitarAlArchivo(MY_POTA);
+    SOTA = caja(activador, "SOTA", 10, FiltroCampo::Referencia, 8, 24, 98, 22);
+    POTA_IN = caja(activador, "POTA_IN", 8, FiltroCampo::Referencia, 114, 24, 98, 22);
+    MYSOTA = caja(activador, "MYSOTA", 10, FiltroCampo::Referencia, 8, 70, 98, 22, true);
+    MY_POTA = caja(activador, "MY_POTA", 8, FiltroCampo::Referencia, 114, 70, 98, 22, true);
     Image2 = etiqueta(Frame5, "Image2", QString(), 0, 0, 20, 20);
     Image2->hide();
     Command9 = boton(Frame5, "Command9", QStringLiteral("Command9"), 0, 0, 20, 20);
@@ -426,7 +444,7 @@ bool Form1::eventFilter(QObject *o, QEvent *e) {
         QPointer<QWidget> vivo(w);
         if (Form_KeyDown(k, w) || !vivo)
             return true;
-        return filtrarTecla(w, k);
+        return comandoEnCampo(w, k);
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
@@ -463,51 +481,13 @@ bool Form1::eventFilter(QObject *o, QEvent *e) {
     return QMainWindow::eventFilter(o, e);
 }
 
-bool Form1::filtrarTecla(QWidget *w, QKeyEvent *e) {
-    FiltroCampo filtro;
-    if (w == Corresponsal)
-        filtro = FiltroCampo::Senal;
-    else if (w == Fecha)
-        filtro = FiltroCampo::Fecha;
-    else if (w == Hora)
-        filtro = FiltroCampo::Hora;
-    else if (w == Text1 || w == Text3)
-        filtro = FiltroCampo::Digitos;
-    else if (w == Text2)
-        filtro = FiltroCampo::Grilla;
-    else if (w == SOTA || w == POTA_IN || w == MYSOTA || w == MY_POTA)
-        filtro = FiltroCampo::Referencia;
-    else
+bool Form1::comandoEnCampo(QWidget *w, QKeyEvent *e) {
+    if (!dynamic_cast<EntradaFiltrada *>(w))
         return false;
-    TecleoFormato *tecleo = w == Fecha ? &tecleoFecha_ : w == Hora ? &tecleoHora_ : nullptr;
-    if (tecleo && e->matches(QKeySequence::Paste)) {
-        // Pasted text goes in as if typed: filtered, and over the date or time.
-        const QString s = TextoFiltrado(QApplication::clipboard()->text(), [filtro](QChar c) {
-            return c.unicode() < 32 || c.unicode() == 127 ? QChar() : FiltrarCaracter(filtro, c).value_or(QChar());
-        });
-        tecleo->escribir(static_cast<QLineEdit *>(w), s);
-        return true;
-    }
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        // The window's Ctrl commands do not also edit the field (Ctrl+X would cut the call).
-        static const int comandos[] = {Qt::Key_L, Qt::Key_Q, Qt::Key_X, Qt::Key_W};
-        return (e->modifiers() & Qt::ControlModifier) && std::find(std::begin(comandos), std::end(comandos),
-                                                                    e->key()) != std::end(comandos);
-    }
-    const QString t = e->text();
-    if (t.isEmpty() || t[0].unicode() < 32 || t[0].unicode() == 127)
-        return false; // editing and moving keys are no characters
-    const auto c = FiltrarCaracter(filtro, t[0]);
-    if (!c)
-        return true;
-    if (tecleo) {
-        tecleo->escribir(static_cast<QLineEdit *>(w), *c);
-        return true;
-    }
-    if (*c == t[0])
-        return false;
-    static_cast<QLineEdit *>(w)->insert(QString(*c));
-    return true;
+    // The window's Ctrl commands do not also edit a filtered field (Ctrl+X would cut the call).
+    static const int comandos[] = {Qt::Key_L, Qt::Key_Q, Qt::Key_X, Qt::Key_W};
+    return e->modifiers() & Qt::ControlModifier &&
+           std::find(std::begin(comandos), std::end(comandos), e->key()) != std::end(comandos);
 }
 
 void Form1::enfocar(QWidget *w) {

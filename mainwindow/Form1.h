@@ -2,7 +2,6 @@
 // The main logging window: start-up and shutdown, the QSO entry panel with its keyboard
 // commands, the voice CQ caller and the paged log list.
 #include "Disposicion.h"
-#include "app/TecleoFormato.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -240,7 +239,7 @@ private:
     void conectar();
     void caminoEnter();
     void editarUltimoQSO();
-    bool filtrarTecla(QWidget *w, QKeyEvent *e);
+    bool comandoEnCampo(QWidget *w, QKeyEvent *e);
     QLineEdit *campoDe(QObject *o) const;
     void entrarEnCampo(QLineEdit *campo);
     void salirDeCampo(QLineEdit *campo);
@@ -260,7 +259,4 @@ private:
     // The entry field the operator is in: entered and not yet left, also while another window
     // (a message box) is active.
     QLineEdit *campoActual_ = nullptr;
-    // Typing over the date and the time.
-    TecleoFormato tecleoFecha_{QLatin1Char('/'), {2, 2, 4}};
-    TecleoFormato tecleoHora_{QLatin1Char(':'), {2, 2}};
 };

@@ -259,8 +259,6 @@ void Form1::entrarEnCampo(QLineEdit *campo) {
             return;
     }
     campoActual_ = campo;
-    tecleoFecha_.reiniciar();
-    tecleoHora_.reiniciar();
     alRecibirFoco(campo, true);
 }
 

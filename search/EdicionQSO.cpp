@@ -391,7 +391,7 @@ void EliminarQSOEditado(Programa &p) {
 // Field rules
 
 QChar FiltrarTeclaEditor(QChar c, FiltroTecla f) {
-    const QChar u = c.toUpper();
+    const QChar u = rt::mayusculaCp1252(c);
     switch (f) {
     case FiltroTecla::Ninguno:
         return c;

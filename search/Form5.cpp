@@ -22,17 +22,8 @@
 // ---------------------------------------------------------------------------------------------
 // CampoTexto
 
-CampoTexto::CampoTexto(QWidget *padre, FiltroTecla f, int lim) : EntradaFiltrada(padre), filtro(f), limite(lim) {}
-
-void CampoTexto::escribir(const QString &texto) {
-    QString s = TextoFiltrado(texto, [this](QChar c) { return FiltrarTeclaEditor(c, filtro); });
-    if (limite > 0) {
-        const int libre = limite - (static_cast<int>(text().size()) - static_cast<int>(selectedText().size()));
-        s = s.left(std::max(0, libre));
-    }
-    if (!s.isEmpty())
-        insert(s);
-}
+CampoTexto::CampoTexto(QWidget *padre, FiltroTecla f, int lim)
+    : EntradaFiltrada(padre, [f](QChar c) { return FiltrarTeclaEditor(c, f); }, lim) {}
 
 // ---------------------------------------------------------------------------------------------
 // Form5

@@ -15,23 +15,11 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// A text field of the editor: its key filter, its typing limit (a value put in by code may be
-// longer and is kept whole) and its handler for leaving the field.
+// A text field of the editor: its key filter and its typing limit (a value put in by code may be
+// longer and is kept whole).
 class CampoTexto : public EntradaFiltrada {
 public:
     CampoTexto(QWidget *padre, FiltroTecla filtro, int limite);
-    FiltroTecla filtro;
-    int limite; // 0: none
-
-protected:
-    // Editing keys reach the editor as they are; every other character goes through the filter.
-    bool teclaDirecta(QKeyEvent *e) const override {
-        const int k = e->key();
-        return k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Tab || k == Qt::Key_Backtab;
-    }
-
-private:
-    void escribir(const QString &texto) override;
 };
 
 class Form5 : public QDialog {

@@ -46,7 +46,8 @@
 // ---------------------------------------------------------------------------------------------
 // CajaBusqueda
 
-CajaBusqueda::CajaBusqueda(QWidget *padre, Regla r) : EntradaFiltrada(padre), regla(r) {}
+CajaBusqueda::CajaBusqueda(QWidget *padre, Regla r)
+    : EntradaFiltrada(padre, r == Regla::Libre ? Filtro() : [r](QChar c) { return filtrar(c, r); }), regla(r) {}
 
 QChar CajaBusqueda::filtrar(QChar c, Regla r) {
     const QChar u = c.toUpper();
@@ -62,12 +63,6 @@ QChar CajaBusqueda::filtrar(QChar c, Regla r) {
                                                                                                              : QChar();
     }
     return QChar();
-}
-
-void CajaBusqueda::escribir(const QString &texto) {
-    const QString s = TextoFiltrado(texto, [this](QChar c) { return filtrar(c, regla); });
-    if (!s.isEmpty())
-        insert(s);
 }
 
 // ---------------------------------------------------------------------------------------------

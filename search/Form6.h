@@ -25,7 +25,8 @@ struct FiltrosBusqueda;
 struct RespuestaWeb;
 class QUrl;
 
-// A filter box: its key rule and its handler for leaving the box.
+// A filter box: its key rule and its handler for leaving the box. A free box takes every
+// character as it is.
 class CajaBusqueda : public EntradaFiltrada {
 public:
     enum class Regla { Libre, Fecha, Senal };
@@ -33,14 +34,6 @@ public:
     Regla regla;
     // The character that reaches the box (upper-cased), or a null character when dropped.
     static QChar filtrar(QChar c, Regla regla);
-
-protected:
-    // A free box takes every key and paste as they are.
-    bool teclaDirecta(QKeyEvent *e) const override { return regla == Regla::Libre || EntradaFiltrada::teclaDirecta(e); }
-    bool pegadoFiltrado() const override { return regla != Regla::Libre; }
-
-private:
-    void escribir(const QString &texto) override;
 };
 
 class Form6 : public QDialog {

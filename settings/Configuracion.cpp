@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 
 #include <algorithm>
 #include <limits>
@@ -87,30 +86,6 @@ std::optional<QString> deExtendida(const QString &valor, const QString &llave) {
     return QString::fromUtf8(mezclarBytes(QByteArray::fromHex(hex.toLatin1()), llaveBytes, true));
 }
 
-// A character config.ini carries on a line and gives back: no control character (line breaks
-// among them), one of its code page.
-bool cabeEnLinea(QChar c) { return c.category() != QChar::Other_Control && rt::enCp1252(c); }
-
-// Leaves out of a box's text what config.ini cannot carry; the caret keeps its place.
-class ValidadorDelArchivo : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &texto, int &pos) const override {
-        QString queda;
-        queda.reserve(texto.size());
-        int caret = pos;
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            if (cabeEnLinea(texto[i]))
-                queda += texto[i];
-            else if (i < pos)
-                --caret;
-        }
-        texto = queda;
-        pos = caret;
-        return Acceptable;
-    }
-};
-
 // One line of config.ini: its key, its value as written, how long a value the reader takes, and
 // the setting's name for the operator.
 struct Linea {
@@ -134,7 +109,7 @@ bool ConfigPuedeGuardar(const QString &valor, int largo) {
 
 bool ConfigGuardaLog(const QString &nombre) { return !nombre.isEmpty() && ConfigPuedeGuardar(nombre); }
 
-void LimitarAlArchivo(QLineEdit *caja) { caja->setValidator(new ValidadorDelArchivo(caja)); }
+bool CabeEnElArchivo(QChar c) { return c.category() != QChar::Other_Control && rt::enCp1252(c); }
 
 QString UrlServicioIncorporada() { return QStringLiteral("http://www.pvonet.com.ar"); }
 

@@ -36,10 +36,9 @@ bool ConfigPuedeGuardar(const QString &valor, int largo = 100);
 // True when config.ini can name this log as the one in use: a name it can carry. The rows
 // without a log name are no log it may name.
 bool ConfigGuardaLog(const QString &nombre);
-// Makes a box whose value config.ini keeps take only what the file can carry on its line:
-// line breaks, other control characters and characters outside its code page are left out of
-// whatever enters the box, typed, pasted or dropped.
-void LimitarAlArchivo(QLineEdit *caja);
+// A character config.ini carries on a line and gives back: no control character (line breaks
+// among them), one of its code page. A box whose value the file keeps takes no other.
+bool CabeEnElArchivo(QChar c);
 
 // The online log service's address used when config.ini gives none.
 QString UrlServicioIncorporada();

@@ -1,5 +1,6 @@
 // The contest window driven through the program object and the manager, as the operator uses it.
 #include "AbrirConcurso.h"
+#include "Llegada.h"
 #include "tests/mainwindow/Principal.h"
 #include "contest/ListaConcurso.h"
 #include "contestadmin/Form7.h"
@@ -127,6 +128,28 @@ private slots:
         QString rseAbierto;
         abrir(t, "FIJO", [&](Form4 &f) { rseAbierto = f.RSE->text(); });
         QCOMPARE(rseAbierto, QStringLiteral("BA"));
+    }
+
+    // The worked call and the exchange, however they reach their fields, are stored as typed.
+    void textoQueLlega_data() { llegada::filasPorVia(); }
+    void textoQueLlega() {
+        QFETCH(int, via);
+        ProgramaDePrueba t;
+        QString call, rsr;
+        const auto r = crear(t, "C", "Fija", [&](Form4 &f) {
+            f.Timer1_Timer();
+            escribir(f.RSE, "ba");
+            call = llegada::enCampo(f.Corresponsal, llegada::Via(via), "lu9zz-µ\n");
+            rsr = llegada::enCampo(f.RSR, llegada::Via(via), "sf/12?x");
+            enter(f.RSR);
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(call, QStringLiteral("LU9ZZ"));
+        QCOMPARE(rsr, QStringLiteral("SF12?X"));
+        const auto filas = qsos(t, "C");
+        QCOMPARE(filas.size(), 1);
+        QCOMPARE(filas[0][0], QStringLiteral("LU9ZZ"));
+        QCOMPARE(filas[0][4], QStringLiteral("SF12?X"));
     }
 
     void rechazos_data() {
@@ -275,6 +298,29 @@ private slots:
         // A click that enters the time selects its minutes, as Shift+Tab does.
         QTest::newRow("hora entrando con clic") << "Hora" << "entrar 0" << "0745" << "0745" << ""
                                                 << malaHora.arg("0745");
+        // A click where the cursor is, or Left and Right, end a typing in one go.
+        QTest::newRow("clic tras la fecha") << "Fecha" << "clic -1" << "14/12/2026|22/05/2025" << "22/05/2025"
+                                            << "20250522" << "";
+        QTest::newRow("clic tras 05/0") << "Fecha" << "clic -1" << "05/0|05/01/2025" << "05/01/2025" << "20250105"
+                                        << "";
+        QTest::newRow("clic tras la hora") << "Hora" << "clic -1" << "07:43|12:30" << "12:30" << "1230" << "";
+        QTest::newRow("clic tras 12:3") << "Hora" << "clic -1" << "12:3|12:30" << "12:30" << "1230" << "";
+        QTest::newRow("izquierda y derecha") << "Hora" << "clic -1" << "1{}07:45" << "07:45" << "0745" << "";
+        // Pasted over the selected date or minutes, or over the whole time ("todo"): as typed.
+        QTest::newRow("fecha del menu") << "Fecha" << "tab" << "menu:03/05/2025" << "03/05/2025" << "20250503" << "";
+        QTest::newRow("hora del menu") << "Hora" << "tab" << "menu:21:30" << "21:30" << "2130" << "";
+        QTest::newRow("hora con Ctrl+V") << "Hora" << "tab" << "pegar:21:30" << "21:30" << "2130" << "";
+        QTest::newRow("hora soltada") << "Hora" << "tab" << "soltar:21:30" << "21:30" << "2130" << "";
+        for (const char *como : {"menu:", "pegar:", "insert:", "soltar:"}) {
+            QTest::addRow("%s2a:30", como) << "Hora" << "todo" << QString(como) + "2a:30" << "2:30" << ""
+                                           << malaHora.arg("2:30");
+            QTest::addRow("%s21:3O", como) << "Hora" << "todo" << QString(como) + "21:3O" << "21:3" << ""
+                                           << malaHora.arg("21:3");
+        }
+        QTest::addRow("2a:30 tecleado") << "Hora" << "todo" << "2a:30" << "2:30" << "" << malaHora.arg("2:30");
+        // A time the field holds however it came there is refused by name, never stored empty.
+        QTest::newRow("hora con letras") << "Hora" << "puesto" << "2a:30" << "2a:30" << "" << malaHora.arg("2a:30");
+        QTest::newRow("hora con O") << "Hora" << "puesto" << "21:3O" << "21:3O" << "" << malaHora.arg("21:3O");
     }
     void fechaYHoraTecleadas() {
         QFETCH(QString, campo);
@@ -286,7 +332,7 @@ private slots:
         ProgramaDePrueba t;
         t.reloj().local = QDateTime(QDate(2026, 12, 14), QTime(10, 20, 45));
         t->form2().Text3->setText("-3");
-        QString texto, selAntes;
+        QString texto, selAntes, fallo;
         QStringList textos;
         bool activa = false;
         const auto r = crear(t, "C", "Incremental", [&](Form4 &f) {
@@ -297,7 +343,7 @@ private slots:
             escribir(f.Corresponsal, "w1aw");
             escribir(f.RSR, "5");
             CampoConcurso *e = campo == "Fecha" ? f.Fecha : f.Hora;
-            if (como == "tab") {
+            if (como == "tab" || como == "todo" || como == "puesto") {
                 f.Corresponsal->setFocus();
                 QTest::keyClick(f.Corresponsal, Qt::Key_Backtab);
                 if (campo == "Fecha")
@@ -315,7 +361,12 @@ private slots:
             QCoreApplication::processEvents(); // the minutes are selected once the time is entered
             selAntes = e->selectedText();
             t.dialogos().clear();
-            QTest::keyClicks(e, tecleado);
+            if (como == "todo")
+                e->selectAll();
+            if (como == "puesto")
+                e->setText(tecleado);
+            else
+                fallo = llegada::teclear(e, tecleado);
             texto = e->text();
             enter(e);
             textos = t.dialogos().texts();
@@ -323,6 +374,7 @@ private slots:
         });
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         QVERIFY(activa);
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
         if (como == "tab")
             QCOMPARE(selAntes, campo == "Fecha" ? QStringLiteral("14/12/2026") : QStringLiteral("20"));
         QCOMPARE(texto, queda);

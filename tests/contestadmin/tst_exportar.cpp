@@ -3,7 +3,7 @@
 #include "ComprobadorCabrillo.h"
 #include "Concursos.h"
 #include "VentanaModal.h"
-#include "contestadmin/CampoFiltrado.h"
+#include "app/EntradaFiltrada.h"
 #include "contestadmin/ExportarConcurso.h"
 #include "contestadmin/Form9.h"
 #include "platform/Runtime.h"

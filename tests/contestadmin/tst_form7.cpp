@@ -1,7 +1,8 @@
 // The contest record editor: key filters and checks, saving with the list reselected,
 // deleting, Esc.
 #include "AbrirConcurso.h"
-#include "contestadmin/CampoFiltrado.h"
+#include "Llegada.h"
+#include "app/EntradaFiltrada.h"
 #include "contestadmin/Form7.h"
 #include "contestadmin/ReglasEditor.h"
 #include "contest/ListaConcurso.h"
@@ -121,6 +122,34 @@ private slots:
         QCOMPARE(idElegido, QString::number(id));
         QCOMPARE(t.filas("SELECT Estacion, RSE, Fecha, Banda, Frecuencia, Modo, PvO, Nombre_Sat FROM Tabla2 WHERE id=?", {id})[0],
                  (QVariantList{"LU9ZZZ", "42", "20260102", "15m", "14250", "SSB", "C", "Incremental"}));
+    }
+
+    // Text that reaches a box by any way goes in as the same characters typed, and the checks
+    // of "Guardar" see it so: a call without what the box refuses, a time that is not one refused.
+    void textoQueLlega_data() { llegada::filasPorVia(); }
+    void textoQueLlega() {
+        QFETCH(int, via);
+        ProgramaDePrueba t;
+        tresQSOs(t, "Fija");
+        const long long id = t.filas("SELECT id FROM Tabla2 WHERE Estacion='G4XX'")[0][0].toLongLong();
+        const auto v = llegada::Via(via);
+        QStringList textos, mensajes;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            editar(t, f, 0, [&](Form7 &e) {
+                textos << llegada::enCampo(e.Text2, v, "lu9sxµ") << llegada::enCampo(e.Text7, v, "ma/1?µ")
+                       << llegada::enCampo(e.Text5, v, "2a3x");
+                e.Text3->setText("14050");
+                t.dialogos().clear();
+                e.Command1->click();
+                mensajes = t.dialogos().texts();
+                textos << llegada::enCampo(e.Text5, v, "1234x");
+                e.Command1->click();
+            });
+        });
+        QCOMPARE(textos, (QStringList{"LU9SX", "MA1?", "23", "1234"}));
+        QCOMPARE(mensajes, QStringList{"Error en la HORA, formato HHMM!"});
+        QCOMPARE(t.filas("SELECT Estacion, RSR, Hora FROM Tabla2 WHERE id=?", {id})[0],
+                 (QVariantList{"LU9SX", "MA1?", "1234"}));
     }
 
     // Stored values longer than the boxes' typing limits come back whole, and a save with

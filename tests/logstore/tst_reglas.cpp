@@ -279,7 +279,9 @@ private slots:
         QTest::newRow("9:30") << "9:30" << 1;
         QTest::newRow("12.30") << "12.30" << 1;
         QTest::newRow("00:00") << "00:00" << 0;
-        QTest::newRow("letras") << "ab:cd" << 0;
+        QTest::newRow("letras") << "ab:cd" << 1;
+        QTest::newRow("letra en la hora") << "2a:30" << 1;
+        QTest::newRow("O por cero") << "21:3O" << 1;
         QTest::newRow("salto de linea al final") << "12:30\n" << 1;
     }
     void hora() {

@@ -1,5 +1,6 @@
 // Storing a QSO from the main window: the keyboard road through the fields, the pre-store
 // refusals, the time base of the date and time fields and what the panel keeps afterwards.
+#include "Llegada.h"
 #include "Principal.h"
 #include "mainwindow/Almacenar.h"
 #include "settings/Form2.h"
@@ -98,6 +99,71 @@ private slots:
         QCOMPARE(f.ListView2->topLevelItem(0)->text(9), QStringLiteral("00:30"));
         // The entry memory was written with the store.
         QCOMPARE(rt::leerLineas(t.ruta("mem.ini"))->value(0), QStringLiteral("14.200"));
+    }
+
+    // A call that reaches the field by any way is stored, or refused, as the same call typed:
+    // upper-cased, its province found, one call among the worked ones, the own call refused.
+    void senalQueLlega_data() {
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QString>("mensaje");
+        for (llegada::Via v : llegada::todas()) {
+            const char *n = llegada::nombre(v);
+            QTest::addRow("%s, LU1aaa", n) << int(v) << "LU1aaa" << "LU1AAA" << "";
+            QTest::addRow("%s, lu1aaa", n) << int(v) << "lu1aaa" << "LU1AAA" << "";
+            QTest::addRow("%s, propia", n) << int(v) << "LU7hgt" << "" << "QSO con la propia estación???";
+        }
+    }
+    void senalQueLlega() {
+        QFETCH(int, via);
+        QFETCH(QString, texto);
+        QFETCH(QString, guardada);
+        QFETCH(QString, mensaje);
+        ProgramaDePrueba t;
+        t.copiarSuministrado("dxcc.txt");
+        escribirConfig(t, {"Estacion=LU7HGT"});
+        agregarQSO(t, "Diario", "LU1AAA", "01/03/2025", "10:00:00"); // typed before
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QVERIFY(llegada::poner(f.Corresponsal, llegada::Via(via), texto));
+        QCOMPARE(f.Corresponsal->text(), texto.toUpper());
+        f.Obs->setFocus();
+        tecla(Qt::Key_Return);
+        QCOMPARE(t.dialogos().texts(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+        const auto filas = t.filas("SELECT Estacion, Argento FROM Tabla1 WHERE Modo<>'' ORDER BY id");
+        QCOMPARE(filas.size(), guardada.isEmpty() ? 1 : 2);
+        if (!guardada.isEmpty()) {
+            QCOMPARE(filas[1][0].toString(), guardada);
+            QCOMPARE(filas[1][1].toString(), QStringLiteral("Capital"));
+            QCOMPARE(t.filas("SELECT DISTINCT Estacion FROM Tabla1 WHERE Modo<>''").size(), 1);
+        } else {
+            QCOMPARE(foco(), f.Corresponsal);
+        }
+    }
+
+    // The worked and the own references, however they reach their fields, are stored upper-cased
+    // within the code page.
+    void referenciasQueLlegan_data() { llegada::filasPorVia(); }
+    void referenciasQueLlegan() {
+        QFETCH(int, via);
+        ProgramaDePrueba t;
+        escribirConfig(t, {"Activac_=1"});
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        QVERIFY(!f.activador->isHidden());
+        const QString textos[] = {"lu/µ", "ar-µ1", "lu/µ2", "ar-µ3"};
+        QLineEdit *campos[] = {f.SOTA, f.MY_POTA, f.POTA_IN, f.MYSOTA};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!llegada::enCampo(campos[i], llegada::Via(via), textos[i]).contains("no llegó"));
+        f.Corresponsal->setFocus();
+        escribir("LU1HAB");
+        f.Obs->setFocus();
+        tecla(Qt::Key_Return);
+        QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+        const auto r = t.filas("SELECT SOTA, IOTA, POTA, MYSOTA FROM Tabla1 WHERE Modo<>''");
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0], (QVariantList{"LU/µ", "AR-µ1", "LU/µ2", "AR-µ3"}));
     }
 
     void rechazos_data() {
@@ -219,8 +285,9 @@ private slots:
     // A date or time typed over what the field holds, with the field reached as the operator
     // reaches it ("seleccion": Enter from the call, the day or the minutes selected), or after a
     // click at a character ("clic N", -1 the end). "<" stands for Backspace, ">" for Delete,
-    // "pegar:" for Ctrl+V of the text after it. The
-    // field then holds what was typed, and Enter stores it or refuses it with its message.
+    // "pegar:", "insert:", "menu:" and "soltar:" for the text after it pasted with Ctrl+V, with
+    // Shift+Insert, with the context menu, or dropped in front of the field. The field then
+    // holds what was typed, and Enter stores it or refuses it with its message.
     void fechaYHoraTecleadas_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("como");
@@ -266,6 +333,24 @@ private slots:
         QTest::newRow("hora corta") << "Hora" << "clic 0" << "9:15" << "9:15" << "09:15:00" << "";
         QTest::newRow("hora pegada") << "Hora" << "seleccion" << "pegar:21:30" << "21:30" << "21:30:00" << "";
         QTest::newRow("minutos borrados") << "Hora" << "clic -1" << "<<30" << "13:30" << "13:30:00" << "";
+        // "|" is a click where the cursor is, "{" and "}" the Left and Right keys: each ends a
+        // typing in one go, also where the cursor stays.
+        QTest::newRow("clic tras la fecha") << "Fecha" << "clic -1" << "14/12/2026|22/05/2025" << "22/05/2025"
+                                            << "22/05/2025" << "";
+        QTest::newRow("clic tras 05/0") << "Fecha" << "clic -1" << "05/0|05/01/2025" << "05/01/2025" << "05/01/2025"
+                                        << "";
+        QTest::newRow("clic tras la hora") << "Hora" << "clic -1" << "07:43|12:30" << "12:30" << "12:30:00" << "";
+        QTest::newRow("clic tras 12:3") << "Hora" << "clic -1" << "12:3|12:30" << "12:30" << "12:30:00" << "";
+        QTest::newRow("izquierda y derecha") << "Hora" << "clic -1" << "1{}07:45" << "07:45" << "07:45:00" << "";
+        // Pasted with the context menu, Shift+Insert or dropped in front of the field: as typed.
+        QTest::newRow("fecha del menu") << "Fecha" << "seleccion" << "menu:03/05/2025" << "03/05/2025"
+                                        << "03/05/2025" << "";
+        QTest::newRow("fecha con Mayus+Insert") << "Fecha" << "seleccion" << "insert:03/05/2025" << "03/05/2025"
+                                                << "03/05/2025" << "";
+        QTest::newRow("fecha soltada") << "Fecha" << "seleccion" << "soltar:03/05/2025" << "03/05/2025"
+                                       << "03/05/2025" << "";
+        QTest::newRow("hora del menu") << "Hora" << "seleccion" << "menu:21:30" << "21:30" << "21:30:00" << "";
+        QTest::newRow("hora soltada") << "Hora" << "seleccion" << "soltar:21:30" << "21:30" << "21:30:00" << "";
     }
     void fechaYHoraTecleadas() {
         QFETCH(QString, campo);
@@ -300,19 +385,8 @@ private slots:
             QVERIFY(!e->hasSelectedText());
             QCOMPARE(e->cursorPosition(), n < 0 ? int(e->text().size()) : n);
         }
-        if (tecleado.startsWith("pegar:")) {
-            QApplication::clipboard()->setText(tecleado.mid(6));
-            tecla(Qt::Key_V, Qt::ControlModifier);
-            tecleado.clear();
-        }
-        for (QChar c : tecleado) {
-            if (c == '<')
-                tecla(Qt::Key_Backspace);
-            else if (c == '>')
-                tecla(Qt::Key_Delete);
-            else
-                escribir(QString(c));
-        }
+        const QString fallo = llegada::teclear(e, tecleado);
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
         QCOMPARE(e->text(), queda);
         for (int i = 0; i < 8 && t.dialogos().shown.isEmpty() && qsos(t).isEmpty(); ++i)
             tecla(Qt::Key_Return);

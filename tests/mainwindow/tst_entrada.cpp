@@ -1,5 +1,6 @@
 // The QSO entry panel of the main window: key filters, focus codes and colours, the checks made
 // on leaving a field, the country label and the Ctrl commands.
+#include "Llegada.h"
 #include "Principal.h"
 #include "settings/Configuracion.h"
 #include "settings/Form2.h"
@@ -65,6 +66,50 @@ private slots:
         for (QChar c : tecleado) // typed one by one, letters beyond ASCII included
             QTest::sendKeyEvent(QTest::Click, foco(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
         QCOMPARE(e->text(), queda);
+    }
+
+    // Text that reaches a field by any way gives what typing the same characters gives:
+    // upper-cased within the code page, the characters the field refuses left out, its length.
+    void textoQueLlega_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("queda");
+        const struct {
+            const char *campo, *texto, *queda;
+        } casos[] = {
+            {"Corresponsal", "LU1aaa", "LU1AAA"},
+            {"Corresponsal", "ñé- +ü/?9\n", "/?9"},
+            {"Corresponsal", "abcdefghijklmnopq", "ABCDEFGHIJKLMNO"},
+            {"Text2", "gfa059ab", "GF05AB"},
+            {"Text3", "2a3", "23"},
+            {"SOTA", "lu/µ", "LU/µ"},
+            {"SOTA", "lu/ba-001\r\n", "LU/BA-001"},
+            {"POTA_IN", "ÿar-µ", "ŸAR-µ"},
+            {"MYSOTA", "lu/µ", "LU/µ"},
+            {"MYSOTA", "ƒa\tΩ", "ƒA"},
+            {"MY_POTA", "ar-µ", "AR-µ"},
+        };
+        for (const auto &c : casos)
+            for (llegada::Via v : llegada::todas())
+                QTest::addRow("%s, %s, %s", c.campo, llegada::nombre(v), c.texto)
+                    << c.campo << int(v) << QString::fromUtf8(c.texto)
+                    << QString::fromUtf8(c.queda);
+    }
+    void textoQueLlega() {
+        QFETCH(QString, campo);
+        QFETCH(int, via);
+        QFETCH(QString, texto);
+        QFETCH(QString, queda);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Check4->setChecked(true);
+        auto *e = f.findChild<QLineEdit *>(campo);
+        QVERIFY(e);
+        QCOMPARE(llegada::enCampo(e, llegada::Via(via), texto), queda);
+        QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
     }
 
     void focoCodigosYColores() {
@@ -377,21 +422,22 @@ private slots:
     }
 
     // The own SOTA and POTA boxes, whose values config.ini keeps: a line break pasted or typed
-    // never enters them, and an upper-cased letter stays one the file can hold. Closed with
-    // "Sí" and started again, the box comes back as it was and every other setting is intact.
+    // never enters them, pasted letters are upper-cased as typed ones, and an upper-cased letter
+    // stays one the file can hold. Closed with "Sí" and started again, the box comes back as it
+    // was and every other setting is intact.
     void referenciasPropiasTrasReiniciar_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("como"); // "Ctrl+V", "Mayús+Insert" or "teclas"
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("queda");
-        QTest::newRow("MYSOTA, Estacion") << "MYSOTA" << "Ctrl+V" << "\nEstacion=" << "Estacion=";
-        QTest::newRow("MYSOTA, LogenUso") << "MYSOTA" << "Ctrl+V" << "\rLogenUso=" << "LogenUso=";
-        QTest::newRow("MYSOTA, PassPvO_") << "MYSOTA" << "Ctrl+V" << "\nPassPvO_=" << "PassPvO_=";
-        QTest::newRow("MYSOTA, Pantalla") << "MYSOTA" << "Mayús+Insert" << "\nPantalla=" << "Pantalla=";
+        QTest::newRow("MYSOTA, Estacion") << "MYSOTA" << "Ctrl+V" << "\nEstacion=" << "ESTACION=";
+        QTest::newRow("MYSOTA, LogenUso") << "MYSOTA" << "Ctrl+V" << "\rLogenUso=" << "LOGENUSO=";
+        QTest::newRow("MYSOTA, PassPvO_") << "MYSOTA" << "Ctrl+V" << "\nPassPvO_=" << "PASSPVO_=";
+        QTest::newRow("MYSOTA, Pantalla") << "MYSOTA" << "Mayús+Insert" << "\nPantalla=" << "PANTALLA=";
         QTest::newRow("MYSOTA, fin de renglón") << "MYSOTA" << "Ctrl+V" << "LU/BA-001\r\n" << "LU/BA-001";
         QTest::newRow("MYSOTA, tabulador") << "MYSOTA" << "Ctrl+V" << "LU/\tBA" << "LU/BA";
         QTest::newRow("MY_POTA, CR LF") << "MY_POTA" << "Ctrl+V" << "A\r\nB=1" << "AB=1";
-        QTest::newRow("MY_POTA, Activac_") << "MY_POTA" << "Mayús+Insert" << "\nActiva" << "Activa";
+        QTest::newRow("MY_POTA, Activac_") << "MY_POTA" << "Mayús+Insert" << "\nActiva" << "ACTIVA";
         QTest::newRow("MYSOTA, micro") << "MYSOTA" << "teclas" << "lu/µ" << "LU/µ";
         QTest::newRow("MYSOTA, f con gancho") << "MYSOTA" << "teclas" << "ƒa" << "ƒA";
         QTest::newRow("MYSOTA, y con diéresis") << "MYSOTA" << "teclas" << "ÿñé" << "ŸÑÉ";

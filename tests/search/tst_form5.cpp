@@ -1,5 +1,6 @@
 // The QSO editor: opening from the main list and by F5, its filters and field tests, the band
 // rule, storing and deleting, and database failures.
+#include "Llegada.h"
 #include "ProgramaDePrueba.h"
 #include "VentanaModal.h"
 #include "logstore/PaginaLog.h"
@@ -622,6 +623,9 @@ private slots:
         QTest::newRow("rse tres") << "Text6" << "5999" << "599";
         QTest::newRow("khz tres") << "Text9" << "1234" << "123";
         QTest::newRow("satelite") << "Text12" << "so-50" << "so-50";
+        // Upper-cased within the code page: "µ" has no upper case there, "ÿ" has.
+        QTest::newRow("mysota micro") << "MYSOTA" << "lu/µ" << "LU/µ";
+        QTest::newRow("sota y con dieresis") << "SOTA" << "ÿ-µ" << "Ÿ-µ";
     }
     void filtrosDeTeclas() {
         QFETCH(QString, campo);
@@ -640,6 +644,29 @@ private slots:
             QVERIFY(f.isVisible());
         }, [&] { EditarQSODesdeFila(t.p(), filaDeLista(t->form1(), t->form1().ListView2->topLevelItem(0)->text(1).toLongLong())); });
         QCOMPARE(texto, queda);
+    }
+
+    // Text that reaches a field by any way goes in and is stored as the same characters typed.
+    void textoQueLlega_data() { llegada::filasPorVia(); }
+    void textoQueLlega() {
+        QFETCH(int, via);
+        ProgramaDePrueba t;
+        llenar(t, 1);
+        const long long id = t->form1().ListView2->topLevelItem(0)->text(1).toLongLong();
+        const auto como = llegada::Via(via);
+        QStringList textos;
+        conEditor(t, [&](Form5 &f) {
+            activar(f);
+            textos << llegada::enCampo(f.Text2, como, "lu1-abc/p ñ?\n") << llegada::enCampo(f.MYSOTA, como, "lu/µ")
+                   << llegada::enCampo(f.POTA, como, "ar-µ\t1") << llegada::enCampo(f.Text6, como, "5999");
+            f.Command1->click();
+        }, [&] { EditarQSODesdeFila(t.p(), filaDeLista(t->form1(), id)); });
+        QCOMPARE(textos, (QStringList{"LU1ABC/P?", "LU/µ", "AR-µ1", "599"}));
+        const QVariantList v = fila(t, id);
+        QCOMPARE(v[3].toString(), QStringLiteral("LU1ABC/P?"));
+        QCOMPARE(v[6].toString(), QStringLiteral("599"));
+        QCOMPARE(v[18].toString(), QStringLiteral("AR-µ1"));
+        QCOMPARE(v[19].toString(), QStringLiteral("LU/µ"));
     }
 
     // Long stored values are shown and stored whole; Backspace still works in a full field.

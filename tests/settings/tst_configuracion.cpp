@@ -419,8 +419,8 @@ void TestConfiguracion::saltoDeLineaNoParteElArchivo_data() {
         {"GridLoca=", "GF05TJ\r\nEstacion=", "", "GF05TJ"}, // the grid rule drops what follows
         {"UserPvO_=", "yo@x\nPassPvO_=", "Usuario (email) de PvO", "yo@ejemplo.com.ar"},
         {"PassPvO_=", "a\nPassPvO_=b", "", "a\nPassPvO_=b"},
-        {"MySOTA__=", "\nEstacion=", "", "Estacion="},
-        {"MyPOTA__=", "AR\r\nX=1", "", "ARX=1"},
+        {"MySOTA__=", "\nEstacion=", "MY SOTA", "LU/BA-001"}, // typed or pasted, the box leaves it out
+        {"MyPOTA__=", "AR\r\nX=1", "MY POTA", "AR-0001"},
         {"HAMQuser=", "qrz\nEstacion=", "Usuario de qrz.com", "qrzuser"},
         {"HAMQpass=", "q\r\nHAMQpass=", "", "q\r\nHAMQpass="},
         {"PVOQ_web=", "http://x\nLogenUso=Otro", "Dirección de Pvonet", "http://127.0.0.1:8080"},
