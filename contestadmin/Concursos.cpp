@@ -2,6 +2,7 @@
 
 #include "app/Programa.h"
 #include "logstore/BaseDatos.h"
+#include "platform/Runtime.h"
 
 QList<ResumenConcurso> ListarConcursos(Programa &p) {
     QList<ResumenConcurso> r;
@@ -14,5 +15,5 @@ QList<ResumenConcurso> ListarConcursos(Programa &p) {
 }
 
 QString NombreConcursoLimpio(const QString &escrito) {
-    return QString(escrito).remove('\'').toUpper().trimmed();
+    return rt::mayusculasCp1252(QString(escrito).remove('\'')).trimmed();
 }

@@ -3,6 +3,7 @@
 
 #include "Concursos.h"
 #include "app/Controles.h"
+#include "app/EntradaFiltrada.h"
 #include "app/Programa.h"
 #include "contest/Form4.h"
 #include "contest/ListaConcurso.h"
@@ -10,12 +11,14 @@
 #include "logstore/BaseDatos.h"
 #include "logstore/Estructura.h"
 #include "mainwindow/Form1.h"
+#include "platform/Runtime.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,22 +33,6 @@ using controles::boton;
 using controles::crear;
 using controles::etiqueta;
 using controles::marco;
-
-// The name box turns every typed character into upper case.
-class CajaNombre : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override {
-        const QString t = e->text();
-        if (!t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            insert(t.toUpper());
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-};
 } // namespace
 
 Form8::Form8(Programa &p) : p_(p) {
@@ -64,7 +51,8 @@ Form8::Form8(Programa &p) : p_(p) {
     ListView1->viewport()->installEventFilter(this);
     Frame3 = marco(this, "Frame3", QStringLiteral("Crear uno nuevo ..."), 120, 3780, 6960, 2340);
     Label1 = etiqueta(Frame3, "Label1", QStringLiteral("Nombre"), 240, 360, 1200, 300);
-    auto *nombre = new CajaNombre(Frame3);
+    // The name goes in upper case within the code page, however it arrives.
+    auto *nombre = new EntradaFiltrada(Frame3, [](QChar c) { return rt::mayusculaCp1252(c); });
     nombre->setObjectName(QStringLiteral("Text1"));
     nombre->setGeometry(240 / 15, 690 / 15, 3600 / 15, 420 / 15);
     Text1 = nombre;
@@ -84,7 +72,7 @@ Form8::Form8(Programa &p) : p_(p) {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     connect(mnuBorrar, &QAction::triggered, this, [this] { mnuBorrar_Click(); });
-    connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
+    Text1->installEventFilter(this); // Enter in the name box creates the contest
     AjustarDialogoAPantalla(p_, this);
 }
 
@@ -208,6 +196,13 @@ void Form8::mnuBorrar_Click() {
 }
 
 bool Form8::eventFilter(QObject *o, QEvent *e) {
+    if (o == Text1 && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            Command1_Click();
+            return true;
+        }
+    }
     if (o == ListView1->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->button() == Qt::RightButton) {

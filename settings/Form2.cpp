@@ -6,6 +6,7 @@
 #include "PTT.h"
 #include "ReglasAjustes.h"
 #include "app/Controles.h"
+#include "app/EntradaFiltrada.h"
 #include "app/Programa.h"
 #include "online/Red.h"
 #include "mainwindow/Form1.h"
@@ -42,18 +43,21 @@ Form2::Form2(Programa &p) : QDialog(nullptr), p_(p) {
     setFixedSize(6135 / 15, 8880 / 15);
 
     auto *est = marco(this, "FrameEstacion", QString(), 120, 0, 3975, 2655);
+    // The four boxes take what typing gives, however text arrives.
+    auto caja = [est](const char *nombre, int y, int ancho, QChar (*filtro)(QChar), int largo) {
+        auto *c = crear<EntradaFiltrada>(est, nombre, 1920, y, ancho, 360);
+        c->filtro = filtro;
+        c->setMaxLength(largo);
+        return c;
+    };
     etiqueta(est, "LabelEstacion", QStringLiteral("Estación"), 120, 240, 1800, 255);
-    Text1 = crear<QLineEdit>(est, "Text1", 1920, 200, 1900, 360);
-    Text1->setMaxLength(15);
+    Text1 = caja("Text1", 200, 1900, FiltroSenal, 15);
     etiqueta(est, "LabelOperador", QStringLiteral("Operador"), 120, 840, 1800, 255);
-    Text2 = crear<QLineEdit>(est, "Text2", 1920, 800, 1900, 360);
-    Text2->setMaxLength(15);
+    Text2 = caja("Text2", 800, 1900, FiltroSenal, 15);
     etiqueta(est, "LabelGrid", QStringLiteral("Grid Locator"), 120, 1440, 1800, 255);
-    Text4 = crear<QLineEdit>(est, "Text4", 1920, 1400, 1900, 360);
-    Text4->setMaxLength(6);
+    Text4 = caja("Text4", 1400, 1900, FiltroGrid, 6);
     etiqueta(est, "LabelUTC", QStringLiteral("Diferencia UTC"), 120, 2040, 1800, 255);
-    Text3 = crear<QLineEdit>(est, "Text3", 1920, 2000, 700, 360);
-    Text3->setMaxLength(3);
+    Text3 = caja("Text3", 2000, 700, FiltroDiferencia, 3);
     Text3->setText(QStringLiteral("-3"));
 
     Command1 = boton(this, "Command1", QStringLiteral("Guardar"), 4200, 120, 1815, 615);
@@ -196,26 +200,6 @@ bool Form2::eventFilter(QObject *o, QEvent *e) {
         }
         if (k->key() == Qt::Key_Escape)
             return true;
-        QChar (*filtro)(QChar) = nullptr;
-        if (o == Text1 || o == Text2)
-            filtro = FiltroSenal;
-        else if (o == Text3)
-            filtro = FiltroDiferencia;
-        else if (o == Text4)
-            filtro = FiltroGrid;
-        if (filtro && !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) {
-            QString queda;
-            for (QChar c : k->text()) {
-                const QChar r = filtro(c);
-                if (!r.isNull())
-                    queda += r;
-            }
-            if (queda == k->text())
-                return false;
-            if (!queda.isEmpty())
-                static_cast<QLineEdit *>(o)->insert(queda);
-            return true;
-        }
     } else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
         const auto modo = e->type() == QEvent::MouseButtonPress ? QLineEdit::Normal : QLineEdit::Password;
         if (o == Image1)

@@ -1,5 +1,7 @@
 // The contest manager: its list, creating, opening and deleting contests, from the main menu.
 #include "AbrirConcurso.h"
+#include "Llegada.h"
+#include "contestadmin/Concursos.h"
 #include "contest/ListaConcurso.h"
 
 #include <QAction>
@@ -151,6 +153,32 @@ private slots:
                  "Elimina el concurso " + nombre + "?\r\n\r\nLos datos no se podrán recuperar!");
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla2")[0][0].toInt(), 0);
         QVERIFY(lista(m2).isEmpty());
+    }
+
+    // The name box gives what typing the same characters would, however they arrive: upper case
+    // within the code page ("µ" stays), line breaks left out.
+    void nombreQueLlega_data() { llegada::filasPorVia(); }
+    void nombreQueLlega() {
+        QFETCH(int, via);
+        ProgramaDePrueba t;
+        Form8 &m = concurso::menu(t);
+        QCOMPARE(llegada::enCampo(m.Text1, llegada::Via(via), QString::fromUtf8("cq µw ÿ\n")),
+                 QString::fromUtf8("CQ µW Ÿ"));
+        QCOMPARE(NombreConcursoLimpio(QString::fromUtf8("cq µw ÿ")), QString::fromUtf8("CQ µW Ÿ"));
+    }
+
+    // Enter in the name box creates the contest, as "Crear" does.
+    void enterEnElNombreCrea() {
+        ProgramaDePrueba t;
+        Form8 &m = concurso::menu(t);
+        m.Text1->setFocus();
+        QTest::keyClicks(m.Text1, "cq ar");
+        QString visto;
+        const auto r = concurso::correr(t, [&](Form4 &f) { visto = f.Label2->text(); },
+                                        [&] { QTest::keyClick(m.Text1, Qt::Key_Return); }, 10000);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(visto, QStringLiteral("CQ AR"));
+        QCOMPARE(t.filas("SELECT \"Nombre Log\" FROM Tabla2")[0][0].toString(), QStringLiteral("CQ AR"));
     }
 
     void nombresRechazados() {

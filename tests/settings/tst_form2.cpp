@@ -1,5 +1,6 @@
 // The settings window: key filters, checks, Guardar and Cancelar, the reveal buttons, the
 // account test against a local server and the CQ audio file.
+#include "Llegada.h"
 #include "ProgramaDePrueba.h"
 #include "TestHttpServer.h"
 #include "mainwindow/Form1.h"
@@ -37,6 +38,8 @@ class TestForm2 : public QObject {
 private slots:
     void filtrosDeTeclas_data();
     void filtrosDeTeclas();
+    void textoQueLlega_data();
+    void textoQueLlega();
     void grillaDeLargoIncorrectoRetieneElFoco();
     void comprobacionesDeGuardar_data();
     void comprobacionesDeGuardar();
@@ -99,6 +102,52 @@ void TestForm2::filtrosDeTeclas() {
         QTest::keyClick(e, Qt::Key_Backspace);
         QCOMPARE(e->text(), esperado.left(esperado.size() - 1));
     }
+}
+
+// Text pasted, dropped or typed into the boxes is what typing its characters gives, and what
+// Guardar writes into config.ini.
+void TestForm2::textoQueLlega_data() {
+    QTest::addColumn<int>("via");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("clave");
+    const struct {
+        const char *campo, *texto, *queda, *clave;
+    } casos[] = {
+        {"Text1", "lu9xyz ñ", "LU9XYZ", "Estacion"},
+        {"Text2", "lw3/dx-µ\n", "LW3/DX", "Operador"},
+        {"Text3", "-3h", "-3", "DiferUTC"},
+        {"Text4", "gf05 tj", "GF05TJ", "GridLoca"},
+    };
+    for (const auto &c : casos)
+        for (llegada::Via v : llegada::todas())
+            QTest::addRow("%s, %s", c.campo, llegada::nombre(v))
+                << int(v) << c.campo << QString::fromUtf8(c.texto)
+                << c.queda << c.clave;
+}
+
+void TestForm2::textoQueLlega() {
+    QFETCH(int, via);
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(QString, queda);
+    QFETCH(QString, clave);
+    ProgramaDePrueba t;
+    Form2 &f = t->form2();
+    mostrarActiva(f);
+    f.Text1->setText("LU1ABC");
+    f.Text2->setText("LU1ABC");
+    f.Text3->setText("-3");
+    f.Text4->setText("GF05");
+    auto *e = f.findChild<QLineEdit *>(campo);
+    QVERIFY(e);
+    QCOMPARE(llegada::enCampo(e, llegada::Via(via), texto), queda);
+    f.Command1->click();
+    QFile ini(t.ruta("config.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromLatin1(ini.readAll());
+    QVERIFY2(lineas.contains(clave + "=" + queda + "\r\n"), qPrintable(lineas));
 }
 
 void TestForm2::grillaDeLargoIncorrectoRetieneElFoco() {
