@@ -85,7 +85,12 @@ void EntradaFiltrada::cortarTecleo() {
 
 void EntradaFiltrada::keyPressEvent(QKeyEvent *e) {
     const int k = e->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(e); // returnPressed, as from any line edit
+        e->ignore();                 // and the key goes on to the window
+        return;
+    }
+    if (k == Qt::Key_Escape) {
         e->ignore(); // the window's
         return;
     }

@@ -7,8 +7,8 @@
 // (TecleoFormato; a date or time dropped on the field is typed over all of it). Text the program
 // puts in with setText or llenar is kept as given.
 //
-// Enter and Esc are left to the window; leaving the field for another control of the window
-// calls alSalir.
+// Enter (after the field's returnPressed) and Esc are left to the window; leaving the field for
+// another control of the window calls alSalir.
 #include "TecleoFormato.h"
 
 #include <QLineEdit>

@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,7 +71,7 @@ Form8::Form8(Programa &p) : p_(p) {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     connect(mnuBorrar, &QAction::triggered, this, [this] { mnuBorrar_Click(); });
-    Text1->installEventFilter(this); // Enter in the name box creates the contest
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
     AjustarDialogoAPantalla(p_, this);
 }
 
@@ -196,13 +195,6 @@ void Form8::mnuBorrar_Click() {
 }
 
 bool Form8::eventFilter(QObject *o, QEvent *e) {
-    if (o == Text1 && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            Command1_Click();
-            return true;
-        }
-    }
     if (o == ListView1->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->button() == Qt::RightButton) {
