@@ -292,6 +292,7 @@ void Form12::Command2_Click() {
     ProgressBar1->setValue(0);
 
     long long errFecha = 0, errHora = 0, errBanda = 0, errAdif = 0;
+    long long separados = 0; // records ended at a field met again, their "<EOR>" missing
     BaseDatos &base = p_.base();
     bool cancelada = false;
     // Staged in one transaction: a failure leaves the table empty and stops Abrir.
@@ -303,6 +304,7 @@ void Form12::Command2_Click() {
             opciones.sota = Check1->isChecked();
             opciones.pota = Check2->isChecked();
             ResultadoLectura r = ConvertirRegistro(RegistrosADIF.at(i), opciones);
+            separados += RegistrosADIF.at(i).partido;
             if (r.sinBandaNiFrecuencia)
                 ++errBanda;
             switch (r.error) {
@@ -356,6 +358,9 @@ void Form12::Command2_Click() {
     for (const auto &[n, texto] : errores)
         if (n > 0)
             List2->addItem(QStringLiteral("> ") + QString::number(n) + QString::fromLatin1(texto));
+    if (separados > 0)
+        List2->addItem(QStringLiteral("> ") + QString::number(separados) +
+                       QStringLiteral(" registro(s) sin <EOR> (campo repetido)"));
     p_.ImportandoADIF = false;
     Label8->hide();
 }

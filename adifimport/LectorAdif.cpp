@@ -133,14 +133,61 @@ qsizetype proximoTag(const char *d, qsizetype desde, qsizetype hasta, qsizetype 
     return hasta;
 }
 
-// Position after n characters of UTF-8 text from desde (never past fin).
-qsizetype avanzarCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin) {
+// Length of the valid UTF-8 sequence of more than one byte at d[i] (ending before b), or 0.
+int largoSecuencia(const unsigned char *d, qsizetype i, qsizetype b) {
+    const unsigned char c = d[i];
+    int extra = 0;
+    unsigned int cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= b || !esContinuacion(d[i + k]))
+            return 0;
+        cp = (cp << 6) | (d[i + k] & 0x3F);
+    }
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return 0;
+    return extra + 1;
+}
+
+// "<EOR>", in any case, at d[i].
+bool esEor(const char *d, qsizetype i, qsizetype fin) {
+    return i + 5 <= fin && d[i] == '<' && mayus(d[i + 1]) == 'E' && mayus(d[i + 2]) == 'O' && mayus(d[i + 3]) == 'R' &&
+           d[i + 4] == '>';
+}
+
+// The end of n UTF-8 characters from desde, or why that reading cannot be a value's: the bytes
+// stop being valid UTF-8 (kNoUtf8; Windows-1252 bytes 0x80-0xBF look like continuation bytes),
+// or the text ends or an "<EOR>" comes first (kPasa: the reading would take in the end of a
+// record). The scan never goes past that "<EOR>", so it costs no more than the rest of the record.
+constexpr qsizetype kNoUtf8 = -1, kPasa = -2;
+qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin) {
+    const auto *u = reinterpret_cast<const unsigned char *>(d);
     qsizetype i = desde;
-    while (n > 0 && i < fin) {
-        ++i;
-        while (i < fin && esContinuacion(static_cast<unsigned char>(d[i])))
+    for (; n > 0; --n) {
+        if (i >= fin)
+            return kPasa;
+        if (u[i] < 0x80) {
+            if (u[i] == '<' && esEor(d, i, fin))
+                return kPasa;
             ++i;
-        --n;
+            continue;
+        }
+        const int largo = largoSecuencia(u, i, fin);
+        if (largo == 0)
+            return kNoUtf8;
+        i += largo;
     }
     return i;
 }
@@ -160,43 +207,44 @@ bool finExacto(const char *d, qsizetype f, qsizetype fin) {
     return f >= fin || (d[f] == '<' && esTagSiguiente(d, f, fin));
 }
 
+// The value starting at v ends at the next tag, without the blanks and line ends before it.
+qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
+    qsizetype f = proximoTag(d, v, fin, fin);
+    while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
+        --f;
+    return f;
+}
+
 // End of a value starting at v of declared length largo (-1: a length that cannot be one). With
 // utf8 the length counts bytes or characters, as the text around shows; enCaracteres tells which.
-// With exacto (a file whose lengths are known to count characters) a length that lands right on
-// the next tag in characters counts them where the bytes stop at blanks before it.
+// A length counts characters where the bytes do not end the value cleanly (they end inside a
+// character or leave text of the value before the next tag) and the characters are valid UTF-8;
+// a reading in characters that would take in an "<EOR>" is no reading of the value, which then
+// ends at the next tag. With exacto (a file whose lengths are known to count characters) a
+// length that lands right on the next tag in characters counts them where the bytes stop at
+// blanks before it.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8,
                    bool *enCaracteres = nullptr, bool exacto = false) {
     if (enCaracteres)
         *enCaracteres = false;
-    if (largo < 0 || largo > fin - v) {
-        // No length, or one past the end of the text: the value ends at the next tag, without
-        // the blanks and line ends before it.
-        qsizetype f = proximoTag(d, v, fin, fin);
-        while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
-            --f;
-        return f;
-    }
+    // No length, or one past the end of the text.
+    if (largo < 0 || largo > fin - v)
+        return hastaTag(d, v, fin);
     const qsizetype porBytes = v + static_cast<qsizetype>(largo);
     qsizetype f = porBytes;
     if (utf8) {
-        bool multibyte = false;
-        for (qsizetype i = v; i < porBytes && !multibyte; ++i)
-            multibyte = static_cast<unsigned char>(d[i]) >= 0x80;
-        bool porCaracteres = porBytes < fin && esContinuacion(static_cast<unsigned char>(d[porBytes]));
-        if (!porCaracteres && multibyte && porBytes < fin && !finLimpio(d, porBytes, fin)) {
-            // Text of the value left before the next tag: the length counted characters.
-            const qsizetype tag = proximoTag(d, porBytes, fin, fin);
-            for (qsizetype i = porBytes; i < tag && !porCaracteres; ++i)
-                porCaracteres = !esBlanco(static_cast<unsigned char>(d[i]));
+        const bool limpio = finLimpio(d, porBytes, fin);
+        if (!limpio || (exacto && !finExacto(d, porBytes, fin))) {
+            const qsizetype c = finEnCaracteres(d, v, largo, fin);
+            if (c == kPasa && !limpio)
+                return hastaTag(d, v, fin);
+            // Where the bytes end cleanly, the characters only where they land right on the next tag.
+            if (c >= 0 && c != porBytes && (!limpio || finExacto(d, c, fin))) {
+                f = c;
+                if (enCaracteres)
+                    *enCaracteres = true;
+            }
         }
-        if (!porCaracteres && multibyte && exacto && !finExacto(d, porBytes, fin)) {
-            const qsizetype c = avanzarCaracteres(d, v, largo, fin);
-            porCaracteres = c != porBytes && finExacto(d, c, fin);
-        }
-        if (porCaracteres)
-            f = avanzarCaracteres(d, v, largo, fin);
-        if (enCaracteres)
-            *enCaracteres = porCaracteres;
     }
     // A length that runs into the next tag (what follows it is no tag) ends the value before
     // that tag and the blanks before it. A value whose length fits keeps any tag-like text.
@@ -225,34 +273,12 @@ QString decodificar(const char *d, qsizetype n, bool utf8) {
 bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multibyte, bool seguir = false) {
     bool valido = true;
     for (qsizetype i = a; i < b;) {
-        const unsigned char c = d[i];
-        if (c < 0x80) {
+        if (d[i] < 0x80) {
             ++i;
             continue;
         }
-        int extra = 0;
-        unsigned int cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        }
-        bool bien = extra > 0;
-        for (int k = 1; bien && k <= extra; ++k) {
-            if (i + k >= b || !esContinuacion(d[i + k]))
-                bien = false;
-            else
-                cp = (cp << 6) | (d[i + k] & 0x3F);
-        }
-        if (bien && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                     (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
-            bien = false;
-        if (!bien) {
+        const int largo = largoSecuencia(d, i, b);
+        if (largo == 0) {
             if (!seguir)
                 return false;
             valido = false;
@@ -260,7 +286,7 @@ bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multiby
             continue;
         }
         multibyte = true;
-        i += extra + 1;
+        i += largo;
     }
     return valido;
 }
@@ -288,13 +314,12 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, Modo modo) {
     case Codificacion::PorValorPropio:
         break;
     }
+    // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
     const qsizetype f = finValor(d, t.valor, t.largo, fin, true, &enCaracteres, modo.enCaracteres);
     bool multibyte = false;
-    if (validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte)
-        return {f, modo.codificacion == Codificacion::PorValor || enCaracteres};
-    // Bytes that are no UTF-8: the length counts them.
-    return {enCaracteres ? finValor(d, t.valor, t.largo, fin, false) : f, false};
+    const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte;
+    return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres)};
 }
 
 // Walks the tags from desde, over each field's counted value, to the first "<EOH>" or, with
@@ -373,14 +398,16 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
                 continue;
             }
         }
-        const qsizetype porCaracteres = avanzarCaracteres(d, t.valor, t.largo, fin);
-        if (porCaracteres != porBytes && finExacto(d, porCaracteres, fin) && !finExacto(d, porBytes, fin))
+        // Only valid UTF-8 that takes in no "<EOR>" is read in characters.
+        const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin);
+        const bool enCaracteres = porCaracteres >= 0 && porCaracteres != porBytes;
+        if (enCaracteres && finExacto(d, porCaracteres, fin) && !finExacto(d, porBytes, fin))
             return true;
         if (finLimpio(d, porBytes, fin)) {
             i = porBytes;
             continue;
         }
-        if (porCaracteres != porBytes && finLimpio(d, porCaracteres, fin))
+        if (enCaracteres && finLimpio(d, porCaracteres, fin))
             return true;
         i = finValor(d, t.valor, t.largo, fin, false);
     }
@@ -553,11 +580,17 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             continue;
         }
         const Valor v = leerValor(d, t, fin, modo);
-        conCampos = true;
         for (qsizetype k = 0; k < t.largoNombre; ++k)
             nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
         const int c = indiceCampo(nombre, t.largoNombre);
-        if (c >= 0 && !(actual.presentes & (1u << c))) {
+        if (c >= 0 && (actual.presentes & (1u << c))) {
+            // A kept field met again: the "<EOR>" before it is missing, and the next record
+            // begins at it.
+            actual.partido = true;
+            cerrarRegistro(true, i);
+        }
+        conCampos = true;
+        if (c >= 0) {
             actual.presentes |= 1u << c;
             actual.valores[c] = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
             a.utf8 = a.utf8 || v.utf8;

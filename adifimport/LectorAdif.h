@@ -2,8 +2,9 @@
 // Reading an ADIF file as other programs write it: CR LF, LF or CR line ends, UTF-8 (with or
 // without a byte-order mark) or Windows-1252 text (this program's own files, unless saved again
 // as UTF-8), or both in one file, an optional header up to its "<EOH>", records ended by "<EOR>"
-// in any letter case whatever the lines, and the field grammar "<NAME:length[:type]>value" with
-// names in any case. Only the fields the import uses are kept.
+// in any letter case whatever the lines (or, where one is missing, by a kept field met again),
+// and the field grammar "<NAME:length[:type]>value" with names in any case. Only the fields the
+// import uses are kept.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -43,11 +44,12 @@ constexpr int kCamposLeidos = static_cast<int>(Campo::Cantidad);
 // The application-defined field of the backup that carries the stored upload state.
 inline constexpr const char *kCampoEstadoPvO = "APP_CORVALEN_PVO";
 
-// One record as found in the file: the first value of each kept field, as written.
+// One record as found in the file: the value of each kept field, as written.
 struct RegistroLeido {
     std::array<QString, kCamposLeidos> valores;
     quint32 presentes = 0; // one bit per field found
     bool conFin = true;    // ended by "<EOR>"
+    bool partido = false;  // ended where one of its kept fields came again (its "<EOR>" missing)
 
     bool tiene(Campo c) const { return presentes & (1u << static_cast<int>(c)); }
     const QString &valor(Campo c) const { return valores[static_cast<int>(c)]; }
@@ -91,7 +93,8 @@ enum class Codificacion {
 // (otherwise there is no header). A text that is all valid UTF-8 with a multi-byte sequence is
 // UTF-8, except one that names this program (EsDeEstePrograma) in its header: that one is
 // Windows-1252 unless a byte-order mark says UTF-8 or a counted length ends on the next tag only
-// when it counts UTF-8 characters (the file saved again as UTF-8 by an editor). A text with no
+// when it counts the characters of valid UTF-8 taking in no "<EOR>" (the file saved again as
+// UTF-8 by an editor; Windows-1252 bytes 0x80-0xBF are never counted so). A text with no
 // valid multi-byte sequence is Windows-1252 (ASCII with a byte-order mark: UTF-8). A text that
 // holds both is read value by value (PorValor; for this program's file, short of such a length,
 // PorValorPropio), whatever its byte-order mark says.
@@ -109,8 +112,9 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
 QString LeerProgramIdADIF(const TextoAdif &texto);
 // The PROGRAMID that this program writes (in any case, blanks around it ignored).
 bool EsDeEstePrograma(const QString &programa);
-// The records after the header, split at every "<EOR>", with the lines, the stations named and a
-// PROGRAMID or eQSL mention inside a record. False when avance stopped it.
+// The records after the header, split at every "<EOR>" and before a kept field met a second
+// time in one record (its "<EOR>" missing or broken: RegistroLeido::partido), with the lines,
+// the stations named and a PROGRAMID or eQSL mention inside a record. False when avance stopped it.
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
 
 // The three steps on a whole file. False when avance stopped it.

@@ -1,8 +1,10 @@
 // ADIF import and whole-base backup figures: a generated 100,000-record file read, checked and
 // staged into a current log already holding 100,000 QSOs and the staged QSOs loaded; the backup
-// window filled and the whole base (120,000 QSOs) written before the import.
+// window filled and the whole base (120,000 QSOs) written before the import; the reading of a
+// 10 MB UTF-8 file whose declared lengths run far past their values.
 #include "Banco.h"
 #include "adifimport/Form12.h"
+#include "adifimport/LectorAdif.h"
 #include "adifimport/Form15.h"
 #include "app/Programa.h"
 #include "logstore/Leyenda.h"
@@ -19,6 +21,7 @@
 #include <QSqlQuery>
 #include "ProgramaDePrueba.h"
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -76,6 +79,46 @@ QByteArray generar(int n) {
     return a;
 }
 
+// About tamano bytes of UTF-8 records (accented names and remarks) in which every declared length
+// runs 100 to 200 kB past its value and ends inside text of a later value, never on a tag, so
+// each length is read in characters, up to the end of its record, before the value is ended at
+// its next tag. Text without tags after the last record keeps every length inside the file.
+QByteArray generarLargosErroneos(qsizetype tamano, int &registros) {
+    QRandomGenerator g(7);
+    static const char *nombres[] = {"Peña", "Núñez", "José María", "Müller", "Ærøskøbing", "Łódź", "Ñandú"};
+    static const char *bandas[] = {"20m", "40m", "15m", "10m", "2m"};
+    QByteArray a = "<PROGRAMID:4>Otro<EOH>\r\n";
+    a.reserve(tamano + 300000);
+    QList<std::pair<qsizetype, qsizetype>> largos; // where each 6-digit length goes, where its value begins
+    auto campo = [&](const char *nombre, const QByteArray &valor) {
+        a += "<" + QByteArray(nombre) + ":";
+        largos.append({a.size(), a.size() + 7});
+        a += "000000>" + valor;
+    };
+    registros = 0;
+    while (a.size() < tamano) {
+        campo("CALL", llamada(g).toLatin1());
+        campo("QSO_DATE", QDate(2020, 1, 1).addDays(g.bounded(2000)).toString("yyyyMMdd").toLatin1());
+        campo("TIME_ON", QTime(g.bounded(24), g.bounded(60)).toString("hhmm").toLatin1());
+        campo("BAND", bandas[g.bounded(5)]);
+        campo("MODE", "SSB");
+        campo("NAME", QByteArray(nombres[g.bounded(7)]));
+        campo("COMMENT", QStringLiteral("Saludos desde Córdoba, ñandú %1").arg(g.bounded(1000)).toUtf8());
+        a += "\r\n<EOR>\r\n";
+        ++registros;
+    }
+    while (a.size() < tamano + 210000)
+        a += "Texto final sin etiquetas, año 2026 ";
+    for (const auto &[donde, valor] : largos) {
+        qsizetype fin = valor + 100000 + g.bounded(100000);
+        while (a.at(fin) == ' ' || a[fin] == '\r' || a[fin] == '\n' || a[fin] == '<')
+            ++fin;
+        const QByteArray n = QByteArray::number(fin - valor);
+        std::memcpy(a.data() + donde, n.constData(), 6);
+    }
+    return a;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -113,12 +156,25 @@ int main(int argc, char **argv) {
         f.write(adif);
     }
     std::printf("Generated file: %.1f MB, 100,000 records\n", adif.size() / 1e6);
+    int registrosLargos = 0;
+    QByteArray largos = generarLargosErroneos(10'000'000, registrosLargos);
+    ArchivoAdif leido;
+    t.restart();
+    double c0 = cpu();
+    LeerAdif(largos, leido);
+    const double lecturaLargos = t.elapsed() / 1000.0;
+    const double lecturaLargosCpu = cpu() - c0;
+    std::printf("File with lengths far past their values: %.1f MB, %d records, %lld read\n", largos.size() / 1e6,
+                registrosLargos, static_cast<long long>(leido.registros.size()));
+    leido = ArchivoAdif();
+    largos = QByteArray();
+
     const long long antes = memoriaMaximaKB();
 
     Form12 &w = p.form12();
     dialogos->files << ruta;
     t.restart();
-    double c0 = cpu();
+    c0 = cpu();
     w.Command1_Click();
     const double abrir = t.elapsed() / 1000.0;
     const double abrirCpu = cpu() - c0;
@@ -138,6 +194,7 @@ int main(int argc, char **argv) {
     std::printf("\n");
     lineaConCpu("Abrir of 100,000 records (read, checks, dupes, staging)", abrir, abrirCpu, 4);
     lineaConCpu("Cargar of the staged QSOs", cargar, cargarCpu, 3);
+    lineaConCpu("Reading of 10 MB of UTF-8 with lengths far too long", lecturaLargos, lecturaLargosCpu, 1);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);

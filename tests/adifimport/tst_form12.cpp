@@ -770,6 +770,25 @@ void TstForm12::todoRegistroContado_data() {
                qso("K2AA", "20261225", "1100", kMia + "<COMMENT:4>Pe\xF1" "a")
         << "Otro" << 2 << 2 << 0 << QStringList{}
         << QStringList{"K1AA|Ñandú en la nota", "K2AA|Peña", "LU1AA|Viejo"};
+    // A record whose "<EOR>" is missing or broken ends where its next QSO's fields begin.
+    auto sinEor = [](QByteArray registro, const QByteArray &en) { return registro.replace("<EOR>", en); };
+    const QString separado = "> 1 registro(s) sin <EOR> (campo repetido)";
+    const QStringList tresGuardados{"K1AA|", "K2AA|dos", "K3AA|", "LU1AA|Viejo"};
+    QTest::newRow("a record without EOR")
+        << kCabecera + k1 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "") + k3 << "Otro" << 3
+        << 3 << 0 << QStringList{separado} << tresGuardados;
+    QTest::newRow("EOR without its closing bracket")
+        << kCabecera + k1 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "<EOR") + k3 << "Otro"
+        << 3 << 3 << 0 << QStringList{separado} << tresGuardados;
+    QTest::newRow("records without EOR beside a duplicate and a bad date")
+        << kCabecera + sinEor(qso("LU1AA", "20261225", "1005", kMia), "") +
+               sinEor(qso("K2AA", "20261332", "1100", kMia), "<EOR") + k3
+        << "Otro" << 3 << 1 << 1 << QStringList{"> 1 error(es) Fecha", "> 2 registro(s) sin <EOR> (campo repetido)"}
+        << QStringList{"K3AA|", "LU1AA|Viejo"};
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("a UTF-8 length in characters that would take in the EOR")
+        << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<COMMENT:9>" + (emoji + emoji).toUtf8()) + k3
+        << "Otro" << 2 << 2 << 0 << QStringList{} << QStringList{"K1AA|" + emoji + emoji, "K3AA|", "LU1AA|Viejo"};
 }
 
 void TstForm12::todoRegistroContado() {
@@ -798,10 +817,11 @@ void TstForm12::todoRegistroContado() {
     QCOMPARE(lineas, errores);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QVERIFY(!r.abiertaTrasPaso);
-    // The window's counts add up to the records of the file.
+    // The window's counts add up to the records of the file: new, duplicates and errors.
     long long contados = nuevos + duplicados;
     for (const QString &l : lineas)
-        contados += l.section(' ', 1, 1).toLongLong();
+        if (l.contains("error(es)"))
+            contados += l.section(' ', 1, 1).toLongLong();
     QCOMPARE(contados, registros);
     QStringList filas;
     for (const auto &fila : t.filas("SELECT Estacion, Obs FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion"))

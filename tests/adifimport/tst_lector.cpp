@@ -60,6 +60,8 @@ class TstLector : public QObject {
 private slots:
     void registros_data();
     void registros();
+    void registrosJuntos_data();
+    void registrosJuntos();
     void lineasYCabecera_data();
     void lineasYCabecera();
     void codificacion_data();
@@ -120,9 +122,10 @@ void TstLector::registros_data() {
     QTest::newRow("line break inside a value is kept")
         << QByteArray("<COMMENT:11>hola\r\nmundo") + kQso << "" << 1 << "0 0 0 0"
         << QStringList{"obs=hola\r\nmundo;estacion=LU1AA"};
-    QTest::newRow("first occurrence wins, unknown fields ignored")
+    // A field met again starts the next record: the "<EOR>" before it is missing.
+    QTest::newRow("a field met again starts a record, unknown fields ignored")
         << QByteArray("<APP_X_Y:3>abc<QSL_SENT:1>Y<CALL:5>LU1AA<CALL:5>LU2BB<IOTA:6>SA-001") + kQso.mid(13) << ""
-        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA"};
+        << 2 << "0 0 1 1" << QStringList{"estacion=LU2BB;fecha=25/12/2026"};
     QTest::newRow("record without CALL is an ADIF. error")
         << QByteArray("<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>") + kQso << "" << 2 << "0 0 0 1"
         << QStringList{"estacion=LU1AA"};
@@ -251,6 +254,12 @@ void TstLector::registros_data() {
         << k1 + k2("<COMMENT:99999>" + QStringLiteral("corto").toUtf8()) + "<CALL:4>K3AA<QSO_DATE:8>20261225"
                    "<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<NAME:4>" + QStringLiteral("Peña").toUtf8() + "<EOR>"
         << "" << 3 << "0 0 0 0" << tres;
+    QTest::newRow("a length far past its value that stays in a UTF-8 file")
+        << k1 + k2("<COMMENT:400>corto") + k3 + k1 + "<CALL:4>K4AA<NAME:4>" + QStringLiteral("Peña").toUtf8() +
+               "<QSO_DATE:8>20261225<TIME_ON:4>1300<BAND:3>20m<COMMENT:300>sin\r\n<EOR>\r\n" + k3 + k3 + k3
+        << "" << 8 << "0 0 0 0"
+        << QStringList{"estacion=K1AA;obs=", "estacion=K2AA;obs=corto", "estacion=K3AA;obs=", "estacion=K1AA",
+                       "estacion=K4AA;obs=sin;hora=13:00", "estacion=K3AA", "estacion=K3AA", "estacion=K3AA"};
     QTest::newRow("cuts to the log's widths")
         << QByteArray("<CALL:22>ABCDEFGHIJKLMNOPQRSTUV<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
                       "<MODE:8>ABCDEFGH<RST_SENT:4>5999<GRIDSQUARE:8>GF05TJ12<EOR>")
@@ -273,6 +282,49 @@ void TstLector::registros() {
             QVERIFY2(valorDe(l.staged[i], nombre) == par.section(QLatin1Char('='), 1),
                      qPrintable(QStringLiteral("QSO %1, %2: \"%3\"").arg(i).arg(par, valorDe(l.staged[i], nombre))));
         }
+}
+
+// Records whose "<EOR>" is missing or broken: a kept field met a second time ends the record
+// before it, which is marked so. Each row: the file and, per record read, "CALL|COMMENT" with
+// "|partido" where it ended at a repeated field and "|sin fin" where no "<EOR>" ended the file.
+void TstLector::registrosJuntos_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QStringList>("leidos");
+
+    auto r = [](const char *call, const char *hora, const QByteArray &comentario, const QByteArray &fin) {
+        return "<CALL:4>" + QByteArray(call) + "<QSO_DATE:8>20261225<TIME_ON:4>" + hora +
+               "<BAND:3>20m<MODE:3>SSB<COMMENT:" + QByteArray::number(comentario.size()) + ">" + comentario + fin;
+    };
+    const QByteArray k1 = r("K1AA", "1000", "uno", "<EOR>\r\n"), k3 = r("K3AA", "1200", "tres", "<EOR>\r\n");
+    QTest::newRow("a record without EOR") << k1 + r("K2AA", "1100", "dos", "\r\n") + k3
+                                          << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+    QTest::newRow("EOR without its closing bracket") << k1 + r("K2AA", "1100", "dos", "<EOR\r\n") + k3
+                                                     << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+    QTest::newRow("EOR without its closing bracket, the next tag right after")
+        << k1 + r("K2AA", "1100", "dos", "<eor") + k3 << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+    QTest::newRow("two records in a row without EOR")
+        << r("K1AA", "1000", "uno", "") + r("K2AA", "1100", "dos", " ") + k3
+        << QStringList{"K1AA|uno|partido", "K2AA|dos|partido", "K3AA|tres"};
+    QTest::newRow("the next record begins with another field")
+        << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261225<call:4>K3AA<COMMENT:4>tres<EOR>"
+        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+    QTest::newRow("the last two records without EOR")
+        << k1 + r("K2AA", "1100", "dos", "\r\n") + r("K3AA", "1200", "tres", "\r\n")
+        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres|sin fin"};
+    QTest::newRow("a field the import does not keep, met again, is no split")
+        << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"};
+}
+
+void TstLector::registrosJuntos() {
+    QFETCH(QByteArray, texto);
+    QFETCH(QStringList, leidos);
+    ArchivoAdif a;
+    QVERIFY(LeerAdif(texto, a));
+    QStringList registros;
+    for (const RegistroLeido &r : a.registros)
+        registros << r.valor(Campo::CALL) + '|' + r.valor(Campo::COMMENT) +
+                         (r.partido ? "|partido" : "") + (r.conFin ? "" : "|sin fin");
+    QCOMPARE(registros, leidos);
 }
 
 // Line ends and the header: lines counted with every kind of end, the program taken from the
@@ -419,6 +471,36 @@ void TstLector::codificacion_data() {
         << propia + "<COMMENT:5>" + QStringLiteral("Peña ").toUtf8() + resto + "\r\n<NAME:7>" +
                QStringLiteral("Núñez  ").toUtf8() + "<COMMENT:7>" + QStringLiteral("Camión ").toUtf8() + resto2
         << true << QStringLiteral("Peña |Camión ") << "LU1AA|LU2BB";
+    // A wrong length on a UTF-8 value whose reading in characters would take in the "<EOR>" after
+    // it: the value ends at that tag and the next record stays whole. A length that fits in bytes
+    // keeps any tag-like text.
+    const QByteArray sinFin = resto.left(resto.size() - 5);
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("a length in characters that would take in the EOR and the line break")
+        << sinFin + "<COMMENT:9>" + (emoji + emoji).toUtf8() + "<EOR>\r\n" + resto2 << true << emoji + emoji + "|"
+        << "LU1AA|LU2BB";
+    QTest::newRow("CJK text, a length one short")
+        << sinFin + "<COMMENT:8>" + QStringLiteral("中文字").toUtf8() + "<EOR>" + resto2 << true
+        << QStringLiteral("中文字") + "|" << "LU1AA|LU2BB";
+    QTest::newRow("a length in UTF-16 units")
+        << sinFin + "<COMMENT:10>" + emoji.repeated(5).toUtf8() + "<EOR>" + resto2 << true << emoji.repeated(5) + "|"
+        << "LU1AA|LU2BB";
+    QTest::newRow("a length that fits in bytes keeps a tag-like remark")
+        << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOR> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
+        << QStringLiteral("Peña <EOR> y <EOH>|") << "LU1AA|LU2BB";
+    // This program's Windows-1252 file: a header value outside ASCII before a line break is no
+    // sign of lengths in UTF-8 characters (bytes 0x80-0xBF look like continuation bytes).
+    QTest::newRow("this program's file, a header value outside ASCII before CR LF")
+        << "<PROGRAMID:17>Corvalena Pellmar\r\n<USERDEF1:9>" + rt::aCp1252(QStringLiteral("QTH «Río»")) +
+               "\r\n<EOH>\r\n<COMMENT:4>" + rt::aCp1252(QStringLiteral("ÑƒAA")) + resto
+        << false << QStringLiteral("ÑƒAA") << "LU1AA";
+    // The encoding is decided on the bytes kept, not on the span of a wrong length.
+    QTest::newRow("a wrong length that runs into the next field")
+        << "<COMMENT:10>" + QStringLiteral("óé").toUtf8() + "<NAME:1>\xbf" + resto << true << QStringLiteral("óé")
+        << "LU1AA";
+    QTest::newRow("the same value with its right length")
+        << "<COMMENT:4>" + QStringLiteral("óé").toUtf8() + "<NAME:1>\xbf" + resto << true << QStringLiteral("óé")
+        << "LU1AA";
 }
 
 void TstLector::codificacion() {
