@@ -92,6 +92,8 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
         return res;
     }
 
+    res.bandaPropia = q.banda.left(9);
+    res.frecuenciaPropia = q.frecuencia.left(10);
     if (q.banda.isEmpty() && q.frecuencia.isEmpty())
         res.sinBandaNiFrecuencia = true;
     else if (q.frecuencia.isEmpty())

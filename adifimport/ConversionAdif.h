@@ -46,6 +46,9 @@ struct ResultadoLectura {
     QSOImportado qso;
     ErrorLectura error = ErrorLectura::Ninguno;
     bool sinBandaNiFrecuencia = false; // counted; the QSO is still staged
+    // The record's own BAND (in the log's form) and FREQ, before either is filled from the
+    // other, cut as staged: what the duplicate look-up compares.
+    QString bandaPropia, frecuenciaPropia;
 };
 
 ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura &o);

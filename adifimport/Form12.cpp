@@ -323,7 +323,7 @@ void Form12::Command2_Click() {
                     return;
                 }
                 if (const auto id = duplicados.buscar(r.qso.micall, r.qso.estacion, r.qso.fecha, r.qso.hora,
-                                                      r.qso.banda, r.qso.modo, r.qso.frecuencia)) {
+                                                      r.bandaPropia, r.qso.modo, r.frecuenciaPropia)) {
                     r.qso.dupe = QString::number(*id);
                     ++duplicados_;
                 } else {

@@ -3,6 +3,8 @@
 #include "Form4.h"
 #include "app/Programa.h"
 #include "logstore/BaseDatos.h"
+#include "logstore/ReglasBanda.h"
+#include "platform/Runtime.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -161,15 +163,18 @@ bool TrabajadoAntes(Programa &p, const QString &estacion, QString &modo, const Q
     AjustarColumnas(l, anchos, ZoomDe(l));
     if (modo == QLatin1String("PH"))
         modo = QStringLiteral("SSB");
+    // The rows of the band and of an empty band; MismaBanda decides on each with its kHz.
     QSqlQuery q = p.base().ejecutar(
-        QStringLiteral("SELECT id, Banda, Modo, Fecha, Hora, MyCall, RSE, Estacion, RSR FROM Tabla2 "
+        QStringLiteral("SELECT id, Banda, Modo, Fecha, Hora, MyCall, RSE, Estacion, RSR, Frecuencia FROM Tabla2 "
                        "WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
-                       "AND coalesce(Banda,'') COLLATE NOCASE=? "
+                       "AND (coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') "
                        "ORDER BY Fecha DESC, Hora DESC, id DESC"),
         {f.Label2->text(), estacion, modo, banda});
     bool hay = false;
     QList<QTreeWidgetItem *> filas;
     while (q.next()) {
+        if (!MismaBanda({banda}, {q.value(1).toString(), rt::val(q.value(9).toString())}))
+            continue;
         hay = true;
         auto *it = new QTreeWidgetItem(QStringList{QStringLiteral("nombre2"), q.value(0).toString(), q.value(1).toString(),
                                                    q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),

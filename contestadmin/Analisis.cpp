@@ -10,13 +10,21 @@
 void ClavesAnalisis::vaciar() {
     orden_.clear();
     conjunto_.clear();
+    bandas_.clear();
 }
 
-bool ClavesAnalisis::agregar(const QString &clave) {
-    if (conjunto_.contains(clave))
-        return false;
-    conjunto_.insert(clave);
-    orden_ << clave;
+bool ClavesAnalisis::agregar(const QString &valor, const QString &modo, const BandaQSO &banda) {
+    const QString par = valor + u' ' + modo;
+    QList<BandaQSO> &anteriores = bandas_[par];
+    for (const BandaQSO &b : anteriores)
+        if (MismaBanda(b, banda))
+            return false;
+    anteriores.append(banda);
+    const QString clave = par + u' ' + BandaDeDuplicado(banda.banda, banda.khz);
+    if (!conjunto_.contains(clave)) {
+        conjunto_.insert(clave);
+        orden_ << clave;
+    }
     return true;
 }
 
@@ -61,14 +69,14 @@ void MarcasAnalisis::marcar(long long id, const QString &marca) {
 }
 
 void MarcasAnalisis::MarcarMultiplicador(const QString &valor, long long id, const QString &modo,
-                                         const QString &banda, const QString &) {
-    if (claves_.agregar(valor + u' ' + modo + u' ' + banda))
+                                         const BandaQSO &banda, const QString &) {
+    if (claves_.agregar(valor, modo, banda))
         marcar(id, valor);
 }
 
 void MarcasAnalisis::MarcarDuplicado(const QString &estacion, long long id, const QString &modo,
-                                     const QString &banda, const QString &, bool repetido) {
-    if (!claves_.agregar(estacion + u' ' + modo + u' ' + banda) || repetido)
+                                     const BandaQSO &banda, const QString &) {
+    if (!claves_.agregar(estacion, modo, banda))
         marcar(id, QStringLiteral("Duplicado"));
 }
 
@@ -240,8 +248,8 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
 
         struct Marcable {
             long long id;
-            QString valor, modo, banda;
-            bool sinBanda; // neither band nor kHz
+            QString valor, modo;
+            BandaQSO banda;
         };
         auto leer = [&](const QString &columna, const QString &ordenFilas) {
             QList<Marcable> filas;
@@ -249,12 +257,9 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
                                          QStringLiteral(", Modo, Banda, Frecuencia") + deQSOs +
                                          QStringLiteral(" AND trim(coalesce(Argento,''))<>''") + ordenFilas,
                                      {concurso});
-            // An empty band counts as the band of the row's kHz.
-            while (SiguienteFila(q)) {
-                const double khz = rt::val(texto(q, 4));
+            while (SiguienteFila(q))
                 filas.append({q.value(0).toLongLong(), texto(q, 1).trimmed(), texto(q, 2),
-                              BandaDeDuplicado(texto(q, 3), khz), SinBandaNiFrecuencia(texto(q, 3), khz)});
-            }
+                              {texto(q, 3), rt::val(texto(q, 4))}});
             return filas;
         };
 
@@ -264,17 +269,10 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
             marcas.MarcarMultiplicador(m.valor, m.id, m.modo, m.banda, concurso);
             cede();
         }
-        // Duplicate pass, in order of date and time. A row without band and kHz is on every band
-        // of its call and mode, as in the other duplicate checks.
+        // Duplicate pass, in order of date and time.
         claves.vaciar();
-        QSet<QString> trabajados, sinBanda; // "call mode" of the rows met, of those without band
         for (const Marcable &m : leer(QStringLiteral("Estacion"), orden)) {
-            const QString par = m.valor + u' ' + m.modo;
-            const bool repetido = sinBanda.contains(par) || (m.sinBanda && trabajados.contains(par));
-            marcas.MarcarDuplicado(m.valor, m.id, m.modo, m.banda, concurso, repetido);
-            trabajados.insert(par);
-            if (m.sinBanda)
-                sinBanda.insert(par);
+            marcas.MarcarDuplicado(m.valor, m.id, m.modo, m.banda, concurso);
             cede();
         }
     });

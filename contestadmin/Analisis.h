@@ -1,7 +1,10 @@
 #pragma once
 // The contest analysis: the scratch marks written into a contest's rows of Tabla2 (Argento,
 // Perfil, SOTA), the counts read back from them and the report file.
+#include "logstore/ReglasBanda.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlQuery>
@@ -13,19 +16,20 @@
 
 class Programa;
 
-// The key list of the marking procedures: keys in the order they were added, without repeats,
-// with a hash set beside the list for the look-up.
+// The key list of the marking procedures: a row is added unless a row added before with the same
+// value and mode is on its band (MismaBanda). The list holds "value mode band" of the added rows
+// in the order they came, each text once, the band being BandaDeDuplicado's.
 class ClavesAnalisis {
 public:
     void vaciar();
-    // Appends the key when it is new; true when it was.
-    bool agregar(const QString &clave);
-    bool contiene(const QString &clave) const { return conjunto_.contains(clave); }
+    // True when the row was added.
+    bool agregar(const QString &valor, const QString &modo, const BandaQSO &banda);
     const QStringList &lista() const { return orden_; }
 
 private:
     QStringList orden_;
     QSet<QString> conjunto_;
+    QHash<QString, QList<BandaQSO>> bandas_; // by "value mode"
 };
 
 // The four marking procedures; each runs at most one statement, with its values bound. The
@@ -38,13 +42,12 @@ public:
     void blanqueo(const QString &concurso);
     // Argento := the multiplier value, Perfil := the received exchange, on the row with this id.
     void MarcarArgentoPerfil(const QString &concurso, long long id, const QString &rsr, const QString &valor);
-    // The first row met for "value mode band" gets the value in SOTA.
-    void MarcarMultiplicador(const QString &valor, long long id, const QString &modo, const QString &banda,
+    // The first row met for a value and mode on its band gets the value in SOTA.
+    void MarcarMultiplicador(const QString &valor, long long id, const QString &modo, const BandaQSO &banda,
                              const QString &concurso);
-    // Every row after the first for "call mode band" gets "Duplicado" in SOTA; so does one that
-    // the caller found repeated otherwise (repetido).
-    void MarcarDuplicado(const QString &estacion, long long id, const QString &modo, const QString &banda,
-                         const QString &concurso, bool repetido = false);
+    // Every row after the first for a call and mode on its band gets "Duplicado" in SOTA.
+    void MarcarDuplicado(const QString &estacion, long long id, const QString &modo, const BandaQSO &banda,
+                         const QString &concurso);
 
 private:
     void marcar(long long id, const QString &marca);

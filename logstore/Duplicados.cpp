@@ -10,37 +10,22 @@
 
 const char *const kConsultaDuplicadoEnLog =
     "SELECT id, Fecha, Hora, Banda, Frecuencia FROM Tabla1 WHERE \"Nombre Log\"=? AND Estacion=? "
-    "AND coalesce(Modo,'') COLLATE NOCASE=? AND (?=1 OR coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') "
+    "AND coalesce(Modo,'') COLLATE NOCASE=? AND (coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') "
     "AND coalesce(MyCall,'') COLLATE NOCASE=? ORDER BY id";
 const char *const kConsultaDuplicadoEnConcurso =
     "SELECT Banda, Frecuencia FROM Tabla2 WHERE \"Nombre Log\"=? AND Estacion=? AND coalesce(Modo,'') COLLATE NOCASE=? "
-    "AND (?=1 OR coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') AND coalesce(MyCall,'') COLLATE NOCASE=?";
+    "AND (coalesce(Banda,'') COLLATE NOCASE=? OR coalesce(Banda,'')='') AND coalesce(MyCall,'') COLLATE NOCASE=?";
 
 namespace {
 QString pos(const QStringList &v, int n) { return n - 1 < v.size() ? v[n - 1] : QString(); }
 
-// The band compared for a QSO of the main log (frequency in MHz) or of a contest (in kHz); the
-// frequency is read only for an empty band.
-QString bandaDeLog(const QString &banda, const QString &mhz) {
-    return banda.isEmpty() ? BandaDeDuplicado(banda, rt::val(mhz) * 1000) : banda;
-}
-QString bandaDeConcurso(const QString &banda, const QString &khz) {
-    return banda.isEmpty() ? BandaDeDuplicado(banda, rt::val(khz)) : banda;
-}
+// The band of a QSO of the main log (frequency in MHz) or of a contest (in kHz).
+BandaQSO bandaDeLog(const QString &banda, const QString &mhz) { return {banda, rt::val(mhz) * 1000}; }
+BandaQSO bandaDeConcurso(const QString &banda, const QString &khz) { return {banda, rt::val(khz)}; }
 
-bool sinBanda(const QString &banda, const QString &frecuencia) {
-    return SinBandaNiFrecuencia(banda, rt::val(frecuencia));
-}
-
-// True when a row that the statement gave (its band equal to the compared one, or empty, or any
-// band for a QSO without band and frequency) is on the compared band: the same band, or either
-// side without band and frequency.
-bool mismaBanda(const QString &comparada, bool nuevoSinBanda, const QString &banda, const QString &frecuencia,
-                QString (*bandaDe)(const QString &, const QString &)) {
-    if (nuevoSinBanda || sinBanda(banda, frecuencia))
-        return true;
-    return comparada.compare(bandaDe(banda, frecuencia), Qt::CaseInsensitive) == 0;
-}
+// The band bound to the statements: the rows on it and those of an empty band are the ones
+// MismaBanda can find on the QSO's band.
+QString bandaBuscada(const BandaQSO &b) { return BandaDeDuplicado(b.banda, b.khz); }
 
 // Date and time cut to the whole minute; invalid when either does not read.
 QDateTime momento(const QString &fecha, const QString &hora) {
@@ -60,12 +45,11 @@ std::optional<long long> DuplicadoEnLog(Programa &p, const QStringList &v) {
         const QDateTime nuevo = momento(pos(v, 3), pos(v, 4));
         if (!nuevo.isValid())
             return std::nullopt;
-        const QString banda = bandaDeLog(pos(v, 5), pos(v, 6));
-        const bool nuevoSinBanda = sinBanda(pos(v, 5), pos(v, 6));
+        const BandaQSO banda = bandaDeLog(pos(v, 5), pos(v, 6));
         QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnLog),
-                                        {log, pos(v, 2), pos(v, 7), int(nuevoSinBanda), banda, pos(v, 1)});
+                                        {log, pos(v, 2), pos(v, 7), bandaBuscada(banda), pos(v, 1)});
         while (q.next()) {
-            if (!mismaBanda(banda, nuevoSinBanda, q.value(3).toString(), q.value(4).toString(), bandaDeLog))
+            if (!MismaBanda(banda, bandaDeLog(q.value(3).toString(), q.value(4).toString())))
                 continue;
             const QDateTime guardado = momento(q.value(1).toString(), q.value(2).toString());
             if (!guardado.isValid())
@@ -84,12 +68,11 @@ bool DuplicadoEnConcurso(Programa &p, const QStringList &v, const QString &khz) 
     try {
         // Mode, band and own call are compared past the contest-and-station index: a contest's
         // rows of one mode can be thousands.
-        const QString banda = bandaDeConcurso(pos(v, 6), khz);
-        const bool nuevoSinBanda = sinBanda(pos(v, 6), khz);
+        const BandaQSO banda = bandaDeConcurso(pos(v, 6), khz);
         QSqlQuery q = p.base().ejecutar(QString::fromLatin1(kConsultaDuplicadoEnConcurso),
-                                        {pos(v, 5), pos(v, 2), pos(v, 7), int(nuevoSinBanda), banda, pos(v, 1)});
+                                        {pos(v, 5), pos(v, 2), pos(v, 7), bandaBuscada(banda), pos(v, 1)});
         while (q.next())
-            if (mismaBanda(banda, nuevoSinBanda, q.value(0).toString(), q.value(1).toString(), bandaDeConcurso))
+            if (MismaBanda(banda, bandaDeConcurso(q.value(0).toString(), q.value(1).toString())))
                 return true;
         return false;
     } catch (const ErrorBase &) {
@@ -112,19 +95,17 @@ std::optional<long long> BuscadorDuplicados::buscar(const QString &micall, const
     const QDateTime nuevo = momento(fecha, hora);
     if (!nuevo.isValid())
         return std::nullopt;
-    const QString comparada = bandaDeLog(banda, frecuencia);
-    const bool nuevoSinBanda = sinBanda(banda, frecuencia);
+    const BandaQSO comparada = bandaDeLog(banda, frecuencia);
     q_.bindValue(0, ValorSql(log_));
     q_.bindValue(1, ValorSql(estacion));
     q_.bindValue(2, ValorSql(modo));
-    q_.bindValue(3, int(nuevoSinBanda));
-    q_.bindValue(4, ValorSql(comparada));
-    q_.bindValue(5, ValorSql(micall));
+    q_.bindValue(3, ValorSql(bandaBuscada(comparada)));
+    q_.bindValue(4, ValorSql(micall));
     std::optional<long long> id;
     long long distancia = 0;
     if (q_.exec()) {
         while (q_.next()) {
-            if (!mismaBanda(comparada, nuevoSinBanda, q_.value(3).toString(), q_.value(4).toString(), bandaDeLog))
+            if (!MismaBanda(comparada, bandaDeLog(q_.value(3).toString(), q_.value(4).toString())))
                 continue;
             const QDateTime guardado = momento(q_.value(1).toString(), q_.value(2).toString());
             if (!guardado.isValid())

@@ -2,9 +2,9 @@
 // Duplicate look-ups before a QSO is written. Both take the fourteen values of one QSO in
 // fixed positions (index 0 holds position 1): 1 own call, 2 worked station, 3 date, 4 time,
 // 5 band (contest name for a contest), 6 frequency in MHz (the band for a contest), 7 mode.
-// Where a band is empty the band of the QSO's frequency is compared (BandaDeDuplicado), so
-// QSOs on 60, 30, 17 and 12 m kept with an empty band are told apart; where either QSO has
-// neither band nor frequency, the band cannot tell them apart and the other keys decide.
+// The band is compared by MismaBanda (logstore/ReglasBanda): an empty band counts as the band of
+// the QSO's frequency, so QSOs on 60, 30, 17 and 12 m kept with an empty band are told apart,
+// and two empty bands are one band where either QSO has no frequency.
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
@@ -13,9 +13,9 @@
 class Programa;
 
 // The look-ups' statements, on the (log, station) indexes; a stored NULL in a compared column
-// reads as the empty text. Bound: log (contest), station, mode, 1 for a QSO without band and
-// frequency (0 otherwise), band, own call. They give the rows of that band and those of an empty
-// band, whose frequency the caller compares, or for a QSO without band and frequency every row.
+// reads as the empty text. Bound: log (contest), station, mode, the band the QSO is on
+// (BandaDeDuplicado, empty when none is known), own call. They give the rows of that band and
+// those of an empty band; MismaBanda then decides on each.
 extern const char *const kConsultaDuplicadoEnLog;
 extern const char *const kConsultaDuplicadoEnConcurso;
 

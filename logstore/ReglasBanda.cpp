@@ -103,4 +103,9 @@ QString BandaDeDuplicado(const QString &banda, double khz) {
     return banda.isEmpty() ? BandaAdifDeKHz(khz) : banda;
 }
 
-bool SinBandaNiFrecuencia(const QString &banda, double frecuencia) { return banda.isEmpty() && !(frecuencia > 0); }
+bool MismaBanda(const BandaQSO &a, const BandaQSO &b) {
+    if (a.banda.isEmpty() && b.banda.isEmpty() && (!(a.khz > 0) || !(b.khz > 0)))
+        return true;
+    const QString banda = BandaDeDuplicado(a.banda, a.khz);
+    return !banda.isEmpty() && banda.compare(BandaDeDuplicado(b.banda, b.khz), Qt::CaseInsensitive) == 0;
+}

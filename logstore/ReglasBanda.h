@@ -13,9 +13,18 @@ bool FueraDeBanda(const QString &banda, double khz);
 QString BandaAdifDeKHz(double khz);
 // A whole number of kHz ("10136") in MHz with three decimals ("10.136"); empty for any other text.
 QString MHzDeKHz(const QString &khz);
-// The band a duplicate check compares: the band itself, or for an empty band the ADIF band of
-// the QSO's kHz (empty without kHz or outside every band, so two such QSOs are on one band).
+// The band a QSO is on for the duplicate checks: the band itself, or for an empty band the ADIF
+// band of the QSO's kHz (empty without kHz or outside every band: no known band).
 QString BandaDeDuplicado(const QString &banda, double khz);
-// A QSO with neither band nor frequency (kHz, or MHz: only its sign counts): a duplicate check
-// cannot tell its band from any other, so it compares the other keys alone.
-bool SinBandaNiFrecuencia(const QString &banda, double frecuencia);
+
+// One QSO's band as the duplicate checks compare it: its band text and its frequency in kHz
+// (0 or less: none).
+struct BandaQSO {
+    QString banda;
+    double khz = 0;
+};
+// The one band rule of every duplicate check: two QSOs are on the same band when both band texts
+// are empty and at least one of them has no frequency, or when the bands they are on
+// (BandaDeDuplicado) are known and equal, whatever the letter case. A QSO with neither band nor
+// frequency is thus on the band of every QSO with an empty band text, and of no other.
+bool MismaBanda(const BandaQSO &a, const BandaQSO &b);

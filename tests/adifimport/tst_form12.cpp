@@ -1,6 +1,7 @@
 // The import window driven as the operator does: the menu entry, Abrir with the dialog's file,
 // the own-call question, the boxes and their help, Esc and the close box while reading and
 // loading, Cargar with and without replacing, and failures of the base that leave the log as it was.
+#include "CasosBanda.h"
 #include "Importacion.h"
 #include "VentanaModal.h"
 #include "adifimport/Form12.h"
@@ -88,6 +89,9 @@ private slots:
     void dosVecesNoAgrega_data();
     void dosVecesNoAgrega();
     void reemplazarCadaUnoElSuyo();
+    void bandasDelDuplicado_data();
+    void bandasDelDuplicado();
+    void reemplazoSinBandaNiFrecuencia();
     void cabeceraDelArchivo_data();
     void cabeceraDelArchivo();
     void todoRegistroContado_data();
@@ -608,7 +612,7 @@ void TstForm12::duplicadoAlMinuto_data() {
     QTest::newRow("other own call") << qso("LU1AA", "20261225", "1005", "<STATION_CALLSIGN:5>LU1XX") << false;
     QTest::newRow("neither band nor frequency") << QByteArray("<STATION_CALLSIGN:6>LU9ABC<CALL:5>LU1AA<QSO_DATE:8>"
                                                             "20261225<TIME_ON:4>1005<MODE:3>SSB<EOR>")
-                                                << true;
+                                                << false;
     QTest::newRow("other band") << QByteArray("<STATION_CALLSIGN:6>LU9ABC<CALL:5>LU1AA<QSO_DATE:8>20261225"
                                               "<TIME_ON:4>1005<BAND:3>40m<MODE:3>SSB<EOR>")
                                 << false;
@@ -685,6 +689,102 @@ void TstForm12::reemplazarCadaUnoElSuyo() {
     }
     QCOMPARE(t.filas("SELECT Hora, RSE FROM Tabla1 WHERE Modo<>'' ORDER BY Hora"),
              (QList<QVariantList>{{"10:00", "-01"}, {"10:03", "-02"}}));
+}
+
+namespace {
+// LU1AA SSB at 10:05 with the band and frequency given (either may be empty: the field is left out).
+QByteArray conBanda(const QByteArray &banda, const QByteArray &mhz, const QByteArray &hora = "1005") {
+    QByteArray r = kMia + "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>" + hora + "<MODE:3>SSB";
+    if (!banda.isEmpty())
+        r += "<BAND:" + QByteArray::number(banda.size()) + ">" + banda;
+    if (!mhz.isEmpty())
+        r += "<FREQ:" + QByteArray::number(mhz.size()) + ">" + mhz;
+    return r + "<EOR>\r\n";
+}
+
+// The stored QSO with LU1AA at 10:00 on the band and frequency given; returns its id.
+QString guardadoEn(ProgramaDePrueba &t, const QString &banda, const QString &mhz, const QString &hora = "10:00:00") {
+    prueba::agregarQSO(t, "Diario", "LU1AA", "25/12/2026", hora);
+    t->base().ejecutar("UPDATE Tabla1 SET Banda=?, Frecuencia=? WHERE id=(SELECT max(id) FROM Tabla1)", {banda, mhz});
+    return t.filas("SELECT max(id) FROM Tabla1")[0][0].toString();
+}
+} // namespace
+
+// The band of the duplicate rule, with the record's own BAND and FREQ: a stored QSO against an
+// incoming record, read, then loaded answering No or Sí. A copy is counted as a duplicate and,
+// answering Sí, takes the record's values; a new QSO is added and leaves the stored one as it was.
+void TstForm12::bandasDelDuplicado_data() {
+    QTest::addColumn<QString>("bandaGuardada");
+    QTest::addColumn<QString>("mhzGuardado");
+    QTest::addColumn<QByteArray>("registro");
+    QTest::addColumn<bool>("copia");
+    QTest::addColumn<bool>("reemplazar");
+    for (const bool reemplazar : {false, true}) {
+        const QString respuesta = reemplazar ? " (Sí)" : " (No)";
+        bandas::cadaCaso([&](const QString &nombre, const bandas::Lado &g, const bandas::Lado &n, bool copia) {
+            QTest::newRow(qPrintable(nombre + respuesta))
+                << QString(g.banda) << QString(g.mhz) << conBanda(n.banda, n.mhz) << copia << reemplazar;
+        });
+        // The old export of a base kept before bands were named: an empty band and a kHz stored,
+        // neither BAND nor FREQ written.
+        QTest::newRow(qPrintable("old export" + respuesta)) << "" << "14200" << conBanda("", "") << true << reemplazar;
+    }
+}
+
+void TstForm12::bandasDelDuplicado() {
+    QFETCH(QString, bandaGuardada);
+    QFETCH(QString, mhzGuardado);
+    QFETCH(QByteArray, registro);
+    QFETCH(bool, copia);
+    QFETCH(bool, reemplazar);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    const QString id = guardadoEn(t, bandaGuardada, mhzGuardado);
+    t.dialogos().files << archivo(t, kCabecera + registro);
+    if (copia)
+        t.dialogos().answers << (reemplazar ? MsgResult::Yes : MsgResult::No);
+    QStringList cuentas;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        cuentas = QStringList{w.Label9->text(), w.Label10->text()};
+        w.Command3->click();
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(!r.abiertaTrasPaso);
+    QCOMPARE(cuentas, (copia ? QStringList{"0", "1"} : QStringList{"1", "0"}));
+    const auto filas = t.filas("SELECT id, Hora, Banda, Frecuencia FROM Tabla1 WHERE Modo<>'' ORDER BY id");
+    QCOMPARE(filas.size(), copia ? 1 : 2);
+    QCOMPARE(filas[0][0].toString(), id);
+    if (copia && reemplazar)
+        QCOMPARE(filas[0][1].toString(), QString("10:05"));
+    else
+        QCOMPARE(filas[0], (QVariantList{id.toLongLong(), "10:00:00", bandaGuardada, mhzGuardado}));
+    if (!copia)
+        QCOMPARE(filas[1][1].toString(), QString("10:05"));
+}
+
+// A record without band and frequency, loaded answering Sí beside QSOs on 20 m and 40 m with the
+// same station a minute either side: it is a new QSO and both stored QSOs keep their band and
+// frequency.
+void TstForm12::reemplazoSinBandaNiFrecuencia() {
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    const QString a = guardadoEn(t, "20m", "14.200", "10:00:00");
+    const QString b = guardadoEn(t, "40m", "7.100", "10:02:00");
+    t.dialogos().files << archivo(t, kCabecera + conBanda("", "", "1001"));
+    t.dialogos().answers << MsgResult::Yes;
+    QStringList cuentas;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        cuentas = QStringList{w.Label9->text(), w.Label10->text()};
+        w.Command3->click();
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(cuentas, (QStringList{"1", "0"}));
+    QCOMPARE(t.filas("SELECT id, Hora, Banda, Frecuencia FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             (QList<QVariantList>{{a.toLongLong(), "10:00:00", "20m", "14.200"},
+                                  {b.toLongLong(), "10:02:00", "40m", "7.100"},
+                                  {b.toLongLong() + 1, "10:01", "", ""}}));
 }
 
 // Where the header ends: its fields stay out of the records, and an "<EOH>" inside a remark of a

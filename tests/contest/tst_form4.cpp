@@ -1,5 +1,6 @@
 // The contest window driven through the program object and the manager, as the operator uses it.
 #include "AbrirConcurso.h"
+#include "CasosBanda.h"
 #include "Llegada.h"
 #include "tests/mainwindow/Principal.h"
 #include "contest/ListaConcurso.h"
@@ -718,6 +719,41 @@ private slots:
         QCOMPARE(t->form4().Frame2->title(), titulo);
         t->descargarForm4(); // the first contest was left
         QCOMPARE(t->form4().Frame2->title(), titulo);
+    }
+
+    // The duplicate flag and the worked-before list on the band chosen in the window, against a
+    // QSO of the contest with the station on a band and kHz.
+    void trabajadoEnLaBanda_data() {
+        QTest::addColumn<QString>("bandaGuardada");
+        QTest::addColumn<QString>("khzGuardado");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<bool>("copia");
+        bandas::cadaCaso([](const QString &nombre, const bandas::Lado &g, const bandas::Lado &n, bool copia) {
+            if (QString(n.mhz).isEmpty() && (QString(n.banda) == "20m" || QString(n.banda) == "40m"))
+                QTest::newRow(qPrintable(nombre)) << QString(g.banda) << bandas::khz(g.mhz) << QString(n.banda) << copia;
+        });
+    }
+    void trabajadoEnLaBanda() {
+        QFETCH(QString, bandaGuardada);
+        QFETCH(QString, khzGuardado);
+        QFETCH(QString, banda);
+        QFETCH(bool, copia);
+        ProgramaDePrueba t;
+        fila(t, "C", "Incremental");
+        fila(t, "C", "Incremental", "CW", bandaGuardada, "W1AW", "20261214", "1000", "1", "5");
+        t.filas("UPDATE Tabla2 SET Frecuencia=? WHERE id=(SELECT max(id) FROM Tabla2)", {khzGuardado});
+        bool duplicado = !copia;
+        int filas = -1;
+        const auto r = abrir(t, "C", [&](Form4 &f) {
+            f.Combo2->setCurrentText(banda);
+            f.Combo1->setCurrentText("CW");
+            escribir(f.Corresponsal, "W1AW");
+            duplicado = f.Label7->isVisible();
+            filas = f.ListView1->topLevelItemCount();
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(duplicado, copia);
+        QCOMPARE(filas, copia ? 1 : 0);
     }
 
     // Start-up with master.txt loads the window hidden: controls only, no file, no port.

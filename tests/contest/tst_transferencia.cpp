@@ -1,5 +1,6 @@
 // Transfer of a contest into the main log and its deletion, from the contest window's menu.
 #include "AbrirConcurso.h"
+#include "CasosBanda.h"
 #include "CerrojoEscritura.h"
 #include "contest/ListaConcurso.h"
 #include "mainwindow/Form1.h"
@@ -25,6 +26,19 @@ void contestConQSOs(ProgramaDePrueba &t) {
     fila(t, "C", "Incremental", "DG", "10m", "K2AB", "20260102", "0950", "3", "9");
     fila(t, "C", "Incremental", "CW", "20m", "W1AW", "20260102", "0930", "4", "5"); // the same QSO again
     fila(t, "OTRO", "Fija", "CW", "20m", "W9XX", "20260102", "0930", "MA", "NH");
+}
+
+// A main-log QSO with W1AW on CW at 09:30 on the band and frequency (MHz) given.
+void enElLog(ProgramaDePrueba &t, const QString &banda, const QString &mhz) {
+    t.filas("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, \"Nombre Log\", Frecuencia) "
+            "VALUES ('CW',?,'LU1AA','W1AW','02/01/2026','09:30:00','599','599','Diario',?)",
+            {banda, mhz});
+}
+
+// A contest QSO with W1AW on CW on the band and kHz given.
+void enElConcurso(ProgramaDePrueba &t, const QString &banda, const QString &khz, const QString &hora, const QString &serie) {
+    fila(t, "C", "Incremental", "CW", banda, "W1AW", "20260102", hora, serie, "5");
+    t.filas("UPDATE Tabla2 SET Frecuencia=? WHERE id=(SELECT max(id) FROM Tabla2)", {khz});
 }
 
 QList<QStringList> principal(ProgramaDePrueba &t) {
@@ -118,6 +132,63 @@ private slots:
         for (const QStringList &l : principal(t))
             frecuencias << l[3] + '|' + l[8];
         QCOMPARE(frecuencias, (QStringList{"|10.136", "|18.100", "|24.940", "|5.357"}));
+    }
+
+    // The band of the duplicate rule: a main-log QSO against a contest QSO three minutes later.
+    void bandasDelDuplicado_data() {
+        QTest::addColumn<QString>("bandaGuardada");
+        QTest::addColumn<QString>("mhzGuardado");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QString>("khz");
+        QTest::addColumn<bool>("copia");
+        bandas::cadaCaso([](const QString &nombre, const bandas::Lado &g, const bandas::Lado &n, bool copia) {
+            QTest::newRow(qPrintable(nombre)) << QString(g.banda) << QString(g.mhz) << QString(n.banda)
+                                              << bandas::khz(n.mhz) << copia;
+        });
+    }
+    void bandasDelDuplicado() {
+        QFETCH(QString, bandaGuardada);
+        QFETCH(QString, mhzGuardado);
+        QFETCH(QString, banda);
+        QFETCH(QString, khz);
+        QFETCH(bool, copia);
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        enElLog(t, bandaGuardada, mhzGuardado);
+        fila(t, "C", "Incremental");
+        enElConcurso(t, banda, khz, "0933", "1");
+        QStringList textos;
+        const auto r = concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp_Click();
+            textos = t.dialogos().texts();
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(textos.value(1), copia ? QStringLiteral("Transferencia:\r\nCopiados: 0\r\nDuplicados: 1")
+                                        : QStringLiteral("Transferencia:\r\nCopiados: 1\r\nDuplicados: 0"));
+        QCOMPARE(principal(t).size(), copia ? 1 : 2);
+        QCOMPARE(principal(t)[0].mid(3, 6), (QStringList{bandaGuardada, "599", "599", "02/01/2026", "09:30:00", mhzGuardado}));
+    }
+
+    // A main-log QSO without band and frequency keeps out no contest QSO on a named band.
+    void logSinBandaNiFrecuencia() {
+        ProgramaDePrueba t;
+        logPrincipal(t);
+        enElLog(t, "", "");
+        fila(t, "C", "Incremental");
+        enElConcurso(t, "20m", "", "0933", "1");
+        enElConcurso(t, "15m", "", "0936", "2");
+        QStringList textos;
+        concurso::abrir(t, "C", [&](Form4 &f) {
+            t.dialogos().answers = {MsgResult::Yes};
+            f.tbp_Click();
+            textos = t.dialogos().texts();
+        });
+        QCOMPARE(textos.value(1), QStringLiteral("Transferencia:\r\nCopiados: 2\r\nDuplicados: 0"));
+        QStringList bandasEnLog;
+        for (const QStringList &l : principal(t))
+            bandasEnLog << l[3] + '|' + l[7];
+        QCOMPARE(bandasEnLog, (QStringList{"|09:30:00", "20m|09:33:00", "15m|09:36:00"}));
     }
 
     void rechazosYNo() {

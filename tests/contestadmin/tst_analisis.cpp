@@ -1,5 +1,6 @@
 // The contest analysis: the marks, the report text and file, and the window Form13.
 #include "BaseDanada.h"
+#include "CasosBanda.h"
 #include "Concursos.h"
 #include "VentanaModal.h"
 #include "contestadmin/Analisis.h"
@@ -347,9 +348,8 @@ private slots:
         QCOMPARE(sota, (QStringList{"", "5", "5", "Duplicado"}));
     }
 
-    // A row with neither band nor kHz cannot be told apart by its band: with an earlier row of
-    // its call and mode on any band it is the duplicate, and a later row on a band is the
-    // duplicate of it; another mode is no duplicate.
+    // A row with neither band nor kHz is on no named band: beside rows of its call and mode on
+    // 40 m and 20 m it is no duplicate, and it takes the multiplier of its own empty band once.
     void sinBandaNiKHz() {
         ProgramaDePrueba t;
         const QString n = "Sin banda", f = "Fija";
@@ -366,7 +366,39 @@ private slots:
         QStringList sota;
         for (const auto &r : t.filas("SELECT SOTA FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo<>'' ORDER BY id", {n}))
             sota << r.at(0).toString();
-        QCOMPARE(sota, (QStringList{"5", "Duplicado", "5", "Duplicado", "5"}));
+        QCOMPARE(sota, (QStringList{"5", "", "5", "5", "5"}));
+    }
+
+    // The band of the duplicate rule in both marks: an earlier and a later QSO with one station
+    // and one multiplier value. A copy makes the later one the duplicate and credits the value
+    // once; on two bands both count.
+    void bandasDelDuplicado_data() {
+        QTest::addColumn<QString>("bandaAntes");
+        QTest::addColumn<QString>("khzAntes");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QString>("khz");
+        QTest::addColumn<bool>("copia");
+        bandas::cadaCaso([](const QString &nombre, const bandas::Lado &g, const bandas::Lado &n, bool copia) {
+            QTest::newRow(qPrintable(nombre)) << QString(g.banda) << bandas::khz(g.mhz) << QString(n.banda)
+                                              << bandas::khz(n.mhz) << copia;
+        });
+    }
+    void bandasDelDuplicado() {
+        QFETCH(QString, bandaAntes);
+        QFETCH(QString, khzAntes);
+        QFETCH(QString, banda);
+        QFETCH(QString, khz);
+        QFETCH(bool, copia);
+        ProgramaDePrueba t;
+        const QString n = "BANDAS", f = "Fija";
+        concursos::crear(t, n, f);
+        concursos::qso(t, n, f, {"CW", bandaAntes, "LU1ABC", "K6AA", "20240315", "1200", "1", "5", khzAntes});
+        concursos::qso(t, n, f, {"CW", banda, "LU1ABC", "K6AA", "20240315", "1203", "2", "5", khz});
+        QVERIFY(!analizar(t, n).isEmpty());
+        QStringList sota;
+        for (const auto &r : t.filas("SELECT SOTA FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo<>'' ORDER BY id", {n}))
+            sota << r.at(0).toString();
+        QCOMPARE(sota, copia ? (QStringList{"", "Duplicado"}) : (QStringList{"5", "5"}));
     }
 
     // The marking procedures on their own: the first row of a key counts.
@@ -387,10 +419,10 @@ private slots:
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla2 WHERE \"Nombre Log\"=? AND Perfil='' AND SOTA=''", {n})
                      .at(0).at(0).toInt(), 5);
 
-        m.MarcarMultiplicador("Buenos Aires", id[0], "CW", "40m", n);
-        m.MarcarMultiplicador("Buenos Aires", id[1], "CW", "40m", n);
-        m.MarcarMultiplicador("buenos aires", id[2], "CW", "40m", n); // letter case counts
-        m.MarcarMultiplicador("Buenos Aires", id[3], "SSB", "40m", n);
+        m.MarcarMultiplicador("Buenos Aires", id[0], "CW", {"40m"}, n);
+        m.MarcarMultiplicador("Buenos Aires", id[1], "CW", {"40m"}, n);
+        m.MarcarMultiplicador("buenos aires", id[2], "CW", {"40m"}, n); // letter case counts
+        m.MarcarMultiplicador("Buenos Aires", id[3], "SSB", {"40m"}, n);
         QCOMPARE(claves.lista(), (QStringList{"Buenos Aires CW 40m", "buenos aires CW 40m", "Buenos Aires SSB 40m"}));
         auto sota = [&] {
             QStringList s;
@@ -402,10 +434,10 @@ private slots:
 
         claves.vaciar();
         m.blanqueo(n);
-        m.MarcarDuplicado("LU2DEF", id[0], "CW", "40m", n);
-        m.MarcarDuplicado("LU2DEF", id[1], "CW", "40m", n);
-        m.MarcarDuplicado("LU2DEF", id[2], "CW", "40m", n);
-        m.MarcarDuplicado("LU2DEF", id[3], "CW", "20m", n);
+        m.MarcarDuplicado("LU2DEF", id[0], "CW", {"40m"}, n);
+        m.MarcarDuplicado("LU2DEF", id[1], "CW", {"40m"}, n);
+        m.MarcarDuplicado("LU2DEF", id[2], "CW", {"40m"}, n);
+        m.MarcarDuplicado("LU2DEF", id[3], "CW", {"20m"}, n);
         QCOMPARE(sota(), (QStringList{"", "Duplicado", "Duplicado", ""}));
 
         m.MarcarArgentoPerfil(n, id[0], "O'H", "D'Artagnan");

@@ -1,4 +1,5 @@
 // The log database: schema and upgrade, QSO writes and duplicate checks, read back from the file.
+#include "CasosBanda.h"
 #include "CerrojoEscritura.h"
 #include "ProgramaDePrueba.h"
 #include "adifimport/Tabla3.h"
@@ -550,8 +551,9 @@ private slots:
     }
 
     // Where a band is empty, the band of the QSO's kHz decides, in the main log (frequency in
-    // MHz), in an import's look-up and in a contest (frequency in kHz); a side with neither band
-    // nor kHz is on any band.
+    // MHz), in an import's look-up and in a contest (frequency in kHz); two empty bands are one
+    // band where either side has no frequency, and a side with neither band nor kHz is on no
+    // named band.
     void bandaVaciaPorKHz_data() {
         QTest::addColumn<QString>("bandaGuardada");
         QTest::addColumn<QString>("khzGuardado");
@@ -562,15 +564,19 @@ private slots:
         QTest::newRow("60 m y 12 m") << "" << "5357" << "" << "24940" << false;
         QTest::newRow("30 m dos veces") << "" << "10136" << "" << "10140" << true;
         QTest::newRow("sin kHz ninguno") << "" << "" << "" << "" << true;
-        // Where one side has neither band nor frequency, the band cannot tell them apart.
+        // Empty equals empty where one side has no frequency; a named band is another band.
         QTest::newRow("kHz de un solo lado") << "" << "10136" << "" << "" << true;
         QTest::newRow("nada guardado, kHz nuevo") << "" << "" << "" << "10136" << true;
-        QTest::newRow("banda guardada, nada nuevo") << "40m" << "" << "" << "" << true;
-        QTest::newRow("nada guardado, banda nueva") << "" << "" << "17m" << "" << true;
+        QTest::newRow("banda guardada, nada nuevo") << "40m" << "" << "" << "" << false;
+        QTest::newRow("nada guardado, banda nueva") << "" << "" << "17m" << "" << false;
         QTest::newRow("banda nombrada y kHz de esa banda") << "30m" << "" << "" << "10140" << true;
         QTest::newRow("kHz de esa banda y banda nombrada") << "" << "18100" << "17M" << "" << true;
         QTest::newRow("banda nombrada y kHz de otra") << "17m" << "" << "" << "10140" << false;
         QTest::newRow("bandas nombradas, kHz distintos") << "20m" << "14000" << "20m" << "14074" << true;
+        bandas::cadaCaso([](const QString &nombre, const bandas::Lado &g, const bandas::Lado &n, bool copia) {
+            QTest::newRow(qPrintable(nombre)) << QString(g.banda) << bandas::khz(g.mhz) << QString(n.banda)
+                                              << bandas::khz(n.mhz) << copia;
+        });
     }
     void bandaVaciaPorKHz() {
         QFETCH(QString, bandaGuardada);
@@ -669,8 +675,8 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("valores");
         QTest::addColumn<QString>("indice");
-        QTest::newRow("DuplicadoEnLog") << QString(kConsultaDuplicadoEnLog) << 6 << "t1_log_estacion";
-        QTest::newRow("DuplicadoEnConcurso") << QString(kConsultaDuplicadoEnConcurso) << 6 << "t2_log_estacion";
+        QTest::newRow("DuplicadoEnLog") << QString(kConsultaDuplicadoEnLog) << 5 << "t1_log_estacion";
+        QTest::newRow("DuplicadoEnConcurso") << QString(kConsultaDuplicadoEnConcurso) << 5 << "t2_log_estacion";
         QTest::newRow("QSOIdentico") << QString(kConsultaQSOIdentico) << 8 << "t2_log_estacion";
     }
     void planesDeLosDuplicados() {

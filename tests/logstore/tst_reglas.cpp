@@ -1,4 +1,5 @@
 // Callsign, province, country, band and entry rules.
+#include "CasosBanda.h"
 #include "ProgramaDePrueba.h"
 #include "logstore/CalculoBanda.h"
 #include "logstore/Leyenda.h"
@@ -209,6 +210,34 @@ private slots:
         QFETCH(QString, banda);
         QFETCH(QString, f);
         QCOMPARE(FrecuenciaDeBanda(banda), f);
+    }
+
+    // The band comparison of the duplicate checks, either way round.
+    void mismaBanda_data() {
+        QTest::addColumn<QString>("bandaA");
+        QTest::addColumn<double>("khzA");
+        QTest::addColumn<QString>("bandaB");
+        QTest::addColumn<double>("khzB");
+        QTest::addColumn<bool>("misma");
+        bandas::cadaCaso([](const QString &nombre, const bandas::Lado &g, const bandas::Lado &n, bool copia) {
+            QTest::newRow(qPrintable(nombre)) << QString(g.banda) << bandas::khz(g.mhz).toDouble() << QString(n.banda)
+                                              << bandas::khz(n.mhz).toDouble() << copia;
+        });
+        QTest::newRow("letter case") << "20M" << 0.0 << "20m" << 7100.0 << true;
+        QTest::newRow("a band without a frequency range") << "70" << 0.0 << "70" << 0.0 << true;
+        QTest::newRow("kHz outside every band") << "" << 13000.0 << "" << 13000.0 << false;
+        QTest::newRow("kHz outside every band, none") << "" << 13000.0 << "" << 0.0 << true;
+        QTest::newRow("kHz outside every band, a band") << "" << 13000.0 << "20m" << 0.0 << false;
+        QTest::newRow("60 m by kHz") << "" << 5357.0 << "60m" << 0.0 << true;
+    }
+    void mismaBanda() {
+        QFETCH(QString, bandaA);
+        QFETCH(double, khzA);
+        QFETCH(QString, bandaB);
+        QFETCH(double, khzB);
+        QFETCH(bool, misma);
+        QCOMPARE(MismaBanda({bandaA, khzA}, {bandaB, khzB}), misma);
+        QCOMPARE(MismaBanda({bandaB, khzB}, {bandaA, khzA}), misma);
     }
 
     // Band label and warnings of both entry windows.
