@@ -107,5 +107,9 @@ bool MismaBanda(const BandaQSO &a, const BandaQSO &b) {
     if (a.banda.isEmpty() && b.banda.isEmpty() && (!(a.khz > 0) || !(b.khz > 0)))
         return true;
     const QString banda = BandaDeDuplicado(a.banda, a.khz);
-    return !banda.isEmpty() && banda.compare(BandaDeDuplicado(b.banda, b.khz), Qt::CaseInsensitive) == 0;
+    const QString otra = BandaDeDuplicado(b.banda, b.khz);
+    // Two empty band texts whose frequencies name no band: the texts are all there is to compare.
+    if (a.banda.isEmpty() && b.banda.isEmpty() && banda.isEmpty() && otra.isEmpty())
+        return true;
+    return !banda.isEmpty() && banda.compare(otra, Qt::CaseInsensitive) == 0;
 }

@@ -25,6 +25,7 @@ struct BandaQSO {
 };
 // The one band rule of every duplicate check: two QSOs are on the same band when both band texts
 // are empty and at least one of them has no frequency, or when the bands they are on
-// (BandaDeDuplicado) are known and equal, whatever the letter case. A QSO with neither band nor
-// frequency is thus on the band of every QSO with an empty band text, and of no other.
+// (BandaDeDuplicado) are known and equal, whatever the letter case; two empty band texts whose
+// frequencies both lie outside every band compare as the empty texts they are. A QSO with neither
+// band nor frequency is thus on the band of every QSO with an empty band text, and of no other.
 bool MismaBanda(const BandaQSO &a, const BandaQSO &b);

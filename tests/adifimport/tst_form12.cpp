@@ -728,6 +728,10 @@ void TstForm12::bandasDelDuplicado_data() {
         // The old export of a base kept before bands were named: an empty band and a kHz stored,
         // neither BAND nor FREQ written.
         QTest::newRow(qPrintable("old export" + respuesta)) << "" << "14200" << conBanda("", "") << true << reemplazar;
+        // A QSO on a frequency outside every band, exported and read back: the export writes its
+        // FREQ and no BAND.
+        QTest::newRow(qPrintable("kHz outside every band" + respuesta))
+            << "" << "13.000" << conBanda("", "13.000") << true << reemplazar;
     }
 }
 

@@ -225,7 +225,10 @@ private slots:
         });
         QTest::newRow("letter case") << "20M" << 0.0 << "20m" << 7100.0 << true;
         QTest::newRow("a band without a frequency range") << "70" << 0.0 << "70" << 0.0 << true;
-        QTest::newRow("kHz outside every band") << "" << 13000.0 << "" << 13000.0 << false;
+        // Where neither frequency names a band, the empty band texts are all there is to compare.
+        QTest::newRow("kHz outside every band") << "" << 13000.0 << "" << 13000.0 << true;
+        QTest::newRow("kHz outside every band, both sides apart") << "" << 13000.0 << "" << 13500.0 << true;
+        QTest::newRow("kHz outside every band, a kHz inside one") << "" << 13000.0 << "" << 14200.0 << false;
         QTest::newRow("kHz outside every band, none") << "" << 13000.0 << "" << 0.0 << true;
         QTest::newRow("kHz outside every band, a band") << "" << 13000.0 << "20m" << 0.0 << false;
         QTest::newRow("60 m by kHz") << "" << 5357.0 << "60m" << 0.0 << true;
