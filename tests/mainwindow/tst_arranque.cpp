@@ -370,7 +370,8 @@ private slots:
     }
 
     // What the start says when the lock cannot be taken, from the system's error of a write in
-    // the program folder (a read-only folder cannot be made for root: its errors are given here).
+    // the program folder, for errors no test folder gives (a read-only disk, a quota, a lock
+    // taken at this moment by a copy that is starting).
     void textoSinCandado_data() {
         QTest::addColumn<bool>("tomado");
         QTest::addColumn<int>("numero");
