@@ -4,7 +4,7 @@
 #include "MasterCheck.h"
 #include "app/Programa.h"
 #include "mainwindow/Arranque.h"
-#include "online/Red.h"
+#include "online/PedidoDirecto.h"
 #include "platform/Runtime.h"
 
 #include <QApplication>
@@ -16,10 +16,10 @@
 
 DescargaMaster DescargarMaster(Programa &p, int plazoMs) {
     DescargaMaster r;
-    CanalWeb &canal = p.canal(QStringLiteral("Form4.Inet1"));
-    canal.ponerLimite(kLimiteListaMaster);
+    // Read off a connection of its own: the list takes master.txt's place, so a reply cut short
+    // must show even when chunked.
     const RespuestaWeb w =
-        canal.pedirYEsperar(QUrl(p.UrlSitio + QStringLiteral("/assets/pellmar/master.txt")), plazoMs);
+        PedirDirecto(QUrl(p.UrlSitio + QStringLiteral("/assets/pellmar/master.txt")), plazoMs, kLimiteListaMaster);
     if (w.vencida) {
         r.error = QStringLiteral("tiempo");
     } else if (w.sinConexion()) {

@@ -12,8 +12,8 @@ struct DescargaMaster {
     QString descripcion; // of a "falla"
     QByteArray cuerpo;
 };
-// One GET of "/assets/pellmar/master.txt" on the home site, with a time-out, through the
-// channel "Form4.Inet1" (read up to kLimiteListaMaster).
+// One GET of "/assets/pellmar/master.txt" on the home site, with a time-out, read off its own
+// connection (PedirDirecto, up to kLimiteListaMaster): ok only for a whole list.
 DescargaMaster DescargarMaster(Programa &p, int plazoMs = 15000);
 // The date of the list's first line ("#" and a date); invalid when there is none.
 QDate FechaDeListaMaster(const QByteArray &cuerpo);

@@ -66,11 +66,10 @@ bool Form1::Form_Initialize() {
     p_.VersionPrograma = QStringLiteral("2.1.34");
     candado_ = std::make_unique<QLockFile>(p_.ruta(QStringLiteral("corvalen.lock")));
     candado_->setStaleLockTime(0); // a running copy holds it however long it runs
-    // A lock naming a process that is gone is taken over by tryLock itself. One that names none
-    // (empty or unreadable, left by a crash or a full disk) is removed here; the removal fails
-    // while a running copy still holds the file.
-    if (!candado_->tryLock(0) && candado_->error() == QLockFile::LockFailedError &&
-        !candado_->getLockInfo(nullptr, nullptr, nullptr) && candado_->removeStaleLockFile())
+    // A lock no running copy holds is taken over whatever it names (another machine, this very
+    // process number after a reboot, a process gone, nothing readable): the removal takes the
+    // file's lock first, so it fails while a running copy holds it.
+    if (!candado_->tryLock(0) && candado_->error() == QLockFile::LockFailedError && candado_->removeStaleLockFile())
         candado_->tryLock(0);
     if (!candado_->isLocked()) {
         // Held by a running copy, or not to be written: a lock left by a crash that cannot be

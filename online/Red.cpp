@@ -6,14 +6,6 @@
 #include <QTimer>
 
 namespace {
-// A body shorter than its declared length: the connection closed before the reply ended. Qt
-// reports this as RemoteHostClosedError, but not when the close reaches it with the last bytes.
-bool cortadaAntesDeSuLargo(QNetworkReply *r, qint64 leidos) {
-    bool ok = false;
-    const qint64 declarado = r->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-    return ok && leidos < declarado;
-}
-
 // The errors Qt gives for an HTTP status of 400 or more, whose page is read whole: such a reply
 // is the server's answer. Any other error, whatever the status (a redirect refused or looping,
 // a connection cut), leaves the reply incomplete.
@@ -38,11 +30,7 @@ bool errorDelEstado(QNetworkReply::NetworkError e, int estado) {
     }
 }
 
-// A reply whose body is encoded (gzip, deflate ...).
-bool comprimida(QNetworkReply *r) {
-    const QByteArray c = r->rawHeader("Content-Encoding").trimmed();
-    return !c.isEmpty() && c.compare("identity", Qt::CaseInsensitive) != 0;
-}
+bool comprimida(QNetworkReply *r) { return RespuestaComprimida(r->rawHeader("Content-Encoding")); }
 
 // A text of the server (its reason phrase) as one short line: it may send thousands of characters.
 QString razonBreve(const QString &razon) {
@@ -51,6 +39,36 @@ QString razonBreve(const QString &razon) {
     return r.size() <= kLargo ? r : r.left(kLargo - 3) + QStringLiteral("...");
 }
 } // namespace
+
+qint64 LargoDeclarado(const QByteArray &valor) {
+    if (valor.trimmed().isEmpty())
+        return -1;
+    qint64 largo = -1;
+    for (const QByteArray &v : valor.split(',')) {
+        bool ok = false;
+        const qint64 n = v.trimmed().toLongLong(&ok);
+        if (!ok || n < 0 || (largo >= 0 && n != largo))
+            return kLargoContradictorio;
+        largo = n;
+    }
+    return largo;
+}
+
+bool SinCuerpo(int estado) { return (estado >= 100 && estado < 200) || estado == 204 || estado == 304; }
+
+bool RespuestaComprimida(const QByteArray &codificacion) {
+    const QByteArray c = codificacion.trimmed();
+    return !c.isEmpty() && c.compare("identity", Qt::CaseInsensitive) != 0;
+}
+
+QString TextoDeEstado(int estado, const QString &razon) {
+    return QStringLiteral("El servidor respondió ") + QString::number(estado) + ' ' + razonBreve(razon);
+}
+
+QString TextoRespuestaComprimida(const QByteArray &codificacion) {
+    return QStringLiteral("El servidor envió la respuesta comprimida (") +
+           razonBreve(QString::fromLatin1(codificacion)) + QStringLiteral(") sin que se le pidiera");
+}
 
 QString AvisoConMotivo(const QString &aviso, const RespuestaWeb &r) {
     if (r.llego || r.vencida || r.descripcion.isEmpty())
@@ -96,7 +114,8 @@ void CanalWeb::navegar(const QUrl &url, int esperaMs, bool sinCache) {
             return;
         }
         const QVariant largo = r->header(QNetworkRequest::ContentLengthHeader);
-        if (largo.isValid() && largo.toLongLong() > limiteActual_)
+        const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (largo.isValid() && largo.toLongLong() > limiteActual_ && !SinCuerpo(estado.toInt()))
             terminar(Fin::Excedida);
     });
     connect(r, &QNetworkReply::readyRead, this, [this, r] {
@@ -161,18 +180,22 @@ void CanalWeb::terminar(Fin como) {
     } else if (como == Fin::Comprimida) {
         r->abort();
         res.numero = kErrorRespuestaComprimida;
-        res.descripcion = QStringLiteral("El servidor envió la respuesta comprimida (") +
-                          razonBreve(QString::fromLatin1(r->rawHeader("Content-Encoding"))) +
-                          QStringLiteral(") sin que se le pidiera");
+        res.descripcion = TextoRespuestaComprimida(r->rawHeader("Content-Encoding"));
+    } else if (estado.isValid() && !SinCuerpo(res.estado) &&
+               LargoDeclarado(r->rawHeader("Content-Length")) == kLargoContradictorio) {
+        res.numero = QNetworkReply::ProtocolFailure;
+        res.descripcion = DescripcionError(res.numero);
     } else if (estado.isValid() && (r->error() == QNetworkReply::NoError || errorDelEstado(r->error(), res.estado)) &&
-               !cortadaAntesDeSuLargo(r, leido_.size())) {
+               (SinCuerpo(res.estado) || leido_.size() >= LargoDeclarado(r->rawHeader("Content-Length")))) {
+        // Qt sometimes reports a body cut short as finished when the close comes with its last
+        // bytes: only its declared length tells. A 1xx, 204 or 304 reply has no body whatever
+        // length it declares.
         res.llego = true;
         res.cuerpo = leido_;
         res.tipo = r->rawHeader("Content-Type");
         if (!res.exito()) {
             res.numero = res.estado;
-            res.descripcion = QStringLiteral("El servidor respondió ") + QString::number(res.estado) + ' ' +
-                              razonBreve(r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+            res.descripcion = TextoDeEstado(res.estado, r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         }
     } else {
         res.numero = r->error() != QNetworkReply::NoError && !errorDelEstado(r->error(), res.estado)

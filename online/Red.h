@@ -42,6 +42,20 @@ struct RespuestaWeb {
     bool sinConexion() const { return !llego && !vencida && !excedida && estado == 0; }
 };
 
+// The length a Content-Length header declares, as Qt gives it (repeated headers joined by ", "):
+// the one number where all its values agree; -1 without a value; kLargoContradictorio where
+// they disagree or are not numbers, a reply whose end nobody can tell.
+constexpr qint64 kLargoContradictorio = -2;
+qint64 LargoDeclarado(const QByteArray &valor);
+// A status whose reply has no body whatever its headers say: 1xx, 204 and 304.
+bool SinCuerpo(int estado);
+// A Content-Encoding that says the body is encoded (gzip, deflate ...).
+bool RespuestaComprimida(const QByteArray &codificacion);
+// The failure texts of a status other than 2xx (with the server's reason phrase cut to a short
+// line) and of a reply sent compressed.
+QString TextoDeEstado(int estado, const QString &razon);
+QString TextoRespuestaComprimida(const QByteArray &codificacion);
+
 // A failure notice followed by the transfer's reason on its own line; a reply that arrived,
 // or no reply within the wait, has no reason to add.
 QString AvisoConMotivo(const QString &aviso, const RespuestaWeb &r);

@@ -8,11 +8,14 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kPuntos(" 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
@@ -95,19 +98,40 @@ public:
                                      "GridLoca=GF05\r\nPuerto  =NINGUNO\r\nPinPTT  =1\r\n");
     }
     // Starts the program; env holds extra variables. With a limit, the program runs under that
-    // file-size limit (RLIMIT_FSIZE) and SIGXFSZ at its default, as a shell starts it.
-    void arrancar(QProcess &p, const QStringList &env = {}, rlim_t limite = 0) {
+    // file-size limit (RLIMIT_FSIZE) and SIGXFSZ at its default, as a shell starts it. With
+    // candadoPropio, a lock left by a crash that names the program's own process number (as after
+    // a reboot) is written just before it starts.
+    void arrancar(QProcess &p, const QStringList &env = {}, rlim_t limite = 0, bool candadoPropio = false) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
         for (const QString &v : env)
             e.insert(v.section('=', 0, 0), v.section('=', 1));
         p.setProcessEnvironment(e);
-        if (limite > 0)
-            p.setChildProcessModifier([limite] {
+        const QByteArray candado = QFile::encodeName(ruta("corvalen.lock"));
+        const QByteArray cola = "\ncorvalen\n" + QSysInfo::machineHostName().toLocal8Bit() + '\n';
+        p.setChildProcessModifier([limite, candadoPropio, candado, cola] {
+            // Only async-signal-safe calls here: this runs between fork and exec.
+            if (candadoPropio) {
+                char numero[24];
+                int n = 0;
+                for (long v = ::getpid(); v > 0; v /= 10)
+                    numero[n++] = char('0' + v % 10);
+                char texto[24];
+                for (int i = 0; i < n; ++i)
+                    texto[i] = numero[n - 1 - i];
+                const int fd = ::open(candado.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (fd >= 0) {
+                    [[maybe_unused]] auto a = ::write(fd, texto, size_t(n));
+                    [[maybe_unused]] auto b = ::write(fd, cola.constData(), size_t(cola.size()));
+                    ::close(fd);
+                }
+            }
+            if (limite > 0) {
                 ::signal(SIGXFSZ, SIG_DFL); // an ignored signal would pass through exec
                 const rlimit r{limite, limite};
                 ::setrlimit(RLIMIT_FSIZE, &r);
-            });
+            }
+        });
         p.setWorkingDirectory(dir.path());
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(ruta("corvalen"), {});
@@ -162,6 +186,11 @@ private slots:
         QTest::newRow("candado ilegible") << true << 0 << QByteArray("\x01\x02" "basura\n") << QStringList();
         QTest::newRow("candado de un proceso muerto")
             << true << 0 << QByteArray("999999999\ncorvalen\n\n") << QStringList();
+        // The folder moved to another machine with the lock of a crash in it.
+        QTest::newRow("candado de otra máquina")
+            << true << 0 << QByteArray("999999\ncorvalen\notra-maquina\n") << QStringList();
+        // After a reboot the crashed run's process number is the new run's own.
+        QTest::newRow("candado con el número del propio proceso") << true << 0 << QByteArray() << QStringList{"propio"};
     }
     void arrancaYTermina() {
         QFETCH(bool, config);
@@ -176,8 +205,9 @@ private slots:
             llenarBase(c.ruta("base0.mdb"), qsos);
         if (!candado.isNull())
             escribir(c.ruta("corvalen.lock"), candado);
+        const bool propio = entorno.removeAll("propio") > 0;
         QProcess p;
-        c.arrancar(p, entorno);
+        c.arrancar(p, entorno, 0, propio);
         quedaArriba(c, p);
         terminaLimpio(c, p);
     }

@@ -118,6 +118,58 @@ private slots:
         QCOMPARE(t->ListaMaster, QStringList{"LU1ABC"});
     }
 
+    // A list sent in chunks replaces master.txt only when its last chunk came: one cut before it,
+    // its connection closed in the same segment as its last bytes, keeps the installed list and
+    // says why, on every run.
+    void listaEnTrozos_data() {
+        QTest::addColumn<bool>("cortada");
+        QTest::addColumn<bool>("mismoSegmento"); // the close comes with the last bytes
+        QTest::newRow("entera") << false << true;
+        QTest::newRow("cortada antes del último trozo, cierre con los últimos bytes") << true << true;
+        QTest::newRow("cortada antes del último trozo, cierre aparte") << true << false;
+    }
+    void listaEnTrozos() {
+        QFETCH(bool, cortada);
+        QFETCH(bool, mismoSegmento);
+        QByteArray lista = "#03/05/2023\n";
+        for (int i = 0; lista.size() < 20905; ++i)
+            lista += "LU" + QByteArray::number(i) + "ABC\n";
+        const QByteArray enviada = cortada ? lista.left(lista.size() / 2) : lista;
+        ProgramaDePrueba t;
+        TestHttpServer servidor;
+        QVERIFY(servidor.listen());
+        servidor.on("/assets/pellmar/master.txt", [&](const TestHttpServer::Request &) {
+            TestHttpServer::Response r;
+            r.contentType = "text/plain";
+            r.body = enviada;
+            r.chunkBytes = 1000;
+            r.withoutLastChunk = cortada;
+            r.closeWithLastBytes = mismoSegmento;
+            return r;
+        });
+        t->UrlSitio = servidor.baseUrl();
+        const QByteArray local = "#02/05/2023\r\nLU1ABC\r\n";
+        for (int vuelta = 0; vuelta < 60; ++vuelta) {
+            t.escribir("master.txt", local);
+            QVERIFY(CargarListaMaster(t.p()));
+            t.dialogos().clear();
+            ActualizarMaster(t.p(), false, 20000);
+            const QString cual = QStringLiteral("vuelta %1").arg(vuelta);
+            if (cortada) {
+                QCOMPARE(t.dialogos().texts(),
+                         QStringList{"No se pudo descargar la lista Master check: El servidor cerró la conexión."});
+                QVERIFY2(t.leer("master.txt") == local, qPrintable(cual));
+                QCOMPARE(t->ListaMaster, QStringList{"LU1ABC"});
+            } else {
+                QCOMPARE(t.dialogos().texts(),
+                         QStringList{"Su archivo Master check con fecha 02/05/2023 estaba desacualizado!\r\n\r\nen la "
+                                     "web tiene fecha: 03/05/2023\r\n\r\nYa está actualizado!"});
+                QVERIFY2(t.leer("master.txt") == TextoWebomc(lista), qPrintable(cual));
+            }
+        }
+        QCOMPARE(servidor.requests.size(), 60);
+    }
+
     // Without a local list the web one is always taken.
     void sinListaLocal() {
         ProgramaDePrueba t;

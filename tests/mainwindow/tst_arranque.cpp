@@ -1,5 +1,7 @@
 // Start-up and shutdown of the main window: the first run, a configured folder restored from
 // its files, the second copy, the checkpoints and both ways out.
+#include "CarpetaSoloLectura.h"
+#include "LimiteDeArchivos.h"
 #include "Principal.h"
 #include "contest/Form4.h"
 #include "mainwindow/Arranque.h"
@@ -9,18 +11,20 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTreeWidget>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace prueba;
 
@@ -268,36 +272,97 @@ private slots:
         reanudarAplicacion();
     }
 
-    // A lock left by a crash on a full disk (here a file-size limit: no byte more can be written):
-    // the start says the disk is full and why, and ends; it does not take the lock for another
-    // copy's. Once the disk takes writes again, the program starts.
-    void candadoAbandonadoDiscoLleno_data() {
-        QTest::addColumn<QByteArray>("candado");
-        QTest::newRow("candado vacío") << QByteArray("");
-        QTest::newRow("candado de un proceso muerto") << QByteArray("999999999\ncorvalen\n\n");
+    // A lock no running copy holds is taken over whatever it names: another machine, this very
+    // process (its number came back after a reboot), a process gone, a live process of another
+    // program, nothing readable. Only a copy that really runs, a process of its own holding the
+    // file, refuses the start. Where the folder cannot be written (read-only, or a full disk: here a
+    // file-size limit, no byte more can be written) a lock nobody holds cannot be replaced: the
+    // start says why and ends, keeping the file, and starts once the folder takes writes again.
+    void candadoAbandonado_data() {
+        QTest::addColumn<QString>("candado");
+        QTest::addColumn<QString>("carpeta");
+        for (const char *candado : {"otra máquina", "pid propio", "pid muerto", "pid vivo ajeno", "copia en marcha",
+                                    "vacío", "basura"})
+            for (const char *carpeta : {"escribible", "sólo lectura", "llena"})
+                QTest::newRow(qPrintable(QString::fromUtf8(candado) + ", " + QString::fromUtf8(carpeta)))
+                    << QString::fromUtf8(candado) << QString::fromUtf8(carpeta);
     }
-    void candadoAbandonadoDiscoLleno() {
-        QFETCH(QByteArray, candado);
+    void candadoAbandonado() {
+        QFETCH(QString, candado);
+        QFETCH(QString, carpeta);
         ProgramaDePrueba t;
-        t.escribir("corvalen.lock", candado);
+        const QByteArray maquina = QSysInfo::machineHostName().toLocal8Bit();
+        const auto nombreDe = [](qint64 pid) {
+            return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName().toUtf8();
+        };
+        QProcess copia;
+        if (candado == "copia en marcha") {
+            copia.start(QStringLiteral(COPIA_EN_MARCHA), {t.carpeta()});
+            QVERIFY2(copia.waitForReadyRead(30000), copia.readAllStandardError().constData());
+            QCOMPARE(copia.readAllStandardOutput(), QByteArray("listo\n"));
+            QVERIFY(CandadoTomado(t.ruta("corvalen.lock")));
+        } else if (candado == "otra máquina") {
+            t.escribir("corvalen.lock", "999999\ncorvalen\notra-maquina\n");
+        } else if (candado == "pid propio") {
+            const qint64 propio = QCoreApplication::applicationPid();
+            t.escribir("corvalen.lock", QByteArray::number(propio) + '\n' + nombreDe(propio) + '\n' + maquina + '\n');
+        } else if (candado == "pid muerto") {
+            t.escribir("corvalen.lock", "999999999\ncorvalen\n" + maquina + '\n');
+        } else if (candado == "pid vivo ajeno") {
+            const qint64 padre = ::getppid(); // the runner of this test: alive, and another program
+            t.escribir("corvalen.lock", QByteArray::number(padre) + '\n' + nombreDe(padre) + '\n' + maquina + '\n');
+        } else if (candado == "vacío") {
+            t.escribir("corvalen.lock", "");
+        } else {
+            t.escribir("corvalen.lock", "\x01\x02" "basura\n");
+        }
+        const QByteArray dejado = t.leer("corvalen.lock");
         FakeDialogs *d1 = nullptr, *d2 = nullptr;
         {
             Programa p(t.carpeta(), dobles(&d1));
-            rlimit antes{};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
-            auto senal = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limite = antes;
-            limite.rlim_cur = 1;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-            const bool arranco = p.form1().Form_Initialize();
-            setrlimit(RLIMIT_FSIZE, &antes);
-            std::signal(SIGXFSZ, senal);
-            QVERIFY(!arranco);
-            QVERIFY(p.terminado());
-            QCOMPARE(d1->texts(), QStringList{"El disco está lleno!\r\n" + t.carpeta() + ": " +
-                                              QString::fromLocal8Bit(std::strerror(EFBIG))});
-            QCOMPARE(int(d1->shown[0].style), int(MsgStyle::Critical));
+            p.form1();
+            bool arranco = false;
+            if (carpeta == "sólo lectura") {
+                CarpetaSoloLectura soloLectura(t.carpeta());
+                QVERIFY(soloLectura.ok());
+                arranco = p.form1().Form_Initialize();
+            } else if (carpeta == "llena") {
+                LimiteDeArchivos limite(1);
+                QVERIFY(limite.ok());
+                arranco = p.form1().Form_Initialize();
+            } else {
+                arranco = p.form1().Form_Initialize();
+            }
+            if (candado == "copia en marcha") {
+                QVERIFY(!arranco);
+                QCOMPARE(d1->texts(), QStringList{"Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!"});
+                QCOMPARE(int(d1->shown[0].style), int(MsgStyle::Critical));
+                QVERIFY(CandadoTomado(t.ruta("corvalen.lock")));
+                QCOMPARE(t.leer("corvalen.lock"), dejado);
+                copia.closeWriteChannel();
+                QVERIFY(copia.waitForFinished(10000));
+                QCOMPARE(copia.exitCode(), 0);
+            } else if (carpeta == "escribible") {
+                QVERIFY2(arranco, qPrintable(d1->texts().join('|')));
+                QVERIFY(d1->shown.isEmpty());
+                QVERIFY(!p.terminado());
+                // The lock now names this process and is held.
+                QCOMPARE(t.leer("corvalen.lock").split('\n').value(0),
+                         QByteArray::number(QCoreApplication::applicationPid()));
+                QVERIFY(CandadoTomado(t.ruta("corvalen.lock")));
+            } else {
+                QVERIFY(!arranco);
+                QVERIFY(p.terminado());
+                const int numero = carpeta == "llena" ? EFBIG : EACCES;
+                const QString frase = carpeta == "llena" ? "El disco está lleno!" : "La carpeta del programa no se puede escribir!";
+                QCOMPARE(d1->texts(), QStringList{frase + "\r\n" + t.carpeta() + ": " +
+                                                  QString::fromLocal8Bit(std::strerror(numero))});
+                QCOMPARE(int(d1->shown[0].style), int(MsgStyle::Critical));
+                if (carpeta == "sólo lectura")
+                    QCOMPARE(t.leer("corvalen.lock"), dejado);
+            }
         }
+        QVERIFY(!QFile::exists(t.ruta("corvalen.lock")) || !CandadoTomado(t.ruta("corvalen.lock")));
         Programa otra(t.carpeta(), dobles(&d2));
         QVERIFY(otra.form1().Form_Initialize());
         QVERIFY(d2->shown.isEmpty());
@@ -305,7 +370,8 @@ private slots:
     }
 
     // What the start says when the lock cannot be taken, from the system's error of a write in
-    // the program folder (a read-only folder cannot be made for root: its errors are given here).
+    // the program folder, for errors no test folder gives (a read-only disk, a quota, a lock
+    // taken at this moment by a copy that is starting).
     void textoSinCandado_data() {
         QTest::addColumn<bool>("tomado");
         QTest::addColumn<int>("numero");

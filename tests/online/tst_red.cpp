@@ -5,6 +5,7 @@
 #include "ProgramaDePrueba.h"
 #include "TestHttpServer.h"
 #include "online/Consultas.h"
+#include "online/PedidoDirecto.h"
 #include "online/Red.h"
 #include "settings/ReglasAjustes.h"
 
@@ -36,6 +37,10 @@ private slots:
     void vencimientoYFallas();
     void respuestasLargasYCortadas_data();
     void respuestasLargasYCortadas();
+    void largosDeclarados_data();
+    void largosDeclarados();
+    void pedidoDirecto_data();
+    void pedidoDirecto();
     void respuestasComprimidas_data();
     void respuestasComprimidas();
     void redirecciones_data();
@@ -292,6 +297,183 @@ void TstRed::respuestasLargasYCortadas() {
         QVERIFY(!r.excedida);
         QCOMPARE(r.numero, int(QNetworkReply::RemoteHostClosedError));
         QCOMPARE(r.descripcion, DescripcionError(QNetworkReply::RemoteHostClosedError));
+    }
+}
+
+void TstRed::largosDeclarados_data() {
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QList<QByteArray>>("largos"); // one Content-Length header each
+    QTest::addColumn<QString>("fin");                // "entera", "cortada", "fuera de protocolo"
+    const QByteArray pagina(500, 'p');
+    QTest::newRow("two equal lengths, whole") << 200 << pagina << QList<QByteArray>{"500", "500"} << "entera";
+    QTest::newRow("two equal lengths, cut page") << 404 << pagina.left(100) << QList<QByteArray>{"500", "500"}
+                                                 << "cortada";
+    QTest::newRow("equal lengths on one line, cut page") << 404 << pagina.left(100) << QList<QByteArray>{"500, 500"}
+                                                         << "cortada";
+    QTest::newRow("lengths that disagree") << 200 << pagina << QList<QByteArray>{"500", "600"} << "fuera de protocolo";
+    QTest::newRow("lengths on one line that disagree") << 200 << pagina << QList<QByteArray>{"500, 400"}
+                                                       << "fuera de protocolo";
+    // No body comes with these statuses, whatever length the headers give.
+    QTest::newRow("304 with a length") << 304 << QByteArray() << QList<QByteArray>{"500"} << "entera";
+    QTest::newRow("204 with a length") << 204 << QByteArray() << QList<QByteArray>{"500"} << "entera";
+}
+
+// The declared length is read where repeated values agree (Qt joins repeated headers into
+// "500, 500"); values that disagree make the reply a protocol fault. A 204 or 304 reply has no
+// body whatever length it declares, and its status stays the reason. The connection closes with
+// the last bytes, which Qt at times takes for a whole reply: many runs.
+void TstRed::largosDeclarados() {
+    QFETCH(int, estado);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QList<QByteArray>, largos);
+    QFETCH(QString, fin);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([&](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.status = estado;
+        r.body = cuerpo;
+        r.omitLength = true;
+        for (const QByteArray &l : largos)
+            r.headers << qMakePair(QByteArray("Content-Length"), l);
+        r.closeWithLastBytes = true;
+        return r;
+    });
+    ProgramaDePrueba t(false);
+    for (int vuelta = 0; vuelta < 100; ++vuelta) {
+        const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl(s.baseUrl() + "/p"), 20000);
+        const QByteArray cual = "vuelta " + QByteArray::number(vuelta) + ": " + r.descripcion.toUtf8();
+        QVERIFY(!r.vencida);
+        QCOMPARE(r.estado, estado);
+        if (fin == "entera") {
+            QVERIFY2(r.llego, cual.constData());
+            QCOMPARE(r.cuerpo, cuerpo);
+            QCOMPARE(r.exito(), estado < 300);
+            if (estado >= 300) {
+                QVERIFY2(r.descripcion.startsWith(QStringLiteral("El servidor respondió %1 ").arg(estado)), cual.constData());
+                QCOMPARE(r.numero, estado);
+            }
+            continue;
+        }
+        QVERIFY2(!r.llego, cual.constData());
+        QVERIFY(r.cuerpo.isEmpty());
+        const int numero = fin == "cortada" ? QNetworkReply::RemoteHostClosedError : QNetworkReply::ProtocolFailure;
+        QCOMPARE(r.numero, numero);
+        QCOMPARE(r.descripcion, DescripcionError(numero));
+    }
+}
+
+void TstRed::pedidoDirecto_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("numero"); // 0: a whole 200 reply, its body "cuerpo"
+    QTest::addColumn<QByteArray>("cuerpo");
+    QByteArray lista;
+    while (lista.size() < 5000)
+        lista += "LU" + QByteArray::number(lista.size()) + "ABC\n";
+    QTest::newRow("chunked, whole") << "trozos" << 0 << lista;
+    QTest::newRow("chunked, cut before the last chunk") << "trozos cortada" << int(QNetworkReply::RemoteHostClosedError)
+                                                        << QByteArray();
+    QTest::newRow("chunked, past the limit") << "trozos larga" << kErrorRespuestaLarga << QByteArray();
+    QTest::newRow("length, whole") << "largo" << 0 << lista;
+    QTest::newRow("length, cut") << "largo cortada" << int(QNetworkReply::RemoteHostClosedError) << QByteArray();
+    QTest::newRow("equal lengths, cut") << "largos iguales cortada" << int(QNetworkReply::RemoteHostClosedError)
+                                        << QByteArray();
+    QTest::newRow("lengths that disagree") << "largos distintos" << int(QNetworkReply::ProtocolFailure) << QByteArray();
+    QTest::newRow("length past the limit") << "largo larga" << kErrorRespuestaLarga << QByteArray();
+    QTest::newRow("no length, to the close") << "sin largo" << 0 << lista;
+    QTest::newRow("304 with a length") << "304" << 304 << QByteArray();
+    QTest::newRow("redirect") << "redireccion" << 0 << QByteArray("llegada");
+    QTest::newRow("redirect loop") << "bucle" << int(QNetworkReply::TooManyRedirectsError) << QByteArray();
+    QTest::newRow("compressed") << "gzip" << kErrorRespuestaComprimida << QByteArray();
+    QTest::newRow("refused") << "rechazada" << int(QNetworkReply::ConnectionRefusedError) << QByteArray();
+    QTest::newRow("no answer") << "nunca" << int(QNetworkReply::TimeoutError) << QByteArray();
+}
+
+// The list's own request reads the reply's framing off the connection: whole only at its
+// declared length, at a chunked body's last chunk or, declaring neither, at the close; the rest
+// as a channel (limit, redirects, compressed replies, time-out, the same texts). The close comes
+// with the last bytes: many runs.
+void TstRed::pedidoDirecto() {
+    QFETCH(QString, caso);
+    QFETCH(int, numero);
+    QFETCH(QByteArray, cuerpo);
+    QByteArray lista;
+    while (lista.size() < 5000)
+        lista += "LU" + QByteArray::number(lista.size()) + "ABC\n";
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([&](const TestHttpServer::Request &pedido) {
+        TestHttpServer::Response r;
+        r.contentType = "text/plain";
+        r.body = lista;
+        r.closeWithLastBytes = true;
+        if (caso.startsWith("trozos")) {
+            r.chunkBytes = 700;
+            r.withoutLastChunk = caso == "trozos cortada";
+            if (caso == "trozos cortada")
+                r.body = lista.left(3000);
+        } else if (caso == "largo cortada") {
+            r.declaredLength = lista.size() + 1;
+        } else if (caso == "largos iguales cortada" || caso == "largos distintos") {
+            r.omitLength = true;
+            const QByteArray largo = QByteArray::number(lista.size() + (caso == "largos distintos" ? 0 : 10));
+            r.headers = {{"Content-Length", largo}, {"Content-Length", caso == "largos distintos" ? "9" : largo}};
+        } else if (caso == "sin largo") {
+            r.omitLength = true;
+        } else if (caso == "304") {
+            r.status = 304;
+            r.body.clear();
+            r.declaredLength = 500;
+        } else if (caso == "redireccion" || caso == "bucle") {
+            if (caso == "redireccion" && pedido.target == "/destino") {
+                r.body = "llegada";
+            } else {
+                r.status = 301;
+                r.body.clear();
+                r.headers = {{"Location", caso == "bucle" ? "/p" : "/destino"}};
+            }
+        } else if (caso == "gzip") {
+            r.body = TestHttpServer::gzip(lista);
+            r.headers = {{"Content-Encoding", "gzip"}};
+        } else if (caso == "nunca") {
+            r.never = true;
+        }
+        return r;
+    });
+    QString base = s.baseUrl();
+    if (caso == "rechazada") {
+        QTcpServer libre;
+        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+        base = QStringLiteral("http://127.0.0.1:%1").arg(libre.serverPort());
+        libre.close();
+    }
+    const qint64 limite = caso.endsWith("larga") ? 4000 : kLimiteListaMaster;
+    for (int vuelta = 0; vuelta < 30; ++vuelta) {
+        const RespuestaWeb r = PedirDirecto(QUrl(base + "/p"), caso == "nunca" ? 100 : 20000, limite);
+        const QByteArray cual = "vuelta " + QByteArray::number(vuelta) + ": " + r.descripcion.toUtf8();
+        if (numero == 0) {
+            QVERIFY2(r.exito(), cual.constData());
+            QCOMPARE(r.cuerpo, cuerpo);
+            QCOMPARE(r.tipo, QByteArray("text/plain"));
+            continue;
+        }
+        QCOMPARE(r.numero, numero);
+        QVERIFY(!r.descripcion.isEmpty());
+        if (numero == 304) {
+            QVERIFY(r.llego);
+            QVERIFY2(r.descripcion.startsWith(QString::fromUtf8("El servidor respondió 304 ")), cual.constData());
+            continue;
+        }
+        QVERIFY2(!r.llego, cual.constData());
+        QVERIFY(r.cuerpo.isEmpty());
+        QCOMPARE(r.vencida, numero == QNetworkReply::TimeoutError);
+        QCOMPARE(r.excedida, numero == kErrorRespuestaLarga);
+        QCOMPARE(r.sinConexion(), numero == QNetworkReply::ConnectionRefusedError);
+        if (numero == kErrorRespuestaComprimida)
+            QCOMPARE(r.descripcion, QString::fromUtf8("El servidor envió la respuesta comprimida (gzip) sin que se le pidiera"));
+        else
+            QCOMPARE(r.descripcion, DescripcionError(numero));
     }
 }
 

@@ -5,6 +5,12 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = server_.nextPendingConnection()) {
@@ -25,6 +31,29 @@ TestHttpServer::~TestHttpServer() {
 bool TestHttpServer::listen() { return server_.listen(QHostAddress::LocalHost, 0); }
 
 QString TestHttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+namespace {
+// Writes the bytes straight to the socket with its output corked, then shuts its sending side
+// down and uncorks it: the close (FIN) leaves in the same segment as the last bytes.
+void enviarYCerrar(QTcpSocket *s, const QByteArray &bytes) {
+    const int fd = int(s->socketDescriptor());
+    int si = 1, no = 0;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &si, sizeof si);
+    for (qsizetype hechos = 0; hechos < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + hechos, size_t(bytes.size() - hechos), MSG_NOSIGNAL);
+        if (n > 0) {
+            hechos += n;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 1000);
+        } else {
+            break;
+        }
+    }
+    ::shutdown(fd, SHUT_WR);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &no, sizeof no);
+}
+} // namespace
 
 void TestHttpServer::leer(QTcpSocket *s) {
     QByteArray &buf = buffers_[s];
@@ -68,9 +97,29 @@ void TestHttpServer::leer(QTcpSocket *s) {
                          "\r\nContent-Type: " + resp.contentType;
         for (const auto &h : resp.headers)
             out += "\r\n" + h.first + ": " + h.second;
-        if (!resp.omitLength)
+        if (resp.chunkBytes > 0)
+            out += "\r\nTransfer-Encoding: chunked";
+        else if (!resp.omitLength)
             out += "\r\nContent-Length: " + QByteArray::number(resp.declaredLength >= 0 ? resp.declaredLength : tamano);
         out += "\r\nConnection: close\r\n\r\n";
+        if (resp.chunkBytes > 0) {
+            for (qsizetype i = 0; i < resp.body.size(); i += resp.chunkBytes) {
+                const QByteArray trozo = resp.body.mid(i, resp.chunkBytes);
+                out += QByteArray::number(trozo.size(), 16) + "\r\n" + trozo + "\r\n";
+            }
+            if (!resp.withoutLastChunk)
+                out += "0\r\n\r\n";
+            if (!resp.closeWithLastBytes) {
+                s->write(out);
+                s->flush();
+                s->disconnectFromHost();
+                return;
+            }
+        }
+        if (resp.closeWithLastBytes) {
+            enviarYCerrar(s, resp.chunkBytes > 0 ? out : out + resp.body);
+            return;
+        }
         if (resp.streamBytes <= 0 || resp.body.isEmpty()) {
             s->write(out + resp.body);
             s->flush();

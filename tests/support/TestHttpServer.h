@@ -33,6 +33,13 @@ public:
         qint64 streamBytes = 0;
         QByteArray reason; // the status line's reason phrase; empty: "OK" for 200, else "ERR"
         QList<QPair<QByteArray, QByteArray>> headers; // sent after Content-Type
+        // The body in chunks of this many bytes (Transfer-Encoding: chunked, no Content-Length);
+        // 0: not chunked.
+        int chunkBytes = 0;
+        bool withoutLastChunk = false; // the chunked body stops before its last (empty) chunk
+        // The whole reply in one go, with the connection's close in the same segment as its
+        // last bytes.
+        bool closeWithLastBytes = false;
     };
     using Handler = std::function<Response(const Request &)>;
 
