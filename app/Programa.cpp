@@ -42,7 +42,9 @@ Servicios Servicios::deQt() {
 }
 
 Programa::Programa(const QString &carpeta, Servicios servicios)
-    : carpeta_(carpeta), servicios_(std::move(servicios)), base_(carpeta + QStringLiteral("/base0.mdb")) {}
+    : carpeta_(carpeta), servicios_(std::move(servicios)), base_(carpeta + QStringLiteral("/base0.mdb")) {
+    base_.alAvisar([this](const QString &texto) { mensaje(dialogos(), texto); });
+}
 
 Programa::~Programa() {
     // Every transmission ends while the windows that show it are still there.

@@ -160,6 +160,13 @@ int main(int argc, char **argv) {
     cifra("  and the opening step", activacion, 0);
     cifra(qPrintable(QString("keystroke in the call field (average of %1)").arg(teclas)), teclaProm / teclas, 5);
     cifra("keystroke in the call field (worst)", teclaMax, 20);
+    {
+        // The setting every commit of the Enter ran at, read back from the program's connection.
+        QSqlQuery modo(t->base().db());
+        const int nivel = modo.exec("PRAGMA synchronous") && modo.next() ? modo.value(0).toInt() : -1;
+        static const char *nombres[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
+        std::printf("(commits at synchronous=%s)\n", nivel >= 0 && nivel <= 3 ? nombres[nivel] : "?");
+    }
     cifra(qPrintable(QString("Enter storing a QSO (average of %1)").arg(enters)), enterProm / enters, 10);
     cifra("Enter storing a QSO (worst)", enterMax, 10);
     cifra("  for reference: the most processor time an Enter took", enterCpuMax, 0);

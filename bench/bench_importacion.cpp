@@ -1,6 +1,7 @@
 // ADIF import and whole-base backup figures: a generated 100,000-record file read, checked and
 // staged into a current log already holding 100,000 QSOs and the staged QSOs loaded; the backup
-// window filled and the whole base (120,000 QSOs) written before the import; the reading of a
+// window filled and the whole base (120,000 QSOs) written before the import, and the same base
+// copied by "Hacer BackUp" over the day's copy, its integrity check included; the reading of a
 // 10 MB UTF-8 file whose declared lengths run far past their values.
 #include "Banco.h"
 #include "adifimport/Form12.h"
@@ -9,6 +10,7 @@
 #include "app/Programa.h"
 #include "logstore/Leyenda.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/Respaldo.h"
 #include "platform/Runtime.h"
 #include "platform/doubles/Fakes.h"
 
@@ -148,6 +150,17 @@ int main(int argc, char **argv) {
     const double respaldoCpu = cpu() - r0;
     std::printf("Backup file: %.1f MB\n", QFile(prueba.ruta("respaldo.adi")).size() / 1e6);
 
+    // "Hacer BackUp" of the base over the day's first copy, which runs the integrity check.
+    HacerRespaldoBase(p);
+    t.restart();
+    const double d0 = cpu();
+    HacerRespaldoBase(p);
+    const double copiaDelDia = t.elapsed() / 1000.0;
+    const double copiaDelDiaCpu = cpu() - d0;
+    std::printf("Hacer BackUp: %s, %.1f MB\n", qPrintable(dialogos->lastText()),
+                QFile(p.ruta("base0.mdb")).size() / 1e6);
+    const double integridad = banco::ms([&] { FallaDeIntegridad(p.base().db()); }) / 1000.0;
+
     const QByteArray adif = generar(100000);
     const QString ruta = prueba.ruta("grande.adi");
     {
@@ -199,5 +212,7 @@ int main(int argc, char **argv) {
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);
     lineaConCpu("Backup of the whole base written", respaldo, respaldoCpu, 2);
+    lineaConCpu("Hacer BackUp over the day's copy, check included", copiaDelDia, copiaDelDiaCpu, 2);
+    std::printf("(of which the integrity check, timed alone: %.2f s)\n", integridad);
     return 0;
 }

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 QAtomicInt contador;
@@ -72,7 +76,39 @@ int codigoPrimario(const QSqlError &e) {
 
 // SQLITE_BUSY, SQLITE_LOCKED: another program holds the file.
 bool esBloqueo(int codigoPrimario) { return codigoPrimario == 5 || codigoPrimario == 6; }
+
+// A rollback journal whose header has been written (its first byte not zero): SQLite rolls it
+// back onto the base at the opening. One whose header never was is left alone.
+bool diarioConCabecera(const QString &diario) {
+    QFile f(diario);
+    char primero = 0;
+    return f.open(QIODevice::ReadOnly) && f.getChar(&primero) && primero != 0;
+}
+
+// The bytes of the file at origen into the open file destino; false when they cannot all go.
+bool copiarBytes(const QString &origen, QFile &destino) {
+    QFile f(origen);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        const QByteArray bloque = f.read(1 << 20);
+        if (bloque.isEmpty())
+            return f.error() == QFileDevice::NoError && destino.flush();
+        if (destino.write(bloque) != bloque.size())
+            return false;
+    }
+}
 } // namespace
+
+QString FallaDeIntegridad(QSqlDatabase &d) {
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+        return q.lastError().databaseText();
+    if (!q.next())
+        return q.lastError().databaseText();
+    const QString hallazgo = q.value(0).toString();
+    return hallazgo == QLatin1String("ok") ? QString() : hallazgo;
+}
 
 bool EsBloqueo(const QSqlError &e) { return e.type() != QSqlError::NoError && esBloqueo(codigoPrimario(e)); }
 
@@ -141,6 +177,42 @@ QSqlDatabase &BaseDatos::db() {
     if (!esSqlite(ruta_))
         throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos de este programa")
                             .arg(QFileInfo(ruta_).fileName()));
+    // A journal left by a commit cut short is rolled back onto the file by SQLite at the opening.
+    // When the file beside it is not the base it was written for (a dated copy put back), that
+    // rollback damages the file: the file as it was is set aside first, to be put back then.
+    const QString diario = ruta_ + QStringLiteral("-journal");
+    std::optional<QTemporaryFile> previa;
+    if (diarioConCabecera(diario)) {
+        previa.emplace(ruta_ + QStringLiteral(".XXXXXX"));
+        if (!previa->open() || !copiarBytes(ruta_, *previa))
+            previa.reset();
+    }
+    abrir();
+    if (previa && !QFileInfo::exists(diario) && !FallaDeIntegridad(db_).isEmpty()) {
+        cerrar();
+        previa->close();
+        if (std::rename(QFile::encodeName(previa->fileName()).constData(), QFile::encodeName(ruta_).constData()) == 0) {
+            previa->setAutoRemove(false);
+            const QString base = QFileInfo(ruta_).fileName(), otro = QFileInfo(diario).fileName();
+            if (avisar_)
+                avisar_(QStringLiteral("El archivo %1 que quedó junto a la base de datos no es de ella: aplicarlo "
+                                       "la dañaría!\r\nSe usa %2 tal como estaba, sin %1.")
+                            .arg(otro, base));
+        }
+        abrir();
+    }
+    previa.reset();
+    // SQLite's rollback journal, every commit synced to the disk before it returns: a committed
+    // QSO is in base0.mdb itself, survives a crash of the program or a power cut. A base an
+    // earlier release left on the write-ahead journal has that journal folded into the file here
+    // (base0.mdb-wal and -shm go); a read-only file, or one another program holds open, keeps its
+    // journal until a later opening.
+    ajustarEscritura(db_);
+    asegurarIndices();
+    return db_;
+}
+
+void BaseDatos::abrir() {
     if (!db_.isValid())
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion_);
     db_.setDatabaseName(ruta_);
@@ -158,17 +230,14 @@ QSqlDatabase &BaseDatos::db() {
         throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos válida: %2")
                             .arg(QFileInfo(ruta_).fileName(), t));
     }
-    probe.finish();
-    // SQLite's rollback journal, every commit synced to the disk before it returns: a committed
-    // QSO is in base0.mdb itself, survives a crash of the program or a power cut, and the file
-    // alone is the whole base at any moment. A base an earlier release left on the write-ahead
-    // journal has that journal folded into the file here (base0.mdb-wal and -shm go); a
-    // read-only file, or one another program holds open, keeps its journal until a later opening.
-    probe.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    probe.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    probe.finish();
-    asegurarIndices();
-    return db_;
+}
+
+void BaseDatos::ajustarEscritura(QSqlDatabase &d) {
+    // EXTRA syncs the folder too once a commit has deleted its journal, so that no power cut
+    // brings the journal back to undo the commit.
+    QSqlQuery q(d);
+    q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    q.exec(QStringLiteral("PRAGMA synchronous=EXTRA"));
 }
 
 void BaseDatos::asegurarIndices() {
@@ -265,7 +334,7 @@ bool BaseDatos::crearArchivo(const QString &ruta, bool ampliada, QString *error)
             if (error)
                 *error = textoError(d.lastError());
         } else {
-            QSqlQuery(d).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            ajustarEscritura(d);
             try {
                 crearEsquema(d, ampliada);
             } catch (const ErrorBase &e) {

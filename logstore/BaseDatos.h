@@ -1,13 +1,14 @@
 #pragma once
 // The connection to base0.mdb (an SQLite file) in the program folder, opened once per run.
 // Every statement commits at once; a batch that belongs together runs in one transaction.
-// The base runs on SQLite's rollback journal with synchronous=FULL: a commit is on the disk, in
-// base0.mdb itself, when it returns.
+// The base runs on SQLite's rollback journal with synchronous=EXTRA: a commit is on the disk, in
+// base0.mdb itself, when it returns, and the journal's deletion with it.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 // The text of an engine error for the operator: a sentence of what it means (the base locked by
@@ -37,9 +38,14 @@ public:
     BaseDatos &operator=(const BaseDatos &) = delete;
 
     QString ruta() const { return ruta_; }
-    // Opens the file on first use; throws ErrorBase when it is missing or not a database.
+    // Opens the file on first use; throws ErrorBase when it is missing or not a database. A
+    // journal left beside the file whose rollback leaves the base failing SQLite's integrity check
+    // belongs to another base (the file was put back from a copy): the file is kept as it was
+    // before the rollback, and avisar is told.
     QSqlDatabase &db();
     void cerrar();
+    // Where the opening tells the operator what it did with a journal that was not the base's.
+    void alAvisar(std::function<void(const QString &)> avisar) { avisar_ = std::move(avisar); }
 
     // QSO count of a log, header rows left out (letter case ignored).
     long long contarQSOs(const QString &nombreLog);
@@ -63,8 +69,11 @@ public:
     static void crearEsquema(QSqlDatabase &d, bool ampliada);
     // Creates a new empty file at ruta; false when it cannot.
     static bool crearArchivo(const QString &ruta, bool ampliada, QString *error = nullptr);
+    // Sets a connection that writes the base: the rollback journal, every commit synced.
+    static void ajustarEscritura(QSqlDatabase &d);
 
 private:
+    void abrir();
     void empezarEscritura();
     void terminarEscritura();
     void deshacer();
@@ -72,9 +81,14 @@ private:
     QString ruta_;
     QString conexion_;
     QSqlDatabase db_;
+    std::function<void(const QString &)> avisar_;
 };
 
 QString textoError(const QSqlQuery &q);
+
+// The first finding of SQLite's integrity check of the open base d: empty when it finds the
+// base whole; the engine's error text when the check cannot run through it.
+QString FallaDeIntegridad(QSqlDatabase &d);
 
 // A value as it is bound: a null QString would go in as SQL NULL, which `col=?` never matches,
 // so it goes in as the empty text. Every statement that writes or looks up Tabla1, Tabla2 or

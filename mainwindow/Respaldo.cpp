@@ -138,6 +138,12 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
         } else if (!leyendo) {
             // The engine's failure has no number of the system: its own code goes in its place.
             r = fallo(error.nativeErrorCode().toInt(), textoError(error));
+        } else if (const QString falla = QFileInfo::exists(destino) ? FallaDeIntegridad(d) : QString();
+                   !falla.isEmpty()) {
+            // A base that fails SQLite's integrity check never takes the place of an earlier copy.
+            r = fallo(11, QStringLiteral("La base de datos está dañada!\r\n") + falla +
+                              QStringLiteral("\r\nNo se reemplaza ") + destino + QStringLiteral("."));
+            QSqlQuery(d).exec(QStringLiteral("COMMIT"));
         } else {
             QSaveFile salida(destino);
             salida.setDirectWriteFallback(false);

@@ -25,6 +25,8 @@ using AvanceCopia = std::function<bool(qint64 hechos, qint64 total)>;
 // delay it. A writer's lock is waited for up to 5 s, avance told (with nothing copied) between
 // short waits, so a cancel ends the wait. The bytes go to a temporary file beside destino,
 // which replaces destino only once complete: a failed or cancelled copy leaves destino as it was.
+// An existing destino is never replaced by a base that fails SQLite's integrity check: the copy
+// fails with the engine's code for a damaged file (11) and the check's first finding.
 ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, const AvanceCopia &avance);
 
 // The menu entry "Base de Datos": copies base0.mdb to the day's backup with a progress window

@@ -1,7 +1,11 @@
 // A session of the program that a kill cuts short: sesion_cortada <program folder> <before> <after>
-// stores <before> QSOs in the log "Diario" through the main window's store, makes the day's
-// dated copy with "Hacer BackUp" (base0_14_12_26.mdb, the test clock's day), stores <after> more,
-// then prints "listo" and waits to be killed. Exits 1 when a step fails, 2 on bad arguments.
+// [<inside>] stores <before> QSOs in the log "Diario" through the main window's store, makes the
+// day's dated copy with "Hacer BackUp" (base0_14_12_26.mdb, the test clock's day), stores <after>
+// more, then prints "listo" and waits to be killed. With <inside>, that many more (stations
+// EA<i>ZZ, another stretch of the station index) are stored in one write transaction that the kill
+// finds open: the page cache is kept small, so their pages have gone into base0.mdb past the synced
+// header of base0.mdb-journal, as in a commit cut short.
+// Exits 1 when a step fails, 2 on bad arguments.
 #include "app/Proceso.h"
 #include "app/Programa.h"
 #include "logstore/EscriturasQSO.h"
@@ -9,15 +13,17 @@
 #include "platform/doubles/Fakes.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
-bool guardar(Programa &p, int desde, int cuantos) {
+bool guardar(Programa &p, int desde, int cuantos, const QString &estacion = QStringLiteral("LU%1AA")) {
     for (int i = desde; i < desde + cuantos; ++i) {
         DatosQSO q;
-        q.estacion = QStringLiteral("LU%1AA").arg(i);
+        q.estacion = estacion.arg(i);
         q.banda = QStringLiteral("20m");
         q.modo = QStringLiteral("SSB");
         q.rse = QStringLiteral("59");
@@ -35,6 +41,12 @@ bool guardar(Programa &p, int desde, int cuantos) {
         }
     }
     return true;
+}
+[[noreturn]] void esperarElFin() {
+    std::printf("listo\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
 }
 } // namespace
 
@@ -66,8 +78,14 @@ int main(int argc, char *argv[]) {
     }
     if (!guardar(p, args[2].toInt(), args[3].toInt()))
         return 1;
-    std::printf("listo\n");
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
+    const int dentro = args.value(4).toInt();
+    if (dentro > 0) {
+        QSqlQuery(p.base().db()).exec(QStringLiteral("PRAGMA cache_size=8"));
+        p.base().transaccion([&] {
+            if (!guardar(p, args[2].toInt() + args[3].toInt(), dentro, QStringLiteral("EA%1ZZ")))
+                std::exit(1);
+            esperarElFin();
+        });
+    }
+    esperarElFin();
 }

@@ -1,7 +1,9 @@
 // The log database: schema and upgrade, QSO writes and duplicate checks, read back from the file.
+#include "BaseDanada.h"
 #include "CasosBanda.h"
 #include "CerrojoEscritura.h"
 #include "ProgramaDePrueba.h"
+#include "SesionCortada.h"
 #include "adifimport/Tabla3.h"
 #include "contest/RegistrosConcurso.h"
 #include "logstore/Duplicados.h"
@@ -267,9 +269,55 @@ private slots:
         QVERIFY(q.exec("PRAGMA journal_mode") && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
         QVERIFY(q.exec("PRAGMA synchronous") && q.next());
-        QCOMPARE(q.value(0).toInt(), 2); // FULL
+        QCOMPARE(q.value(0).toInt(), 3); // EXTRA: the folder is synced once the journal is deleted
         QCOMPARE(formato(t.ruta("base0.mdb")), QByteArray("\x01\x01", 2));
         QCOMPARE(diarios(t), QStringList());
+    }
+
+    // A session killed inside a commit leaves base0.mdb half written beside the journal that undoes
+    // it. The base's own journal is rolled back, as SQLite does: the committed QSOs stay, the
+    // half-done transaction goes. The same journal beside the day's dated copy put back as
+    // base0.mdb would damage that copy: the copy is kept as it was, and the operator is told.
+    void diarioQueQuedo_data() {
+        QTest::addColumn<bool>("copiaRepuesta");
+        QTest::addColumn<int>("quedan");
+        QTest::addColumn<QStringList>("mensajes");
+        QTest::newRow("diario de la base") << false << 3000 + 2 + 5 << QStringList();
+        QTest::newRow("diario ajeno a la copia repuesta")
+            << true << 3000 + 2
+            << QStringList{QString::fromUtf8("El archivo base0.mdb-journal que quedó junto a la base de datos no es de "
+                                             "ella: aplicarlo la dañaría!\r\nSe usa base0.mdb tal como estaba, sin "
+                                             "base0.mdb-journal.")};
+    }
+    void diarioQueQuedo() {
+        QFETCH(bool, copiaRepuesta);
+        QFETCH(int, quedan);
+        QFETCH(QStringList, mensajes);
+        ProgramaDePrueba t;
+        danada::llenar(t, "Tabla1", "Diario", 3000);
+        t->base().cerrar();
+        const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        const QByteArray copia = t.leer("base0_14_12_26.mdb");
+        if (copiaRepuesta) {
+            QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+            QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+        }
+
+        t.reiniciar();
+        QCOMPARE(t->base().contarQSOs("Diario"), quedan);
+        QCOMPARE(t.dialogos().texts(), mensajes);
+        if (copiaRepuesta)
+            QCOMPARE(t.leer("base0.mdb"), copia);
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), quedan);
+        QCOMPARE(t.filas("PRAGMA integrity_check")[0][0].toString(), QStringLiteral("ok"));
+        QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
+        // The program goes on with it.
+        t.p().NombreLogActual = "Diario";
+        GuardarQSO(t.p(), qso("LU1ABC"));
+        QCOMPARE(t->base().contarQSOs("Diario"), quedan + 1);
     }
 
     // A base the previous release left on the write-ahead journal, its last QSOs in base0.mdb-wal

@@ -1,10 +1,13 @@
 // Start-up and shutdown of the main window: the first run, a configured folder restored from
 // its files, the second copy, the checkpoints and both ways out.
+#include "BaseDanada.h"
 #include "CarpetaSoloLectura.h"
 #include "LimiteDeArchivos.h"
 #include "Principal.h"
+#include "SesionCortada.h"
 #include "contest/Form4.h"
 #include "mainwindow/Arranque.h"
+#include "mainwindow/Respaldo.h"
 #include "settings/Form2.h"
 
 #include <QCheckBox>
@@ -498,6 +501,38 @@ private slots:
             otro.close();
         }
         QSqlDatabase::removeDatabase("otro programa");
+    }
+
+    // The day's dated copy put back as base0.mdb after a session killed inside a commit, the
+    // session's journal still beside it: the start keeps the copy as it was, says so, and shows
+    // the copy's log.
+    void copiaRepuestaJuntoAUnDiario() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        danada::llenar(t, "Tabla1", "Diario", 3000);
+        t->base().cerrar();
+        const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+        QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+
+        t.reiniciar();
+        Form1 &f = cargar(t);
+        f.Timer2_Timer();
+        QVERIFY(!t->terminado());
+        QCOMPARE(f.Label6->text(), QStringLiteral("Log: Diario, con 3002 QSOs"));
+        QCOMPARE(t.dialogos().texts(),
+                 QStringList{QString::fromUtf8("El archivo base0.mdb-journal que quedó junto a la base de datos no es "
+                                               "de ella: aplicarlo la dañaría!\r\nSe usa base0.mdb tal como estaba, "
+                                               "sin base0.mdb-journal.")});
+        QCOMPARE(t.filas("PRAGMA integrity_check")[0][0].toString(), QStringLiteral("ok"));
+        QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
+        // The same day's "Hacer BackUp" copies the kept base over the dated copy.
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 3002);
+        HacerRespaldoBase(t.p());
+        QCOMPARE(t.dialogos().lastText(), t.ruta("base0_14_12_26.mdb") + " creada!");
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
     }
 
     void errorAlLeerLaBase() {

@@ -1,5 +1,6 @@
 // The dated backup copy of base0.mdb: its name from the clock, its bytes, its replacement on the
 // same day, and what a cancelled or failed copy leaves behind.
+#include "BaseDanada.h"
 #include "ProgramaDePrueba.h"
 #include "mainwindow/Respaldo.h"
 
@@ -42,6 +43,32 @@ QStringList estaciones(const QString &ruta) {
     }
     QSqlDatabase::removeDatabase("lectura");
     return r;
+}
+// Rows of Tabla1 that the index t1_log_estacion lacks, as in a copy of the file taken while a QSO
+// was being stored: the index is declared for CW rows only while SSB rows are added, then for
+// every row again.
+void indiceSinFilas(ProgramaDePrueba &t, const QStringList &estaciones) {
+    t->base().cerrar();
+    const QString indice = t.filas("SELECT sql FROM sqlite_master WHERE name='t1_log_estacion'")[0][0].toString();
+    const auto declarar = [&](const QString &sql) {
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "esquema");
+            d.setDatabaseName(t.ruta("base0.mdb"));
+            QVERIFY(d.open());
+            QSqlQuery q(d);
+            QVERIFY(q.exec("PRAGMA writable_schema=ON"));
+            QVERIFY(q.prepare("UPDATE sqlite_master SET sql=? WHERE name='t1_log_estacion'"));
+            q.addBindValue(sql);
+            QVERIFY(q.exec());
+            d.close();
+        }
+        QSqlDatabase::removeDatabase("esquema");
+    };
+    declarar(indice + " WHERE Modo='CW'");
+    for (const QString &e : estaciones)
+        agregar(t, e);
+    t->base().cerrar();
+    declarar(indice);
 }
 } // namespace
 
@@ -87,6 +114,58 @@ private slots:
         HacerRespaldoBase(t.p());
         QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb", "base0_15_12_26.mdb"}));
         QCOMPARE(t.dialogos().lastText(), t.ruta("base0_15_12_26.mdb") + " creada!");
+    }
+
+    // A base that fails SQLite's integrity check never replaces the day's copy: the operator is
+    // told (the engine's code for a damaged file on a line of its own, then what the check found)
+    // and the copy stays as it was. With no copy of the day yet, the copy is made.
+    void baseDanada_data() {
+        QTest::addColumn<QString>("dano");
+        QTest::addColumn<bool>("habiaCopia");
+        QTest::addColumn<QString>("hallazgo");
+        QTest::newRow("índice sin filas") << "indice" << true << "row 2 missing from index t1_log_estacion";
+        QTest::newRow("hoja de tabla dañada") << "hoja" << true << "";
+        QTest::newRow("índice sin filas, primera copia del día") << "indice" << false << "";
+    }
+    void baseDanada() {
+        QFETCH(QString, dano);
+        QFETCH(bool, habiaCopia);
+        QFETCH(QString, hallazgo);
+        ProgramaDePrueba t;
+        const QString hoy = t.ruta("base0_14_12_26.mdb");
+        agregar(t, "LU1AAA");
+        if (dano == "hoja")
+            danada::llenar(t, "Tabla1", "Diario", 400);
+        if (habiaCopia) {
+            HacerRespaldoBase(t.p());
+            QCOMPARE(t.dialogos().lastText(), hoy + " creada!");
+        }
+        const QByteArray anterior = habiaCopia ? t.leer("base0_14_12_26.mdb") : QByteArray();
+        if (dano == "indice") {
+            indiceSinFilas(t, {"LU2BBB", "LU3CCC"});
+        } else {
+            t->base().cerrar();
+            QVERIFY(danada::danarHojaCon(t.ruta("base0.mdb"), danada::marca(200)));
+        }
+        QVERIFY(t.filas("PRAGMA integrity_check")[0][0].toString() != "ok");
+        t.dialogos().shown.clear();
+
+        HacerRespaldoBase(t.p());
+        QCOMPARE(t.dialogos().shown.size(), 1);
+        const QString texto = t.dialogos().lastText();
+        if (!habiaCopia) {
+            QCOMPARE(texto, hoy + " creada!");
+            QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
+            return;
+        }
+        const QString inicio = QString::fromUtf8("11\r\nLa base de datos está dañada!\r\n");
+        const QString fin = "\r\nNo se reemplaza " + hoy + ".";
+        QVERIFY2(texto.startsWith(inicio) && texto.endsWith(fin), qPrintable(texto));
+        if (!hallazgo.isEmpty())
+            QCOMPARE(texto.mid(inicio.size(), texto.size() - inicio.size() - fin.size()), hallazgo);
+        QCOMPARE(t.dialogos().shown.last().style, MsgStyle::Plain);
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), anterior);
+        QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
     }
 
     // Cancel in the progress window: "Operation Failed", and the day's earlier copy stays whole.
