@@ -131,6 +131,9 @@ private slots:
             {"MYSOTA", "ƒa\tΩ", "ƒA"},
             {"MY_POTA", "ar-µ", "AR-µ"},
             {"Corresponsal", "lu\u200d1aa", "LU1AA"},
+            {"Obs", "hola\tmundo\r\nfin ñ", "holamundofin ñ"},
+            {"RSE", "5\n9", "59"},
+            {"RSR", "\t57", "57"},
         };
         for (const auto &c : casos)
             for (llegada::Via v : llegada::todas())
