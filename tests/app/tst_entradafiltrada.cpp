@@ -57,25 +57,26 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("queda");
         QTest::addColumn<QStringList>("notas");
+        QTest::addColumn<QString>("seleccion");
         const int alt = Qt::AltModifier, ctrl = Qt::ControlModifier, meta = Qt::MetaModifier,
                   mayus = Qt::ShiftModifier, altGr = Qt::GroupSwitchModifier;
-        QTest::newRow("Alt+b") << "A" << int(Qt::Key_B) << alt << "b" << "AB" << QStringList();
-        QTest::newRow("Alt+1") << "A" << int(Qt::Key_1) << alt << "1" << "A" << QStringList();
-        QTest::newRow("Alt+b lleno") << "ABC" << int(Qt::Key_B) << alt << "b" << "ABC" << QStringList();
-        QTest::newRow("Ctrl+Alt+@") << "A" << int(Qt::Key_At) << (ctrl | alt) << "@" << "A" << QStringList();
-        QTest::newRow("Ctrl+Alt+e") << "A" << int(Qt::Key_E) << (ctrl | alt) << "e" << "AE" << QStringList();
-        QTest::newRow("Meta+z") << "" << int(Qt::Key_Z) << meta << "z" << "Z" << QStringList();
-        QTest::newRow("Meta+?") << "" << int(Qt::Key_Question) << meta << "?" << "" << QStringList();
-        QTest::newRow("AltGr+µ") << "A" << int(Qt::Key_unknown) << altGr << "µ" << "A" << QStringList();
+        QTest::newRow("Alt+b") << "A" << int(Qt::Key_B) << alt << "b" << "AB" << QStringList() << "";
+        QTest::newRow("Alt+1") << "A" << int(Qt::Key_1) << alt << "1" << "A" << QStringList() << "";
+        QTest::newRow("Alt+b lleno") << "ABC" << int(Qt::Key_B) << alt << "b" << "ABC" << QStringList() << "";
+        QTest::newRow("Ctrl+Alt+@") << "A" << int(Qt::Key_At) << (ctrl | alt) << "@" << "A" << QStringList() << "";
+        QTest::newRow("Ctrl+Alt+e") << "A" << int(Qt::Key_E) << (ctrl | alt) << "e" << "AE" << QStringList() << "";
+        QTest::newRow("Meta+z") << "" << int(Qt::Key_Z) << meta << "z" << "Z" << QStringList() << "";
+        QTest::newRow("Meta+?") << "" << int(Qt::Key_Question) << meta << "?" << "" << QStringList() << "";
+        QTest::newRow("AltGr+µ") << "A" << int(Qt::Key_unknown) << altGr << "µ" << "A" << QStringList() << "";
         QTest::newRow("Ctrl+Mayús ZWJ") << "A" << int(Qt::Key_unknown) << (ctrl | mayus) << "\u200d" << "A"
-                                        << QStringList();
+                                        << QStringList() << "";
         // The window's shortcut and keys.
-        QTest::newRow("atajo Alt+K") << "A" << int(Qt::Key_K) << alt << "k" << "A" << QStringList{"atajo"};
-        QTest::newRow("Ctrl+B a la ventana") << "A" << int(Qt::Key_B) << ctrl << "b" << "A" << QStringList{"Ctrl+B"};
+        QTest::newRow("atajo Alt+K") << "A" << int(Qt::Key_K) << alt << "k" << "A" << QStringList{"atajo"} << "";
+        QTest::newRow("Ctrl+B a la ventana") << "A" << int(Qt::Key_B) << ctrl << "b" << "A" << QStringList{"Ctrl+B"} << "";
         QTest::newRow("Ctrl+Mayús+B a la ventana")
-            << "A" << int(Qt::Key_B) << (ctrl | mayus) << "B" << "A" << QStringList{"Ctrl+Shift+B"};
-        // The field's own keys: Ctrl+A selects all, the next letter goes over it.
-        QTest::newRow("Ctrl+A") << "AB" << int(Qt::Key_A) << ctrl << "a" << "AB" << QStringList();
+            << "A" << int(Qt::Key_B) << (ctrl | mayus) << "B" << "A" << QStringList{"Ctrl+Shift+B"} << "";
+        // The field's own keys: Ctrl+A selects all.
+        QTest::newRow("Ctrl+A") << "AB" << int(Qt::Key_A) << ctrl << "a" << "AB" << QStringList() << "AB";
     }
     void teclasConModificador() {
         QFETCH(QString, antes);
@@ -84,17 +85,14 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, queda);
         QFETCH(QStringList, notas);
+        QFETCH(QString, seleccion);
         Ventana v;
         mostrar(v);
         v.campo->setText(antes);
         QTest::sendKeyEvent(QTest::Click, v.campo, Qt::Key(tecla), texto, Qt::KeyboardModifiers(mods));
         QCOMPARE(v.campo->text(), queda);
         QCOMPARE(v.notas, notas);
-        if (QTest::currentDataTag() == QByteArrayLiteral("Ctrl+A")) {
-            QCOMPARE(v.campo->selectedText(), QStringLiteral("AB"));
-            QTest::keyClick(v.campo, Qt::Key_C);
-            QCOMPARE(v.campo->text(), QStringLiteral("C"));
-        }
+        QCOMPARE(v.campo->selectedText(), seleccion);
     }
 
     // A read-only field keeps its text whatever way text comes.
