@@ -37,6 +37,27 @@ bool esModificador(int k) {
     }
 }
 
+// A key that carries text for the field, as a line edit would insert it: a character typed
+// plainly or with Shift, or held with Alt, Meta or Ctrl+Alt (AltGr on some keyboards), or a
+// format character held with Ctrl+Shift. Ctrl alone or with Shift, and a standard key sequence
+// (select all, copy, undo, ...), are commands.
+bool esTexto(const QKeyEvent *e) {
+    const QString t = e->text();
+    if (t.isEmpty() || esControl(t.at(0)))
+        return false;
+    const Qt::KeyboardModifiers m = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier |
+                                                      Qt::ShiftModifier);
+    if (!(m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return true;
+    if (t.at(0).category() != QChar::Other_Format &&
+        (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    for (int k = QKeySequence::HelpContents; k <= QKeySequence::Cancel; ++k)
+        if (e->matches(QKeySequence::StandardKey(k)))
+            return false;
+    return true;
+}
+
 // The paste entry of the standard context menu. Some Qt versions name it, the others connect it
 // by the slot's signature.
 bool esPegar(QAction *a, QLineEdit *campo) {
@@ -59,6 +80,8 @@ void EntradaFiltrada::llenar(const QString &valor) {
 }
 
 void EntradaFiltrada::escribir(const QString &texto) {
+    if (isReadOnly())
+        return;
     for (QChar tecleado : texto) {
         if (esControl(tecleado))
             continue;
@@ -98,10 +121,9 @@ void EntradaFiltrada::keyPressEvent(QKeyEvent *e) {
         escribir(QGuiApplication::clipboard()->text());
         return;
     }
-    const QString t = e->text();
-    const bool caracter = !t.isEmpty() && !esControl(t.at(0));
-    if (caracter && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        escribir(t);
+    // A key the window takes as a shortcut never gets here; any other key with text is typed.
+    if (esTexto(e)) {
+        escribir(e->text());
         return;
     }
     if (!esModificador(k))

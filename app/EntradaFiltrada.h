@@ -4,8 +4,10 @@
 // method), goes in as typing the same characters would put it: each character through the
 // field's filter (upper-cased or left out; control characters always left out), within the
 // field's typing limit, one after the other, and for a date or a time over what the field holds
-// (TecleoFormato; a date or time dropped on the field is typed over all of it). Text the program
-// puts in with setText or llenar is kept as given.
+// (TecleoFormato; a date or time dropped on the field is typed over all of it). A key held with
+// Alt, Ctrl+Alt or Meta that carries a character, and is no shortcut of the window, is typed so
+// too. A read-only field takes nothing. Text the program puts in with setText or llenar is kept
+// as given.
 //
 // Enter (after the field's returnPressed) and Esc are left to the window; leaving the field for
 // another control of the window calls alSalir.
@@ -35,7 +37,7 @@ public:
     // Puts a stored value into the field whole: maxLength is the typing limit, widened to a
     // longer value; the typing limit stays.
     void llenar(const QString &valor);
-    // What typing texto at the cursor gives.
+    // What typing texto at the cursor gives (nothing, in a read-only field).
     void escribir(const QString &texto);
 
 protected:

@@ -3,6 +3,7 @@
 
 #include "AjustesCW.h"
 #include "app/Controles.h"
+#include "app/EntradaFiltrada.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
 
@@ -27,7 +28,8 @@ Form20::Form20(Programa &p, QWidget *padre) : QDialog(padre), p_(p) {
         const int y = 300 + i * 480;
         Label1[i] = etiqueta(Frame2, QStringLiteral("Label1_%1").arg(i), QStringLiteral("F%1").arg(i + 1), 120, y + 30,
                              420, 330);
-        Text1[i] = crear<QLineEdit>(Frame2, QStringLiteral("Text1_%1").arg(i), 600, y, 4800, 390);
+        // Free text, as typed however it arrives (a tab or a line break would split the file's line).
+        Text1[i] = crear<EntradaFiltrada>(Frame2, QStringLiteral("Text1_%1").arg(i), 600, y, 4800, 390);
     }
     Command3 = boton(this, QStringLiteral("Command3"), QStringLiteral("Botón de Pánico (macros default)"), 120, 3900,
                      3720, 480);

@@ -41,8 +41,11 @@ using controles::pixel::marco;
 using controles::pixel::temporizador;
 using controles::pixel::alElegir;
 
-QLineEdit *caja(QWidget *padre, const QString &nombre, int largo, int x, int y, int w, int h) {
-    auto *e = crear<QLineEdit>(padre, nombre, x, y, w, h);
+// A free-text box: what arrives goes in as typed (a tab or a line break is left out).
+EntradaFiltrada *caja(QWidget *padre, const QString &nombre, int largo, int x, int y, int w, int h) {
+    auto *e = new EntradaFiltrada(padre, {}, largo);
+    e->setObjectName(nombre);
+    e->setGeometry(x, y, w, h);
     e->setMaxLength(largo);
     return e;
 }

@@ -157,7 +157,7 @@ void LlenarEditor(Programa &p, const QSOEditable &q, AbridorEditor a) {
     f.SOTA->setText(q.sota);
     f.IOTA->setText(q.mypota);
     f.POTA->setText(q.pota);
-    f.MYSOTA->setText(principal ? q.mysota.toUpper() : q.mysota);
+    f.MYSOTA->setText(principal ? rt::mayusculasCp1252(q.mysota) : q.mysota);
 
     const bool conSatelite = !f.Text12->text().isEmpty();
     f.Text12->setVisible(conSatelite);
@@ -309,7 +309,7 @@ void GuardarQSOEditado(Programa &p) {
         f.Text12->setFocus();
         return;
     }
-    f.Text12->setText(f.Text12->text().toUpper());
+    f.Text12->setText(rt::mayusculasCp1252(f.Text12->text()));
     if (f.Text2->text() == f.Text1->text()) {
         critico(d, QStringLiteral("QSO con la propia estación???"));
         f.Text2->setFocus();

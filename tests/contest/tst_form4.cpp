@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -151,6 +152,51 @@ private slots:
         QCOMPARE(filas.size(), 1);
         QCOMPARE(filas[0][0], QStringLiteral("LU9ZZ"));
         QCOMPARE(filas[0][4], QStringLiteral("SF12?X"));
+    }
+
+    // From a field, Alt with a caption's letter is still that control's, Ctrl with W (Alt held
+    // too) still empties the call; any other letter held with Alt is typed through the filter.
+    void atajosDesdeUnCampo() {
+        ProgramaDePrueba t;
+        QString call, tras;
+        bool activa = false;
+        QStringList marcados;
+        const auto r = crear(t, "C", "Fija", [&](Form4 &f) {
+            f.activateWindow();
+            activa = QTest::qWaitForWindowActive(&f);
+            f.Combo1->setCurrentText("CW"); // the ESM panel
+            f.Timer2_Timer();
+            f.Corresponsal->setFocus();
+            escribir(f.Corresponsal, "lu9");
+            auto alt = [&](Qt::Key k, const char *texto, Qt::KeyboardModifiers m = Qt::AltModifier) {
+                f.Corresponsal->setFocus();
+                QTest::sendKeyEvent(QTest::Click, f.Corresponsal, k, QString::fromUtf8(texto), m);
+            };
+            // A caption's letter clicks its control (once the click's animation is over).
+            const struct {
+                Qt::Key k;
+                const char *texto;
+                QAbstractButton *b;
+                const char *nombre;
+            } botones[] = {{Qt::Key_E, "e", f.ESM, "ESM"}, {Qt::Key_S, "s", f.SYP, "SYP"}, {Qt::Key_R, "r", f.RUN, "RUN"},
+                           {Qt::Key_A, "a", f.Check9, "Check9"}};
+            for (const auto &b : botones) {
+                alt(b.k, b.texto);
+                if (QTest::qWaitFor([&] { return b.b->isChecked(); }, 2000))
+                    marcados << QString::fromLatin1(b.nombre);
+            }
+            alt(Qt::Key_B, "b");
+            alt(Qt::Key_Minus, "-");
+            call = f.Corresponsal->text();
+            alt(Qt::Key_W, "w", Qt::ControlModifier | Qt::AltModifier);
+            tras = f.Corresponsal->text();
+            f.Check9->setChecked(false);
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(activa);
+        QCOMPARE(marcados.join(","), QStringLiteral("ESM,SYP,RUN,Check9"));
+        QCOMPARE(call, QStringLiteral("LU9B"));
+        QCOMPARE(tras, QString());
     }
 
     void rechazos_data() {

@@ -2,6 +2,7 @@
 // and S&P, the automatic CQ, the stop, the manual key, the macro editor, keyboard sending, the
 // mode change and the voice CQ, driven with keys on the real window.
 #include "AbrirConcurso.h"
+#include "Llegada.h"
 #include "contest/AjustesCW.h"
 #include "contest/Form20.h"
 #include "contest/Form22.h"
@@ -94,6 +95,8 @@ private slots:
     void teclasDeVelocidadEspacioF8CtrlW();
     void manipuladorManualConFlechaAbajo();
     void editorDeMacros();
+    void macroQueLlega_data();
+    void macroQueLlega();
     void focoTrasEditorDeMacros_data();
     void focoTrasEditorDeMacros();
     void transmisionPorTeclado();
@@ -462,6 +465,31 @@ void TstForm4CW::editorDeMacros() {
     // The window's next activation after the editor changed nothing.
     QCOMPARE(velocidad, 33);
     QCOMPARE(banda, QString("40m"));
+}
+
+// A macro that reaches its box by any way is kept as the box shows it: a tab or a line break is
+// no part of it, so the file keeps one line a macro.
+void TstForm4CW::macroQueLlega_data() { llegada::filasPorVia(); }
+
+void TstForm4CW::macroQueLlega() {
+    QFETCH(int, via);
+    ProgramaDePrueba t;
+    prepararCW(t);
+    QString caja, enMemoria;
+    const auto r = crear(t, "EDITOR", "Incremental", [&](Form4 &f) {
+        aCW(f);
+        enModal("Form20", [&](QDialog *d) {
+            auto *e = static_cast<Form20 *>(d);
+            caja = llegada::enCampo(e->Text1[0], llegada::Via(via), QString::fromUtf8("CQ\tTEST\r\n#MISD# ñ"));
+            e->Command1->click();
+        });
+        f.Command5->click();
+        enMemoria = t->TextoMacro[0];
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(caja, QString::fromUtf8("CQTEST#MISD# ñ"));
+    QCOMPARE(enMemoria, caja);
+    QCOMPARE(t.leer("macros_concurso_3.cfg").split('\n').value(0), QByteArray("macro1=CQTEST#MISD# \xf1\r"));
 }
 
 // However the editor closes, the focus is back on the call field, not on the button that

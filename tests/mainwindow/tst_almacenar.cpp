@@ -3,6 +3,7 @@
 #include "Llegada.h"
 #include "Principal.h"
 #include "mainwindow/Almacenar.h"
+#include "search/ExportarAdif.h"
 #include "settings/Form2.h"
 
 #include <QCheckBox>
@@ -164,6 +165,34 @@ private slots:
         const auto r = t.filas("SELECT SOTA, IOTA, POTA, MYSOTA FROM Tabla1 WHERE Modo<>''");
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0], (QVariantList{"LU/µ", "AR-µ1", "LU/µ2", "AR-µ3"}));
+    }
+
+    // Remarks that reach the box by any way are stored as the box shows them: a tab or a line
+    // break is no part of them, so the list shows one line and the ADIF record keeps its COMMENT
+    // on the record's line.
+    void observacionesQueLlegan_data() { llegada::filasPorVia(); }
+    void observacionesQueLlegan() {
+        QFETCH(int, via);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Corresponsal->setFocus();
+        escribir("LU1HAB");
+        const QString obs = llegada::enCampo(f.Obs, llegada::Via(via), QStringLiteral("buen\tQSO\r\nen 20 ñ"));
+        QCOMPARE(obs, QStringLiteral("buenQSOen 20 ñ"));
+        tecla(Qt::Key_Return);
+        QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+        QCOMPARE(qsos(t).value(0).value(9).toString(), obs);
+        QTreeWidgetItem *item = f.ListView2->topLevelItem(0);
+        QVERIFY(item);
+        QCOMPARE(item->text(12), obs);
+        QStringList celdas;
+        for (int c = 0; c < item->columnCount(); ++c)
+            celdas << item->text(c);
+        const auto registro = RegistroAdif(celdas, false);
+        QVERIFY(registro);
+        QVERIFY2(registro->contains(QStringLiteral("<COMMENT:14>buenQSOen 20 ñ<")), qPrintable(*registro));
     }
 
     void rechazos_data() {

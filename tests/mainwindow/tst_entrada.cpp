@@ -68,6 +68,47 @@ private slots:
         QCOMPARE(e->text(), queda);
     }
 
+    // A key held with Alt, Ctrl+Alt or Meta that carries a character (as X11 gives Alt+letter)
+    // is typed through the field's filter; Ctrl with W, held with Alt too, is still the window's.
+    void teclasConModificador_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("queda");
+        const int alt = Qt::AltModifier, ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        QTest::newRow("llamada Alt+B") << "Corresponsal" << "LU1AA" << int(Qt::Key_B) << alt << "b" << "LU1AAB";
+        QTest::newRow("llamada Ctrl+Alt+@") << "Corresponsal" << "LU1" << int(Qt::Key_At) << ctrlAlt << "@" << "LU1";
+        QTest::newRow("khz Alt+z") << "Text1" << "14" << int(Qt::Key_Z) << alt << "z" << "14";
+        QTest::newRow("hora Alt+z") << "Hora" << "10:2" << int(Qt::Key_Z) << alt << "z" << "10:2";
+        QTest::newRow("pagina Alt+e") << "Text3" << "1" << int(Qt::Key_E) << alt << "e" << "1";
+        QTest::newRow("obs Meta+ñ") << "Obs" << "a" << int(Qt::Key_unknown) << int(Qt::MetaModifier) << "ñ" << "añ";
+        QTest::newRow("llamada Ctrl+Alt+W") << "Corresponsal" << "LU1AA" << int(Qt::Key_W) << ctrlAlt << "w" << "";
+    }
+    void teclasConModificador() {
+        QFETCH(QString, campo);
+        QFETCH(QString, antes);
+        QFETCH(int, tecla);
+        QFETCH(int, mods);
+        QFETCH(QString, texto);
+        QFETCH(QString, queda);
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        f.Check1->setChecked(true); // the time can be typed
+        auto *e = f.findChild<QLineEdit *>(campo);
+        QVERIFY(e);
+        e->clear();
+        e->setFocus();
+        escribir(antes);
+        QCOMPARE(e->text(), antes);
+        QTest::sendKeyEvent(QTest::Click, e, Qt::Key(tecla), texto, Qt::KeyboardModifiers(mods));
+        QCOMPARE(e->text(), queda);
+        QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));
+    }
+
     // Text that reaches a field by any way gives what typing the same characters gives:
     // upper-cased within the code page, the characters the field refuses left out, its length.
     void textoQueLlega_data() {
@@ -89,6 +130,10 @@ private slots:
             {"MYSOTA", "lu/µ", "LU/µ"},
             {"MYSOTA", "ƒa\tΩ", "ƒA"},
             {"MY_POTA", "ar-µ", "AR-µ"},
+            {"Corresponsal", "lu\u200d1aa", "LU1AA"},
+            {"Obs", "hola\tmundo\r\nfin ñ", "holamundofin ñ"},
+            {"RSE", "5\n9", "59"},
+            {"RSR", "\t57", "57"},
         };
         for (const auto &c : casos)
             for (llegada::Via v : llegada::todas())

@@ -5,7 +5,9 @@
 #include "VentanaModal.h"
 #include "logstore/PaginaLog.h"
 #include "mainwindow/Form1.h"
+#include "platform/Runtime.h"
 #include "search/EdicionQSO.h"
+#include "search/ExportarAdif.h"
 #include "search/Form5.h"
 
 #include <QCheckBox>
@@ -395,6 +397,61 @@ private slots:
         QCOMPARE(t.dialogos().texts(), QStringList({"No hay QSOs para exportar!"}));
     }
 
+    // Every opener shows the own SOTA reference as stored, upper-cased within Windows-1252 where
+    // the box is upper-cased (the main list and F5), and "Guardar" with nothing edited stores
+    // what it shows, which the ADIF record then carries; the satellite's name is stored
+    // upper-cased within Windows-1252 too.
+    void mayusculasPorAbridor_data() {
+        QTest::addColumn<int>("abridor");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("muestra");
+        const struct {
+            const char *nombre;
+            AbridorEditor a;
+        } abridores[] = {{"lista", AbridorEditor::ListaPrincipal}, {"F5", AbridorEditor::TeclaF5},
+                         {"busqueda", AbridorEditor::Busqueda}};
+        for (const auto &a : abridores) {
+            const bool principal = a.a != AbridorEditor::Busqueda;
+            QTest::addRow("%s, micro", a.nombre) << int(a.a) << "LU/µ" << "LU/µ";
+            QTest::addRow("%s, minusculas", a.nombre) << int(a.a) << "lu/µ-ÿ" << (principal ? "LU/µ-Ÿ" : "lu/µ-ÿ");
+            QTest::addRow("%s, sin Cp1252", a.nombre) << int(a.a) << "lu/ω" << (principal ? "LU/ω" : "lu/ω");
+        }
+    }
+    void mayusculasPorAbridor() {
+        QFETCH(int, abridor);
+        QFETCH(QString, guardado);
+        QFETCH(QString, muestra);
+        ProgramaDePrueba t;
+        t.filas("INSERT INTO Tabla1 (\"Nombre Log\") VALUES (?)", {kLog});
+        QSO q;
+        q.mysota = guardado;
+        q.satelite = "qo-µ";
+        const long long id = insertar(t, q);
+        t->NombreLogActual = kLog;
+        CargarPaginaLog(t.p(), kLog, 1);
+        const QStringList celdas = filaDeLista(t->form1(), id);
+        QString visto;
+        const Resultado r = conEditor(t, [&](Form5 &f) {
+            visto = f.MYSOTA->text();
+            f.Command1->click();
+        }, [&] {
+            switch (AbridorEditor(abridor)) {
+            case AbridorEditor::ListaPrincipal: EditarQSODesdeFila(t.p(), celdas); break;
+            case AbridorEditor::TeclaF5: EditarQSOPorId(t.p(), QString::number(id)); break;
+            case AbridorEditor::Busqueda: EditarQSODesdeBusqueda(t.p(), celdas); break;
+            }
+        });
+        QVERIFY(r.corrio);
+        QCOMPARE(visto, muestra);
+        QCOMPARE(fila(t, id)[19].toString(), muestra);
+        QCOMPARE(fila(t, id)[14].toString(), QStringLiteral("QO-µ"));
+        CargarPaginaLog(t.p(), kLog, 1);
+        const auto registro = RegistroAdif(filaDeLista(t->form1(), id), false);
+        QVERIFY(registro);
+        if (rt::deCp1252(rt::aCp1252(muestra)) == muestra) // else the export's own message
+            QVERIFY2(registro->contains(CampoAdif("MY_SOTA_REF", muestra)), qPrintable(*registro));
+    }
+
     // The search window's opener: its own lists; Esc tells the search window to keep its rows.
     void abreDesdeBusqueda() {
         ProgramaDePrueba t;
@@ -658,13 +715,15 @@ private slots:
         conEditor(t, [&](Form5 &f) {
             activar(f);
             textos << llegada::enCampo(f.Text2, como, "lu1-abc/p ñ?\n") << llegada::enCampo(f.MYSOTA, como, "lu/µ")
-                   << llegada::enCampo(f.POTA, como, "ar-µ\t1") << llegada::enCampo(f.Text6, como, "5999");
+                   << llegada::enCampo(f.POTA, como, "ar-µ\t1") << llegada::enCampo(f.Text6, como, "5999")
+                   << llegada::enCampo(f.Text8, como, "buen\tQSO\r\nµ");
             f.Command1->click();
         }, [&] { EditarQSODesdeFila(t.p(), filaDeLista(t->form1(), id)); });
-        QCOMPARE(textos, (QStringList{"LU1ABC/P?", "LU/µ", "AR-µ1", "599"}));
+        QCOMPARE(textos, (QStringList{"LU1ABC/P?", "LU/µ", "AR-µ1", "599", "buenQSOµ"}));
         const QVariantList v = fila(t, id);
         QCOMPARE(v[3].toString(), QStringLiteral("LU1ABC/P?"));
         QCOMPARE(v[6].toString(), QStringLiteral("599"));
+        QCOMPARE(v[8].toString(), QStringLiteral("buenQSOµ"));
         QCOMPARE(v[18].toString(), QStringLiteral("AR-µ1"));
         QCOMPARE(v[19].toString(), QStringLiteral("LU/µ"));
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The ways text reaches a one-line field, as an operator uses them: typed key by key, Ctrl+V,
-// Shift+Insert, the field's own context menu ("Pegar" chosen in the real menu), and a drop of
-// text from another program. The middle-button paste of the X selection is not among them: the
-// offscreen platform the tests run on has no selection clipboard.
+// Shift+Insert, the field's own context menu ("Pegar" chosen in the real menu), a drop of text
+// from another program, and keys typed with a modifier held that still carry their character
+// (Alt, Ctrl+Alt and Meta as X11 gives them, AltGr's third level, and a format character such as
+// a zero-width joiner typed with Ctrl+Shift). The middle-button paste of the X selection is not
+// among them: the offscreen platform the tests run on has no selection clipboard.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,10 +17,11 @@
 
 namespace llegada {
 
-enum class Via { Teclas, CtrlV, MayusInsert, Menu, Soltar };
+enum class Via { Teclas, CtrlV, MayusInsert, Menu, Soltar, Alt, CtrlAlt, Meta, AltGr, CtrlMayus };
 
 inline const QList<Via> &todas() {
-    static const QList<Via> v = {Via::Teclas, Via::CtrlV, Via::MayusInsert, Via::Menu, Via::Soltar};
+    static const QList<Via> v = {Via::Teclas, Via::CtrlV,   Via::MayusInsert, Via::Menu,  Via::Soltar,
+                                 Via::Alt,    Via::CtrlAlt, Via::Meta,        Via::AltGr, Via::CtrlMayus};
     return v;
 }
 
@@ -29,14 +32,36 @@ inline const char *nombre(Via v) {
     case Via::MayusInsert: return "Mayús+Insert";
     case Via::Menu: return "menú Pegar";
     case Via::Soltar: return "soltado";
+    case Via::Alt: return "Alt";
+    case Via::CtrlAlt: return "Ctrl+Alt";
+    case Via::Meta: return "Meta";
+    case Via::AltGr: return "AltGr";
+    case Via::CtrlMayus: return "Ctrl+Mayús";
     }
     return "";
 }
 
-// One key of the keyboard carrying the character.
-inline void teclaDe(QWidget *w, QChar c) {
+// One key of the keyboard carrying the character, with the modifiers held.
+inline void teclaDe(QWidget *w, QChar c, Qt::KeyboardModifiers mod = Qt::NoModifier) {
     const Qt::Key k = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, w, k, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, w, k, QString(c), mod);
+}
+
+// The modifiers a way types a character with. A third level (AltGr, or Ctrl+Alt where a keyboard
+// gives AltGr so) gives digits, signs and letters beyond A-Z; a letter of A-Z is typed plainly (Ctrl
+// held with it would be the window's Ctrl command). A format character is the only one that
+// Ctrl+Shift gives.
+inline Qt::KeyboardModifiers modificadores(Via v, QChar c) {
+    const bool letraAZ = c.toUpper() >= u'A' && c.toUpper() <= u'Z';
+    switch (v) {
+    case Via::Alt: return Qt::AltModifier;
+    case Via::CtrlAlt: return letraAZ ? Qt::NoModifier : Qt::ControlModifier | Qt::AltModifier;
+    case Via::Meta: return Qt::MetaModifier;
+    case Via::AltGr: return letraAZ ? Qt::NoModifier : Qt::GroupSwitchModifier;
+    case Via::CtrlMayus:
+        return c.category() == QChar::Other_Format ? Qt::ControlModifier | Qt::ShiftModifier : Qt::NoModifier;
+    default: return Qt::NoModifier;
+    }
 }
 
 // Right click and the field's context menu; the paste entry is chosen with the keyboard in the
@@ -98,9 +123,14 @@ inline QPoint alFinal(QLineEdit *campo) { return QPoint(campo->width() - 4, camp
 inline bool poner(QLineEdit *campo, Via v, const QString &texto, QPoint donde = {}) {
     switch (v) {
     case Via::Teclas: // a line break or a tab is no character typed into a field
+    case Via::Alt:
+    case Via::CtrlAlt:
+    case Via::Meta:
+    case Via::AltGr:
+    case Via::CtrlMayus:
         for (QChar c : texto)
             if (c.category() != QChar::Other_Control)
-                teclaDe(campo, c);
+                teclaDe(campo, c, modificadores(v, c));
         return true;
     case Via::CtrlV:
         QGuiApplication::clipboard()->setText(texto);
