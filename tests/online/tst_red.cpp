@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -19,6 +18,58 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+
+#include <sys/socket.h>
+
+namespace {
+// A TLS server on 127.0.0.1 with a certificate of its own, made out to 127.0.0.1. While it
+// lives, new connections trust that certificate (it is added to the default configuration)
+// unless it is made untrusted.
+class ServidorTls {
+public:
+    explicit ServidorTls(bool confiable = true) : original_(QSslConfiguration::defaultConfiguration()) {
+        QFile crt(QStringLiteral(FIXTURES_DIR "/online/servidor.crt"));
+        QFile clave(QStringLiteral(FIXTURES_DIR "/online/servidor.key"));
+        if (!crt.open(QIODevice::ReadOnly) || !clave.open(QIODevice::ReadOnly))
+            return;
+        const QSslCertificate certificado(&crt, QSsl::Pem);
+        QSslConfiguration deServidor = original_;
+        deServidor.setLocalCertificate(certificado);
+        deServidor.setPrivateKey(QSslKey(&clave, QSsl::Rsa, QSsl::Pem));
+        servidor.setSslConfiguration(deServidor);
+        if (confiable) {
+            QSslConfiguration deCliente = original_;
+            deCliente.addCaCertificate(certificado);
+            QSslConfiguration::setDefaultConfiguration(deCliente);
+        }
+        escucha_ = !certificado.isNull() && servidor.listen(QHostAddress::LocalHost, 0);
+    }
+    ~ServidorTls() { QSslConfiguration::setDefaultConfiguration(original_); }
+    ServidorTls(const ServidorTls &) = delete;
+    ServidorTls &operator=(const ServidorTls &) = delete;
+
+    bool escucha() const { return escucha_; }
+    // "https://<host>:<port>", with no trailing "/".
+    QString base(const QString &host = QStringLiteral("127.0.0.1")) const {
+        return QStringLiteral("https://%1:%2").arg(host).arg(servidor.serverPort());
+    }
+    QSslServer servidor;
+
+private:
+    const QSslConfiguration original_;
+    bool escucha_ = false;
+};
+
+// A master list of some 5 KB, a call a line.
+QByteArray ListaDePrueba() {
+    QByteArray lista;
+    while (lista.size() < 5000)
+        lista += "LU" + QByteArray::number(lista.size()) + "ABC\n";
+    return lista;
+}
+} // namespace
 
 class TstRed : public QObject {
     Q_OBJECT
@@ -41,6 +92,8 @@ private slots:
     void largosDeclarados();
     void pedidoDirecto_data();
     void pedidoDirecto();
+    void pedidoDirectoConTls_data();
+    void pedidoDirectoConTls();
     void respuestasComprimidas_data();
     void respuestasComprimidas();
     void redirecciones_data();
@@ -368,9 +421,7 @@ void TstRed::pedidoDirecto_data() {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<int>("numero"); // 0: a whole 200 reply, its body "cuerpo"
     QTest::addColumn<QByteArray>("cuerpo");
-    QByteArray lista;
-    while (lista.size() < 5000)
-        lista += "LU" + QByteArray::number(lista.size()) + "ABC\n";
+    const QByteArray lista = ListaDePrueba();
     QTest::newRow("chunked, whole") << "trozos" << 0 << lista;
     QTest::newRow("chunked, cut before the last chunk") << "trozos cortada" << int(QNetworkReply::RemoteHostClosedError)
                                                         << QByteArray();
@@ -398,9 +449,7 @@ void TstRed::pedidoDirecto() {
     QFETCH(QString, caso);
     QFETCH(int, numero);
     QFETCH(QByteArray, cuerpo);
-    QByteArray lista;
-    while (lista.size() < 5000)
-        lista += "LU" + QByteArray::number(lista.size()) + "ABC\n";
+    const QByteArray lista = ListaDePrueba();
     TestHttpServer s;
     QVERIFY(s.listen());
     s.onAny([&](const TestHttpServer::Request &pedido) {
@@ -475,6 +524,137 @@ void TstRed::pedidoDirecto() {
         else
             QCOMPARE(r.descripcion, DescripcionError(numero));
     }
+}
+
+void TstRed::pedidoDirectoConTls_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("numero"); // 0: a whole 200 reply, its body "cuerpo"
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("descripcion");
+    const QByteArray lista = ListaDePrueba();
+    const int cortada = QNetworkReply::RemoteHostClosedError;
+    const int tls = QNetworkReply::SslHandshakeFailedError;
+    const QString cerro = QString::fromUtf8("El servidor cerró la conexión");
+    const QString fallaTls = QString::fromUtf8("Falló la conexión segura (TLS)");
+    QTest::newRow("chunked, whole") << "trozos" << 0 << lista << "";
+    QTest::newRow("chunked, cut before the last chunk") << "trozos cortada" << cortada << QByteArray() << cerro;
+    QTest::newRow("chunked, cut with no TLS close") << "trozos cortada sin cierre" << cortada << QByteArray() << cerro;
+    QTest::newRow("length, whole") << "largo" << 0 << lista << "";
+    QTest::newRow("length, cut") << "largo cortada" << cortada << QByteArray() << cerro;
+    QTest::newRow("no length, to the close") << "sin largo" << 0 << lista << "";
+    QTest::newRow("redirect within https") << "redireccion" << 0 << QByteArray("llegada") << "";
+    QTest::newRow("redirect to http")
+        << "a http" << int(QNetworkReply::InsecureRedirectError) << QByteArray()
+        << QString::fromUtf8("Redirección rechazada: de una conexión segura (https) a una sin cifrar (http)");
+    QTest::newRow("untrusted certificate") << "no confiable" << tls << QByteArray() << fallaTls;
+    QTest::newRow("certificate for another host") << "otro nombre" << tls << QByteArray() << fallaTls;
+    QTest::newRow("peer without TLS") << "sin tls" << tls << QByteArray() << fallaTls;
+}
+
+// The list's own request over TLS: the peer's certificate is checked (trusted, made out to the
+// host asked for) before anything is sent, a reply is whole or cut as over plain HTTP, and a
+// redirect may not leave TLS. Failures carry the channels' texts.
+void TstRed::pedidoDirectoConTls() {
+    QFETCH(QString, caso);
+    QFETCH(int, numero);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, descripcion);
+    const QByteArray lista = ListaDePrueba();
+    TestHttpServer plano; // where a redirect to http would lead
+    QVERIFY(plano.listen());
+    plano.onAny([](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "llegada";
+        return r;
+    });
+    const auto respuesta = [&](const QByteArray &linea) -> QByteArray {
+        const QByteArray cabeza = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+        if (caso == "a http")
+            return "HTTP/1.1 302 Found\r\nLocation: " + plano.baseUrl().toLatin1() + "/destino\r\nContent-Length: 0\r\n\r\n";
+        if (caso == "redireccion")
+            return linea.startsWith("GET /destino ") ? cabeza + "Content-Length: 7\r\n\r\nllegada"
+                                                      : "HTTP/1.1 301 Moved\r\nLocation: /destino\r\nContent-Length: 0\r\n\r\n";
+        if (caso.startsWith("trozos")) {
+            const QByteArray enviado = caso == "trozos" ? lista : lista.left(3000);
+            QByteArray out = cabeza + "Transfer-Encoding: chunked\r\n\r\n";
+            for (qsizetype i = 0; i < enviado.size(); i += 700)
+                out += QByteArray::number(enviado.mid(i, 700).size(), 16) + "\r\n" + enviado.mid(i, 700) + "\r\n";
+            if (caso == "trozos")
+                out += "0\r\n\r\n";
+            return out;
+        }
+        if (caso == "sin largo")
+            return cabeza + "\r\n" + lista;
+        const qsizetype largo = lista.size() + (caso == "largo cortada" ? 1 : 0);
+        return cabeza + "Content-Length: " + QByteArray::number(largo) + "\r\n\r\n" + lista;
+    };
+    ServidorTls tls(caso != "no confiable");
+    QVERIFY(tls.escucha());
+    QList<QByteArray> pedidos; // the request lines the TLS server read
+    connect(&tls.servidor, &QTcpServer::pendingConnectionAvailable, this, [&] {
+        while (QTcpSocket *c = tls.servidor.nextPendingConnection()) {
+            auto leido = std::make_shared<QByteArray>();
+            const auto leer = [&, c, leido] {
+                *leido += c->readAll();
+                if (!leido->contains("\r\n\r\n"))
+                    return;
+                const QByteArray linea = leido->left(leido->indexOf("\r\n"));
+                leido->clear();
+                pedidos << linea;
+                c->write(respuesta(linea));
+                if (caso == "trozos cortada sin cierre") {
+                    // The TCP close without TLS's own close (close_notify) before it.
+                    c->flush();
+                    ::shutdown(int(c->socketDescriptor()), SHUT_WR);
+                    return;
+                }
+                c->disconnectFromHost();
+            };
+            connect(c, &QTcpSocket::readyRead, c, leer);
+            leer();
+        }
+    });
+    // A peer that answers in plain HTTP whatever it is sent.
+    QTcpServer sinTls;
+    QVERIFY(sinTls.listen(QHostAddress::LocalHost, 0));
+    QByteArray llegadoSinTls;
+    connect(&sinTls, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *c = sinTls.nextPendingConnection()) {
+            connect(c, &QTcpSocket::readyRead, c, [&, c] {
+                llegadoSinTls += c->readAll();
+                c->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                c->disconnectFromHost();
+            });
+        }
+    });
+    const QString base = caso == "otro nombre" ? tls.base(QStringLiteral("localhost"))
+                         : caso == "sin tls"   ? QStringLiteral("https://127.0.0.1:%1").arg(sinTls.serverPort())
+                                               : tls.base();
+    for (int vuelta = 0; vuelta < 10; ++vuelta) {
+        const RespuestaWeb r = PedirDirecto(QUrl(base + "/p"), 20000, kLimiteListaMaster);
+        const QByteArray cual = "vuelta " + QByteArray::number(vuelta) + ": " + r.descripcion.toUtf8();
+        QVERIFY2(!r.vencida, cual.constData());
+        if (numero == 0) {
+            QVERIFY2(r.exito(), cual.constData());
+            QCOMPARE(r.cuerpo, cuerpo);
+            continue;
+        }
+        QVERIFY2(!r.llego, cual.constData());
+        QVERIFY(r.cuerpo.isEmpty());
+        QCOMPARE(r.numero, numero);
+        QCOMPARE(r.descripcion, descripcion);
+        QCOMPARE(r.sinConexion(), numero == QNetworkReply::SslHandshakeFailedError);
+    }
+    if (numero == QNetworkReply::SslHandshakeFailedError) {
+        // Nothing was sent to a peer not checked.
+        QVERIFY(pedidos.isEmpty());
+        QVERIFY(!llegadoSinTls.contains("GET "));
+    } else {
+        QVERIFY(!pedidos.isEmpty());
+        QCOMPARE(pedidos.first(), QByteArray("GET /p HTTP/1.1"));
+        QCOMPARE(pedidos.contains("GET /destino HTTP/1.1"), caso == "redireccion");
+    }
+    QVERIFY(plano.requests.isEmpty());
 }
 
 void TstRed::respuestasComprimidas_data() {
@@ -567,33 +747,20 @@ void TstRed::redirecciones() {
         r.body = "llegada";
         return r;
     });
-    // The TLS peer: a certificate of its own, trusted by this test only.
-    QFile crt(QStringLiteral(FIXTURES_DIR "/online/servidor.crt")), clave(QStringLiteral(FIXTURES_DIR "/online/servidor.key"));
-    QVERIFY(crt.open(QIODevice::ReadOnly) && clave.open(QIODevice::ReadOnly));
-    const QSslCertificate certificado(&crt, QSsl::Pem);
-    QSslConfiguration deServidor = QSslConfiguration::defaultConfiguration();
-    deServidor.setLocalCertificate(certificado);
-    deServidor.setPrivateKey(QSslKey(&clave, QSsl::Rsa, QSsl::Pem));
-    QSslServer tls;
-    tls.setSslConfiguration(deServidor);
-    QVERIFY(tls.listen(QHostAddress::LocalHost, 0));
+    ServidorTls tls;
+    QVERIFY(tls.escucha());
     const QByteArray destinoPlano = s.baseUrl().toLatin1() + "/destino";
-    connect(&tls, &QTcpServer::pendingConnectionAvailable, this, [&] {
-        QTcpSocket *c = tls.nextPendingConnection();
+    connect(&tls.servidor, &QTcpServer::pendingConnectionAvailable, this, [&] {
+        QTcpSocket *c = tls.servidor.nextPendingConnection();
         connect(c, &QTcpSocket::readyRead, c, [c, destinoPlano] {
             c->readAll();
             c->write("HTTP/1.1 302 Found\r\nLocation: " + destinoPlano + "\r\nContent-Length: 0\r\n\r\n");
             c->disconnectFromHost();
         });
     });
-    QSslConfiguration deCliente = QSslConfiguration::defaultConfiguration();
-    const QSslConfiguration original = deCliente;
-    deCliente.addCaCertificate(certificado);
-    QSslConfiguration::setDefaultConfiguration(deCliente);
-    const auto restaurar = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(original); });
 
     ProgramaDePrueba t(false);
-    const QString url = caso == "insegura" ? QStringLiteral("https://127.0.0.1:%1/p").arg(tls.serverPort())
+    const QString url = caso == "insegura" ? tls.base() + "/p"
                         : caso == "bucle"  ? s.baseUrl() + "/p"
                                            : s.baseUrl() + "/ir";
     const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl(url), 20000);
