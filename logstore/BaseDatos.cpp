@@ -191,6 +191,7 @@ QSqlDatabase &BaseDatos::db() {
     if (previa && !QFileInfo::exists(diario) && !FallaDeIntegridad(db_).isEmpty()) {
         cerrar();
         previa->close();
+        previa->setPermissions(QFile::permissions(ruta_)); // not the temporary file's owner-only rights
         if (std::rename(QFile::encodeName(previa->fileName()).constData(), QFile::encodeName(ruta_).constData()) == 0) {
             previa->setAutoRemove(false);
             const QString base = QFileInfo(ruta_).fileName(), otro = QFileInfo(diario).fileName();

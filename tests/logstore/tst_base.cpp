@@ -300,16 +300,20 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
         const QByteArray copia = t.leer("base0_14_12_26.mdb");
+        // The operator's file keeps its access rights, whichever file the opening goes on with.
+        const auto permisos = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         if (copiaRepuesta) {
             QVERIFY(QFile::remove(t.ruta("base0.mdb")));
             QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
         }
+        QVERIFY(QFile::setPermissions(t.ruta("base0.mdb"), permisos));
 
         t.reiniciar();
         QCOMPARE(t->base().contarQSOs("Diario"), quedan);
         QCOMPARE(t.dialogos().texts(), mensajes);
         if (copiaRepuesta)
             QCOMPARE(t.leer("base0.mdb"), copia);
+        QCOMPARE(QFile::permissions(t.ruta("base0.mdb")) & ~(QFile::ReadUser | QFile::WriteUser), permisos);
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), quedan);
         QCOMPARE(t.filas("PRAGMA integrity_check")[0][0].toString(), QStringLiteral("ok"));
         QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files, QDir::Name),
