@@ -176,6 +176,7 @@ int campoDe(const char *d, const Tag &t) {
     return indiceCampo(nombre, t.largoNombre);
 }
 
+// Every "<EOR>" and every tag of a kept field from desde, inside counted values too.
 FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin) {
     FinesAdif f;
     for (qsizetype i = desde; i < fin; ++i) {
@@ -288,9 +289,9 @@ qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
 // A length counts characters where the bytes do not end the value cleanly (they end inside a
 // character or leave text of the value before the next tag) and the characters are valid UTF-8;
 // a reading in characters that would run past the end of the record (finRegistro) is no reading
-// of the value, which then ends at the next tag. With exacto (a file whose lengths are known to count characters) a
-// length that lands right on the next tag in characters counts them where the bytes stop at
-// blanks before it.
+// of the value, which then ends at the next tag. With exacto (a file whose lengths are known to
+// count characters) a length that lands right on the next tag in characters counts them where the
+// bytes stop at blanks before it.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8,
                    qsizetype finRegistro = 0, bool *enCaracteres = nullptr, bool exacto = false) {
     if (enCaracteres)
