@@ -4,6 +4,7 @@
 #include "search/ExportarAdif.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -167,20 +168,88 @@ bool esEor(const char *d, qsizetype i, qsizetype fin) {
            d[i + 4] == '>';
 }
 
+// The kept field a field tag names, or -1.
+int campoDe(const char *d, const Tag &t) {
+    char nombre[64];
+    for (qsizetype k = 0; k < t.largoNombre; ++k)
+        nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
+    return indiceCampo(nombre, t.largoNombre);
+}
+
+// Every "<EOR>" and every tag of a kept field from desde, inside counted values too.
+FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin) {
+    FinesAdif f;
+    for (qsizetype i = desde; i < fin; ++i) {
+        const void *p = std::memchr(d + i, '<', fin - i);
+        if (!p)
+            break;
+        i = static_cast<const char *>(p) - d;
+        if (esEor(d, i, fin)) {
+            f.eor.append(i);
+            continue;
+        }
+        const Tag t = leerTag(d, i, fin);
+        const int c = t.tipo == Etiqueta::Campo ? campoDe(d, t) : -1;
+        if (c >= 0)
+            f.campos[c].append(i);
+    }
+    return f;
+}
+
+// A walk over the text from tag to tag, in the record that the split rule reads: the kept fields
+// it holds and where it ends. The values asked about go forward, so each position list is walked
+// once.
+class Registro {
+public:
+    explicit Registro(const FinesAdif &fines) : fines(fines) {}
+    // A field tag of the kept field c (-1: another) is read: true when the record already holds c,
+    // which then begins the next record.
+    bool campo(int c) {
+        if (c < 0)
+            return false;
+        const quint32 bit = 1u << c;
+        const bool repetido = presentes & bit;
+        if (repetido)
+            presentes = 0;
+        presentes |= bit;
+        return repetido;
+    }
+    // "<EOR>" or "<EOH>": the next field begins a record.
+    void terminar() { presentes = 0; }
+    // The end of the record for a value starting at v: the first "<EOR>" or tag of a kept field
+    // the record holds at or after v, or fin.
+    qsizetype hasta(qsizetype v, qsizetype fin) {
+        qsizetype f = siguiente(fines.eor, k[kCamposLeidos], v, fin);
+        for (int c = 0; c < kCamposLeidos; ++c)
+            if (presentes & (1u << c))
+                f = std::min(f, siguiente(fines.campos[c], k[c], v, fin));
+        return f;
+    }
+
+private:
+    static qsizetype siguiente(const QList<qsizetype> &l, qsizetype &k, qsizetype v, qsizetype fin) {
+        while (k < l.size() && l[k] < v)
+            ++k;
+        return k < l.size() ? l[k] : fin;
+    }
+    const FinesAdif &fines;
+    quint32 presentes = 0;
+    std::array<qsizetype, kCamposLeidos + 1> k{}; // next position of each list; the last one "<EOR>"
+};
+
 // The end of n UTF-8 characters from desde, or why that reading cannot be a value's: the bytes
 // stop being valid UTF-8 (kNoUtf8; Windows-1252 bytes 0x80-0xBF look like continuation bytes),
-// or the text ends or an "<EOR>" comes first (kPasa: the reading would take in the end of a
-// record). The scan never goes past that "<EOR>", so it costs no more than the rest of the record.
+// or the end of the record (finRegistro, a tag) or of the text comes first (kPasa: the reading
+// would take in the end of a record). The scan never goes past that end, so it costs no more than
+// the rest of the record.
 constexpr qsizetype kNoUtf8 = -1, kPasa = -2;
-qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin) {
+qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin, qsizetype finRegistro) {
     const auto *u = reinterpret_cast<const unsigned char *>(d);
     qsizetype i = desde;
     for (; n > 0; --n) {
-        if (i >= fin)
+        if (i >= fin || i >= finRegistro)
             return kPasa;
         if (u[i] < 0x80) {
-            if (u[i] == '<' && esEor(d, i, fin))
-                return kPasa;
             ++i;
             continue;
         }
@@ -219,12 +288,12 @@ qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
 // utf8 the length counts bytes or characters, as the text around shows; enCaracteres tells which.
 // A length counts characters where the bytes do not end the value cleanly (they end inside a
 // character or leave text of the value before the next tag) and the characters are valid UTF-8;
-// a reading in characters that would take in an "<EOR>" is no reading of the value, which then
-// ends at the next tag. With exacto (a file whose lengths are known to count characters) a
-// length that lands right on the next tag in characters counts them where the bytes stop at
-// blanks before it.
+// a reading in characters that would run past the end of the record (finRegistro) is no reading
+// of the value, which then ends at the next tag. With exacto (a file whose lengths are known to
+// count characters) a length that lands right on the next tag in characters counts them where the
+// bytes stop at blanks before it.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8,
-                   bool *enCaracteres = nullptr, bool exacto = false) {
+                   qsizetype finRegistro = 0, bool *enCaracteres = nullptr, bool exacto = false) {
     if (enCaracteres)
         *enCaracteres = false;
     // No length, or one past the end of the text.
@@ -235,7 +304,7 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, b
     if (utf8) {
         const bool limpio = finLimpio(d, porBytes, fin);
         if (!limpio || (exacto && !finExacto(d, porBytes, fin))) {
-            const qsizetype c = finEnCaracteres(d, v, largo, fin);
+            const qsizetype c = finEnCaracteres(d, v, largo, fin, finRegistro);
             if (c == kPasa && !limpio)
                 return hastaTag(d, v, fin);
             // Where the bytes end cleanly, the characters only where they land right on the next tag.
@@ -304,29 +373,31 @@ struct Modo {
     bool enCaracteres = false;
 };
 
-Valor leerValor(const char *d, const Tag &t, qsizetype fin, Modo modo) {
+// The value of the field tag t, in a record that ends at finRegistro.
+Valor leerValor(const char *d, const Tag &t, qsizetype fin, qsizetype finRegistro, Modo modo) {
     switch (modo.codificacion) {
     case Codificacion::Cp1252:
         return {finValor(d, t.valor, t.largo, fin, false), false};
     case Codificacion::Utf8:
-        return {finValor(d, t.valor, t.largo, fin, true, nullptr, modo.enCaracteres), true};
+        return {finValor(d, t.valor, t.largo, fin, true, finRegistro, nullptr, modo.enCaracteres), true};
     case Codificacion::PorValor:
     case Codificacion::PorValorPropio:
         break;
     }
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
-    const qsizetype f = finValor(d, t.valor, t.largo, fin, true, &enCaracteres, modo.enCaracteres);
+    const qsizetype f = finValor(d, t.valor, t.largo, fin, true, finRegistro, &enCaracteres, modo.enCaracteres);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres)};
 }
 
-// Walks the tags from desde, over each field's counted value, to the first "<EOH>" or, with
-// hastaEor, "<EOR>": the position of that tag, or -1 when there is none. With programa, the
-// value of the last PROGRAMID passed on the way.
-qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo modo, bool hastaEor,
-                           QString *programa = nullptr) {
+// Walks the tags from desde, over each field's counted value (read as the records are), to the
+// first "<EOH>" or, with hastaEor, "<EOR>": the position of that tag, or -1 when there is none.
+// With programa, the value of the last PROGRAMID passed on the way.
+qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo modo, const FinesAdif &fines,
+                           bool hastaEor, QString *programa = nullptr) {
+    Registro registro(fines);
     qsizetype i = desde;
     while (i < fin) {
         const void *p = std::memchr(d + i, '<', fin - i);
@@ -337,10 +408,13 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
         if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOH") || (hastaEor && nombreEs(d, t, "EOR"))))
             return i;
         if (t.tipo != Etiqueta::Campo) {
+            if (t.tipo == Etiqueta::Simple && nombreEs(d, t, "EOR"))
+                registro.terminar();
             ++i;
             continue;
         }
-        const Valor v = leerValor(d, t, fin, modo);
+        registro.campo(campoDe(d, t));
+        const Valor v = leerValor(d, t, fin, registro.hasta(t.valor, fin), modo);
         if (programa && nombreEs(d, t, "PROGRAMID"))
             *programa = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
         i = v.fin;
@@ -351,15 +425,15 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
 // Where the header ends: at the first "<EOH>" tag reached from tag to tag, never one inside a
 // counted value; in a text whose first non-blank character is '<', only at one ahead of the
 // first "<EOR>". -1: no header.
-qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo) {
+qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, const FinesAdif &fines) {
     qsizetype i = desde;
     while (i < fin && esBlanco(static_cast<unsigned char>(d[i])))
         ++i;
     if (i >= fin)
         return -1;
     if (d[i] != '<')
-        return recorrerHastaFin(d, i, fin, modo, false);
-    const qsizetype f = recorrerHastaFin(d, i, fin, modo, true);
+        return recorrerHastaFin(d, i, fin, modo, fines, false);
+    const qsizetype f = recorrerHastaFin(d, i, fin, modo, fines, true);
     return f >= 0 && mayus(static_cast<unsigned char>(d[f + 3])) == 'H' ? f : -1; // "<EOH>", not "<EOR>"
 }
 
@@ -367,7 +441,8 @@ qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo) {
 // in bytes it stops short of it, or stops at blanks before it: lengths counted before the text
 // was saved as UTF-8 (this program writes each value right before the next tag). Fields are
 // walked as Windows-1252 and the walk stops at the first such length.
-bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
+bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines) {
+    Registro registro(fines);
     qsizetype i = desde;
     Tag t;
     bool leido = false; // t is the field tag at i
@@ -379,11 +454,14 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
             i = static_cast<const char *>(p) - d;
             t = leerTag(d, i, fin);
             if (t.tipo != Etiqueta::Campo) {
+                if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOR") || nombreEs(d, t, "EOH")))
+                    registro.terminar();
                 ++i;
                 continue;
             }
         }
         leido = false;
+        registro.campo(campoDe(d, t));
         if (t.largo < 0 || t.largo > fin - t.valor) {
             i = finValor(d, t.valor, t.largo, fin, false);
             continue;
@@ -398,8 +476,8 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin) {
                 continue;
             }
         }
-        // Only valid UTF-8 that takes in no "<EOR>" is read in characters.
-        const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin);
+        // Only valid UTF-8 within the record is read in characters.
+        const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin, registro.hasta(t.valor, fin));
         const bool enCaracteres = porCaracteres >= 0 && porCaracteres != porBytes;
         if (enCaracteres && finExacto(d, porCaracteres, fin) && !finExacto(d, porBytes, fin))
             return true;
@@ -461,15 +539,16 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
         t.codificacion = valido && bom ? Codificacion::Utf8 : Codificacion::Cp1252;
     else
         t.codificacion = valido ? Codificacion::Utf8 : Codificacion::PorValor;
-    t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion});
+    t.fines = buscarFines(bytes.constData(), t.inicio, bytes.size());
+    t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion}, t.fines);
     // This program writes Windows-1252, whatever bytes its text happens to hold, unless its
     // lengths show the text was saved again as UTF-8; a byte-order mark says UTF-8 only in front
     // of UTF-8 bytes.
     if (multibyte && EsDeEstePrograma(LeerProgramIdADIF(t))) {
-        t.largosEnCaracteres = largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size());
+        t.largosEnCaracteres = largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size(), t.fines);
         if (!t.largosEnCaracteres && (!valido || !bom))
             t.codificacion = valido ? Codificacion::Cp1252 : Codificacion::PorValorPropio;
-        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, t.largosEnCaracteres});
+        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, t.largosEnCaracteres}, t.fines);
     }
     return t;
 }
@@ -478,7 +557,7 @@ QString LeerProgramIdADIF(const TextoAdif &texto) {
     QString programa;
     if (texto.eoh >= 0)
         recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh,
-                         {texto.codificacion, texto.largosEnCaracteres}, false, &programa);
+                         {texto.codificacion, texto.largosEnCaracteres}, texto.fines, false, &programa);
     return programa;
 }
 
@@ -514,24 +593,12 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         }
     };
 
-    {
-        // Room for every record at once: one "<EOR>" each.
-        qsizetype n = 0;
-        for (qsizetype k = inicio; k + 5 <= fin; ++k) {
-            const void *p = std::memchr(d + k, '<', fin - k);
-            if (!p)
-                break;
-            k = static_cast<const char *>(p) - d;
-            n += k + 5 <= fin && mayus(d[k + 1]) == 'E' && mayus(d[k + 2]) == 'O' && mayus(d[k + 3]) == 'R' &&
-                 d[k + 4] == '>';
-        }
-        a.registros.reserve(n + 1);
-    }
+    a.registros.reserve(texto.fines.eor.size() + 1); // room for every record at once: one "<EOR>" each
     QSet<QString> vistas;
     RegistroLeido actual;
     actual.conFin = false;
     bool conCampos = false;
-    char nombre[65];
+    Registro registro(texto.fines);
     qsizetype desdeRegistro = inicio;
     qsizetype i = inicio;
     int paso = 0;
@@ -565,6 +632,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (t.tipo == Etiqueta::Simple) {
             if (nombreEs(d, t, "EOR")) {
                 cerrarRegistro(true, t.valor);
+                registro.terminar();
                 if (avance && ++paso == 512) {
                     paso = 0;
                     contar(t.valor);
@@ -579,16 +647,14 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             ++i;
             continue;
         }
-        const Valor v = leerValor(d, t, fin, modo);
-        for (qsizetype k = 0; k < t.largoNombre; ++k)
-            nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
-        const int c = indiceCampo(nombre, t.largoNombre);
-        if (c >= 0 && (actual.presentes & (1u << c))) {
+        const int c = campoDe(d, t);
+        if (registro.campo(c)) {
             // A kept field met again: the "<EOR>" before it is missing, and the next record
             // begins at it.
             actual.partido = true;
             cerrarRegistro(true, i);
         }
+        const Valor v = leerValor(d, t, fin, registro.hasta(t.valor, fin), modo);
         conCampos = true;
         if (c >= 0) {
             actual.presentes |= 1u << c;

@@ -86,6 +86,15 @@ enum class Codificacion {
                    // where its length counts UTF-8 characters
 };
 
+// Where the records of a text may end, found once for the whole text: the position of every
+// "<EOR>" and of every tag of a kept field, in order (tags inside counted values too). A length
+// is read in UTF-8 characters only within its record: short of the next "<EOR>" and of the next
+// tag of a kept field the record already holds (where a record missing its "<EOR>" ends).
+struct FinesAdif {
+    QList<qsizetype> eor;
+    std::array<QList<qsizetype>, kCamposLeidos> campos;
+};
+
 // The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
 // header ends. Every kind of line end is read as it stands and no value changes its case.
 // The header ends at the first "<EOH>" reached from tag to tag, never one inside a counted value;
@@ -93,7 +102,7 @@ enum class Codificacion {
 // (otherwise there is no header). A text that is all valid UTF-8 with a multi-byte sequence is
 // UTF-8, except one that names this program (EsDeEstePrograma) in its header: that one is
 // Windows-1252 unless a byte-order mark says UTF-8 or a counted length ends on the next tag only
-// when it counts the characters of valid UTF-8 taking in no "<EOR>" (the file saved again as
+// when it counts the characters of valid UTF-8 within its record (the file saved again as
 // UTF-8 by an editor; Windows-1252 bytes 0x80-0xBF are never counted so). A text with no
 // valid multi-byte sequence is Windows-1252 (ASCII with a byte-order mark: UTF-8). A text that
 // holds both is read value by value (PorValor; for this program's file, short of such a length,
@@ -106,6 +115,7 @@ struct TextoAdif {
     bool largosEnCaracteres = false;
     qsizetype inicio = 0; // after a byte-order mark
     qsizetype eoh = -1;   // position of the header's "<EOH>"; -1: no header
+    FinesAdif fines;
 };
 TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
 // The PROGRAMID value of the header; empty without one.

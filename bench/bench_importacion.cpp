@@ -2,7 +2,8 @@
 // staged into a current log already holding 100,000 QSOs and the staged QSOs loaded; the backup
 // window filled and the whole base (120,000 QSOs) written before the import, and the same base
 // copied by "Hacer BackUp" over the day's copy, its integrity check included; the reading of a
-// 10 MB UTF-8 file whose declared lengths run far past their values.
+// 10 MB UTF-8 file whose declared lengths run far past their values, with its records ended by
+// "<EOR>" and with none.
 #include "Banco.h"
 #include "adifimport/Form12.h"
 #include "adifimport/LectorAdif.h"
@@ -85,7 +86,8 @@ QByteArray generar(int n) {
 // runs 100 to 200 kB past its value and ends inside text of a later value, never on a tag, so
 // each length is read in characters, up to the end of its record, before the value is ended at
 // its next tag. Text without tags after the last record keeps every length inside the file.
-QByteArray generarLargosErroneos(qsizetype tamano, int &registros) {
+// Without conEor the records run together, each ended where its CALL comes again.
+QByteArray generarLargosErroneos(qsizetype tamano, int &registros, bool conEor) {
     QRandomGenerator g(7);
     static const char *nombres[] = {"Peña", "Núñez", "José María", "Müller", "Ærøskøbing", "Łódź", "Ñandú"};
     static const char *bandas[] = {"20m", "40m", "15m", "10m", "2m"};
@@ -106,7 +108,7 @@ QByteArray generarLargosErroneos(qsizetype tamano, int &registros) {
         campo("MODE", "SSB");
         campo("NAME", QByteArray(nombres[g.bounded(7)]));
         campo("COMMENT", QStringLiteral("Saludos desde Córdoba, ñandú %1").arg(g.bounded(1000)).toUtf8());
-        a += "\r\n<EOR>\r\n";
+        a += conEor ? "\r\n<EOR>\r\n" : "\r\n";
         ++registros;
     }
     while (a.size() < tamano + 210000)
@@ -169,25 +171,29 @@ int main(int argc, char **argv) {
         f.write(adif);
     }
     std::printf("Generated file: %.1f MB, 100,000 records\n", adif.size() / 1e6);
-    int registrosLargos = 0;
-    QByteArray largos = generarLargosErroneos(10'000'000, registrosLargos);
-    ArchivoAdif leido;
-    t.restart();
-    double c0 = cpu();
-    LeerAdif(largos, leido);
-    const double lecturaLargos = t.elapsed() / 1000.0;
-    const double lecturaLargosCpu = cpu() - c0;
-    std::printf("File with lengths far past their values: %.1f MB, %d records, %lld read\n", largos.size() / 1e6,
-                registrosLargos, static_cast<long long>(leido.registros.size()));
-    leido = ArchivoAdif();
-    largos = QByteArray();
+    // Seconds and processor seconds to read the 10 MB file of lengths far past their values.
+    auto leerLargos = [&](bool conEor, const char *que) {
+        int registros = 0;
+        const QByteArray largos = generarLargosErroneos(10'000'000, registros, conEor);
+        ArchivoAdif leido;
+        QElapsedTimer r;
+        r.start();
+        const double c = cpu();
+        LeerAdif(largos, leido);
+        const std::pair<double, double> tiempos{r.elapsed() / 1000.0, cpu() - c};
+        std::printf("File with lengths far past their values, %s: %.1f MB, %d records, %lld read\n", que,
+                    largos.size() / 1e6, registros, static_cast<long long>(leido.registros.size()));
+        return tiempos;
+    };
+    const auto [lecturaLargos, lecturaLargosCpu] = leerLargos(true, "records ended by EOR");
+    const auto [lecturaSinEor, lecturaSinEorCpu] = leerLargos(false, "no EOR at all");
 
     const long long antes = memoriaMaximaKB();
 
     Form12 &w = p.form12();
     dialogos->files << ruta;
     t.restart();
-    c0 = cpu();
+    double c0 = cpu();
     w.Command1_Click();
     const double abrir = t.elapsed() / 1000.0;
     const double abrirCpu = cpu() - c0;
@@ -208,6 +214,7 @@ int main(int argc, char **argv) {
     lineaConCpu("Abrir of 100,000 records (read, checks, dupes, staging)", abrir, abrirCpu, 4);
     lineaConCpu("Cargar of the staged QSOs", cargar, cargarCpu, 3);
     lineaConCpu("Reading of 10 MB of UTF-8 with lengths far too long", lecturaLargos, lecturaLargosCpu, 1);
+    lineaConCpu("The same, no EOR at all", lecturaSinEor, lecturaSinEorCpu, 1);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);

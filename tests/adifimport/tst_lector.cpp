@@ -313,6 +313,27 @@ void TstLector::registrosJuntos_data() {
         << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres|sin fin"};
     QTest::newRow("a field the import does not keep, met again, is no split")
         << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"};
+    // A wrong length on a UTF-8 value, in a record without "<EOR>": read in characters it would end
+    // right on a later tag, taking in a tag of a field the record already holds. The record ends at
+    // that tag, so the value ends at its next tag.
+    auto largoHasta = [](const QByteArray &antes, const QByteArray &valor, const QByteArray &despues,
+                         const QByteArray &hasta) {
+        const qsizetype enCaracteres = QString::fromUtf8(valor + despues.left(despues.indexOf(hasta))).size();
+        return antes + "<COMMENT:" + QByteArray::number(enCaracteres) + ">" + valor + despues;
+    };
+    const QByteArray sinComentario = "<CALL:4>K1AA<QSO_DATE:8>20261225<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB";
+    const QByteArray pena = QStringLiteral("Peña").toUtf8();
+    const QByteArray k2 = r("K2AA", "1100", "dos", "<EOR>\r\n");
+    QTest::newRow("a length in characters past the next record's first field")
+        << largoHasta(sinComentario, pena, "\r\n" + k2 + k3, "<COMMENT:3>dos")
+        << QStringList{"K1AA|Peña|partido", "K2AA|dos", "K3AA|tres"};
+    QTest::newRow("a length in characters past the same field met again")
+        << largoHasta(sinComentario, pena, " <APP_X:1>a<COMMENT:4>otra<NAME:3>abc<EOR>\r\n" + k3, "<NAME:3>")
+        << QStringList{"K1AA|Peña|partido", "|otra", "K3AA|tres"};
+    QTest::newRow("a length in characters past a field met again, no EOR in the file")
+        << largoHasta(sinComentario, pena, "\r\n" + r("K2AA", "1100", "dos", "") + r("K3AA", "1200", "tres", ""),
+                      "<CALL:4>K3AA")
+        << QStringList{"K1AA|Peña|partido", "K2AA|dos|partido", "K3AA|tres|sin fin"};
 }
 
 void TstLector::registrosJuntos() {
@@ -362,6 +383,16 @@ void TstLector::lineasYCabecera_data() {
         << QByteArray("Log\r\n<PROGRAMID:99999>Otro\r\n<EOH>\r\n") + kQso << 4LL << true << "Otro" << 1;
     QTest::newRow("a header's length that cannot be a length")
         << QByteArray("<PROGRAMID:-4>Otro<ADIF_VER:12345678901>3.04<EOH>") + kQso << 1LL << true << "Otro" << 1;
+    // A header value whose wrong length, read in UTF-8 characters, would run past the "<EOH>" up to
+    // a tag of the first record after a field the header already holds: the value ends at its next
+    // tag, which is the "<EOH>".
+    const QByteArray resto = "\r\n<EOH>\r\n<CALL:5>LU1AA<PROGRAMID:4>Otro<QSO_DATE:8>20261225";
+    QTest::newRow("a header's length in characters past its EOH and a field met again")
+        << "Log\r\n<PROGRAMID:6>Logger<APP_X_NOTA:" +
+               QByteArray::number(QString::fromUtf8(QStringLiteral("Peña").toUtf8() + resto.left(resto.indexOf("<QSO")))
+                                      .size()) +
+               ">" + QStringLiteral("Peña").toUtf8() + resto + "<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<EOR>"
+        << 4LL << true << "Otro" << 1;
     QTest::newRow("program inside a record replaces the header's")
         << cab + "<PROGRAMID:5>Other" + kQso << 5LL << true << "Other" << 1;
     QTest::newRow("empty file") << QByteArray() << 0LL << false << "" << 0;
