@@ -31,8 +31,8 @@ using controles::crear;
 using controles::etiqueta;
 using controles::marco;
 
-// Account users and passwords, like every free-text box, take what arrives as typed: a tab or a
-// line break never reaches the stored value.
+// A password box. The account boxes, users and passwords, take what arrives as typed (they are
+// EntradaFiltradas): a tab or a line break never reaches the stored value.
 QLineEdit *clave(QLineEdit *e) {
     e->setEchoMode(QLineEdit::Password);
     return e;
