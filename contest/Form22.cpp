@@ -3,6 +3,7 @@
 
 #include "ManipuladorCW.h"
 #include "app/Controles.h"
+#include "app/EntradaFiltrada.h"
 #include "app/Programa.h"
 
 #include <QKeyEvent>
@@ -12,7 +13,8 @@ Form22::Form22(Programa &p, QWidget *padre) : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Tx por teclado"));
     setFixedSize(7200 / 15, 900 / 15);
-    Text1 = controles::crear<QLineEdit>(this, QStringLiteral("Text1"), 120, 240, 6960, 420);
+    // What arrives goes in as typed: a tab or a line break is nothing the keyer sends.
+    Text1 = controles::crear<EntradaFiltrada>(this, QStringLiteral("Text1"), 120, 240, 6960, 420);
     QFont f = Text1->font();
     f.setPointSize(12);
     Text1->setFont(f);

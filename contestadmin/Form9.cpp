@@ -27,8 +27,9 @@ QChar teclaSenal(QChar c) {
     return (letra || digito || u == u'/' || u == u'?') ? u : QChar();
 }
 
+// A header value: what arrives goes in as typed (a tab or a line break would split its line).
 QLineEdit *caja(QWidget *padre, const QString &nombre, int x, int y, int w) {
-    auto *c = controles::crear<QLineEdit>(padre, nombre, x, y, w, 315);
+    auto *c = controles::crear<EntradaFiltrada>(padre, nombre, x, y, w, 315);
     c->setMaxLength(100);
     return c;
 }

@@ -2,6 +2,7 @@
 #include "mainwindow/Disposicion.h"
 
 #include "Satelites.h"
+#include "app/EntradaFiltrada.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
 
@@ -43,6 +44,18 @@ QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto, 
 
 int limitePara(const QString &banda) { return banda == QLatin1String("23cm") ? 8 : 7; }
 
+// The characters of a frequency box: ASCII digits, "." and "?".
+QChar teclaFrecuencia(QChar c) {
+    return ((c >= u'0' && c <= u'9') || c == u'.' || c == u'?') ? c : QChar();
+}
+
+// A frequency box: a dropped text goes in through the box's characters, as typed.
+QLineEdit *frecuencia(QWidget *padre, const QString &nombre, int x, int y, int w) {
+    auto *c = crear<EntradaFiltrada>(padre, nombre, x, y, w, 360);
+    c->filtro = teclaFrecuencia;
+    return c;
+}
+
 QString linea(const QString &nombre, const QString &subida, const QString &bajada, const QString &modo,
               const QString &subtono, const QString &frecuencia) {
     return QStringList{nombre, subida, bajada, modo, subtono, frecuencia}.join(';');
@@ -76,17 +89,18 @@ Form11::Form11(Programa &p) : QDialog(nullptr), p_(p) {
 
     Frame1 = crear<QGroupBox>(this, QStringLiteral("Frame1"), 3960, 120, 4080, 4560);
     Frame1->setTitle(QStringLiteral("Agregar"));
+    // Name and sub-tone take what arrives as typed: a tab or a line break would split the line.
     etiqueta(Frame1, QStringLiteral("LabelNombre1"), QStringLiteral("Nombre:"), 120, 360);
-    Text1 = crear<QLineEdit>(Frame1, QStringLiteral("Text1"), 1080, 300, 2760, 360);
+    Text1 = crear<EntradaFiltrada>(Frame1, QStringLiteral("Text1"), 1080, 300, 2760, 360);
     etiqueta(Frame1, QStringLiteral("LabelSubida1"), QStringLiteral("Subida:"), 120, 840);
     Combo1 = crear<QComboBox>(Frame1, QStringLiteral("Combo1"), 1080, 780, 1080, 360);
-    Frec_new = crear<QLineEdit>(Frame1, QStringLiteral("Frec_new"), 2280, 780, 1560, 360);
+    Frec_new = frecuencia(Frame1, QStringLiteral("Frec_new"), 2280, 780, 1560);
     etiqueta(Frame1, QStringLiteral("LabelBajada1"), QStringLiteral("Bajada:"), 120, 1320);
     Combo2 = crear<QComboBox>(Frame1, QStringLiteral("Combo2"), 1080, 1260, 1080, 360);
     etiqueta(Frame1, QStringLiteral("LabelModo1"), QStringLiteral("Modo:"), 120, 1800);
     Combo3 = crear<QComboBox>(Frame1, QStringLiteral("Combo3"), 1080, 1740, 1080, 360);
     etiqueta(Frame1, QStringLiteral("LabelSubtono1"), QStringLiteral("Sub Tono:"), 120, 2280);
-    Text4 = crear<QLineEdit>(Frame1, QStringLiteral("Text4"), 1080, 2220, 1080, 360);
+    Text4 = crear<EntradaFiltrada>(Frame1, QStringLiteral("Text4"), 1080, 2220, 1080, 360);
     Command1 = boton(Frame1, QStringLiteral("Command1"), QStringLiteral("Agregar"), 1080, 3840, 1560);
 
     // The edit frame lies over the list frame.
@@ -94,16 +108,16 @@ Form11::Form11(Programa &p) : QDialog(nullptr), p_(p) {
     Frame3->setTitle(QStringLiteral("Editando ..."));
     Frame3->setAutoFillBackground(true); // covers the list beneath it, whole
     etiqueta(Frame3, QStringLiteral("LabelNombre2"), QStringLiteral("Nombre:"), 120, 360);
-    Text2 = crear<QLineEdit>(Frame3, QStringLiteral("Text2"), 1080, 300, 2520, 360);
+    Text2 = crear<EntradaFiltrada>(Frame3, QStringLiteral("Text2"), 1080, 300, 2520, 360);
     etiqueta(Frame3, QStringLiteral("LabelSubida2"), QStringLiteral("Subida:"), 120, 840);
     Combo8 = crear<QComboBox>(Frame3, QStringLiteral("Combo8"), 1080, 780, 1080, 360);
-    Text5 = crear<QLineEdit>(Frame3, QStringLiteral("Text5"), 2280, 780, 1320, 360);
+    Text5 = frecuencia(Frame3, QStringLiteral("Text5"), 2280, 780, 1320);
     etiqueta(Frame3, QStringLiteral("LabelBajada2"), QStringLiteral("Bajada:"), 120, 1320);
     Combo7 = crear<QComboBox>(Frame3, QStringLiteral("Combo7"), 1080, 1260, 1080, 360);
     etiqueta(Frame3, QStringLiteral("LabelModo2"), QStringLiteral("Modo:"), 120, 1800);
     Combo6 = crear<QComboBox>(Frame3, QStringLiteral("Combo6"), 1080, 1740, 1080, 360);
     etiqueta(Frame3, QStringLiteral("LabelSubtono2"), QStringLiteral("Sub Tono:"), 120, 2280);
-    Text3 = crear<QLineEdit>(Frame3, QStringLiteral("Text3"), 1080, 2220, 1080, 360);
+    Text3 = crear<EntradaFiltrada>(Frame3, QStringLiteral("Text3"), 1080, 2220, 1080, 360);
     Command2 = boton(Frame3, QStringLiteral("Command2"), QStringLiteral("Aceptar"), 120, 3840, 1080);
     Command4 = boton(Frame3, QStringLiteral("Command4"), QStringLiteral("Eliminar"), 1320, 3840, 1080);
     Command3 = boton(Frame3, QStringLiteral("Command3"), QStringLiteral("Cancelar"), 2520, 3840, 1080);
@@ -205,8 +219,7 @@ bool Form11::eventFilter(QObject *obj, QEvent *ev) {
         const QString t = k->text();
         if (t.isEmpty() || !t[0].isPrint())
             return false; // Backspace, Delete, arrows, Tab, Enter
-        const QChar c = t[0];
-        if (!(c.isDigit() && c.unicode() < 128) && c != '.' && c != '?')
+        if (teclaFrecuencia(t[0]).isNull())
             return true;
         return caja->text().size() - caja->selectedText().size() >= limiteFrecuencia(caja);
     }

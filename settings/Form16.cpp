@@ -1,6 +1,7 @@
 #include "Form16.h"
 #include "mainwindow/Disposicion.h"
 
+#include "app/EntradaFiltrada.h"
 #include "app/Programa.h"
 #include "platform/Runtime.h"
 
@@ -52,7 +53,8 @@ Form16::Form16(Programa &p) : QDialog(nullptr), p_(p) {
         const int top = 360 + i * 720;
         Label1[i] = crear<QLabel>(Frame1, QStringLiteral("Label1_%1").arg(i), 120, top + 40, 900, 300);
         Label1[i]->setText(QStringLiteral("Perfil %1").arg(i + 1));
-        Perfil1[i] = crear<QLineEdit>(Frame1, QStringLiteral("Perfil1_%1").arg(i), 1080, top, 2400, 360);
+        // A name goes in as typed: a tab or a line break would split the file's line.
+        Perfil1[i] = crear<EntradaFiltrada>(Frame1, QStringLiteral("Perfil1_%1").arg(i), 1080, top, 2400, 360);
         auto *crearB = crear<QPushButton>(Frame1, QStringLiteral("Crear%1").arg(i + 1), 3600, top, 960, 360);
         crearB->setText(QStringLiteral("Crear"));
         crearB->setEnabled(false);

@@ -31,6 +31,8 @@ using controles::crear;
 using controles::etiqueta;
 using controles::marco;
 
+// A password box. The account boxes, users and passwords, take what arrives as typed (they are
+// EntradaFiltradas): a tab or a line break never reaches the stored value.
 QLineEdit *clave(QLineEdit *e) {
     e->setEchoMode(QLineEdit::Password);
     return e;
@@ -71,23 +73,23 @@ Form2::Form2(Programa &p) : QDialog(nullptr), p_(p) {
 
     auto *pvonet = marco(this, "FramePvonet", QStringLiteral("Pvonet"), 120, 2760, 5895, 1215);
     etiqueta(pvonet, "LabelUsuario1", QStringLiteral("Usuario"), 120, 300, 1200, 255);
-    Text8 = crear<QLineEdit>(pvonet, "Text8", 1320, 260, 2400, 360);
+    Text8 = crear<EntradaFiltrada>(pvonet, "Text8", 1320, 260, 2400, 360);
     etiqueta(pvonet, "LabelClave1", QStringLiteral("Contraseña"), 120, 720, 1200, 255);
-    Text7 = clave(crear<QLineEdit>(pvonet, "Text7", 1320, 680, 2400, 360));
+    Text7 = clave(crear<EntradaFiltrada>(pvonet, "Text7", 1320, 680, 2400, 360));
     Image2 = etiqueta(pvonet, "Image2", QStringLiteral("Ver"), 3840, 680, 500, 360);
 
     auto *eqsl = marco(this, "FrameEqsl", QStringLiteral("eQSL"), 120, 3960, 5895, 1215);
     etiqueta(eqsl, "LabelUsuario2", QStringLiteral("Usuario"), 120, 300, 1200, 255);
-    Text9 = crear<QLineEdit>(eqsl, "Text9", 1320, 260, 2400, 360);
+    Text9 = crear<EntradaFiltrada>(eqsl, "Text9", 1320, 260, 2400, 360);
     etiqueta(eqsl, "LabelClave2", QStringLiteral("Contraseña"), 120, 720, 1200, 255);
-    Text10 = clave(crear<QLineEdit>(eqsl, "Text10", 1320, 680, 2400, 360));
+    Text10 = clave(crear<EntradaFiltrada>(eqsl, "Text10", 1320, 680, 2400, 360));
     Image3 = etiqueta(eqsl, "Image3", QStringLiteral("Ver"), 3840, 680, 500, 360);
 
     auto *qrz = marco(this, "FrameQrz", QStringLiteral("qrz.com"), 120, 5160, 5895, 1215);
     etiqueta(qrz, "LabelUsuario3", QStringLiteral("Usuario"), 120, 300, 1200, 255);
-    Text5 = crear<QLineEdit>(qrz, "Text5", 1320, 260, 2400, 360);
+    Text5 = crear<EntradaFiltrada>(qrz, "Text5", 1320, 260, 2400, 360);
     etiqueta(qrz, "LabelClave3", QStringLiteral("Contraseña"), 120, 720, 1200, 255);
-    Text6 = clave(crear<QLineEdit>(qrz, "Text6", 1320, 680, 2400, 360));
+    Text6 = clave(crear<EntradaFiltrada>(qrz, "Text6", 1320, 680, 2400, 360));
     Image1 = etiqueta(qrz, "Image1", QStringLiteral("Ver"), 3840, 680, 500, 360);
 
     auto *cq = marco(this, "FrameCQ", QStringLiteral("Llamador CQ ..."), 120, 6480, 5895, 2295);
@@ -122,9 +124,9 @@ Form2::Form2(Programa &p) : QDialog(nullptr), p_(p) {
 
     auto *pvo = marco(this, "FramePvO", QStringLiteral("PvO"), 960, 9000, 4935, 2055);
     etiqueta(pvo, "LabelUserPvo", QStringLiteral("Usuario (email):"), 120, 300, 1500, 255);
-    user_pvo = crear<QLineEdit>(pvo, "user_pvo", 1680, 260, 3000, 360);
+    user_pvo = crear<EntradaFiltrada>(pvo, "user_pvo", 1680, 260, 3000, 360);
     etiqueta(pvo, "LabelPassPvo", QStringLiteral("Contraseña:"), 120, 720, 1500, 255);
-    pass_pvo = clave(crear<QLineEdit>(pvo, "pass_pvo", 1680, 680, 2500, 360));
+    pass_pvo = clave(crear<EntradaFiltrada>(pvo, "pass_pvo", 1680, 680, 2500, 360));
     Command3 = boton(pvo, "Command3", QStringLiteral("?"), 4260, 680, 420, 360);
     Command4 = boton(pvo, "Command4", QStringLiteral("Probar"), 1680, 1140, 1200, 400);
     Label3 = etiqueta(this, "Label3", QStringLiteral(" ..."), 120, 11200, 5000, 300);

@@ -100,6 +100,8 @@ private slots:
     void focoTrasEditorDeMacros_data();
     void focoTrasEditorDeMacros();
     void transmisionPorTeclado();
+    void tecladoQueLlega_data();
+    void tecladoQueLlega();
     void cambioDeModo();
     void llamadorDeVoz();
     void salirYTerminarMientrasEnvia();
@@ -571,6 +573,33 @@ void TstForm4CW::transmisionPorTeclado() {
     QVERIFY(queda.isEmpty());
     QVERIFY(cerrado);
     QCOMPARE(velocidadTras, QString("25")); // the activation after Esc left the speed alone
+}
+
+// Text that reaches the keyboard-sending box by any way is sent as the box shows it: a tab or a
+// line break is no part of what the keyer gets.
+void TstForm4CW::tecladoQueLlega_data() { llegada::filasPorVia(); }
+
+void TstForm4CW::tecladoQueLlega() {
+    QFETCH(int, via);
+    ProgramaDePrueba t;
+    prepararCW(t);
+    QString caja, enviado;
+    const auto r = crear(t, "TECLADO", "Incremental", [&](Form4 &f) {
+        aCW(f);
+        enModal("Form22", [&](QDialog *d) {
+            auto *k = static_cast<Form22 *>(d);
+            caja = llegada::enCampo(k->Text1, llegada::Via(via), QString::fromUtf8("cq\ttest\r\nde ñ"));
+            retener(t);
+            QTest::keyClick(k->Text1, Qt::Key_Return);
+            enviado = entregado(t);
+            soltar(t);
+            QTest::keyClick(k->Text1, Qt::Key_Escape);
+        });
+        tecla(f.Corresponsal, Qt::Key_F9);
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(caja, QString::fromUtf8("cqtestde ñ"));
+    QCOMPARE(enviado, caja);
 }
 
 void TstForm4CW::cambioDeModo() {

@@ -2,6 +2,7 @@
 #include "BaseDanada.h"
 #include "ComprobadorCabrillo.h"
 #include "Concursos.h"
+#include "Llegada.h"
 #include "VentanaModal.h"
 #include "app/EntradaFiltrada.h"
 #include "contestadmin/ExportarConcurso.h"
@@ -112,6 +113,59 @@ private slots:
         QCOMPARE(shown.at(0).text, QString("Exportar a Cabrillo ..."));
         QCOMPARE(shown.last().text, destino + "\r\nGuardado!\r\n\r\nDesea verlo?");
         QCOMPARE(t.escritorio().urls, QList<QUrl>{QUrl::fromLocalFile(destino)});
+    }
+
+    // Header values that reach their boxes by any way go into the file and into datos.cbr as the
+    // boxes show them: a tab or a line break never adds or splits a line.
+    void encabezadoQueLlega_data() { llegada::filasPorVia(); }
+    void encabezadoQueLlega() {
+        QFETCH(int, via);
+        ProgramaDePrueba t;
+        concursoDeTres(t);
+        t.dialogos().files = {t.ruta("salida.log")};
+        t.dialogos().answers = {MsgResult::No}; // "Desea verlo?"
+        const struct {
+            const char *caja, *llega, *queda;
+        } cajas[] = {
+            {"Text2", "Juan\t P\xc3\xa9rez\r\n", "Juan P\xc3\xa9rez"},
+            {"Text4", "Calle\r1", "Calle1"},
+            {"Text5", "Piso\n2", "Piso2"},
+            {"Text6", "\tCiudad", "Ciudad"},
+            {"Text7", "j@x\t.com", "j@x.com"},
+            {"Text3", "CQ\tPRUEBA\r\n", "CQPRUEBA"},
+            {"Text9", "LU1ABC\t LU2DEF\n", "LU1ABC LU2DEF"},
+        };
+        QStringList vistas, esperadas;
+        const auto r = exportar(t, [&](Form9 &f) {
+            f.Combo1->setCurrentIndex(f.Combo1->findText("MULTI-OP"));
+            for (const auto &c : cajas) {
+                auto *caja = f.findChild<QLineEdit *>(c.caja);
+                vistas << c.caja + QString(": ") +
+                              llegada::enCampo(caja, llegada::Via(via), QString::fromUtf8(c.llega));
+                esperadas << c.caja + QString(": ") + QString::fromUtf8(c.queda);
+            }
+            f.Command1->click();
+        });
+        QVERIFY(r.corrio);
+        QCOMPARE(vistas, esperadas);
+        const QStringList lineas = rt::deCp1252(t.leer("salida.log")).split("\r\n");
+        QCOMPARE(lineas.mid(0, 14), QStringList({"START-OF-LOG: 3.0",
+                                                 "CALLSIGN: LU1ABC",
+                                                 "CONTEST: CQPRUEBA",
+                                                 "CATEGORY-OPERATOR: MULTI-OP",
+                                                 "CATEGORY-POWER: LOW",
+                                                 "CATEGORY-BAND: ALL",
+                                                 "CATEGORY-MODE: SSB",
+                                                 "CATEGORY-OVERLAY: CLASSIC",
+                                                 "OPERATORS: LU1ABC LU2DEF",
+                                                 QString::fromUtf8("NAME: Juan Pérez"),
+                                                 "ADDRESS: Calle1",
+                                                 "ADDRESS: Piso2",
+                                                 "ADDRESS: Ciudad",
+                                                 "EMAIL: j@x.com"}));
+        QVERIFY2(lineas.at(14).startsWith("CREATED-BY: "), qPrintable(lineas.at(14)));
+        QCOMPARE(t.leer("datos.cbr"),
+                 rt::aCp1252(QString::fromUtf8("Juan Pérez\r\nCalle1\r\nPiso2\r\nCiudad\r\nj@x.com\r\n")));
     }
 
     // The file is what the operator reads back with the system's own rules: each QSO line fits

@@ -1,5 +1,6 @@
 // The satellite list editor: adding, changing and deleting lines of satelites.txt, its checks
 // and messages, and the reload of the main window's satellite choice.
+#include "Llegada.h"
 #include "ProgramaDePrueba.h"
 #include "mainwindow/Form1.h"
 #include "settings/Form11.h"
@@ -307,6 +308,77 @@ private slots:
         elegir(f.Combo8, "23cm");
         QTest::keyClicks(f.Text5, "09");
         QCOMPARE(f.Text5->text(), QString("1268.500"));
+    }
+
+    // Name and sub-tone reach their boxes by any way, in the add frame and in the edit frame:
+    // the line written is what the boxes show, a tab or a line break never in it.
+    void textoQueLlega_data() { llegada::filasPorVia(); }
+    void textoQueLlega() {
+        QFETCH(int, via);
+        const auto v = llegada::Via(via);
+        Editor e;
+        Form11 &f = *e.f;
+        const QString nombre = llegada::enCampo(f.Text1, v, "xo\t-9\r\n9");
+        const QString subtono = llegada::enCampo(f.Text4, v, "67\r\n.0\t");
+        QCOMPARE(nombre, QString("xo-99"));
+        QCOMPARE(subtono, QString("67.0"));
+        f.Command1_Click();
+        QCOMPARE(e.t.dialogos().texts(), QStringList());
+        QCOMPARE(e.leido(), kDefecto + "XO-99;2m;70cm;FM;67.0; \r\n");
+
+        e.abrir("SO-50");
+        const QString cambiado = llegada::enCampo(f.Text2, v, "so\t-5\r\n1");
+        const QString otroTono = llegada::enCampo(f.Text3, v, "\t74.4\n");
+        QCOMPARE(cambiado, QString("so-51"));
+        QCOMPARE(otroTono, QString("74.4"));
+        f.Command2_Click();
+        QCOMPARE(e.t.dialogos().texts(), QStringList());
+        QVERIFY2(e.leido().contains("\r\nSO-51;2m;70cm;FM;74.4; \r\n"), e.leido().constData());
+        QVERIFY2(!e.leido().contains('\t') && !e.leido().contains("\n\n"), e.leido().constData());
+    }
+
+    // A frequency dropped on its box from another program takes the box's characters only (its
+    // keys take no paste): what the line gets is what the box shows, checked as typed.
+    void frecuenciaSoltada_data() {
+        QTest::addColumn<bool>("edicion");
+        QTest::addColumn<QString>("soltado");
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("linea"); // the line written, none when refused
+        QTest::addColumn<QString>("mensaje");
+        const QString formato = "El formato de la frecuencia es:\r\n\r\nMMM.KKK";
+        QTest::newRow("agregar, tabulador") << false << "435\t.250" << "435.250" << "XO-99;70cm;2m;FM; ;435.250" << "";
+        QTest::newRow("agregar, salto al final") << false << "435.25\n" << "435.25" << "" << formato;
+        QTest::newRow("cambiar, CR LF") << true << "145.8\r\n50" << "145.850" << "SO-50;2m;70cm;FM;67.0;145.850" << "";
+        QTest::newRow("cambiar, CR al final") << true << "145.85\r" << "145.85" << "" << formato;
+    }
+    void frecuenciaSoltada() {
+        QFETCH(bool, edicion);
+        QFETCH(QString, soltado);
+        QFETCH(QString, caja);
+        QFETCH(QString, linea);
+        QFETCH(QString, mensaje);
+        Editor e;
+        Form11 &f = *e.f;
+        QLineEdit *frecuencia = edicion ? f.Text5 : f.Frec_new;
+        if (edicion) {
+            e.abrir("SO-50");
+        } else {
+            e.escribirEn(f.Text1, "xo-99");
+            elegir(f.Combo1, "70cm");
+            elegir(f.Combo2, "2m");
+        }
+        frecuencia->setFocus();
+        llegada::soltar(frecuencia, soltado, llegada::alFinal(frecuencia));
+        QCOMPARE(frecuencia->text(), caja);
+        if (edicion)
+            f.Command2_Click();
+        else
+            f.Command1_Click();
+        QCOMPARE(e.t.dialogos().lastText(), mensaje);
+        if (linea.isEmpty())
+            QCOMPARE(e.leido(), kDefecto);
+        else
+            QVERIFY2(e.leido().contains("\r\n" + linea.toLatin1() + "\r\n"), e.leido().constData());
     }
 
     // The edit frame lies over the list and hides it whole: the window looks the same within

@@ -1,4 +1,5 @@
 // The station profiles window and Perfiles.cfg.
+#include "Llegada.h"
 #include "ProgramaDePrueba.h"
 #include "settings/Form16.h"
 
@@ -58,6 +59,22 @@ private slots:
                  QByteArray("Perfil1=\r\nPerfil2=LU1ABC M\xD3VIL\r\nPerfil3=PORTABLE\r\n"));
         reabrir(f);
         QCOMPARE(botones(f), QList<bool>({true, false, false, true, false, true}));
+    }
+
+    // A name that reaches its box by any way is saved as the box shows it: a tab or a line
+    // break never splits the file's line.
+    void nombreQueLlega_data() { llegada::filasPorVia(); }
+    void nombreQueLlega() {
+        QFETCH(int, via);
+        ProgramaDePrueba t(false);
+        Form16 &f = t->form16();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        const QString caja =
+            llegada::enCampo(f.Perfil1[1], llegada::Via(via), QString::fromUtf8("lu1abc\t m\r\nóvil"));
+        QTest::mouseClick(f.Crear1, Qt::LeftButton);
+        QCOMPARE(caja, QString::fromUtf8("lu1abc móvil"));
+        QCOMPARE(t.leer("Perfiles.cfg"), QByteArray("Perfil1=\r\nPerfil2=LU1ABC M\xD3VIL\r\nPerfil3=\r\n"));
     }
 
     void leer_data() {

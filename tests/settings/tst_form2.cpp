@@ -7,6 +7,7 @@
 #include "settings/Configuracion.h"
 #include "settings/Form2.h"
 #include "settings/ReglasAjustes.h"
+#include "platform/Runtime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +41,8 @@ private slots:
     void filtrosDeTeclas();
     void textoQueLlega_data();
     void textoQueLlega();
+    void claveQueLlega_data();
+    void claveQueLlega();
     void grillaDeLargoIncorrectoRetieneElFoco();
     void comprobacionesDeGuardar_data();
     void comprobacionesDeGuardar();
@@ -119,6 +122,10 @@ void TestForm2::textoQueLlega_data() {
         {"Text2", "lw3/dx-µ\n", "LW3/DX", "Operador"},
         {"Text3", "-3h", "-3", "DiferUTC"},
         {"Text4", "gf05 tj", "GF05TJ", "GridLoca"},
+        {"Text8", "yo\tlu1\r\nabc", "yolu1abc", "PVOQuser"},
+        {"Text9", "\tlu1abc ñ\n", "lu1abc ñ", "eQSLuser"},
+        {"Text5", "lu1\rabc", "lu1abc", "HAMQuser"},
+        {"user_pvo", "yo@\tej.com\r\n", "yo@ej.com", "UserPvO_"},
     };
     for (const auto &c : casos)
         for (llegada::Via v : llegada::todas())
@@ -148,6 +155,48 @@ void TestForm2::textoQueLlega() {
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QString lineas = QString::fromLatin1(ini.readAll());
     QVERIFY2(lineas.contains(clave + "=" + queda + "\r\n"), qPrintable(lineas));
+}
+
+// A password pasted, dropped or typed into its box is the characters typed, a tab or a line
+// break left out, and that is what Guardar writes in the password's own form.
+void TestForm2::claveQueLlega_data() {
+    QTest::addColumn<int>("via");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<bool>("enClaro");
+    const struct {
+        const char *campo, *clave;
+        bool enClaro;
+    } casos[] = {
+        {"pass_pvo", "PassPvO_", true},
+        {"Text6", "HAMQpass", false},
+        {"Text7", "PVOQpass", false},
+        {"Text10", "eQSLpass", false},
+    };
+    for (const auto &c : casos)
+        for (llegada::Via v : llegada::todas())
+            QTest::addRow("%s, %s", c.campo, llegada::nombre(v)) << int(v) << c.campo << c.clave << c.enClaro;
+}
+
+void TestForm2::claveQueLlega() {
+    QFETCH(int, via);
+    QFETCH(QString, campo);
+    QFETCH(QString, clave);
+    QFETCH(bool, enClaro);
+    ProgramaDePrueba t;
+    Form2 &f = t->form2();
+    mostrarActiva(f);
+    f.Text1->setText("LU1ABC");
+    auto *e = f.findChild<QLineEdit *>(campo);
+    QVERIFY(e);
+    const QString queda = QString::fromUtf8("s3cr\u00e9to x");
+    QCOMPARE(llegada::enCampo(e, llegada::Via(via), QString::fromUtf8("\ts3cr\u00e9\r\nto x\n")), queda);
+    f.Command1->click();
+    QFile ini(t.ruta("config.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString lineas = rt::deCp1252(ini.readAll());
+    const QString guardada = ClaveAlArchivo(queda, ClaveCifrado(t.p()), enClaro);
+    QVERIFY2(lineas.contains(clave + "=" + guardada + "\r\n"), qPrintable(lineas));
 }
 
 void TestForm2::grillaDeLargoIncorrectoRetieneElFoco() {
