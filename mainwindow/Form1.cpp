@@ -41,29 +41,31 @@ using controles::pixel::marco;
 using controles::pixel::temporizador;
 using controles::pixel::alElegir;
 
-// A free-text box: what arrives goes in as typed (a tab or a line break is left out).
-EntradaFiltrada *caja(QWidget *padre, const QString &nombre, int largo, int x, int y, int w, int h) {
-    auto *e = new EntradaFiltrada(padre, {}, largo);
+// A field named and placed, typing up to largo characters.
+EntradaFiltrada *ubicada(EntradaFiltrada *e, const QString &nombre, int largo, int x, int y, int w, int h) {
     e->setObjectName(nombre);
     e->setGeometry(x, y, w, h);
     e->setMaxLength(largo);
     return e;
 }
 
+// A free-text box: what arrives goes in as typed (a tab or a line break is left out).
+EntradaFiltrada *caja(QWidget *padre, const QString &nombre, int largo, int x, int y, int w, int h) {
+    return ubicada(new EntradaFiltrada(padre, {}, largo), nombre, largo, x, y, w, h);
+}
+
 // A field whose text, however it arrives, goes through its key filter; with `archivo`, only what
 // config.ini can carry goes in.
 EntradaFiltrada *caja(QWidget *padre, const QString &nombre, int largo, FiltroCampo filtro, int x, int y, int w,
                       int h, bool archivo = false) {
-    auto *e = new EntradaFiltrada(
-        padre,
-        [filtro, archivo](QChar tecleado) {
-            const std::optional<QChar> c = FiltrarCaracter(filtro, tecleado);
-            return c && (!archivo || CabeEnElArchivo(*c)) ? *c : QChar();
-        },
-        largo);
-    e->setObjectName(nombre);
-    e->setGeometry(x, y, w, h);
-    e->setMaxLength(largo);
+    auto *e = ubicada(new EntradaFiltrada(
+                          padre,
+                          [filtro, archivo](QChar tecleado) {
+                              const std::optional<QChar> c = FiltrarCaracter(filtro, tecleado);
+                              return c && (!archivo || CabeEnElArchivo(*c)) ? *c : QChar();
+                          },
+                          largo),
+                      nombre, largo, x, y, w, h);
     if (filtro == FiltroCampo::Fecha)
         e->conFormato(QLatin1Char('/'), {2, 2, 4});
     else if (filtro == FiltroCampo::Hora)
