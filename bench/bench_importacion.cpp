@@ -3,7 +3,9 @@
 // window filled and the whole base (120,000 QSOs) written before the import, and the same base
 // copied by "Hacer BackUp" over the day's copy, its integrity check included; the reading of a
 // 10 MB UTF-8 file whose declared lengths run far past their values, with its records ended by
-// "<EOR>" and with none.
+// "<EOR>" and with none; and the reading of three hostile 10 MB files: one record of fields the
+// import does not keep, each declaring about half the file; lengths that land in one long run of
+// blanks; lengths that land on a '<' followed by a long name.
 #include "Banco.h"
 #include "adifimport/Form12.h"
 #include "adifimport/LectorAdif.h"
@@ -123,6 +125,65 @@ QByteArray generarLargosErroneos(qsizetype tamano, int &registros, bool conEor) 
     return a;
 }
 
+// The fields of the hostile files: "<APP_X_NOTA:0000000>" and a value, the length to be set.
+struct Hostil {
+    QByteArray a = "<PROGRAMID:4>Otro<EOH>\r\n";
+    QList<std::pair<qsizetype, qsizetype>> largos; // where each 7-digit length goes, where its value begins
+    void campo(const QByteArray &valor) {
+        a += "<APP_X_NOTA:";
+        largos.append({a.size(), a.size() + 8});
+        a += "0000000>" + valor;
+    }
+    void fijar(qsizetype donde, qsizetype largo) {
+        const QByteArray n = QByteArray::number(largo).rightJustified(7, '0');
+        std::memcpy(a.data() + donde, n.constData(), 7);
+    }
+};
+
+// One record of UTF-8 fields the import does not keep, each declaring half the file, so that each
+// length ends inside text of a later value and is read in characters; one "<EOR>" at the end.
+QByteArray generarCamposAjenos(qsizetype tamano) {
+    QRandomGenerator g(11);
+    Hostil h;
+    h.a.reserve(tamano + 100);
+    while (h.a.size() < tamano)
+        h.campo(QStringLiteral("Saludos desde Córdoba, ñandú %1 ").arg(g.bounded(1000)).toUtf8());
+    h.a += "<EOR>\r\n";
+    for (const auto &[donde, valor] : h.largos)
+        h.fijar(donde, tamano / 2);
+    return h.a;
+}
+
+// UTF-8 fields over the first half of the file, each length landing in one run of blanks that
+// fills the second half and is followed by text, so no length ends cleanly.
+QByteArray generarBlancos(qsizetype tamano) {
+    QRandomGenerator g(12);
+    Hostil h;
+    h.a.reserve(tamano + 100);
+    while (h.a.size() < tamano / 2)
+        h.campo(QStringLiteral("Peña %1 ").arg(g.bounded(1000)).toUtf8());
+    const qsizetype blancos = h.a.size();
+    h.a += QByteArray(tamano - blancos, ' ') + "fin del texto<EOR>\r\n";
+    for (const auto &[donde, valor] : h.largos)
+        h.fijar(donde, blancos + g.bounded(tamano - blancos) - valor);
+    return h.a;
+}
+
+// Fields over the first half of the file, each length landing right on a '<' followed by a name
+// that fills the second half.
+QByteArray generarNombreLargo(qsizetype tamano) {
+    QRandomGenerator g(13);
+    Hostil h;
+    h.a.reserve(tamano + 100);
+    while (h.a.size() < tamano / 2)
+        h.campo("nota " + QByteArray::number(g.bounded(1000)) + " ");
+    const qsizetype menor = h.a.size();
+    h.a += "<" + QByteArray(tamano - menor, 'A') + "<EOR>\r\n";
+    for (const auto &[donde, valor] : h.largos)
+        h.fijar(donde, menor - valor);
+    return h.a;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -187,6 +248,24 @@ int main(int argc, char **argv) {
     };
     const auto [lecturaLargos, lecturaLargosCpu] = leerLargos(true, "records ended by EOR");
     const auto [lecturaSinEor, lecturaSinEorCpu] = leerLargos(false, "no EOR at all");
+    // Seconds and processor seconds to read one hostile file.
+    auto leerHostil = [&](const QByteArray &bytes, const char *que) {
+        ArchivoAdif leido;
+        QElapsedTimer r;
+        r.start();
+        const double c = cpu();
+        LeerAdif(bytes, leido);
+        const std::pair<double, double> tiempos{r.elapsed() / 1000.0, cpu() - c};
+        std::printf("File %s: %.1f MB, %lld record(s) read\n", que, bytes.size() / 1e6,
+                    static_cast<long long>(leido.registros.size()));
+        return tiempos;
+    };
+    const auto [lecturaAjenos, lecturaAjenosCpu] =
+        leerHostil(generarCamposAjenos(10'000'000), "of unkept fields each declaring half of it");
+    const auto [lecturaBlancos, lecturaBlancosCpu] =
+        leerHostil(generarBlancos(10'000'000), "of lengths landing in a long run of blanks");
+    const auto [lecturaNombre, lecturaNombreCpu] =
+        leerHostil(generarNombreLargo(10'000'000), "of lengths landing on a '<' before a long name");
 
     const long long antes = memoriaMaximaKB();
 
@@ -215,6 +294,9 @@ int main(int argc, char **argv) {
     lineaConCpu("Cargar of the staged QSOs", cargar, cargarCpu, 3);
     lineaConCpu("Reading of 10 MB of UTF-8 with lengths far too long", lecturaLargos, lecturaLargosCpu, 1);
     lineaConCpu("The same, no EOR at all", lecturaSinEor, lecturaSinEorCpu, 1);
+    lineaConCpu("Reading of 10 MB: unkept fields, each half the file", lecturaAjenos, lecturaAjenosCpu, 1);
+    lineaConCpu("Reading of 10 MB: lengths in a long run of blanks", lecturaBlancos, lecturaBlancosCpu, 1);
+    lineaConCpu("Reading of 10 MB: lengths on a '<' and a long name", lecturaNombre, lecturaNombreCpu, 1);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);

@@ -865,7 +865,7 @@ void TstForm12::todoRegistroContado_data() {
     QTest::newRow("a length past the end beside a duplicate and a bad date")
         << kCabecera + qso("LU1AA", "20261225", "1005", kMia + "<COMMENT:99999>otra vez") +
                qso("K2AA", "20261332", "1100", kMia + "<COMMENT:99999>fecha") + k3 +
-               "<CALL:4>K4AA<QSO_DATE:8>20261225<TIME_ON:4>1300<COMMENT:99>sin fin\r\n"
+               "<CALL:4>K4AA<QSO_DATE:8>20261225<COMMENT:99>sin fin\r\n"
         << "Otro" << 4 << 1 << 1 << QStringList{"> 1 error(es) Fecha", "> 1 error(es) ADIF."}
         << QStringList{"K3AA|", "LU1AA|Viejo"};
     QTest::newRow("a record appended in Windows-1252 to a UTF-8 file")
@@ -889,6 +889,29 @@ void TstForm12::todoRegistroContado_data() {
                sinEor(qso("K2AA", "20261332", "1100", kMia), "<EOR") + k3
         << "Otro" << 3 << 1 << 1 << QStringList{"> 1 error(es) Fecha", "> 2 registro(s) sin <EOR> (campo repetido)"}
         << QStringList{"K3AA|", "LU1AA|Viejo"};
+    // The file's last record without "<EOR>", or with "<EOR" without ">": stored where it is a QSO
+    // of its own, counted as a record without "<EOR>".
+    QTest::newRow("the last record without EOR")
+        << kCabecera + k1 + k3 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "") << "Otro" << 3
+        << 3 << 0 << QStringList{separado} << tresGuardados;
+    QTest::newRow("the last record with EOR without its closing bracket")
+        << kCabecera + k1 + k3 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "<EOR") << "Otro"
+        << 3 << 3 << 0 << QStringList{separado} << tresGuardados;
+    QTest::newRow("the last record without EOR, no time")
+        << kCabecera + k1 + k3 + "<CALL:4>K2AA<QSO_DATE:8>20261225<BAND:3>20m<MODE:3>SSB" << "Otro" << 3 << 2 << 0
+        << QStringList{"> 1 error(es) ADIF."} << QStringList{"K1AA|", "K3AA|", "LU1AA|Viejo"};
+    // Fields written twice in one record: the first occurrence counts, no record is split.
+    const QByteArray dosVeces = "<STATION_CALLSIGN:5>EI9XX<CALL:4>K9BA<QSO_DATE:8>20240105<COMMENT:3>abc"
+                                "<TIME_ON:4>0800<COMMENT:3>def<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
+    QByteArray dosVeces2 = dosVeces;
+    dosVeces2.replace("K9BA", "K9BB");
+    QTest::newRow("two records with COMMENT twice")
+        << kCabecera + dosVeces + dosVeces2 << "Otro" << 2 << 2 << 0 << QStringList{}
+        << QStringList{"K9BA|abc|20m|14.100", "K9BB|abc|20m|14.100", "LU1AA|Viejo"};
+    QTest::newRow("BAND and FREQ twice")
+        << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<FREQ:6>14.200<COMMENT:3>abc<BAND:3>40m<FREQ:5>7.100") +
+               qso("K3AA", "20261225", "1200", kMia + "<band:3>40m<STATION_CALLSIGN:5>EI9XX")
+        << "Otro" << 2 << 2 << 0 << QStringList{} << QStringList{"K1AA|abc|20m|14.200", "K3AA||20m|14.100", "LU1AA|Viejo"};
     const QString emoji = QStringLiteral("\U0001F600");
     QTest::newRow("a UTF-8 length in characters that would take in the EOR")
         << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<COMMENT:9>" + (emoji + emoji).toUtf8()) + k3
@@ -927,9 +950,15 @@ void TstForm12::todoRegistroContado() {
         if (l.contains("error(es)"))
             contados += l.section(' ', 1, 1).toLongLong();
     QCOMPARE(contados, registros);
+    // "CALL|Obs", or "CALL|Obs|band|MHz" where the row gives the band and frequency stored.
     QStringList filas;
-    for (const auto &fila : t.filas("SELECT Estacion, Obs FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion"))
+    const auto leidas = t.filas("SELECT Estacion, Obs, Banda, Frecuencia FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion");
+    for (qsizetype i = 0; i < leidas.size(); ++i) {
+        const auto &fila = leidas[i];
         filas << fila[0].toString() + '|' + fila[1].toString();
+        if (guardados.value(i).count('|') == 3)
+            filas.last() += '|' + fila[2].toString() + '|' + fila[3].toString();
+    }
     QCOMPARE(filas, guardados);
 }
 

@@ -106,15 +106,38 @@ void TstLector::registros_data() {
         << QByteArray("<STATION_CALLSIGN:11>M0NOM/P ") + kQso << "" << 1 << "0 0 0 0"
         << QStringList{"micall=M0NOM/P;estacion=LU1AA;fecha=25/12/2026"};
     QTest::newRow("exact lengths keep tag-like text")
-        << QByteArray("<COMMENT:13>sked <EOR> ok<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
+        << QByteArray("<COMMENT:13>sked <EOH> ok<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
                       "<MODE:3>SSB<GRIDSQUARE:4>FF78<EOR>\r\n"
                       "<COMMENT:12><CALL:4>W1AW<CALL:4>BB2B<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>\r\n"
                       "<CALL:4>CC3C<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<COMMENT:5><A:1>\r\n<EOR>\r\n"
                       "<CALL:4>DD4D<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<COMMENT:8>a<b:2>cd<EOR>"
                       "<CALL:4>EE5E<COMMENT:8>a<b:2>cd")
         << "" << 5 << "0 0 0 1"
-        << QStringList{"obs=sked <EOR> ok;estacion=AA1A;sugrid=FF78", "obs=<CALL:4>W1AW;estacion=BB2B",
+        << QStringList{"obs=sked <EOH> ok;estacion=AA1A;sugrid=FF78", "obs=<CALL:4>W1AW;estacion=BB2B",
                        "obs=<A:1>;estacion=CC3C", "obs=a<b:2>cd;estacion=DD4D"};
+    // A declared length never takes in an "<EOR>", whatever it counts: the value ends at its next tag.
+    QTest::newRow("an exact length over an EOR")
+        << QByteArray("<COMMENT:13>sked <EOR> ok<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>")
+        << "" << 2 << "0 0 0 1" << QStringList{"obs=;estacion=AA1A"};
+    {
+        const QByteArray a = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
+        const QByteArray c = "<STATION_CALLSIGN:5>EI9XX<CALL:4>K7YC<QSO_DATE:8>20261225<TIME_ON:4>1200<BAND:3>20m"
+                             "<MODE:2>CW<EOR>\r\n";
+        const QByteArray d = "<CALL:4>K7YD<QSO_DATE:8>20261225<TIME_ON:4>1300<BAND:3>40m<MODE:2>CW<EOR>\r\n";
+        auto b = [](qsizetype largo) {
+            return "<CALL:4>K7YB<QSO_DATE:8>20261225<TIME_ON:4>1100<BAND:3>20m<MODE:3>SSB<COMMENT:" +
+                   QByteArray::number(largo) + ">corto<EOR>\r\n";
+        };
+        const QString cuatro = "estacion=K7YA;obs=|estacion=K7YB;obs=corto|estacion=K7YC;micall=EI9XX;modo=CW|"
+                               "estacion=K7YD;banda=40m";
+        const qsizetype resto = QByteArray("corto<EOR>\r\n").size() + c.size();
+        QTest::newRow("a byte length landing exactly on a later tag")
+            << a + b(resto) + c + d << "" << 4 << "0 0 0 0" << cuatro.split('|');
+        QTest::newRow("a byte length landing exactly on the end of the file")
+            << a + b(resto + d.size()) + c + d << "" << 4 << "0 0 0 0" << cuatro.split('|');
+        QTest::newRow("a byte length landing exactly on the EOR")
+            << a + b(5) + c + d << "" << 4 << "0 0 0 0" << cuatro.split('|');
+    }
     QTest::newRow("a length that counts the value's own line break")
         << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<MODE:3>CW\n<EOR>\n"
                       "<CALL:5>BB2B\n<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<MODE:4>SSB\r\n<EOR>\r\n")
@@ -123,15 +146,19 @@ void TstLector::registros_data() {
         << QByteArray("<COMMENT:11>hola\r\nmundo") + kQso << "" << 1 << "0 0 0 0"
         << QStringList{"obs=hola\r\nmundo;estacion=LU1AA"};
     // A field met again starts the next record: the "<EOR>" before it is missing.
-    QTest::newRow("a field met again starts a record, unknown fields ignored")
+    // A field met again: the first occurrence counts, unless both parts are QSOs of their own.
+    QTest::newRow("a field met again, the first occurrence counts, unknown fields ignored")
         << QByteArray("<APP_X_Y:3>abc<QSL_SENT:1>Y<CALL:5>LU1AA<CALL:5>LU2BB<IOTA:6>SA-001") + kQso.mid(13) << ""
-        << 2 << "0 0 1 1" << QStringList{"estacion=LU2BB;fecha=25/12/2026"};
+        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA;fecha=25/12/2026"};
     QTest::newRow("record without CALL is an ADIF. error")
         << QByteArray("<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>") + kQso << "" << 2 << "0 0 0 1"
         << QStringList{"estacion=LU1AA"};
-    QTest::newRow("last record without EOR is an ADIF. error")
+    QTest::newRow("last record without EOR, a QSO of its own")
         << kQso + "\r\n<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m\r\n<EOF>\r\n" << "" << 2
-        << "0 0 0 1" << QStringList{"estacion=LU1AA"};
+        << "0 0 0 0" << QStringList{"estacion=LU1AA", "estacion=LU2BB;banda=20m"};
+    QTest::newRow("last record without EOR and without a time is an ADIF. error")
+        << kQso + "\r\n<CALL:5>LU2BB<QSO_DATE:8>20261225<BAND:3>20m\r\n<EOF>\r\n" << "" << 2 << "0 0 0 1"
+        << QStringList{"estacion=LU1AA"};
     QTest::newRow("end marker after the last record is no record") << kQso + "\r\n<EOF>\r\n\r\n" << "" << 1
                                                                     << "0 0 0 0" << QStringList{"estacion=LU1AA"};
     // The header ends at the first "<EOH>" reached from tag to tag, never at one inside a counted
@@ -144,8 +171,18 @@ void TstLector::registros_data() {
         << QStringList{"estacion=LU1AA", "estacion=LU2BB;obs=x <EOH> y", "estacion=LU3CC;banda=80m"};
     const QByteArray nota = "leer <EOH><CALL:4>W1AW<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>";
     QTest::newRow("EOH inside a value of the header")
+        << "Exportado\r\n<APP_X_NOTA:12>leer <EOH> y\r\n<EOH>\r\n" + kQso << "" << 1 << "0 0 0 0"
+        << QStringList{"estacion=LU1AA"};
+    // The header ends only at an "<EOH>" before the file's first "<EOR>": a record ended by "<EOR>"
+    // is never header.
+    QTest::newRow("a header value whose length would take in a record")
         << "Exportado\r\n<APP_X_NOTA:" + QByteArray::number(nota.size()) + ">" + nota + "\r\n<EOH>\r\n" + kQso << ""
-        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA"};
+        << 2 << "0 0 0 0" << QStringList{"estacion=W1AW", "estacion=LU1AA"};
+    QTest::newRow("free text, then records, an EOH inside a value")
+        << QByteArray("Log exported\r\n<CALL:5>EA1AB<QSO_DATE:8>20261225<TIME_ON:4>1000<EOR>\r\n"
+                      "<CALL:5>EA2CD<QSO_DATE:8>20261225<TIME_ON:4>1100<COMMENT:9>ver <EOH> x<EOR>\r\n"
+                      "<CALL:5>EA3EF<QSO_DATE:8>20261225<TIME_ON:4>1200<EOR>\r\n")
+        << "" << 3 << "0 0 3 0" << QStringList{"estacion=EA1AB", "estacion=EA2CD;obs=ver", "estacion=EA3EF"};
     const QByteArray k1aa = "<CALL:4>K1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<COMMENT:6>propio<EOR>";
     const QByteArray cabecera = "<PROGRAMID:4>Otro<COMMENT:8>cabecera<OPERATOR:4>HDR1<EOH>\r\n";
     QTest::newRow("a file that begins with its header's tags")
@@ -249,7 +286,7 @@ void TstLector::registros_data() {
                                                 << tres;
     QTest::newRow("a length past the end in the last record")
         << k1 + "<CALL:4>K2AA<QSO_DATE:8>20261225<TIME_ON:4>1100<BAND:3>20m<COMMENT:40>sin fin\r\n" << "" << 2
-        << "0 0 0 1" << QStringList{"estacion=K1AA"};
+        << "0 0 0 0" << QStringList{"estacion=K1AA", "estacion=K2AA;obs=sin fin"};
     QTest::newRow("a length past the end of a UTF-8 value")
         << k1 + k2("<COMMENT:99999>" + QStringLiteral("corto").toUtf8()) + "<CALL:4>K3AA<QSO_DATE:8>20261225"
                    "<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB<NAME:4>" + QStringLiteral("Peña").toUtf8() + "<EOR>"
@@ -284,35 +321,111 @@ void TstLector::registros() {
         }
 }
 
-// Records whose "<EOR>" is missing or broken: a kept field met a second time ends the record
-// before it, which is marked so. Each row: the file and, per record read, "CALL|COMMENT" with
-// "|partido" where it ended at a repeated field and "|sin fin" where no "<EOR>" ended the file.
+// Records whose "<EOR>" is missing or broken, and records that write a field twice. A kept field
+// met again ends the record before it only where both parts are QSOs of their own (CALL, QSO_DATE
+// and TIME_ON each); otherwise the first occurrence counts. Each row: the file and, per record
+// read, "CALL|COMMENT" with "|partido" where its "<EOR>" was missing and "|sin fin" where the file
+// ended it and it is no QSO; and, where given, further values of each record.
 void TstLector::registrosJuntos_data() {
     QTest::addColumn<QByteArray>("texto");
     QTest::addColumn<QStringList>("leidos");
+    QTest::addColumn<QStringList>("valores");
 
     auto r = [](const char *call, const char *hora, const QByteArray &comentario, const QByteArray &fin) {
         return "<CALL:4>" + QByteArray(call) + "<QSO_DATE:8>20261225<TIME_ON:4>" + hora +
                "<BAND:3>20m<MODE:3>SSB<COMMENT:" + QByteArray::number(comentario.size()) + ">" + comentario + fin;
     };
     const QByteArray k1 = r("K1AA", "1000", "uno", "<EOR>\r\n"), k3 = r("K3AA", "1200", "tres", "<EOR>\r\n");
+    // Missing "<EOR>"s: the records still split.
     QTest::newRow("a record without EOR") << k1 + r("K2AA", "1100", "dos", "\r\n") + k3
-                                          << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+                                          << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
+                                          << QStringList{"TIME_ON=1000", "TIME_ON=1100", "TIME_ON=1200"};
     QTest::newRow("EOR without its closing bracket") << k1 + r("K2AA", "1100", "dos", "<EOR\r\n") + k3
-                                                     << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+                                                     << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
+                                                     << QStringList{};
     QTest::newRow("EOR without its closing bracket, the next tag right after")
-        << k1 + r("K2AA", "1100", "dos", "<eor") + k3 << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+        << k1 + r("K2AA", "1100", "dos", "<eor") + k3 << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
+        << QStringList{};
     QTest::newRow("two records in a row without EOR")
         << r("K1AA", "1000", "uno", "") + r("K2AA", "1100", "dos", " ") + k3
-        << QStringList{"K1AA|uno|partido", "K2AA|dos|partido", "K3AA|tres"};
+        << QStringList{"K1AA|uno|partido", "K2AA|dos|partido", "K3AA|tres"} << QStringList{};
     QTest::newRow("the next record begins with another field")
-        << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261225<call:4>K3AA<COMMENT:4>tres<EOR>"
-        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"};
+        << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261226<call:4>K3AA<TIME_ON:4>1200<COMMENT:4>tres<EOR>"
+        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
+        << QStringList{"QSO_DATE=20261225", "QSO_DATE=20261225;BAND=20m", "QSO_DATE=20261226;BAND=;MODE="};
+    QTest::newRow("a record without EOR before one that writes a field twice")
+        << k1 + r("K2AA", "1100", "dos", "\r\n") + r("K3AA", "1200", "tres", "<COMMENT:4>otra<BAND:3>40m<EOR>")
+        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
+        << QStringList{"BAND=20m", "BAND=20m", "BAND=20m"};
+    // The file's last record without "<EOR>", or with "<EOR" without ">": kept as a QSO when it is
+    // one of its own, marked as missing its "<EOR>".
     QTest::newRow("the last two records without EOR")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + r("K3AA", "1200", "tres", "\r\n")
-        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres|sin fin"};
+        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres|partido"} << QStringList{};
+    QTest::newRow("the last record without EOR") << k1 + r("K2AA", "1100", "dos", "")
+                                                 << QStringList{"K1AA|uno", "K2AA|dos|partido"} << QStringList{};
+    QTest::newRow("the last record with EOR without its closing bracket")
+        << k1 + r("K2AA", "1100", "dos", "<EOR\r\n") << QStringList{"K1AA|uno", "K2AA|dos|partido"}
+        << QStringList{};
+    QTest::newRow("the last record without EOR, no QSO of its own")
+        << k1 + "<CALL:4>K2AA<QSO_DATE:8>20261225<COMMENT:3>dos\r\n" << QStringList{"K1AA|uno", "K2AA|dos|sin fin"}
+        << QStringList{};
+    QTest::newRow("text after the last EOR is no record") << k1 + "<EOF>\r\n" << QStringList{"K1AA|uno"}
+                                                          << QStringList{};
+    // Fields written twice in one record: the first occurrence counts.
+    const QByteArray estacion = "<STATION_CALLSIGN:5>EI9XX";
+    const QByteArray mitad = "<STATION_CALLSIGN:5>EI9XX<CALL:4>K9BA<QSO_DATE:8>20240105<COMMENT:3>abc"
+                             "<TIME_ON:4>0800<COMMENT:3>def<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
+    QByteArray mitad2 = mitad;
+    mitad2.replace("K9BA", "K9BB");
+    const QString completo = "STATION_CALLSIGN=EI9XX;QSO_DATE=20240105;TIME_ON=0800;BAND=20m;MODE=SSB";
+    QTest::newRow("COMMENT twice in the middle, two records")
+        << mitad + mitad2 << QStringList{"K9BA|abc", "K9BB|abc"} << QStringList{completo, completo};
+    QTest::newRow("COMMENT twice at the start")
+        << "<COMMENT:3>abc<COMMENT:3>def" + estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800"
+                                                       "<BAND:3>20m<MODE:3>SSB<EOR>"
+        << QStringList{"K9BA|abc"} << QStringList{completo};
+    QTest::newRow("COMMENT twice at the end")
+        << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<BAND:3>20m<MODE:3>SSB<COMMENT:3>abc"
+                      "<COMMENT:3>def<EOR>"
+        << QStringList{"K9BA|abc"} << QStringList{completo};
+    QTest::newRow("BAND and FREQ twice")
+        << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<BAND:3>20m<FREQ:6>14.200<COMMENT:3>abc"
+                      "<BAND:3>40m<FREQ:5>7.100<MODE:3>SSB<EOR>"
+        << QStringList{"K9BA|abc"} << QStringList{completo + ";FREQ=14.200"};
+    QTest::newRow("STATION_CALLSIGN twice")
+        << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<STATION_CALLSIGN:5>EI8YY<BAND:3>20m"
+                      "<MODE:3>SSB<COMMENT:3>abc<EOR>"
+        << QStringList{"K9BA|abc"} << QStringList{completo};
+    QTest::newRow("OPERATOR, NAME and SIG_INFO twice")
+        << estacion + "<CALL:4>K9BA<OPERATOR:5>EI9XX<NAME:3>Ann<SIG_INFO:7>AR-0001<QSO_DATE:8>20240105"
+                      "<TIME_ON:4>0800<OPERATOR:5>EI8YY<NAME:3>Bob<SIG_INFO:7>AR-0002<BAND:3>20m<MODE:3>SSB<EOR>"
+        << QStringList{"K9BA|"} << QStringList{completo + ";OPERATOR=EI9XX;NAME=Ann;SIG_INFO=AR-0001"};
+    QTest::newRow("the same field in another letter case")
+        << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<comment:3>abc<TIME_ON:4>0800<COMMENT:3>def"
+                      "<band:3>20m<MODE:3>SSB<Band:3>40m<EOR>"
+        << QStringList{"K9BA|abc"} << QStringList{completo};
+    QTest::newRow("GRIDSQUARE and TIME_ON twice")
+        << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<GRIDSQUARE:4>FF78<TIME_ON:4>0810"
+                      "<GRIDSQUARE:4>GF05<BAND:3>20m<MODE:3>SSB<EOR>"
+        << QStringList{"K9BA|"} << QStringList{completo + ";GRIDSQUARE=FF78"};
+    QTest::newRow("NOTES, APP_ and USERDEF twice")
+        << estacion + "<NOTES:1>a<APP_X:1>a<USERDEF1:1>a<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800"
+                      "<NOTES:1>b<APP_X:1>b<USERDEF1:1>b<BAND:3>20m<MODE:3>SSB<EOR>"
+        << QStringList{"K9BA|"} << QStringList{completo};
     QTest::newRow("a field the import does not keep, met again, is no split")
-        << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"};
+        << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"} << QStringList{};
+    QTest::newRow("CALL twice before the date and time")
+        << QByteArray("<CALL:4>K9BA<CALL:4>K9BB<QSO_DATE:8>20240105<TIME_ON:4>0800<EOR>")
+        << QStringList{"K9BA|"} << QStringList{"TIME_ON=0800"};
+    // A wrong length cuts a value at a CALL tag inside its text: that CALL is no QSO of its own.
+    QTest::newRow("a CALL inside a cut value, no date or time")
+        << QByteArray("<CALL:5>EA1AB<COMMENT:15>ver <CALL:3>X9Z x\r\n<CALL:5>EA2CD<EOR>") << QStringList{"EA1AB|ver"}
+        << QStringList{};
+    QTest::newRow("a CALL inside a cut value, the next record without EOR")
+        << QByteArray("<CALL:5>EA1AB<QSO_DATE:8>20240105<TIME_ON:4>0800<COMMENT:15>ver <CALL:3>X9Z x\r\n"
+                      "<CALL:5>EA2CD<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR>")
+        << QStringList{"EA1AB|ver|partido", "EA2CD|"} << QStringList{"QSO_DATE=20240105", "QSO_DATE=20240106"};
     // A wrong length on a UTF-8 value, in a record without "<EOR>": read in characters it would end
     // right on a later tag, taking in a tag of a field the record already holds. The record ends at
     // that tag, so the value ends at its next tag.
@@ -326,19 +439,20 @@ void TstLector::registrosJuntos_data() {
     const QByteArray k2 = r("K2AA", "1100", "dos", "<EOR>\r\n");
     QTest::newRow("a length in characters past the next record's first field")
         << largoHasta(sinComentario, pena, "\r\n" + k2 + k3, "<COMMENT:3>dos")
-        << QStringList{"K1AA|Peña|partido", "K2AA|dos", "K3AA|tres"};
+        << QStringList{"K1AA|Peña|partido", "K2AA|dos", "K3AA|tres"} << QStringList{};
     QTest::newRow("a length in characters past the same field met again")
         << largoHasta(sinComentario, pena, " <APP_X:1>a<COMMENT:4>otra<NAME:3>abc<EOR>\r\n" + k3, "<NAME:3>")
-        << QStringList{"K1AA|Peña|partido", "|otra", "K3AA|tres"};
+        << QStringList{"K1AA|Peña", "K3AA|tres"} << QStringList{"NAME=abc", "NAME="};
     QTest::newRow("a length in characters past a field met again, no EOR in the file")
         << largoHasta(sinComentario, pena, "\r\n" + r("K2AA", "1100", "dos", "") + r("K3AA", "1200", "tres", ""),
                       "<CALL:4>K3AA")
-        << QStringList{"K1AA|Peña|partido", "K2AA|dos|partido", "K3AA|tres|sin fin"};
+        << QStringList{"K1AA|Peña|partido", "K2AA|dos|partido", "K3AA|tres|partido"} << QStringList{};
 }
 
 void TstLector::registrosJuntos() {
     QFETCH(QByteArray, texto);
     QFETCH(QStringList, leidos);
+    QFETCH(QStringList, valores);
     ArchivoAdif a;
     QVERIFY(LeerAdif(texto, a));
     QStringList registros;
@@ -346,6 +460,19 @@ void TstLector::registrosJuntos() {
         registros << r.valor(Campo::CALL) + '|' + r.valor(Campo::COMMENT) +
                          (r.partido ? "|partido" : "") + (r.conFin ? "" : "|sin fin");
     QCOMPARE(registros, leidos);
+    // Further values of each record, as "FIELD=value;...", where the row gives them.
+    static const std::pair<const char *, Campo> nombres[] = {
+        {"STATION_CALLSIGN", Campo::STATION_CALLSIGN}, {"QSO_DATE", Campo::QSO_DATE}, {"TIME_ON", Campo::TIME_ON},
+        {"BAND", Campo::BAND}, {"FREQ", Campo::FREQ}, {"MODE", Campo::MODE}, {"OPERATOR", Campo::OPERATOR},
+        {"NAME", Campo::NAME}, {"SIG_INFO", Campo::SIG_INFO}, {"GRIDSQUARE", Campo::GRIDSQUARE}};
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        for (const QString &par : valores[i].split(QLatin1Char(';'))) {
+            const QString nombre = par.section(QLatin1Char('='), 0, 0);
+            const auto c = std::find_if(std::begin(nombres), std::end(nombres),
+                                        [&](const auto &n) { return nombre == QLatin1String(n.first); });
+            QVERIFY2(c != std::end(nombres), qPrintable(nombre));
+            QCOMPARE(nombre + '=' + a.registros.value(i).valor(c->second), par);
+        }
 }
 
 // Line ends and the header: lines counted with every kind of end, the program taken from the
@@ -393,6 +520,10 @@ void TstLector::lineasYCabecera_data() {
                                       .size()) +
                ">" + QStringLiteral("Peña").toUtf8() + resto + "<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<EOR>"
         << 4LL << true << "Otro" << 1;
+    QTest::newRow("free text, a record, then an EOH inside a value")
+        << QByteArray("Log exported\r\n<CALL:5>EA1AB<EOR>\r\n<CALL:5>EA2CD<COMMENT:9>ver <EOH> x<EOR>\r\n"
+                      "<CALL:5>EA3EF<EOR>\r\n")
+        << 4LL << false << "" << 3;
     QTest::newRow("program inside a record replaces the header's")
         << cab + "<PROGRAMID:5>Other" + kQso << 5LL << true << "Other" << 1;
     QTest::newRow("empty file") << QByteArray() << 0LL << false << "" << 0;
@@ -517,8 +648,22 @@ void TstLector::codificacion_data() {
         << sinFin + "<COMMENT:10>" + emoji.repeated(5).toUtf8() + "<EOR>" + resto2 << true << emoji.repeated(5) + "|"
         << "LU1AA|LU2BB";
     QTest::newRow("a length that fits in bytes keeps a tag-like remark")
+        << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOF> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
+        << QStringLiteral("Peña <EOF> y <EOH>|") << "LU1AA|LU2BB";
+    QTest::newRow("a length that fits in bytes over an EOR")
         << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOR> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
-        << QStringLiteral("Peña <EOR> y <EOH>|") << "LU1AA|LU2BB";
+        << QStringLiteral("Peña|") << "LU1AA|LU2BB";
+    // A reading in characters that ends inside a tag is no fit: the right byte length stays.
+    const QByteArray omega = QStringLiteral("ΩSj中t").toUtf8(); // 8 bytes, 5 characters
+    QTest::newRow("a right byte length, the characters ending inside a tag")
+        << sinFin + "<COMMENT:8>" + omega + "\n<EOF> x<EOR>" + resto2 << true << QStringLiteral("ΩSj中t|")
+        << "LU1AA|LU2BB";
+    QTest::newRow("a right byte length before the next tag")
+        << sinFin + "<COMMENT:8>" + omega + "\n<EOR>" + resto2 << true << QStringLiteral("ΩSj中t|")
+        << "LU1AA|LU2BB";
+    QTest::newRow("a right length in characters before text")
+        << sinFin + "<COMMENT:5>" + omega + " y<EOR>" + resto2 << true << QStringLiteral("ΩSj中t|")
+        << "LU1AA|LU2BB";
     // This program's Windows-1252 file: a header value outside ASCII before a line break is no
     // sign of lengths in UTF-8 characters (bytes 0x80-0xBF look like continuation bytes).
     QTest::newRow("this program's file, a header value outside ASCII before CR LF")
