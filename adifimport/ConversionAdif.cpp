@@ -87,7 +87,7 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
     }
     q.satelite = v(Campo::SAT_NAME);
 
-    if (!r.conFin) { // the text after the last "<EOR>"
+    if (!r.conFin) { // the text after the last "<EOR>", no QSO of its own
         res.error = ErrorLectura::ADIF;
         return res;
     }

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -53,12 +54,17 @@ constexpr bool enLargoRoto(unsigned char c) {
 }
 constexpr qsizetype kLargoRoto = 24;
 
+// Longest name a tag may have; a longer run of name characters after '<' is no tag, and its scan
+// stops there, so reading a tag costs a bounded number of bytes.
+constexpr qsizetype kLargoNombre = 64;
+
 Tag leerTag(const char *d, qsizetype i, qsizetype fin) {
     Tag t;
     qsizetype j = i + 1;
-    while (j < fin && esNombre(static_cast<unsigned char>(d[j])))
+    const qsizetype tope = std::min(fin, i + 2 + kLargoNombre);
+    while (j < tope && esNombre(static_cast<unsigned char>(d[j])))
         ++j;
-    if (j == i + 1 || j >= fin || j - i - 1 > 64)
+    if (j == i + 1 || j >= fin || j - i - 1 > kLargoNombre)
         return t;
     t.nombre = i + 1;
     t.largoNombre = j - i - 1;
@@ -70,7 +76,7 @@ Tag leerTag(const char *d, qsizetype i, qsizetype fin) {
     if (d[j] != ':')
         return t;
     qsizetype k = j + 1;
-    while (k < fin && (d[k] == ' ' || d[k] == '\t'))
+    while (k < fin && k - j <= kLargoRoto && (d[k] == ' ' || d[k] == '\t'))
         ++k;
     long long n = 0;
     int cifras = 0;
@@ -80,8 +86,8 @@ Tag leerTag(const char *d, qsizetype i, qsizetype fin) {
         ++cifras;
     }
     if (k < fin && d[k] == ':') { // type indicator
-        ++k;
-        while (k < fin && esNombre(static_cast<unsigned char>(d[k])))
+        const qsizetype tipo = ++k;
+        while (k < fin && k - tipo <= kLargoNombre && esNombre(static_cast<unsigned char>(d[k])))
             ++k;
     }
     if (cifras <= 10 && k < fin && d[k] == '>') {
@@ -176,9 +182,49 @@ int campoDe(const char *d, const Tag &t) {
     return indiceCampo(nombre, t.largoNombre);
 }
 
+constexpr qsizetype kRunCorto = 64; // blanks scanned one by one before the index of runs is asked
+
+// The index of the whole text as UTF-8 and of its long runs of blanks (FinesAdif).
+void indexar(const char *d, qsizetype fin, FinesAdif &f) {
+    const auto *u = reinterpret_cast<const unsigned char *>(d);
+    const qsizetype palabras = (fin + 63) / 64;
+    f.inicios = QList<quint64>(palabras, 0);
+    f.antes = QList<qsizetype>(palabras + 1, 0);
+    for (qsizetype i = 0; i < fin;) {
+        if (u[i] < 0x80) {
+            f.inicios[i / 64] |= quint64(1) << (i % 64);
+            ++i;
+            continue;
+        }
+        const int largo = largoSecuencia(u, i, fin);
+        if (largo == 0) {
+            f.invalidos.append(i);
+            ++i;
+            continue;
+        }
+        f.inicios[i / 64] |= quint64(1) << (i % 64);
+        i += largo;
+    }
+    for (qsizetype w = 0; w < palabras; ++w)
+        f.antes[w + 1] = f.antes[w] + std::popcount(f.inicios[w]);
+    for (qsizetype i = 0; i < fin;) {
+        if (!esBlanco(u[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < fin && esBlanco(u[j]))
+            ++j;
+        if (j - i > kRunCorto)
+            f.blancos.append({i, j});
+        i = j;
+    }
+}
+
 // Every "<EOR>" and every tag of a kept field from desde, inside counted values too.
 FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin) {
     FinesAdif f;
+    indexar(d, fin, f);
     for (qsizetype i = desde; i < fin; ++i) {
         const void *p = std::memchr(d + i, '<', fin - i);
         if (!p)
@@ -196,9 +242,9 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin) {
     return f;
 }
 
-// A walk over the text from tag to tag, in the record that the split rule reads: the kept fields
-// it holds and where it ends. The values asked about go forward, so each position list is walked
-// once.
+// A walk over the text from tag to tag that bounds the readings in characters: the kept fields met
+// since the last "<EOR>" or field met again, the next "<EOR>" and where a reading in characters
+// must stop. The values asked about go forward, so each position list is walked once.
 class Registro {
 public:
     explicit Registro(const FinesAdif &fines) : fines(fines) {}
@@ -216,6 +262,8 @@ public:
     }
     // "<EOR>" or "<EOH>": the next field begins a record.
     void terminar() { presentes = 0; }
+    // The first "<EOR>" at or after v, or fin.
+    qsizetype eor(qsizetype v, qsizetype fin) { return siguiente(fines.eor, k[kCamposLeidos], v, fin); }
     // The end of the record for a value starting at v: the first "<EOR>" or tag of a kept field
     // the record holds at or after v, or fin.
     qsizetype hasta(qsizetype v, qsizetype fin) {
@@ -237,35 +285,70 @@ private:
     std::array<qsizetype, kCamposLeidos + 1> k{}; // next position of each list; the last one "<EOR>"
 };
 
-// The end of n UTF-8 characters from desde, or why that reading cannot be a value's: the bytes
-// stop being valid UTF-8 (kNoUtf8; Windows-1252 bytes 0x80-0xBF look like continuation bytes),
-// or the end of the record (finRegistro, a tag) or of the text comes first (kPasa: the reading
-// would take in the end of a record). The scan never goes past that end, so it costs no more than
-// the rest of the record.
+// The end of n UTF-8 characters from desde (a byte that begins a character), or why that reading
+// cannot be a value's: the bytes stop being valid UTF-8 (kNoUtf8; Windows-1252 bytes 0x80-0xBF
+// look like continuation bytes), or the end of the record (finRegistro, a tag) or of the text
+// comes first (kPasa: the reading would take in the end of a record). Found in the index of the
+// text, whatever the length.
 constexpr qsizetype kNoUtf8 = -1, kPasa = -2;
-qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin, qsizetype finRegistro) {
-    const auto *u = reinterpret_cast<const unsigned char *>(d);
-    qsizetype i = desde;
-    for (; n > 0; --n) {
-        if (i >= fin || i >= finRegistro)
-            return kPasa;
-        if (u[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const int largo = largoSecuencia(u, i, fin);
-        if (largo == 0)
-            return kNoUtf8;
-        i += largo;
+qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin, qsizetype finRegistro,
+                          const FinesAdif &f) {
+    if (n <= 0)
+        return desde;
+    const qsizetype limite = std::min(fin, finRegistro);
+    const auto inv = std::lower_bound(f.invalidos.cbegin(), f.invalidos.cend(), desde);
+    const qsizetype invalido = inv == f.invalidos.cend() ? fin : *inv;
+    // The character starts before desde, then the start of the n-th character from desde.
+    const qsizetype w = desde / 64;
+    const quint64 previos = desde % 64 ? f.inicios[w] & ((quint64(1) << (desde % 64)) - 1) : 0;
+    const long long buscado = f.antes[w] + std::popcount(previos) + n - 1;
+    qsizetype ultimo = -1;
+    if (buscado < f.antes.last()) {
+        const qsizetype p = std::upper_bound(f.antes.cbegin(), f.antes.cend(), buscado) - f.antes.cbegin() - 1;
+        quint64 bits = f.inicios[p];
+        for (long long k = buscado - f.antes[p]; k > 0; --k)
+            bits &= bits - 1;
+        ultimo = p * 64 + std::countr_zero(bits);
     }
-    return i;
+    if (ultimo >= 0 && ultimo < limite && ultimo < invalido) {
+        const auto *u = reinterpret_cast<const unsigned char *>(d);
+        return ultimo + (u[ultimo] < 0x80 ? 1 : largoSecuencia(u, ultimo, fin));
+    }
+    return invalido < limite ? kNoUtf8 : kPasa;
+}
+
+// The first byte at or after f that is no blank or line end, or fin.
+qsizetype trasBlancos(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
+    const qsizetype tope = std::min(fin, f + kRunCorto);
+    while (f < tope && esBlanco(static_cast<unsigned char>(d[f])))
+        ++f;
+    if (f < fin && esBlanco(static_cast<unsigned char>(d[f]))) { // inside a long run
+        const auto r = std::upper_bound(fines.blancos.cbegin(), fines.blancos.cend(), f,
+                                        [](qsizetype p, const auto &run) { return p < run.first; });
+        return std::prev(r)->second;
+    }
+    return f;
+}
+
+// Where the tag begins that a reading in characters from v ends inside of, at c; -1 when c is
+// inside no tag.
+qsizetype tagPartido(const char *d, qsizetype v, qsizetype c, qsizetype fin) {
+    const qsizetype desde = std::max(v, c - (2 * kLargoNombre + kLargoRoto + 16));
+    for (qsizetype q = c - 1; q >= desde; --q) {
+        if (d[q] == '>')
+            return -1;
+        if (d[q] == '<') {
+            const Tag t = leerTag(d, q, fin);
+            return t.tipo != Etiqueta::Ninguna && t.valor > c ? q : -1;
+        }
+    }
+    return -1;
 }
 
 // The declared length ends the value at f: right after it comes a field tag, "<EOR>" or "<EOH>",
 // blanks or line ends before one, or the end of the text.
-bool finLimpio(const char *d, qsizetype f, qsizetype fin) {
-    while (f < fin && esBlanco(static_cast<unsigned char>(d[f])))
-        ++f;
+bool finLimpio(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
+    f = trasBlancos(d, f, fin, fines);
     if (f >= fin)
         return true;
     return d[f] == '<' && esTagSiguiente(d, f, fin);
@@ -284,32 +367,51 @@ qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
     return f;
 }
 
+// Where a value starting at a given byte may end: the end of the text, the next "<EOR>" (never
+// taken in by a length), the end of its record for a reading in characters (the next "<EOR>" or
+// tag of a kept field the record already holds) and the index of the text.
+struct Limites {
+    qsizetype fin;
+    qsizetype eor;
+    qsizetype registro;
+    const FinesAdif &fines;
+};
+
 // End of a value starting at v of declared length largo (-1: a length that cannot be one). With
 // utf8 the length counts bytes or characters, as the text around shows; enCaracteres tells which.
 // A length counts characters where the bytes do not end the value cleanly (they end inside a
 // character or leave text of the value before the next tag) and the characters are valid UTF-8;
-// a reading in characters that would run past the end of the record (finRegistro) is no reading
-// of the value, which then ends at the next tag. With exacto (a file whose lengths are known to
-// count characters) a length that lands right on the next tag in characters counts them where the
-// bytes stop at blanks before it.
-qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, bool utf8,
-                   qsizetype finRegistro = 0, bool *enCaracteres = nullptr, bool exacto = false) {
+// characters that end inside a tag end the value before that tag. A reading in characters that
+// would run past the end of the record is no reading of the value, which then ends at the next
+// tag, as does a length that would take in the next "<EOR>", whatever it counts. With exacto (a
+// file whose lengths are known to count characters) a length that lands right on the next tag in
+// characters counts them where the bytes stop at blanks before it.
+qsizetype finValor(const char *d, qsizetype v, long long largo, const Limites &l, bool utf8,
+                   bool *enCaracteres = nullptr, bool exacto = false) {
+    const qsizetype fin = l.fin;
     if (enCaracteres)
         *enCaracteres = false;
-    // No length, or one past the end of the text.
-    if (largo < 0 || largo > fin - v)
+    // No length, one past the end of the text, or one past the next "<EOR>" (a reading in
+    // characters ends no earlier than one in bytes).
+    if (largo < 0 || largo > fin - v || v + static_cast<qsizetype>(largo) > l.eor)
         return hastaTag(d, v, fin);
     const qsizetype porBytes = v + static_cast<qsizetype>(largo);
     qsizetype f = porBytes;
     if (utf8) {
-        const bool limpio = finLimpio(d, porBytes, fin);
+        const bool limpio = finLimpio(d, porBytes, fin, l.fines);
         if (!limpio || (exacto && !finExacto(d, porBytes, fin))) {
-            const qsizetype c = finEnCaracteres(d, v, largo, fin, finRegistro);
+            const qsizetype c = finEnCaracteres(d, v, largo, fin, l.registro, l.fines);
             if (c == kPasa && !limpio)
                 return hastaTag(d, v, fin);
             // Where the bytes end cleanly, the characters only where they land right on the next tag.
+            // Characters that end inside a tag are no fit: the value ends before that tag.
             if (c >= 0 && c != porBytes && (!limpio || finExacto(d, c, fin))) {
                 f = c;
+                if (const qsizetype tag = tagPartido(d, v, c, fin); tag >= 0) {
+                    f = tag;
+                    while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
+                        --f;
+                }
                 if (enCaracteres)
                     *enCaracteres = true;
             }
@@ -317,7 +419,7 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, b
     }
     // A length that runs into the next tag (what follows it is no tag) ends the value before
     // that tag and the blanks before it. A value whose length fits keeps any tag-like text.
-    if (!finLimpio(d, f, fin)) {
+    if (!finLimpio(d, f, fin, l.fines)) {
         const qsizetype tag = proximoTag(d, v, f, fin);
         if (tag < f) {
             f = tag;
@@ -373,20 +475,20 @@ struct Modo {
     bool enCaracteres = false;
 };
 
-// The value of the field tag t, in a record that ends at finRegistro.
-Valor leerValor(const char *d, const Tag &t, qsizetype fin, qsizetype finRegistro, Modo modo) {
+// The value of the field tag t.
+Valor leerValor(const char *d, const Tag &t, const Limites &l, Modo modo) {
     switch (modo.codificacion) {
     case Codificacion::Cp1252:
-        return {finValor(d, t.valor, t.largo, fin, false), false};
+        return {finValor(d, t.valor, t.largo, l, false), false};
     case Codificacion::Utf8:
-        return {finValor(d, t.valor, t.largo, fin, true, finRegistro, nullptr, modo.enCaracteres), true};
+        return {finValor(d, t.valor, t.largo, l, true, nullptr, modo.enCaracteres), true};
     case Codificacion::PorValor:
     case Codificacion::PorValorPropio:
         break;
     }
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
-    const qsizetype f = finValor(d, t.valor, t.largo, fin, true, finRegistro, &enCaracteres, modo.enCaracteres);
+    const qsizetype f = finValor(d, t.valor, t.largo, l, true, &enCaracteres, modo.enCaracteres);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres)};
@@ -414,7 +516,8 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
             continue;
         }
         registro.campo(campoDe(d, t));
-        const Valor v = leerValor(d, t, fin, registro.hasta(t.valor, fin), modo);
+        const Valor v =
+            leerValor(d, t, {fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), fines}, modo);
         if (programa && nombreEs(d, t, "PROGRAMID"))
             *programa = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
         i = v.fin;
@@ -423,17 +526,10 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
 }
 
 // Where the header ends: at the first "<EOH>" tag reached from tag to tag, never one inside a
-// counted value; in a text whose first non-blank character is '<', only at one ahead of the
-// first "<EOR>". -1: no header.
+// counted value, and only at one ahead of the first "<EOR>" (a record ended by "<EOR>" is never
+// header). -1: no header.
 qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, const FinesAdif &fines) {
-    qsizetype i = desde;
-    while (i < fin && esBlanco(static_cast<unsigned char>(d[i])))
-        ++i;
-    if (i >= fin)
-        return -1;
-    if (d[i] != '<')
-        return recorrerHastaFin(d, i, fin, modo, fines, false);
-    const qsizetype f = recorrerHastaFin(d, i, fin, modo, fines, true);
+    const qsizetype f = recorrerHastaFin(d, desde, fin, modo, fines, true);
     return f >= 0 && mayus(static_cast<unsigned char>(d[f + 3])) == 'H' ? f : -1; // "<EOH>", not "<EOR>"
 }
 
@@ -462,8 +558,9 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
         }
         leido = false;
         registro.campo(campoDe(d, t));
-        if (t.largo < 0 || t.largo > fin - t.valor) {
-            i = finValor(d, t.valor, t.largo, fin, false);
+        const Limites l{fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), fines};
+        if (t.largo < 0 || t.largo > fin - t.valor || t.valor + t.largo > l.eor) {
+            i = finValor(d, t.valor, t.largo, l, false);
             continue;
         }
         const qsizetype porBytes = t.valor + static_cast<qsizetype>(t.largo);
@@ -477,20 +574,77 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
             }
         }
         // Only valid UTF-8 within the record is read in characters.
-        const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin, registro.hasta(t.valor, fin));
+        const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin, l.registro, fines);
         const bool enCaracteres = porCaracteres >= 0 && porCaracteres != porBytes;
         if (enCaracteres && finExacto(d, porCaracteres, fin) && !finExacto(d, porBytes, fin))
             return true;
-        if (finLimpio(d, porBytes, fin)) {
+        if (finLimpio(d, porBytes, fin, fines)) {
             i = porBytes;
             continue;
         }
-        if (enCaracteres && finLimpio(d, porCaracteres, fin))
+        if (enCaracteres && finLimpio(d, porCaracteres, fin, fines))
             return true;
-        i = finValor(d, t.valor, t.largo, fin, false);
+        i = finValor(d, t.valor, t.largo, l, false);
     }
     return false;
 }
+
+// The fields read between two "<EOR>"s (or before the end of the text), split into records: a
+// kept field met again ends the record before it only where both parts are QSOs of their own
+// (CALL, QSO_DATE and TIME_ON each), the second part read up to its own first repeated field;
+// otherwise the first occurrence of each field counts. The parts split so are records whose
+// "<EOR>" is missing (partido), and so is the text's last record without "<EOR>" when it is a
+// QSO of its own; a last one that is no QSO keeps conFin false.
+struct Tramo {
+    struct CampoLeido {
+        int campo;
+        QString valor;
+    };
+    QList<CampoLeido> campos; // the kept fields, in order
+    bool conCampos = false;   // any field tag, kept or not
+
+    static constexpr quint32 kClaves = (1u << static_cast<int>(Campo::CALL)) |
+                                       (1u << static_cast<int>(Campo::QSO_DATE)) |
+                                       (1u << static_cast<int>(Campo::TIME_ON));
+
+    template <typename Guardar> void partir(bool conEor, Guardar &&guardar) {
+        if (!conCampos) {
+            campos.clear();
+            return;
+        }
+        const qsizetype m = campos.size();
+        // esQso[j]: the fields from j up to the first one met again among them hold the keys.
+        QList<bool> esQso(m, false);
+        quint32 ventana = 0;
+        for (qsizetype j = 0, k = 0; j < m; ++j) {
+            while (k < m && !(ventana & (1u << campos[k].campo)))
+                ventana |= 1u << campos[k++].campo;
+            esQso[j] = (ventana & kClaves) == kClaves;
+            ventana &= ~(1u << campos[j].campo);
+        }
+        RegistroLeido actual;
+        for (qsizetype j = 0; j < m; ++j) {
+            CampoLeido &c = campos[j];
+            const quint32 bit = 1u << c.campo;
+            if (actual.presentes & bit) {
+                if ((actual.presentes & kClaves) != kClaves || !esQso[j])
+                    continue; // the first occurrence counts
+                actual.partido = true;
+                guardar(std::move(actual));
+                actual = RegistroLeido();
+            }
+            actual.presentes |= bit;
+            actual.valores[c.campo] = std::move(c.valor);
+        }
+        if (!conEor) {
+            actual.conFin = (actual.presentes & kClaves) == kClaves;
+            actual.partido = actual.conFin;
+        }
+        guardar(std::move(actual));
+        campos.clear();
+        conCampos = false;
+    }
+};
 
 bool contiene(const char *d, qsizetype desde, qsizetype hasta, const char *texto) {
     const qsizetype n = static_cast<qsizetype>(std::strlen(texto));
@@ -595,32 +749,28 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
 
     a.registros.reserve(texto.fines.eor.size() + 1); // room for every record at once: one "<EOR>" each
     QSet<QString> vistas;
-    RegistroLeido actual;
-    actual.conFin = false;
-    bool conCampos = false;
-    Registro registro(texto.fines);
-    qsizetype desdeRegistro = inicio;
+    Registro registro(texto.fines); // where a reading in characters must stop
+    Tramo tramo;
+    qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
     int paso = 0;
-    auto cerrarRegistro = [&](bool conFin, qsizetype hasta) {
-        if (conCampos) {
-            actual.conFin = conFin;
-            if (actual.tiene(Campo::PROGRAMID))
-                a.programa = actual.valor(Campo::PROGRAMID);
-            if (!a.deEqsl && contiene(d, desdeRegistro, hasta, "eQSL.cc"))
-                a.deEqsl = true;
-            if (actual.tiene(Campo::STATION_CALLSIGN)) {
-                const QString &s = actual.valor(Campo::STATION_CALLSIGN);
+    // The fields read since the last "<EOR>" (up to hasta) become records.
+    auto cerrarTramo = [&](bool conEor, qsizetype hasta) {
+        if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
+            a.deEqsl = true;
+        tramo.partir(conEor, [&](RegistroLeido &&r) {
+            if (r.tiene(Campo::PROGRAMID))
+                a.programa = r.valor(Campo::PROGRAMID);
+            if (r.tiene(Campo::STATION_CALLSIGN)) {
+                const QString &s = r.valor(Campo::STATION_CALLSIGN);
                 if (!vistas.contains(s)) {
                     vistas.insert(s);
                     a.estaciones << s;
                 }
             }
-            a.registros.append(std::move(actual));
-        }
-        actual = RegistroLeido();
-        conCampos = false;
-        desdeRegistro = hasta;
+            a.registros.append(std::move(r));
+        });
+        desdeTramo = hasta;
     };
 
     while (i < fin) {
@@ -631,7 +781,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
             if (nombreEs(d, t, "EOR")) {
-                cerrarRegistro(true, t.valor);
+                cerrarTramo(true, t.valor);
                 registro.terminar();
                 if (avance && ++paso == 512) {
                     paso = 0;
@@ -648,22 +798,17 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             continue;
         }
         const int c = campoDe(d, t);
-        if (registro.campo(c)) {
-            // A kept field met again: the "<EOR>" before it is missing, and the next record
-            // begins at it.
-            actual.partido = true;
-            cerrarRegistro(true, i);
-        }
-        const Valor v = leerValor(d, t, fin, registro.hasta(t.valor, fin), modo);
-        conCampos = true;
+        registro.campo(c);
+        const Valor v =
+            leerValor(d, t, {fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), texto.fines}, modo);
+        tramo.conCampos = true;
         if (c >= 0) {
-            actual.presentes |= 1u << c;
-            actual.valores[c] = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
+            tramo.campos.append({c, decodificar(d + t.valor, v.fin - t.valor, v.utf8)});
             a.utf8 = a.utf8 || v.utf8;
         }
         i = v.fin;
     }
-    cerrarRegistro(false, fin);
+    cerrarTramo(false, fin);
     contar(fin);
     if (fin > 0 && d[fin - 1] != '\n' && d[fin - 1] != '\r')
         ++a.lineas;

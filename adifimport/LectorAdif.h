@@ -2,9 +2,9 @@
 // Reading an ADIF file as other programs write it: CR LF, LF or CR line ends, UTF-8 (with or
 // without a byte-order mark) or Windows-1252 text (this program's own files, unless saved again
 // as UTF-8), or both in one file, an optional header up to its "<EOH>", records ended by "<EOR>"
-// in any letter case whatever the lines (or, where one is missing, by a kept field met again),
+// in any letter case whatever the lines (or, where one is missing, by the fields of the next QSO),
 // and the field grammar "<NAME:length[:type]>value" with names in any case. Only the fields the
-// import uses are kept.
+// import uses are kept, each at its first occurrence in a record.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -48,8 +48,9 @@ inline constexpr const char *kCampoEstadoPvO = "APP_CORVALEN_PVO";
 struct RegistroLeido {
     std::array<QString, kCamposLeidos> valores;
     quint32 presentes = 0; // one bit per field found
-    bool conFin = true;    // ended by "<EOR>"
-    bool partido = false;  // ended where one of its kept fields came again (its "<EOR>" missing)
+    bool conFin = true;    // ended by "<EOR>", or a QSO of its own that the text's end ended
+    bool partido = false;  // a QSO of its own whose "<EOR>" is missing: ended where the next QSO's
+                           // fields begin, or by the end of the text
 
     bool tiene(Campo c) const { return presentes & (1u << static_cast<int>(c)); }
     const QString &valor(Campo c) const { return valores[static_cast<int>(c)]; }
@@ -88,18 +89,27 @@ enum class Codificacion {
 
 // Where the records of a text may end, found once for the whole text: the position of every
 // "<EOR>" and of every tag of a kept field, in order (tags inside counted values too). A length
-// is read in UTF-8 characters only within its record: short of the next "<EOR>" and of the next
-// tag of a kept field the record already holds (where a record missing its "<EOR>" ends).
+// never takes in an "<EOR>", and is read in UTF-8 characters only short of the next "<EOR>" and
+// of the next tag of a kept field met since the last one.
+// The text is indexed in the same pass, so that a length read in characters and a run of blanks
+// cost no more than a look-up: one bit per byte that begins a valid UTF-8 character (the text
+// decoded from its start, a byte that is no part of valid UTF-8 skipped), the number of such bytes
+// before each word of 64 bytes, the bytes that are no part of valid UTF-8, and every run of more
+// than 64 blanks and line ends (first byte, end).
 struct FinesAdif {
     QList<qsizetype> eor;
     std::array<QList<qsizetype>, kCamposLeidos> campos;
+    QList<quint64> inicios;
+    QList<qsizetype> antes;
+    QList<qsizetype> invalidos;
+    QList<std::pair<qsizetype, qsizetype>> blancos;
 };
 
 // The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
 // header ends. Every kind of line end is read as it stands and no value changes its case.
-// The header ends at the first "<EOH>" reached from tag to tag, never one inside a counted value;
-// in a text whose first non-blank character is '<', only at one ahead of the first "<EOR>"
-// (otherwise there is no header). A text that is all valid UTF-8 with a multi-byte sequence is
+// The header ends at the first "<EOH>" reached from tag to tag, never one inside a counted value,
+// and only at one ahead of the first "<EOR>" (otherwise there is no header): a record ended by
+// "<EOR>" is never header. A text that is all valid UTF-8 with a multi-byte sequence is
 // UTF-8, except one that names this program (EsDeEstePrograma) in its header: that one is
 // Windows-1252 unless a byte-order mark says UTF-8 or a counted length ends on the next tag only
 // when it counts the characters of valid UTF-8 within its record (the file saved again as
@@ -122,9 +132,11 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
 QString LeerProgramIdADIF(const TextoAdif &texto);
 // The PROGRAMID that this program writes (in any case, blanks around it ignored).
 bool EsDeEstePrograma(const QString &programa);
-// The records after the header, split at every "<EOR>" and before a kept field met a second
-// time in one record (its "<EOR>" missing or broken: RegistroLeido::partido), with the lines,
-// the stations named and a PROGRAMID or eQSL mention inside a record. False when avance stopped it.
+// The records after the header, split at every "<EOR>" and, where an "<EOR>" is missing or
+// broken, before a kept field met a second time when both parts are QSOs of their own (CALL,
+// QSO_DATE and TIME_ON each: RegistroLeido::partido); otherwise the first occurrence of a field
+// counts. With the lines, the stations named and a PROGRAMID or eQSL mention inside a record.
+// False when avance stopped it.
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
 
 // The three steps on a whole file. False when avance stopped it.

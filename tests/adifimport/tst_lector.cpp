@@ -118,7 +118,7 @@ void TstLector::registros_data() {
     // A declared length never takes in an "<EOR>", whatever it counts: the value ends at its next tag.
     QTest::newRow("an exact length over an EOR")
         << QByteArray("<COMMENT:13>sked <EOR> ok<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>")
-        << "" << 2 << "0 0 0 1" << QStringList{"obs=;estacion=AA1A"};
+        << "" << 2 << "0 0 1 1" << QStringList{"obs=;estacion=AA1A"};
     {
         const QByteArray a = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
         const QByteArray c = "<STATION_CALLSIGN:5>EI9XX<CALL:4>K7YC<QSO_DATE:8>20261225<TIME_ON:4>1200<BAND:3>20m"
@@ -653,7 +653,7 @@ void TstLector::codificacion_data() {
     QTest::newRow("a length that fits in bytes over an EOR")
         << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOR> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
         << QStringLiteral("Peña|") << "LU1AA|LU2BB";
-    // A reading in characters that ends inside a tag is no fit: the right byte length stays.
+    // A reading in characters that ends inside a tag is no fit: the value ends before that tag.
     const QByteArray omega = QStringLiteral("ΩSj中t").toUtf8(); // 8 bytes, 5 characters
     QTest::newRow("a right byte length, the characters ending inside a tag")
         << sinFin + "<COMMENT:8>" + omega + "\n<EOF> x<EOR>" + resto2 << true << QStringLiteral("ΩSj中t|")
