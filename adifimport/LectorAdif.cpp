@@ -385,15 +385,18 @@ struct Limites {
 // would run past the end of the record is no reading of the value, which then ends at the next
 // tag, as does a length that would take in the next "<EOR>", whatever it counts. With exacto (a
 // file whose lengths are known to count characters) a length that lands right on the next tag in
-// characters counts them where the bytes stop at blanks before it.
+// characters counts them where the bytes stop at blanks before it. With propio (this program's
+// file, whose lengths are as it wrote them) a byte length that lands right on the next tag is kept
+// even over an "<EOR>" written in the value.
 qsizetype finValor(const char *d, qsizetype v, long long largo, const Limites &l, bool utf8,
-                   bool *enCaracteres = nullptr, bool exacto = false) {
+                   bool *enCaracteres = nullptr, bool exacto = false, bool propio = false) {
     const qsizetype fin = l.fin;
     if (enCaracteres)
         *enCaracteres = false;
     // No length, one past the end of the text, or one past the next "<EOR>" (a reading in
     // characters ends no earlier than one in bytes).
-    if (largo < 0 || largo > fin - v || v + static_cast<qsizetype>(largo) > l.eor)
+    if (largo < 0 || largo > fin - v ||
+        (v + static_cast<qsizetype>(largo) > l.eor && !(propio && finExacto(d, v + static_cast<qsizetype>(largo), fin))))
         return hastaTag(d, v, fin);
     const qsizetype porBytes = v + static_cast<qsizetype>(largo);
     qsizetype f = porBytes;
@@ -473,22 +476,23 @@ struct Valor {
 struct Modo {
     Codificacion codificacion;
     bool enCaracteres = false;
+    bool propio = false; // TextoAdif::propio
 };
 
 // The value of the field tag t.
 Valor leerValor(const char *d, const Tag &t, const Limites &l, Modo modo) {
     switch (modo.codificacion) {
     case Codificacion::Cp1252:
-        return {finValor(d, t.valor, t.largo, l, false), false};
+        return {finValor(d, t.valor, t.largo, l, false, nullptr, false, modo.propio), false};
     case Codificacion::Utf8:
-        return {finValor(d, t.valor, t.largo, l, true, nullptr, modo.enCaracteres), true};
+        return {finValor(d, t.valor, t.largo, l, true, nullptr, modo.enCaracteres, modo.propio), true};
     case Codificacion::PorValor:
     case Codificacion::PorValorPropio:
         break;
     }
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
-    const qsizetype f = finValor(d, t.valor, t.largo, l, true, &enCaracteres, modo.enCaracteres);
+    const qsizetype f = finValor(d, t.valor, t.largo, l, true, &enCaracteres, modo.enCaracteres, modo.propio);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres)};
@@ -559,8 +563,9 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
         leido = false;
         registro.campo(campoDe(d, t));
         const Limites l{fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), fines};
-        if (t.largo < 0 || t.largo > fin - t.valor || t.valor + t.largo > l.eor) {
-            i = finValor(d, t.valor, t.largo, l, false);
+        if (t.largo < 0 || t.largo > fin - t.valor ||
+            (t.valor + t.largo > l.eor && !finExacto(d, t.valor + static_cast<qsizetype>(t.largo), fin))) {
+            i = finValor(d, t.valor, t.largo, l, false, nullptr, false, true);
             continue;
         }
         const qsizetype porBytes = t.valor + static_cast<qsizetype>(t.largo);
@@ -584,7 +589,7 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
         }
         if (enCaracteres && finLimpio(d, porCaracteres, fin, fines))
             return true;
-        i = finValor(d, t.valor, t.largo, l, false);
+        i = finValor(d, t.valor, t.largo, l, false, nullptr, false, true);
     }
     return false;
 }
@@ -695,15 +700,18 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
         t.codificacion = valido ? Codificacion::Utf8 : Codificacion::PorValor;
     t.fines = buscarFines(bytes.constData(), t.inicio, bytes.size());
     t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion}, t.fines);
+    t.propio = EsDeEstePrograma(LeerProgramIdADIF(t));
     // This program writes Windows-1252, whatever bytes its text happens to hold, unless its
     // lengths show the text was saved again as UTF-8; a byte-order mark says UTF-8 only in front
     // of UTF-8 bytes.
-    if (multibyte && EsDeEstePrograma(LeerProgramIdADIF(t))) {
+    if (multibyte && t.propio) {
         t.largosEnCaracteres = largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size(), t.fines);
         if (!t.largosEnCaracteres && (!valido || !bom))
             t.codificacion = valido ? Codificacion::Cp1252 : Codificacion::PorValorPropio;
-        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, t.largosEnCaracteres}, t.fines);
     }
+    if (t.propio)
+        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, t.largosEnCaracteres, true},
+                          t.fines);
     return t;
 }
 
@@ -711,7 +719,7 @@ QString LeerProgramIdADIF(const TextoAdif &texto) {
     QString programa;
     if (texto.eoh >= 0)
         recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh,
-                         {texto.codificacion, texto.largosEnCaracteres}, texto.fines, false, &programa);
+                         {texto.codificacion, texto.largosEnCaracteres, texto.propio}, texto.fines, false, &programa);
     return programa;
 }
 
@@ -733,7 +741,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     a.estaciones.clear();
     a.lineas = 0;
     a.utf8 = texto.codificacion == Codificacion::Utf8;
-    const Modo modo{texto.codificacion, texto.largosEnCaracteres};
+    const Modo modo{texto.codificacion, texto.largosEnCaracteres, texto.propio};
 
     qsizetype lineasHasta = 0; // lines are counted up to here
     auto contar = [&](qsizetype hasta) {

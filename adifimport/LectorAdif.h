@@ -123,6 +123,10 @@ struct TextoAdif {
     // This program's file saved again as UTF-8: its lengths count characters, so one that lands
     // right on the next tag in characters is read so even where the bytes stop at blanks before it.
     bool largosEnCaracteres = false;
+    // The header names this program (EsDeEstePrograma): its lengths are as this program wrote
+    // them, so a byte length that lands right on the next tag is kept even over an "<EOR>" that a
+    // value holds as text; in any other file no length takes in an "<EOR>".
+    bool propio = false;
     qsizetype inicio = 0; // after a byte-order mark
     qsizetype eoh = -1;   // position of the header's "<EOH>"; -1: no header
     FinesAdif fines;

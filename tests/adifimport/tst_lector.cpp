@@ -119,6 +119,15 @@ void TstLector::registros_data() {
     QTest::newRow("an exact length over an EOR")
         << QByteArray("<COMMENT:13>sked <EOR> ok<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>")
         << "" << 2 << "0 0 1 1" << QStringList{"obs=;estacion=AA1A"};
+    // This program's file: its lengths are as it wrote them, a remark may hold "<EOR>" as text.
+    QTest::newRow("this program's file, an exact length over an EOR")
+        << QByteArray("<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<COMMENT:13>sked <EOR> ok<CALL:4>AA1A"
+                      "<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>")
+        << "" << 1 << "0 0 0 0" << QStringList{"obs=sked <EOR> ok;estacion=AA1A"};
+    QTest::newRow("this program's file, a length past the EOR")
+        << QByteArray("<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<COMMENT:14>sked <EOR> ok<CALL:4>AA1A"
+                      "<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>")
+        << "" << 2 << "0 0 1 1" << QStringList{"obs=;estacion=AA1A"};
     {
         const QByteArray a = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
         const QByteArray c = "<STATION_CALLSIGN:5>EI9XX<CALL:4>K7YC<QSO_DATE:8>20261225<TIME_ON:4>1200<BAND:3>20m"
