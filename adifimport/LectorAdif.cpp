@@ -393,12 +393,13 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, const Limites &l
     const qsizetype fin = l.fin;
     if (enCaracteres)
         *enCaracteres = false;
-    // No length, one past the end of the text, or one past the next "<EOR>" (a reading in
-    // characters ends no earlier than one in bytes).
-    if (largo < 0 || largo > fin - v ||
-        (v + static_cast<qsizetype>(largo) > l.eor && !(propio && finExacto(d, v + static_cast<qsizetype>(largo), fin))))
+    // No length, or one past the end of the text.
+    if (largo < 0 || largo > fin - v)
         return hastaTag(d, v, fin);
+    // One past the next "<EOR>" (a reading in characters ends no earlier than one in bytes).
     const qsizetype porBytes = v + static_cast<qsizetype>(largo);
+    if (porBytes > l.eor && !(propio && finExacto(d, porBytes, fin)))
+        return hastaTag(d, v, fin);
     qsizetype f = porBytes;
     if (utf8) {
         const bool limpio = finLimpio(d, porBytes, fin, l.fines);

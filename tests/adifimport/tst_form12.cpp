@@ -911,7 +911,8 @@ void TstForm12::todoRegistroContado_data() {
     QTest::newRow("BAND and FREQ twice")
         << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<FREQ:6>14.200<COMMENT:3>abc<BAND:3>40m<FREQ:5>7.100") +
                qso("K3AA", "20261225", "1200", kMia + "<band:3>40m<STATION_CALLSIGN:5>EI9XX")
-        << "Otro" << 2 << 2 << 0 << QStringList{} << QStringList{"K1AA|abc|20m|14.200", "K3AA||20m|14.100", "LU1AA|Viejo"};
+        << "Otro" << 2 << 2 << 0 << QStringList{}
+        << QStringList{"K1AA|abc|20m|14.200", "K3AA||20m|14.100", "LU1AA|Viejo"};
     const QString emoji = QStringLiteral("\U0001F600");
     QTest::newRow("a UTF-8 length in characters that would take in the EOR")
         << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<COMMENT:9>" + (emoji + emoji).toUtf8()) + k3
