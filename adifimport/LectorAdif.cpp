@@ -184,13 +184,24 @@ int campoDe(const char *d, const Tag &t) {
 
 constexpr qsizetype kRunCorto = 64; // blanks scanned one by one before the index of runs is asked
 
-// The index of the whole text as UTF-8 and of its long runs of blanks (FinesAdif).
+// The index of the whole text as UTF-8 and of its long runs of blanks (FinesAdif). Eight ASCII
+// bytes in a row are marked at once; a run of more than kRunCorto blanks holds a byte at a multiple
+// of kRunCorto, so only those bytes are looked at to find the runs.
 void indexar(const char *d, qsizetype fin, FinesAdif &f) {
     const auto *u = reinterpret_cast<const unsigned char *>(d);
     const qsizetype palabras = (fin + 63) / 64;
     f.inicios = QList<quint64>(palabras, 0);
     f.antes = QList<qsizetype>(palabras + 1, 0);
     for (qsizetype i = 0; i < fin;) {
+        if (i % 8 == 0 && i + 8 <= fin) {
+            quint64 ocho;
+            std::memcpy(&ocho, u + i, 8);
+            if (!(ocho & 0x8080808080808080ull)) {
+                f.inicios[i / 64] |= quint64(0xFF) << (i % 64);
+                i += 8;
+                continue;
+            }
+        }
         if (u[i] < 0x80) {
             f.inicios[i / 64] |= quint64(1) << (i % 64);
             ++i;
@@ -207,17 +218,18 @@ void indexar(const char *d, qsizetype fin, FinesAdif &f) {
     }
     for (qsizetype w = 0; w < palabras; ++w)
         f.antes[w + 1] = f.antes[w] + std::popcount(f.inicios[w]);
-    for (qsizetype i = 0; i < fin;) {
-        if (!esBlanco(u[i])) {
-            ++i;
+    for (qsizetype p = 0; p < fin; p += kRunCorto) {
+        if (!esBlanco(u[p]))
             continue;
+        qsizetype a = p, b = p;
+        while (a > 0 && esBlanco(u[a - 1]))
+            --a;
+        while (b < fin && esBlanco(u[b]))
+            ++b;
+        if (b - a > kRunCorto) {
+            f.blancos.append({a, b});
+            p = b - b % kRunCorto; // the next multiple after the run is looked at next
         }
-        qsizetype j = i;
-        while (j < fin && esBlanco(u[j]))
-            ++j;
-        if (j - i > kRunCorto)
-            f.blancos.append({i, j});
-        i = j;
     }
 }
 
@@ -606,18 +618,54 @@ struct Tramo {
         int campo;
         QString valor;
     };
-    QList<CampoLeido> campos; // the kept fields, in order
-    bool conCampos = false;   // any field tag, kept or not
+    bool conCampos = false; // any field tag, kept or not
 
     static constexpr quint32 kClaves = (1u << static_cast<int>(Campo::CALL)) |
                                        (1u << static_cast<int>(Campo::QSO_DATE)) |
                                        (1u << static_cast<int>(Campo::TIME_ON));
 
-    template <typename Guardar> void partir(bool conEor, Guardar &&guardar) {
-        if (!conCampos) {
-            campos.clear();
+    // A kept field read. Until one comes again, the values go straight into one record.
+    void agregar(int c, QString valor) {
+        const quint32 bit = 1u << c;
+        if (campos.isEmpty() && !(directo.presentes & bit)) {
+            directo.presentes |= bit;
+            directo.valores[c] = std::move(valor);
+            orden[enOrden++] = c;
             return;
         }
+        for (int k = 0; k < enOrden; ++k)
+            campos.append({orden[k], std::move(directo.valores[orden[k]])});
+        enOrden = 0;
+        directo = RegistroLeido();
+        campos.append({c, std::move(valor)});
+    }
+
+    template <typename Guardar> void partir(bool conEor, Guardar &&guardar) {
+        if (conCampos)
+            campos.isEmpty() ? guardarDirecto(conEor, guardar) : partirCampos(conEor, guardar);
+        directo = RegistroLeido();
+        enOrden = 0;
+        campos.clear();
+        conCampos = false;
+    }
+
+private:
+    RegistroLeido directo;
+    std::array<int, kCamposLeidos> orden{}; // the fields of directo, in order
+    int enOrden = 0;
+    QList<CampoLeido> campos; // once a kept field came again: every kept field, in order
+
+    template <typename Guardar> static void ultimo(RegistroLeido &&r, bool conEor, Guardar &guardar) {
+        if (!conEor) {
+            r.conFin = (r.presentes & kClaves) == kClaves;
+            r.partido = r.conFin;
+        }
+        guardar(std::move(r));
+    }
+    template <typename Guardar> void guardarDirecto(bool conEor, Guardar &guardar) {
+        ultimo(std::move(directo), conEor, guardar);
+    }
+    template <typename Guardar> void partirCampos(bool conEor, Guardar &guardar) {
         const qsizetype m = campos.size();
         // esQso[j]: the fields from j up to the first one met again among them hold the keys.
         QList<bool> esQso(m, false);
@@ -642,13 +690,7 @@ struct Tramo {
             actual.presentes |= bit;
             actual.valores[c.campo] = std::move(c.valor);
         }
-        if (!conEor) {
-            actual.conFin = (actual.presentes & kClaves) == kClaves;
-            actual.partido = actual.conFin;
-        }
-        guardar(std::move(actual));
-        campos.clear();
-        conCampos = false;
+        ultimo(std::move(actual), conEor, guardar);
     }
 };
 
@@ -812,7 +854,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             leerValor(d, t, {fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), texto.fines}, modo);
         tramo.conCampos = true;
         if (c >= 0) {
-            tramo.campos.append({c, decodificar(d + t.valor, v.fin - t.valor, v.utf8)});
+            tramo.agregar(c, decodificar(d + t.valor, v.fin - t.valor, v.utf8));
             a.utf8 = a.utf8 || v.utf8;
         }
         i = v.fin;
