@@ -73,6 +73,8 @@ private:
     void finAbrir();
     // The cancel question of a running step; true to stop.
     bool preguntarCancelacion();
+    // The reading ends, stopped by Esc or the close box, without its summary; the window closes.
+    void cancelarLectura();
 
     Programa &p_;
     QElapsedTimer reloj_;
