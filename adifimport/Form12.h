@@ -73,7 +73,8 @@ private:
     void finAbrir();
     // The cancel question of a running step; true to stop.
     bool preguntarCancelacion();
-    // The reading ends, stopped by Esc or the close box, without its summary; the window closes.
+    // A reading stopped by a Yes to "Cancela el proceso?" (Esc or the close box) ends without its
+    // summary; after Esc the window hides, which closes it.
     void cancelarLectura();
 
     Programa &p_;

@@ -526,6 +526,7 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
     return false;
 }
 
+// The value of the last PROGRAMID of the header; empty without one.
 QString programaDeCabecera(const TextoAdif &texto, Pulso *pulso) {
     QString programa;
     if (texto.eoh >= 0)
