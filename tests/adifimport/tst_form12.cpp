@@ -514,24 +514,22 @@ void TstForm12::lecturaLarga() {
     int staged = -1;
     bool visible = false, cargar = false;
     const auto r = importar(t, f, [&](Form12 &w) {
-        bool actuado = false;
-        QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&](int v) {
+        const auto barra = QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&](int v) {
             if (!w.Label8->text().startsWith(fase))
                 return;
             valores << v;
             // Once the bar has moved twice the operator acts; the window hears it only when it
             // lets events run.
-            if (valores.size() == 2 && !actuado) {
-                actuado = true;
+            if (valores.size() == 2)
                 QTimer::singleShot(0, &w, [&w, cierre] {
                     if (cierre)
                         w.close();
                     else
                         enviarEsc(w.List2);
                 });
-            }
         });
         w.Command1->click();
+        QObject::disconnect(barra);
         staged = tabla3(t).size();
         visible = w.isVisible();
         cargar = w.Command3->isEnabled();
