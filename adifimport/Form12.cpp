@@ -142,6 +142,7 @@ bool Form12::preguntarCancelacion() {
 
 void Form12::Command1_Click() {
     detener_ = false;
+    lecturaCancelada_ = false;
     Command1->setEnabled(true);
     Command3->setEnabled(false);
     for (QLabel *l : {Label2, Label3, Label4, Label5, Label6, Label7, Label9, Label10})
@@ -187,7 +188,7 @@ bool Form12::abrir() {
     Label2->setText(nombre);
     Label3->setText(*ruta);
     Command1->setEnabled(false);
-    Label8->setText(QStringLiteral("Lineas ..."));
+    Label8->setText(QStringLiteral("Multi renglón ..."));
     Label8->show();
     ceder(true);
 
@@ -206,17 +207,29 @@ bool Form12::abrir() {
     f.close();
 
     ArchivoAdif archivo;
-    ProgressBar1->setRange(0, 1000);
-    const bool leido = LeerAdif(bytes, archivo, [this](long long lineas, long long, int porMil) {
-        if (reloj_.elapsed() >= kIntervaloMs) {
-            Label8->setText(QStringLiteral("Lineas ...") + QString::number(lineas));
-            ProgressBar1->setValue(porMil);
+    // The bar shows how far each pass over the text got, in hundredths; each step is shown at once
+    // and lets events run, so Esc and the close box stop a long reading.
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    const bool leido = LeerAdif(bytes, archivo, [this](PasadaAdif pasada, int porMil, long long lineas, long long) {
+        const bool mueve = ProgressBar1->value() != porMil / 10;
+        if (mueve || reloj_.elapsed() >= kIntervaloMs) {
+            Label8->setText(pasada == PasadaAdif::Preparacion
+                                ? QStringLiteral("Multi renglón ...")
+                                : QStringLiteral("Lineas ...") + QString::number(lineas));
+            ProgressBar1->setValue(porMil / 10);
         }
-        return ceder();
+        if (!ceder(mueve))
+            return false;
+        if (preguntarCancelacion()) {
+            cancelarLectura();
+            return false;
+        }
+        return true;
     });
     bytes = QByteArray();
     if (!leido)
-        return true; // closed through the close box
+        return true; // stopped by Esc or the close box: nothing is staged
     Label5->setText(QString::number(archivo.lineas));
 
     Label8->setText(QStringLiteral("Midiendo ...") + QString::number(archivo.registros.size()));
@@ -345,10 +358,7 @@ void Form12::Command2_Click() {
     Label9->setText(QString::number(nuevos_));
     Label10->setText(QString::number(duplicados_));
     if (cancelada) {
-        lecturaCancelada_ = true;
-        p_.ImportandoADIF = false;
-        if (!detener_)
-            hide(); // closes the window; the rows staged so far stay until the next Abrir
+        cancelarLectura();
         return;
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
@@ -363,6 +373,13 @@ void Form12::Command2_Click() {
                        QStringLiteral(" registro(s) sin <EOR> (campo repetido)"));
     p_.ImportandoADIF = false;
     Label8->hide();
+}
+
+void Form12::cancelarLectura() {
+    lecturaCancelada_ = true;
+    p_.ImportandoADIF = false;
+    if (!detener_)
+        hide(); // closes the window; the rows staged so far stay until the next Abrir
 }
 
 // ---------------------------------------------------------------------------------------------

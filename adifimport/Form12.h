@@ -73,6 +73,9 @@ private:
     void finAbrir();
     // The cancel question of a running step; true to stop.
     bool preguntarCancelacion();
+    // A reading stopped by a Yes to "Cancela el proceso?" (Esc or the close box) ends without its
+    // summary; after Esc the window hides, which closes it.
+    void cancelarLectura();
 
     Programa &p_;
     QElapsedTimer reloj_;

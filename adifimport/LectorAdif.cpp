@@ -168,6 +168,33 @@ int largoSecuencia(const unsigned char *d, qsizetype i, qsizetype b) {
     return extra + 1;
 }
 
+// Tells avance how far a pass over the text got, every kPasosAvance tags (or other '<') that a
+// walk looks at, so that a reading is heard however its records end. Once avance says stop, every
+// walk ends at its next step.
+class Pulso {
+public:
+    Pulso(const AvanceLectura &avance, PasadaAdif pasada, qsizetype fin)
+        : avance_(avance), pasada_(pasada), fin_(std::max<qsizetype>(fin, 1)) {}
+    // The step just taken is one to tell avance of.
+    bool toca() { return avance_ && ++pasos_ % kPasosAvance == 0; }
+    // Tells avance that the walk is at posicion; false once it said stop.
+    bool informar(qsizetype posicion, long long lineas = 0, long long registros = 0) {
+        if (!detenido_)
+            detenido_ = !avance_(pasada_, static_cast<int>(posicion * 1000 / fin_), lineas, registros);
+        return !detenido_;
+    }
+    // A step of a walk at posicion: false once avance said stop.
+    bool seguir(qsizetype posicion) { return !detenido_ && (!toca() || informar(posicion)); }
+
+private:
+    static constexpr unsigned kPasosAvance = 16;
+    const AvanceLectura &avance_;
+    PasadaAdif pasada_;
+    qsizetype fin_;
+    unsigned pasos_ = 0;
+    bool detenido_ = false;
+};
+
 // "<EOR>", in any case, at d[i].
 bool esEor(const char *d, qsizetype i, qsizetype fin) {
     return i + 5 <= fin && d[i] == '<' && mayus(d[i + 1]) == 'E' && mayus(d[i + 2]) == 'O' && mayus(d[i + 3]) == 'R' &&
@@ -234,7 +261,7 @@ void indexar(const char *d, qsizetype fin, FinesAdif &f) {
 }
 
 // Every "<EOR>" and every tag of a kept field from desde, inside counted values too.
-FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin) {
+FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *pulso = nullptr) {
     FinesAdif f;
     indexar(d, fin, f);
     for (qsizetype i = desde; i < fin; ++i) {
@@ -242,6 +269,8 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin) {
         if (!p)
             break;
         i = static_cast<const char *>(p) - d;
+        if (pulso && !pulso->seguir(i))
+            break;
         if (esEor(d, i, fin)) {
             f.eor.append(i);
             continue;
@@ -515,7 +544,7 @@ Valor leerValor(const char *d, const Tag &t, const Limites &l, Modo modo) {
 // first "<EOH>" or, with hastaEor, "<EOR>": the position of that tag, or -1 when there is none.
 // With programa, the value of the last PROGRAMID passed on the way.
 qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo modo, const FinesAdif &fines,
-                           bool hastaEor, QString *programa = nullptr) {
+                           bool hastaEor, QString *programa = nullptr, Pulso *pulso = nullptr) {
     Registro registro(fines);
     qsizetype i = desde;
     while (i < fin) {
@@ -523,6 +552,8 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
         if (!p)
             return -1;
         i = static_cast<const char *>(p) - d;
+        if (pulso && !pulso->seguir(i))
+            return -1;
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOH") || (hastaEor && nombreEs(d, t, "EOR"))))
             return i;
@@ -545,8 +576,9 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
 // Where the header ends: at the first "<EOH>" tag reached from tag to tag, never one inside a
 // counted value, and only at one ahead of the first "<EOR>" (a record ended by "<EOR>" is never
 // header). -1: no header.
-qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, const FinesAdif &fines) {
-    const qsizetype f = recorrerHastaFin(d, desde, fin, modo, fines, true);
+qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, const FinesAdif &fines,
+                    Pulso *pulso = nullptr) {
+    const qsizetype f = recorrerHastaFin(d, desde, fin, modo, fines, true, nullptr, pulso);
     return f >= 0 && mayus(static_cast<unsigned char>(d[f + 3])) == 'H' ? f : -1; // "<EOH>", not "<EOR>"
 }
 
@@ -554,12 +586,14 @@ qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, co
 // in bytes it stops short of it, or stops at blanks before it: lengths counted before the text
 // was saved as UTF-8 (this program writes each value right before the next tag). Fields are
 // walked as Windows-1252 and the walk stops at the first such length.
-bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines) {
+bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, Pulso *pulso = nullptr) {
     Registro registro(fines);
     qsizetype i = desde;
     Tag t;
     bool leido = false; // t is the field tag at i
     while (i < fin) {
+        if (pulso && !pulso->seguir(i))
+            return false;
         if (!leido) {
             const void *p = std::memchr(d + i, '<', fin - i);
             if (!p)
@@ -694,6 +728,16 @@ private:
     }
 };
 
+// The value of the last PROGRAMID of the header; empty without one.
+QString programaDeCabecera(const TextoAdif &texto, Pulso *pulso) {
+    QString programa;
+    if (texto.eoh >= 0)
+        recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh,
+                         {texto.codificacion, texto.largosEnCaracteres, texto.propio}, texto.fines, false, &programa,
+                         pulso);
+    return programa;
+}
+
 bool contiene(const char *d, qsizetype desde, qsizetype hasta, const char *texto) {
     const qsizetype n = static_cast<qsizetype>(std::strlen(texto));
     return QByteArrayView(d + desde, hasta - desde).indexOf(QByteArrayView(texto, n)) >= 0;
@@ -729,7 +773,8 @@ bool EsDeEstePrograma(const QString &programa) {
     return programa.trimmed().compare(QLatin1String(kProgramaAdif), Qt::CaseInsensitive) == 0;
 }
 
-TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
+TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &avance) {
+    Pulso pulso(avance, PasadaAdif::Preparacion, bytes.size());
     TextoAdif t;
     t.bytes = bytes;
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
@@ -741,39 +786,50 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes) {
         t.codificacion = valido && bom ? Codificacion::Utf8 : Codificacion::Cp1252;
     else
         t.codificacion = valido ? Codificacion::Utf8 : Codificacion::PorValor;
-    t.fines = buscarFines(bytes.constData(), t.inicio, bytes.size());
-    t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion}, t.fines);
-    t.propio = EsDeEstePrograma(LeerProgramIdADIF(t));
+    t.fines = buscarFines(bytes.constData(), t.inicio, bytes.size(), &pulso);
+    t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion}, t.fines, &pulso);
+    t.propio = EsDeEstePrograma(programaDeCabecera(t, &pulso));
     // This program writes Windows-1252, whatever bytes its text happens to hold, unless its
     // lengths show the text was saved again as UTF-8; a byte-order mark says UTF-8 only in front
     // of UTF-8 bytes.
     if (multibyte && t.propio) {
-        t.largosEnCaracteres = largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size(), t.fines);
+        t.largosEnCaracteres = largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size(), t.fines, &pulso);
         if (!t.largosEnCaracteres && (!valido || !bom))
             t.codificacion = valido ? Codificacion::Cp1252 : Codificacion::PorValorPropio;
     }
     if (t.propio)
         t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, t.largosEnCaracteres, true},
-                          t.fines);
+                          t.fines, &pulso);
     return t;
 }
 
-QString LeerProgramIdADIF(const TextoAdif &texto) {
-    QString programa;
-    if (texto.eoh >= 0)
-        recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh,
-                         {texto.codificacion, texto.largosEnCaracteres, texto.propio}, texto.fines, false, &programa);
-    return programa;
+QString LeerProgramIdADIF(const TextoAdif &texto, const AvanceLectura &avance) {
+    Pulso pulso(avance, PasadaAdif::Preparacion, texto.bytes.size());
+    return programaDeCabecera(texto, &pulso);
 }
 
 bool LeerAdif(const QByteArray &bytes, ArchivoAdif &a, const AvanceLectura &avance) {
     a = ArchivoAdif();
-    const TextoAdif texto = CorregirADIFUnRenglon(bytes);
-    a.conCabecera = texto.eoh >= 0;
-    a.programa = LeerProgramIdADIF(texto);
-    if (a.conCabecera)
-        a.deEqsl = contiene(bytes.constData(), texto.inicio, texto.eoh, "eQSL.cc");
-    return UnirRenglonesADIF(texto, a, avance);
+    // Once avance says stop, no later step walks the text.
+    bool detenida = false;
+    AvanceLectura oido;
+    if (avance)
+        oido = [&](PasadaAdif pasada, int porMil, long long lineas, long long registros) {
+            detenida = detenida || !avance(pasada, porMil, lineas, registros);
+            return !detenida;
+        };
+    const TextoAdif texto = CorregirADIFUnRenglon(bytes, oido);
+    if (!detenida) {
+        a.conCabecera = texto.eoh >= 0;
+        a.programa = LeerProgramIdADIF(texto, oido);
+        if (a.conCabecera)
+            a.deEqsl = contiene(bytes.constData(), texto.inicio, texto.eoh, "eQSL.cc");
+    }
+    if (detenida || !UnirRenglonesADIF(texto, a, oido)) {
+        a = ArchivoAdif();
+        return false;
+    }
+    return true;
 }
 
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectura &avance) {
@@ -804,7 +860,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     Tramo tramo;
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
-    int paso = 0;
+    Pulso pulso(avance, PasadaAdif::Registros, fin);
     // The fields read since the last "<EOR>" (up to hasta) become records.
     auto cerrarTramo = [&](bool conEor, qsizetype hasta) {
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
@@ -829,17 +885,16 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (!p)
             break;
         i = static_cast<const char *>(p) - d;
+        if (pulso.toca()) {
+            contar(i);
+            if (!pulso.informar(i, a.lineas, a.registros.size()))
+                return false;
+        }
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
             if (nombreEs(d, t, "EOR")) {
                 cerrarTramo(true, t.valor);
                 registro.terminar();
-                if (avance && ++paso == 512) {
-                    paso = 0;
-                    contar(t.valor);
-                    if (!avance(a.lineas, a.registros.size(), static_cast<int>(t.valor * 1000 / fin)))
-                        return false;
-                }
             }
             i = t.valor;
             continue;
@@ -863,7 +918,5 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     contar(fin);
     if (fin > 0 && d[fin - 1] != '\n' && d[fin - 1] != '\r')
         ++a.lineas;
-    if (avance)
-        avance(a.lineas, a.registros.size(), 1000);
-    return true;
+    return !avance || avance(PasadaAdif::Registros, 1000, a.lineas, a.registros.size());
 }

@@ -68,9 +68,13 @@ struct ArchivoAdif {
     QList<RegistroLeido> registros;
 };
 
-// Called now and then while a file is read, with the lines and records read so far and the part
-// of the text read, in thousandths; false stops the reading.
-using AvanceLectura = std::function<bool(long long lineas, long long registros, int porMil)>;
+// The passes of a reading over the text: the preparation (encoding, header) and the records.
+enum class PasadaAdif { Preparacion, Registros };
+// Called every few tags while a pass walks the text, however its records end, with the pass, how
+// far it got in the text, in thousandths, and the lines and records read so far (records pass);
+// false stops the reading, whose result is then left incomplete.
+using AvanceLectura =
+    std::function<bool(PasadaAdif pasada, int porMil, long long lineas, long long registros)>;
 
 // True when the bytes read as UTF-8: a byte-order mark, or valid UTF-8 holding a multi-byte sequence.
 bool EsUtf8(const QByteArray &bytes);
@@ -131,9 +135,9 @@ struct TextoAdif {
     qsizetype eoh = -1;   // position of the header's "<EOH>"; -1: no header
     FinesAdif fines;
 };
-TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes);
+TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &avance = {});
 // The PROGRAMID value of the header; empty without one.
-QString LeerProgramIdADIF(const TextoAdif &texto);
+QString LeerProgramIdADIF(const TextoAdif &texto, const AvanceLectura &avance = {});
 // The PROGRAMID that this program writes (in any case, blanks around it ignored).
 bool EsDeEstePrograma(const QString &programa);
 // The records after the header, split at every "<EOR>" and, where an "<EOR>" is missing or
@@ -143,5 +147,5 @@ bool EsDeEstePrograma(const QString &programa);
 // False when avance stopped it.
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
 
-// The three steps on a whole file. False when avance stopped it.
+// The three steps on a whole file. False when avance stopped it; archivo is then left empty.
 bool LeerAdif(const QByteArray &bytes, ArchivoAdif &archivo, const AvanceLectura &avance = {});

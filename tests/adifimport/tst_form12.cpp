@@ -79,6 +79,8 @@ private slots:
     void cierreDuranteLectura();
     void escYCierreDuranteCarga_data();
     void escYCierreDuranteCarga();
+    void lecturaLarga_data();
+    void lecturaLarga();
     void falloAlCargarNoTocaElLog();
     void valoresPreparados_data();
     void valoresPreparados();
@@ -453,6 +455,108 @@ void TstForm12::escYCierreDuranteCarga() {
     QCOMPARE(f.Label6->text(), QString("Log: Diario, con %1 QSOs").arg(1 + escritos));
     QVERIFY(!t->ImportandoADIF && !t->CancelarImportacion);
     QCOMPARE(t->form12Cargado(), !cierre || !si);
+}
+
+// A file that takes long to read: fields the import does not keep, in UTF-8, each declaring as
+// many characters as the rest of the file holds bytes, so that each reading of a length runs to
+// the end of its record; then one QSO. Before the header's "<EOH>" they are walked by the
+// preparation, after it (a record of their own) by the records pass.
+QByteArray lecturaLenta(bool enCabecera) {
+    const QByteArray campo = "<APP_X_NOTA:0000000>\xC3\xB1 ";
+    const QByteArray antes = enCabecera ? "Exportado\r\n" : "Exportado\r\n<EOH>\r\n";
+    const QByteArray despues = QByteArray(enCabecera ? "<EOH>\r\n" : "<EOR>\r\n") +
+                               qso("LU2BB", "20261225", "1200", kMia) + "Fin del archivo.\r\n";
+    QByteArray a = antes + campo.repeated(256 * 1024 / campo.size()) + despues;
+    const qsizetype destino = a.size() - 10; // inside the closing text
+    for (qsizetype i = antes.size(); i < a.size() - despues.size(); i += campo.size()) {
+        const QByteArray largo = QByteArray::number(destino - (i + 20)).rightJustified(7, '0');
+        a.replace(i + 12, 7, largo);
+    }
+    return a;
+}
+
+// The progress bar moves while the file is read, and Esc or the close box heard during the
+// reading (the preparation, or the records pass) stops it at once when answered Yes: nothing is
+// staged, the log stays as it was. Answered No, the reading goes on to its end.
+void TstForm12::lecturaLarga_data() {
+    QTest::addColumn<bool>("enCabecera");
+    QTest::addColumn<bool>("cierre");
+    QTest::addColumn<bool>("si");
+    QTest::newRow("preparation, Esc, Yes") << true << false << true;
+    QTest::newRow("preparation, close box, Yes") << true << true << true;
+    QTest::newRow("records, Esc, Yes") << false << false << true;
+    QTest::newRow("records, close box, Yes") << false << true << true;
+    QTest::newRow("records, Esc, No") << false << false << false;
+    QTest::newRow("preparation, close box, No") << true << true << false;
+}
+
+void TstForm12::lecturaLarga() {
+    QFETCH(bool, enCabecera);
+    QFETCH(bool, cierre);
+    QFETCH(bool, si);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    const auto antes = t.filas("SELECT * FROM Tabla1 ORDER BY id");
+    t.dialogos().files << archivo(t, lecturaLenta(enCabecera));
+    t.dialogos().answers << (si ? MsgResult::Yes : MsgResult::No);
+    // The progress text of the pass that walks the slow fields.
+    const QString fase = enCabecera ? QString("Multi renglón ...") : QString("Lineas ...");
+    QList<int> valores; // the bar's values while that pass runs
+    qsizetype valoresAlPreguntar = -1;
+    QString textoAlPreguntar;
+    t.dialogos().onShow = [&](const FakeDialogs::Shown &s) {
+        if (s.text == "Cancela el proceso?") {
+            valoresAlPreguntar = valores.size();
+            textoAlPreguntar = t->form12().Label8->text();
+        }
+    };
+    int staged = -1;
+    bool visible = false, cargar = false;
+    const auto r = importar(t, f, [&](Form12 &w) {
+        const auto barra = QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&](int v) {
+            if (!w.Label8->text().startsWith(fase))
+                return;
+            valores << v;
+            // Once the bar has moved twice the operator acts; the window hears it only when it
+            // lets events run.
+            if (valores.size() == 2)
+                QTimer::singleShot(0, &w, [&w, cierre] {
+                    if (cierre)
+                        w.close();
+                    else
+                        enviarEsc(w.List2);
+                });
+        });
+        w.Command1->click();
+        QObject::disconnect(barra);
+        staged = tabla3(t).size();
+        visible = w.isVisible();
+        cargar = w.Command3->isEnabled();
+        if (visible)
+            w.close();
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(!r.abiertaTrasPaso);
+    // Asked while the slow pass ran, after the bar had moved.
+    QVERIFY2(textoAlPreguntar.startsWith(fase), qPrintable(textoAlPreguntar));
+    QVERIFY(valoresAlPreguntar >= 2);
+    if (si) {
+        // Stopped at once: the bar moves no further, nothing is staged, no summary, the window goes.
+        QCOMPARE(valores.size(), valoresAlPreguntar);
+        QCOMPARE(staged, 0);
+        QVERIFY(!visible && !cargar);
+        QCOMPARE(t->form12Cargado(), !cierre); // Esc hides the window; the close box discards it
+        if (!cierre)
+            QCOMPARE(t->form12().List2->count(), 0);
+    } else {
+        QVERIFY(valores.size() > valoresAlPreguntar);
+        QCOMPARE(staged, 1);
+        QVERIFY(visible && cargar);
+    }
+    QCOMPARE(t.filas("SELECT * FROM Tabla1 ORDER BY id"), antes);
+    QVERIFY(!t->ImportandoADIF && !t->CancelarImportacion);
+    QCOMPARE(t.dialogos().shown.size(), 2); // the file dialog and the question
 }
 
 void TstForm12::falloAlCargarNoTocaElLog() {
