@@ -64,8 +64,8 @@ private:
 
 // The lock corvalen.lock could not be taken: the text that tells why. tomado: a running copy
 // holds it. Otherwise numero is the system's error number of a write in the program folder
-// carpeta: a full disk (ENOSPC, EDQUOT, EFBIG) or a folder that cannot be written; 0 says a copy
-// runs too.
+// carpeta: a full disk (ENOSPC, EDQUOT, EFBIG) or a folder that cannot be written; 0 gives the
+// text of a running copy.
 QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero);
 // Whether a running copy holds the lock file at ruta (its lock on the open file is held).
 bool CandadoTomado(const QString &ruta);

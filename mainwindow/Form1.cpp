@@ -1,7 +1,7 @@
 // The main window's controls, their wiring and the window-wide key and focus handling.
 #include "Form1.h"
-#include "Arranque.h"
 
+#include "Arranque.h"
 #include "LlamadorCQ.h"
 #include "Mantenimiento.h"
 #include "Menus.h"
