@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,11 +38,68 @@ QString TextoSinCandado(const QString &version, const QString &carpeta, bool tom
            QStringLiteral("\r\n") + carpeta + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
 }
 
+namespace {
+// Writes all of bytes at fd's offset; the system's error number, 0 when written.
+int escribirTodo(int fd, const QByteArray &bytes) {
+    for (qsizetype hechos = 0; hechos < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + hechos, size_t(bytes.size() - hechos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        hechos += n;
+    }
+    return 0;
+}
+} // namespace
+
+CandadoPrograma::~CandadoPrograma() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool CandadoPrograma::tomar(const QString &carpeta) {
+    const QByteArray ruta = QFile::encodeName(carpeta + QStringLiteral("/corvalen.lock"));
+    // The file is never removed or replaced: every copy's flock is on the one file, so the flock
+    // decides between copies started at the same moment.
+    int fd;
+    while ((fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) < 0 && errno == EINTR) {
+    }
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
+    int r;
+    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+        tomado_ = errno == EWOULDBLOCK;
+        error_ = tomado_ ? 0 : errno;
+        ::close(fd);
+        return false;
+    }
+    // A folder that takes no new file (read-only, a full disk) cannot keep the base's journal
+    // or the settings: the start ends, leaving the file as it was.
+    error_ = ErrorAlEscribirEn(carpeta);
+    if (error_ == 0) {
+        const QByteArray contenido = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                                     QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                                     QSysInfo::machineHostName().toUtf8() + '\n';
+        error_ = ::ftruncate(fd, 0) != 0 ? errno : escribirTodo(fd, contenido);
+    }
+    if (error_ != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
 bool CandadoTomado(const QString &ruta) {
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // The running copy's QLockFile holds an exclusive flock on the file for as long as it runs.
+    // The running copy holds an exclusive flock on the file for as long as it runs.
     const bool tomado = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return tomado;
@@ -52,18 +111,7 @@ int ErrorAlEscribirEn(const QString &carpeta) {
     if (fd < 0)
         return errno;
     // About what a lock file holds: a process number, a name and a host name.
-    const QByteArray bytes(64, 'x');
-    int numero = 0;
-    for (qsizetype hechos = 0; hechos < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + hechos, size_t(bytes.size() - hechos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            numero = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        hechos += n;
-    }
+    const int numero = escribirTodo(fd, QByteArray(64, 'x'));
     ::close(fd);
     ::unlink(nombre.constData());
     return numero;

@@ -39,10 +39,33 @@ private:
     QStringList lineas_;
 };
 
+// The program folder's lock: the file corvalen.lock, opened or made and never removed, whose
+// exclusive flock a running copy holds for as long as it runs. The flock alone tells a running
+// copy; what the file names (a process, a host) or whether it is empty decides nothing.
+class CandadoPrograma {
+public:
+    CandadoPrograma() = default;
+    ~CandadoPrograma(); // the flock goes with the descriptor; the file stays
+    CandadoPrograma(const CandadoPrograma &) = delete;
+    CandadoPrograma &operator=(const CandadoPrograma &) = delete;
+    // Takes the lock of the program folder carpeta without waiting and writes this process's
+    // number, name and host into its file. False when it cannot: tomado() then tells that a running
+    // copy holds it, otherwise error() is the system's error number (the file cannot be made or
+    // written, or the folder takes no new file: a full disk or a folder that cannot be written).
+    bool tomar(const QString &carpeta);
+    bool tomado() const { return tomado_; }
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    bool tomado_ = false;
+    int error_ = 0;
+};
+
 // The lock corvalen.lock could not be taken: the text that tells why. tomado: a running copy
 // holds it. Otherwise numero is the system's error number of a write in the program folder
-// carpeta: a full disk (ENOSPC, EDQUOT, EFBIG) or a folder that cannot be written; 0 when writes
-// work there (another copy is taking the lock at this moment).
+// carpeta: a full disk (ENOSPC, EDQUOT, EFBIG) or a folder that cannot be written; 0 gives the
+// text of a running copy.
 QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero);
 // Whether a running copy holds the lock file at ruta (its lock on the open file is held).
 bool CandadoTomado(const QString &ruta);

@@ -1,6 +1,7 @@
 // The main window's controls, their wiring and the window-wide key and focus handling.
 #include "Form1.h"
 
+#include "Arranque.h"
 #include "LlamadorCQ.h"
 #include "Mantenimiento.h"
 #include "Menus.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLockFile>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>

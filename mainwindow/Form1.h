@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class CandadoPrograma;
 class LlamadorCQ;
 class Programa;
 class QCheckBox;
@@ -16,7 +17,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QLockFile;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -252,7 +252,7 @@ private:
 
     Programa &p_;
     Disposicion disposicion_;
-    std::unique_ptr<QLockFile> candado_;
+    std::unique_ptr<CandadoPrograma> candado_;
     LlamadorCQ *llamador_ = nullptr;
     int ordenLista_ = 1; // the first header click sorts ascending
     bool rellenandoKhz_ = false;

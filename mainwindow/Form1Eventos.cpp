@@ -33,7 +33,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -64,19 +63,13 @@ QString textoDe(const std::exception &e) { return QString::fromStdString(e.what(
 
 bool Form1::Form_Initialize() {
     p_.VersionPrograma = QStringLiteral("2.1.34");
-    candado_ = std::make_unique<QLockFile>(p_.ruta(QStringLiteral("corvalen.lock")));
-    candado_->setStaleLockTime(0); // a running copy holds it however long it runs
     // A lock no running copy holds is taken over whatever it names (another machine, this very
-    // process number after a reboot, a process gone, nothing readable): the removal takes the
-    // file's lock first, so it fails while a running copy holds it.
-    if (!candado_->tryLock(0) && candado_->error() == QLockFile::LockFailedError && candado_->removeStaleLockFile())
-        candado_->tryLock(0);
-    if (!candado_->isLocked()) {
-        // Held by a running copy, or not to be written: a lock left by a crash that cannot be
-        // replaced (a read-only folder, a full disk), or no lock at all that can be made.
-        const QString ruta = p_.ruta(QStringLiteral("corvalen.lock"));
-        const bool tomado = candado_->error() == QLockFile::LockFailedError && CandadoTomado(ruta);
-        const int numero = tomado ? 0 : ErrorAlEscribirEn(p_.carpeta());
+    // process number after a reboot, a process gone, nothing readable).
+    candado_ = std::make_unique<CandadoPrograma>();
+    if (!candado_->tomar(p_.carpeta())) {
+        // Held by a running copy, or a folder that cannot be written (read-only, a full disk).
+        const bool tomado = candado_->tomado();
+        const int numero = candado_->error();
         candado_.reset();
         critico(p_.dialogos(), TextoSinCandado(p_.VersionPrograma, p_.carpeta(), tomado, numero));
         p_.terminar();

@@ -1,6 +1,8 @@
 // The built program itself, started with its real platform services on a temporary program
 // folder: it must come up, write its start-up checkpoints, stay up, and end cleanly on a
 // terminate signal; a second copy on the same folder is refused while the first runs.
+#include "mainwindow/Arranque.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -161,7 +163,9 @@ void terminaLimpio(Carpeta &c, QProcess &p) {
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    QVERIFY(!QFile::exists(c.ruta("corvalen.lock"))); // the lock goes with a normal end
+    // The lock goes with a normal end; its file stays, for the next start to lock.
+    QVERIFY(QFile::exists(c.ruta("corvalen.lock")));
+    QVERIFY(!CandadoTomado(c.ruta("corvalen.lock")));
 }
 } // namespace
 
@@ -232,7 +236,8 @@ private slots:
         quedaArriba(c, p);
         terminaLimpio(c, p);
 
-        QStringList esperados{"base0.mdb", "config.ini", "corvalen", "debug.txt", "dxcc.txt", "master.txt"};
+        QStringList esperados{"base0.mdb", "config.ini", "corvalen", "corvalen.lock",
+                              "debug.txt", "dxcc.txt", "master.txt"};
         if (satelites)
             esperados << "satelites.txt";
         esperados.sort();

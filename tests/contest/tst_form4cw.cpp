@@ -548,6 +548,9 @@ void TstForm4CW::transmisionPorTeclado() {
         f.HScroll1->setValue(25);
         enModal("Form22", [&](QDialog *d) {
             auto *k = static_cast<Form22 *>(d);
+            // The contest window lets the manual key go when it loses the keyboard: the key is
+            // held only once that has happened, or the keyer would take what it holds back.
+            QVERIFY(QTest::qWaitForWindowActive(k));
             QCOMPARE(k->windowTitle(), QString("Tx por teclado"));
             k->Text1->setFocus();
             QTest::keyClicks(k->Text1, "cq test");
@@ -588,6 +591,7 @@ void TstForm4CW::tecladoQueLlega() {
         aCW(f);
         enModal("Form22", [&](QDialog *d) {
             auto *k = static_cast<Form22 *>(d);
+            QVERIFY(QTest::qWaitForWindowActive(k)); // the contest window has let the key go
             caja = llegada::enCampo(k->Text1, llegada::Via(via), QString::fromUtf8("cq\ttest\r\nde ñ"));
             retener(t);
             QTest::keyClick(k->Text1, Qt::Key_Return);

@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace prueba;
@@ -370,6 +371,68 @@ private slots:
         QVERIFY(otra.form1().Form_Initialize());
         QVERIFY(d2->shown.isEmpty());
         reanudarAplicacion();
+    }
+
+    // Two copies started at the same instant on one folder, over no lock, a lock a crash left on
+    // another machine, and an empty one: every time exactly one runs, holding the lock that names
+    // it, and the other says a copy runs. One write on a pipe releases both copies together, and
+    // every lock step of theirs waits a random moment first, so their steps interleave.
+    void dosCopiasALaPar_data() {
+        QTest::addColumn<QByteArray>("candado"); // null: no lock file
+        QTest::newRow("sin candado") << QByteArray();
+        QTest::newRow("candado de otra máquina") << QByteArray("999999\ncorvalen\notra-maquina\n");
+        QTest::newRow("candado vacío") << QByteArray("");
+    }
+    void dosCopiasALaPar() {
+        QFETCH(QByteArray, candado);
+        ProgramaDePrueba t;
+        int barrera[2];
+        QVERIFY(::pipe2(barrera, O_CLOEXEC) == 0);
+        const int lectura = barrera[0];
+        QProcess copias[2];
+        for (QProcess &c : copias) {
+            // Only the read end reaches the copies.
+            c.setChildProcessModifier([lectura] { ::fcntl(lectura, F_SETFD, 0); });
+            c.start(QStringLiteral(ARRANQUE_A_LA_PAR), {t.carpeta(), QString::number(lectura), "2000"});
+        }
+        const auto linea = [](QProcess &c) {
+            while (!c.canReadLine())
+                if (!c.waitForReadyRead(30000))
+                    return QByteArray("(nada) ") + c.readAllStandardError();
+            return c.readLine().trimmed();
+        };
+        const QByteArray otra = QStringLiteral("Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!").toUtf8();
+        QStringList malas;
+        const int rondas = 200;
+        for (int ronda = 0; ronda < rondas; ++ronda) {
+            for (QProcess &c : copias)
+                QCOMPARE(linea(c), QByteArray("listo"));
+            QFile::remove(t.ruta("corvalen.lock"));
+            if (!candado.isNull())
+                t.escribir("corvalen.lock", candado);
+            QCOMPARE(::write(barrera[1], "xx", 2), ssize_t(2));
+            const QByteArray dichos[2] = {linea(copias[0]), linea(copias[1])};
+            const int corren = int(dichos[0] == "corre") + int(dichos[1] == "corre");
+            const int enMarcha = dichos[0] == "corre" ? 0 : 1;
+            QString mala;
+            if (corren != 1 || dichos[1 - enMarcha] != otra)
+                mala = QString::fromUtf8(dichos[0] + " / " + dichos[1]);
+            else if (!CandadoTomado(t.ruta("corvalen.lock")) ||
+                     t.leer("corvalen.lock").split('\n').value(0) != QByteArray::number(copias[enMarcha].processId()))
+                mala = QStringLiteral("the lock does not name the copy that runs: ") + t.leer("corvalen.lock");
+            if (!mala.isEmpty())
+                malas << QStringLiteral("round %1: ").arg(ronda) + mala;
+            for (QProcess &c : copias)
+                c.write("soltar\n");
+        }
+        ::close(barrera[0]);
+        ::close(barrera[1]); // the copies waiting for the next round end
+        for (QProcess &c : copias) {
+            QVERIFY(c.waitForFinished(30000));
+            QCOMPARE(c.exitCode(), 0);
+        }
+        QVERIFY2(malas.isEmpty(), qPrintable(QStringLiteral("%1 of %2 rounds; first: ").arg(malas.size()).arg(rondas) +
+                                             malas.value(0)));
     }
 
     // What the start says when the lock cannot be taken, from the system's error of a write in
