@@ -138,7 +138,9 @@ private slots:
     void respuestasHostiles();
     void flujoSinFin_data();
     void flujoSinFin();
+    void trozosDeUnByte_data();
     void trozosDeUnByte();
+    void proxyDelEntorno();
     void redirecciones_data();
     void redirecciones();
     void razonDeUnaLinea();
@@ -839,18 +841,23 @@ void TstRed::respuestasHostiles() {
 }
 
 void TstRed::flujoSinFin_data() {
-    QTest::addColumn<bool>("lista"); // the master list's request, else a channel's
-    QTest::newRow("channel") << false;
-    QTest::newRow("master list") << true;
+    QTest::addColumn<bool>("lista");   // the master list's request, else a channel's
+    QTest::addColumn<bool>("unTrozo"); // one chunk of 2 GB, else chunks of 64 KB
+    QTest::newRow("channel, 64 KB chunks") << false << false;
+    QTest::newRow("channel, one chunk") << false << true;
+    QTest::newRow("master list, 64 KB chunks") << true << false;
+    QTest::newRow("master list, one chunk") << true << true;
 }
 
 // A chunked stream of 2 GB, from a server that writes as fast as it is read, stops at the
 // limit: memory grows by the limit and a few MB.
 void TstRed::flujoSinFin() {
     QFETCH(bool, lista);
-    const QByteArray trozo = EnTrozos(QByteArray(64 * 1024, 'x'), 64 * 1024).chopped(5);
-    ServidorCrudo s(Crudo("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n",
-                          trozo, 2LL * 1024 * 1024 * 1024));
+    QFETCH(bool, unTrozo);
+    constexpr qint64 k2GB = 2LL * 1024 * 1024 * 1024;
+    const QByteArray cabeza = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ServidorCrudo s(unTrozo ? Crudo(cabeza + "80000000\r\n", QByteArray(64 * 1024, 'x'), k2GB)
+                            : Crudo(cabeza, EnTrozos(QByteArray(64 * 1024, 'x'), 64 * 1024).chopped(5), k2GB));
     QVERIFY(s.escucha());
     ProgramaDePrueba t(false);
     t->UrlSitio = s.base();
@@ -871,13 +878,24 @@ void TstRed::flujoSinFin() {
     const qint64 crecio = PicoDeMemoriaKb() - antes;
     const qint64 limite = (lista ? kLimiteListaMaster : kLimiteRespuesta) / 1024;
     QVERIFY2(crecio < limite + 8 * 1024, qPrintable(QStringLiteral("grew by %1 KB").arg(crecio)));
+    QVERIFY2(s.enviados() < k2GB / 4, qPrintable(QStringLiteral("%1 bytes sent").arg(s.enviados())));
+}
+
+void TstRed::trozosDeUnByte_data() {
+    QTest::addColumn<int>("porEnvio"); // chunks the server writes at a time
+    QTest::newRow("one chunk a write") << 1;
+    QTest::newRow("10,000 chunks a write") << 10000;
 }
 
 // A body in 1-byte chunks without end, from a server that writes as fast as it is read: the
 // time-out holds.
 void TstRed::trozosDeUnByte() {
-    ServidorCrudo s(Crudo("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n",
-                          "1\r\nx\r\n", -1));
+    QFETCH(int, porEnvio);
+    const QByteArray trozos = QByteArray("1\r\nx\r\n").repeated(porEnvio);
+    ServidorCrudo s([&](qint64 enviado) -> QByteArray {
+        return enviado == 0 ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            : trozos;
+    });
     QVERIFY(s.escucha());
     ProgramaDePrueba t(false);
     CanalWeb &c = t->canal("x");
@@ -889,6 +907,29 @@ void TstRed::trozosDeUnByte() {
     QVERIFY(r.vencida && !r.llego);
     QCOMPARE(r.descripcion, QStringLiteral("Tiempo de espera agotado"));
     QVERIFY2(tardo < 4000, qPrintable(QStringLiteral("%1 ms").arg(tardo)));
+}
+
+// The usual proxy variable is honoured: the request goes to the proxy, with the whole address.
+void TstRed::proxyDelEntorno() {
+    TestHttpServer proxy;
+    QVERIFY(proxy.listen());
+    proxy.onAny([](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "por el proxy";
+        return r;
+    });
+    const QByteArray antes = qgetenv("http_proxy"), sinProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", proxy.baseUrl().toLatin1());
+    qunsetenv("no_proxy");
+    ProgramaDePrueba t(false);
+    const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl("http://servicio.invalid/p?a=1"), 5000);
+    antes.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", antes);
+    if (!sinProxy.isNull())
+        qputenv("no_proxy", sinProxy);
+    QVERIFY2(r.exito(), qPrintable(r.descripcion));
+    QCOMPARE(r.cuerpo, QByteArray("por el proxy"));
+    QCOMPARE(proxy.requests.size(), 1);
+    QCOMPARE(proxy.requests.first().target, QByteArray("http://servicio.invalid/p?a=1"));
 }
 
 void TstRed::redirecciones_data() {

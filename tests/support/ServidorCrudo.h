@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,6 +63,8 @@ private:
             const int c = ::accept(escucha_, nullptr, nullptr);
             if (c < 0)
                 continue;
+            const int si = 1; // each piece leaves as it is written
+            ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
             QByteArray pedido;
             char buf[4096];
             while (!pedido.contains("\r\n\r\n") && esperar(c, POLLIN)) {
