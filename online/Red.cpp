@@ -9,8 +9,6 @@
 #include <mutex>
 
 namespace {
-bool comprimida(const QByteArray &codificacion) { return RespuestaComprimida(codificacion); }
-
 // A text of the server (its reason phrase) as one short line: it may send thousands of characters.
 QString razonBreve(const QString &razon) {
     constexpr int kLargo = 60;
@@ -151,7 +149,7 @@ struct CanalWeb::Pedido {
     bool cabecerasLeidas() {
         if ((estado >= 100 && estado < 200) || (estado >= 300 && estado < 400 && !destino.isEmpty()))
             return true;
-        if (comprimida(codificacion) || !codificacionDeTransferencia(transferencia).isEmpty()) {
+        if (RespuestaComprimida(codificacion) || !codificacionDeTransferencia(transferencia).isEmpty()) {
             fin = Fin::Comprimida;
             return false;
         }
@@ -412,7 +410,7 @@ void CanalWeb::terminar(quint64 numero, int codigo) {
     } else if (p->fin == Pedido::Fin::Comprimida) {
         res.numero = kErrorRespuestaComprimida;
         const QByteArray transferencia = codificacionDeTransferencia(p->transferencia);
-        res.descripcion = TextoRespuestaComprimida(comprimida(p->codificacion) ? p->codificacion : transferencia);
+        res.descripcion = TextoRespuestaComprimida(RespuestaComprimida(p->codificacion) ? p->codificacion : transferencia);
     } else if (p->fin == Pedido::Fin::Protocolo) {
         res.numero = QNetworkReply::ProtocolFailure;
         res.descripcion = DescripcionError(res.numero);

@@ -19,8 +19,6 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 // What a caller reads of a reply: a few KB for a lookup, an upload's answer, the members query,
 // the account test and the version file; the master list is a file of its own size.
 constexpr qint64 kLimiteRespuesta = 16 * 1024;
