@@ -115,7 +115,7 @@ struct CanalWeb::Pedido {
             transferencia.clear();
             largos.clear();
             destino.clear();
-            cuerpo.clear();
+            cuerpo.truncate(0); // its room kept
             enCuerpo = false;
             return true;
         }
@@ -306,6 +306,9 @@ void CanalWeb::navegar(const QUrl &url, int esperaMs, bool sinCache) {
     p->numero = numero_;
     p->limite = qMax<qint64>(1, limite_);
     p->segura = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    // Room for the whole limit up front, so the body never moves as it grows (a move holds it
+    // twice); pages not written to take no memory.
+    p->cuerpo.reserve(qMin<qint64>(p->limite, 16 * 1024 * 1024));
     CURL *e = p->easy = curl_easy_init();
     const QByteArray direccion = url.toEncoded();
     curl_easy_setopt(e, CURLOPT_URL, direccion.constData());
