@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QNetworkAccessManager>
 
 Servicios Servicios::deQt() {
     Servicios s;
@@ -79,9 +78,9 @@ Programa::~Programa() {
     base_.cerrar();
 }
 
-QNetworkAccessManager &Programa::red() {
+ClienteWeb &Programa::red() {
     if (!red_)
-        red_ = std::make_unique<QNetworkAccessManager>();
+        red_ = std::make_unique<ClienteWeb>();
     return *red_;
 }
 

@@ -36,9 +36,9 @@ class Form13;
 class ManipuladorCW;
 class Form14;
 class CanalWeb;
+class ClienteWeb;
 class Form18;
 class Form33;
-class QNetworkAccessManager;
 class Form7;
 class Form8;
 
@@ -182,7 +182,7 @@ public:
 
     // Online services: the one HTTP client, the channels of the hidden browsers (each named
     // "Form1.WebBrowser2" and the like, made on first use), the service addresses and waits.
-    QNetworkAccessManager &red();
+    ClienteWeb &red();
     CanalWeb &canal(const QString &nombre);
     DireccionesWeb Direcciones;
     EsperasWeb Esperas;
@@ -248,7 +248,7 @@ private:
     std::unique_ptr<ManipuladorCW> manipulador_;
     std::unique_ptr<Form33> form33_;
     std::unique_ptr<Form18> form18_;
-    std::unique_ptr<QNetworkAccessManager> red_;
+    std::unique_ptr<ClienteWeb> red_;
     QHash<QString, CanalWeb *> canales_;
     bool terminado_ = false;
 };

@@ -2,9 +2,10 @@
 // of 100,000 QSOs (two of them all Argentine and not uploaded, one entered in call order, one in
 // random call order as a real log is) plus 20,000 in other logs, beside Python's sqlite3 reading
 // the same rows; a 50 MB reply to each kind of request (time, extra memory, longest pause of the
-// event loop); reading and showing reply text.
+// event loop); a hostile 2 GB chunked stream (peak memory); reading and showing reply text.
 #include "Banco.h"
 #include "ProgramaDePrueba.h"
+#include "ServidorCrudo.h"
 #include "TestHttpServer.h"
 #include "awards/Form14.h"
 #include "contest/ActualizacionMaster.h"
@@ -190,6 +191,39 @@ void respuestasDe50MB() {
         figura(qPrintable(cual + ": longest event-loop pause"), m.pausaMs, "ms", 100);
         if (t->form14Cargado())
             t->form14().Command2_Click();
+    }
+}
+
+// A chunked stream of 2 GB from a server in a thread of its own, writing as fast as it is read:
+// on a channel and on the master list, the time to the refusal, the peak of extra memory and
+// the longest pause of the event loop.
+void flujoDe2GB() {
+    constexpr qint64 k2GB = 2LL * 1024 * 1024 * 1024;
+    const QByteArray trozo = "10000\r\n" + QByteArray(64 * 1024, 'x') + "\r\n";
+    const QByteArray cabeza = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ServidorCrudo s([&](qint64 enviado) -> QByteArray {
+        if (enviado == 0)
+            return cabeza;
+        return enviado >= k2GB ? QByteArray() : trozo;
+    });
+    ProgramaDePrueba t(false);
+    t->UrlSitio = s.base();
+    std::printf("\nHostile chunked stream of 2 GB (read limit %lld KB; master list %lld KB)\n",
+                kLimiteRespuesta / 1024, kLimiteListaMaster / 1024);
+    for (const bool lista : {false, true}) {
+        QString motivo;
+        const Medida m = medir([&] {
+            if (lista)
+                motivo = DescargarMaster(t.p(), 60000).descripcion;
+            else
+                motivo = t->canal(QStringLiteral("x")).pedirYEsperar(QUrl(s.base() + "/p"), 60000).descripcion;
+        });
+        const QString cual = lista ? QStringLiteral("2 GB stream, master list") : QStringLiteral("2 GB stream, channel");
+        std::printf("%s: \"%s\"\n", qPrintable(cual), qPrintable(motivo));
+        figura(qPrintable(cual + ": time"), m.ms, "ms", 1000);
+        figura(qPrintable(cual + ": peak extra memory"), m.mb,
+               "MB", (lista ? kLimiteListaMaster : kLimiteRespuesta) / 1048576.0 + 4);
+        figura(qPrintable(cual + ": longest event-loop pause"), m.pausaMs, "ms", 100);
     }
 }
 
@@ -426,6 +460,7 @@ int main(int argc, char **argv) {
                r.nsecsElapsed() / 1e6 / qMax<qsizetype>(1, s.requests.size()), "ms", 5);
     }
     respuestasDe50MB();
+    flujoDe2GB();
     textos();
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "MasterCheck.h"
 #include "app/Programa.h"
 #include "mainwindow/Arranque.h"
-#include "online/PedidoDirecto.h"
+#include "online/Red.h"
 #include "platform/Runtime.h"
 
 #include <QApplication>
@@ -14,12 +14,17 @@
 #include <QLabel>
 #include <QTimer>
 
+CanalWeb &CanalMaster(Programa &p) {
+    CanalWeb &c = p.canal(QStringLiteral("Form4.Inet1"));
+    c.ponerLimite(kLimiteListaMaster);
+    return c;
+}
+
 DescargaMaster DescargarMaster(Programa &p, int plazoMs) {
     DescargaMaster r;
-    // Read off a connection of its own: the list takes master.txt's place, so a reply cut short
-    // must show even when chunked.
+    // The list takes master.txt's place: only a whole reply is used.
     const RespuestaWeb w =
-        PedirDirecto(QUrl(p.UrlSitio + QStringLiteral("/assets/pellmar/master.txt")), plazoMs, kLimiteListaMaster);
+        CanalMaster(p).pedirYEsperar(QUrl(p.UrlSitio + QStringLiteral("/assets/pellmar/master.txt")), plazoMs);
     if (w.vencida) {
         r.error = QStringLiteral("tiempo");
     } else if (w.sinConexion()) {

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 
+class CanalWeb;
 class Programa;
 
 struct DescargaMaster {
@@ -12,8 +13,10 @@ struct DescargaMaster {
     QString descripcion; // of a "falla"
     QByteArray cuerpo;
 };
-// One GET of "/assets/pellmar/master.txt" on the home site, with a time-out, read off its own
-// connection (PedirDirecto, up to kLimiteListaMaster): ok only for a whole list.
+// The master list's channel, "Form4.Inet1", its limit kLimiteListaMaster.
+CanalWeb &CanalMaster(Programa &p);
+// One GET of "/assets/pellmar/master.txt" on the home site on that channel, with a time-out:
+// ok only for a whole list.
 DescargaMaster DescargarMaster(Programa &p, int plazoMs = 15000);
 // The date of the list's first line ("#" and a date); invalid when there is none.
 QDate FechaDeListaMaster(const QByteArray &cuerpo);

@@ -1,42 +1,38 @@
 #include "Red.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <curl/curl.h>
+
+#include <mutex>
 
 namespace {
-// The errors Qt gives for an HTTP status of 400 or more, whose page is read whole: such a reply
-// is the server's answer. Any other error, whatever the status (a redirect refused or looping,
-// a connection cut), leaves the reply incomplete.
-bool errorDelEstado(QNetworkReply::NetworkError e, int estado) {
-    if (estado < 400)
-        return false;
-    switch (e) {
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError: return true;
-    default: return false;
-    }
-}
-
-bool comprimida(QNetworkReply *r) { return RespuestaComprimida(r->rawHeader("Content-Encoding")); }
-
 // A text of the server (its reason phrase) as one short line: it may send thousands of characters.
 QString razonBreve(const QString &razon) {
     constexpr int kLargo = 60;
     const QString r = razon.simplified();
     return r.size() <= kLargo ? r : r.left(kLargo - 3) + QStringLiteral("...");
+}
+
+// As many as a browser follows.
+constexpr long kMaxRedirecciones = 20;
+
+QString &certificadosDePrueba() {
+    static QString archivo;
+    return archivo;
+}
+
+// The codings of a Transfer-Encoding other than chunked (which libcurl reads): none is asked for.
+QByteArray codificacionDeTransferencia(const QByteArray &valor) {
+    QList<QByteArray> otras;
+    for (const QByteArray &v : valor.split(',')) {
+        const QByteArray c = v.trimmed().toLower();
+        if (!c.isEmpty() && c != "chunked" && c != "identity")
+            otras << v.trimmed();
+    }
+    return otras.join(", ");
 }
 } // namespace
 
@@ -76,11 +72,228 @@ QString AvisoConMotivo(const QString &aviso, const RespuestaWeb &r) {
     return aviso + QStringLiteral("\r\n") + r.descripcion;
 }
 
-CanalWeb::CanalWeb(QNetworkAccessManager &red, const QString &nombre, QObject *padre)
+// What the transfer in flight has read, as its bytes arrive.
+struct CanalWeb::Pedido {
+    enum class Fin { Ninguno, Excedida, Comprimida, Protocolo };
+    CanalWeb *canal = nullptr;
+    quint64 numero = 0;
+    CURL *easy = nullptr;
+    curl_slist *cabeceras = nullptr;
+    qint64 limite = kLimiteRespuesta;
+    Fin fin = Fin::Ninguno;
+    bool segura = false; // began on https
+    // The reply being read (a redirect or a 1xx reply starts anew).
+    int estado = 0;
+    QString razon;
+    QByteArray tipo, codificacion, transferencia, largos, destino;
+    bool enCuerpo = false; // its headers ended
+    qint64 bytesDeCabecera = 0;
+    QByteArray cuerpo;
+    char error[CURL_ERROR_SIZE] = {};
+
+    ~Pedido() {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(cabeceras);
+    }
+
+    // A header line, the status line, the blank line that ends them or a trailer's line.
+    bool cabecera(const char *datos, size_t n) {
+        bytesDeCabecera += qint64(n);
+        if (bytesDeCabecera > kLimiteCabeceras) {
+            fin = Fin::Excedida;
+            return false;
+        }
+        const QByteArray linea = QByteArray(datos, qsizetype(n)).trimmed();
+        if (linea.startsWith("HTTP/")) { // a new reply
+            const qsizetype a = linea.indexOf(' ');
+            const qsizetype b = linea.indexOf(' ', a + 1);
+            estado = linea.mid(a + 1, b < 0 ? -1 : b - a - 1).toInt();
+            razon = b < 0 ? QString() : QString::fromLatin1(linea.mid(b + 1)).trimmed();
+            tipo.clear();
+            codificacion.clear();
+            transferencia.clear();
+            largos.clear();
+            destino.clear();
+            cuerpo.truncate(0); // its room kept
+            enCuerpo = false;
+            return true;
+        }
+        if (enCuerpo) // the trailer's lines: counted, no more
+            return true;
+        if (linea.isEmpty()) {
+            enCuerpo = true;
+            return cabecerasLeidas();
+        }
+        const qsizetype c = linea.indexOf(':');
+        if (c <= 0)
+            return true;
+        const QByteArray nombre = linea.left(c).trimmed().toLower();
+        const QByteArray valor = linea.mid(c + 1).trimmed();
+        const auto unir = [&](QByteArray &a) { a = a.isEmpty() ? valor : a + ", " + valor; };
+        if (nombre == "content-type")
+            tipo = valor;
+        else if (nombre == "content-encoding")
+            unir(codificacion);
+        else if (nombre == "transfer-encoding")
+            unir(transferencia);
+        else if (nombre == "content-length")
+            unir(largos);
+        else if (nombre == "location")
+            destino = valor;
+        return true;
+    }
+
+    // The reply's headers came: one compressed, of lengths that disagree or declaring more than
+    // the limit stops here, before its body. A 1xx reply and a redirect to follow have none.
+    bool cabecerasLeidas() {
+        if ((estado >= 100 && estado < 200) || (estado >= 300 && estado < 400 && !destino.isEmpty()))
+            return true;
+        if (RespuestaComprimida(codificacion) || !codificacionDeTransferencia(transferencia).isEmpty()) {
+            fin = Fin::Comprimida;
+            return false;
+        }
+        if (SinCuerpo(estado))
+            return true;
+        const qint64 largo = LargoDeclarado(largos);
+        if (largo == kLargoContradictorio) {
+            fin = Fin::Protocolo;
+            return false;
+        }
+        if (largo > limite) {
+            fin = Fin::Excedida;
+            return false;
+        }
+        return true;
+    }
+
+    bool datos(const char *d, size_t n) {
+        if (cuerpo.size() + qint64(n) > limite) {
+            fin = Fin::Excedida;
+            return false;
+        }
+        cuerpo.append(d, qsizetype(n));
+        return true;
+    }
+
+    static size_t alCabecera(char *d, size_t tam, size_t n, void *yo) {
+        return static_cast<Pedido *>(yo)->cabecera(d, tam * n) ? tam * n : 0;
+    }
+    static size_t alDatos(char *d, size_t tam, size_t n, void *yo) {
+        return static_cast<Pedido *>(yo)->datos(d, tam * n) ? tam * n : 0;
+    }
+};
+
+// The notifiers of one socket libcurl watches.
+struct ClienteWeb::Vigia {
+    QSocketNotifier *lee = nullptr;
+    QSocketNotifier *escribe = nullptr;
+};
+
+ClienteWeb::ClienteWeb(QObject *padre) : QObject(padre) {
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &ClienteWeb::alSocket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &ClienteWeb::alReloj);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    reloj_.setSingleShot(true);
+    connect(&reloj_, &QTimer::timeout, this, [this] { accion(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+ClienteWeb::~ClienteWeb() {
+    curl_multi_cleanup(multi_);
+    for (Vigia *v : std::as_const(vigias_)) {
+        delete v->lee;
+        delete v->escribe;
+        delete v;
+    }
+}
+
+void ClienteWeb::ponerCertificadosDePrueba(const QString &archivoPem) { certificadosDePrueba() = archivoPem; }
+
+int ClienteWeb::alSocket(void *, int socket, int que, void *yo, void *) {
+    auto *c = static_cast<ClienteWeb *>(yo);
+    Vigia *v = c->vigias_.value(socket);
+    const auto soltar = [](QSocketNotifier *&n) {
+        if (!n)
+            return;
+        // It may be the notifier that called: it goes once its signal returns.
+        n->setEnabled(false);
+        n->deleteLater();
+        n = nullptr;
+    };
+    if (que == CURL_POLL_REMOVE) {
+        if (v) {
+            soltar(v->lee);
+            soltar(v->escribe);
+            delete c->vigias_.take(socket);
+        }
+        return 0;
+    }
+    if (!v)
+        v = c->vigias_[socket] = new Vigia;
+    const auto vigilar = [c, socket](QSocketNotifier *&n, QSocketNotifier::Type tipo, int bits) {
+        if (!n) {
+            n = new QSocketNotifier(socket, tipo, c);
+            QObject::connect(n, &QSocketNotifier::activated, c, [c, socket, bits] { c->accion(socket, bits); });
+        }
+        n->setEnabled(true);
+    };
+    if (que & CURL_POLL_IN)
+        vigilar(v->lee, QSocketNotifier::Read, CURL_CSELECT_IN);
+    else
+        soltar(v->lee);
+    if (que & CURL_POLL_OUT)
+        vigilar(v->escribe, QSocketNotifier::Write, CURL_CSELECT_OUT);
+    else
+        soltar(v->escribe);
+    return 0;
+}
+
+int ClienteWeb::alReloj(void *, long ms, void *yo) {
+    auto *c = static_cast<ClienteWeb *>(yo);
+    if (ms < 0)
+        c->reloj_.stop();
+    else
+        c->reloj_.start(int(qMin<long>(ms, 24L * 3600 * 1000)));
+    return 0;
+}
+
+void ClienteWeb::accion(int socket, int bits) {
+    int corriendo = 0;
+    curl_multi_socket_action(multi_, socket, bits, &corriendo);
+    revisar();
+}
+
+void ClienteWeb::revisar() {
+    // Every ended transfer first, then their reports: a report may start or stop requests.
+    struct Terminado {
+        QPointer<CanalWeb> canal;
+        quint64 numero;
+        int codigo;
+    };
+    QList<Terminado> terminados;
+    int quedan = 0;
+    while (CURLMsg *m = curl_multi_info_read(multi_, &quedan)) {
+        if (m->msg != CURLMSG_DONE)
+            continue;
+        CanalWeb::Pedido *p = nullptr;
+        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &p);
+        if (p)
+            terminados.append({p->canal, p->numero, int(m->data.result)});
+    }
+    for (const Terminado &t : terminados)
+        if (t.canal)
+            t.canal->terminar(t.numero, t.codigo);
+}
+
+CanalWeb::CanalWeb(ClienteWeb &red, const QString &nombre, QObject *padre)
     : QObject(padre), red_(red), plazo_(new QTimer(this)) {
     setObjectName(nombre);
     plazo_->setSingleShot(true);
-    connect(plazo_, &QTimer::timeout, this, [this] { terminar(Fin::Vencida); });
+    connect(plazo_, &QTimer::timeout, this, [this] { terminar(numero_, -1); });
 }
 
 CanalWeb::~CanalWeb() { detener(); }
@@ -88,123 +301,134 @@ CanalWeb::~CanalWeb() { detener(); }
 void CanalWeb::navegar(const QUrl &url, int esperaMs, bool sinCache) {
     detener();
     ++numero_;
-    QNetworkRequest pedido(url);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    auto p = std::make_unique<Pedido>();
+    p->canal = this;
+    p->numero = numero_;
+    p->limite = qMax<qint64>(1, limite_);
+    p->segura = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    // Room for the whole limit up front, so the body never moves as it grows (a move holds it
+    // twice); pages not written to take no memory.
+    p->cuerpo.reserve(qMin<qint64>(p->limite, 16 * 1024 * 1024));
+    CURL *e = p->easy = curl_easy_init();
+    const QByteArray direccion = url.toEncoded();
+    curl_easy_setopt(e, CURLOPT_URL, direccion.constData());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, p.get());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, p->error);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A redirect from https may only lead to https.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, p->segura ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirecciones);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(qMax(1, esperaMs)));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Mozilla/5.0");
+    // Bodies are never inflated: a reply compressed though not asked for fails at its headers.
+    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    p->cabeceras = curl_slist_append(p->cabeceras, "Accept-Encoding: identity");
     if (sinCache) {
-        pedido.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        pedido.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        pedido.setRawHeader("Cache-Control", "no-cache");
-        pedido.setRawHeader("Pragma", "no-cache");
+        p->cabeceras = curl_slist_append(p->cabeceras, "Cache-Control: no-cache");
+        p->cabeceras = curl_slist_append(p->cabeceras, "Pragma: no-cache");
     }
-    // Left to itself Qt asks for gzip and inflates the body, but then it drops the declared
-    // length and takes a stream cut short for a whole one; so no reply is asked for compressed.
-    pedido.setRawHeader("Accept-Encoding", "identity");
-    leido_.clear();
-    limiteActual_ = qMax<qint64>(1, limite_);
-    QNetworkReply *r = red_.get(pedido);
-    actual_ = r;
-    // Read as it comes, so no more than the limit is ever held; a declared length past the
-    // limit stops the transfer before its body.
-    connect(r, &QNetworkReply::metaDataChanged, this, [this, r] {
-        if (r != actual_)
-            return;
-        // Compressed though not asked for: its body is never read nor inflated.
-        if (comprimida(r)) {
-            terminar(Fin::Comprimida);
-            return;
-        }
-        const QVariant largo = r->header(QNetworkRequest::ContentLengthHeader);
-        const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (largo.isValid() && largo.toLongLong() > limiteActual_ && !SinCuerpo(estado.toInt()))
-            terminar(Fin::Excedida);
-    });
-    connect(r, &QNetworkReply::readyRead, this, [this, r] {
-        if (r == actual_)
-            leer();
-    });
-    connect(r, &QNetworkReply::finished, this, [this, r] {
-        if (r == actual_)
-            terminar(Fin::Completa);
-    });
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, p->cabeceras);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Pedido::alCabecera);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, p.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Pedido::alDatos);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, p.get());
+    const QString &ca = certificadosDePrueba();
+    if (!ca.isEmpty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, ca.toLocal8Bit().constData());
+    actual_ = std::move(p);
+    curl_multi_add_handle(red_.multi_, e);
     plazo_->start(qMax(1, esperaMs));
 }
 
-void CanalWeb::leer() {
-    QNetworkReply *r = actual_.data();
-    if (!r)
-        return;
-    leido_ += r->read(limiteActual_ + 1 - leido_.size());
-    if (leido_.size() > limiteActual_)
-        terminar(Fin::Excedida);
+// The transfer in flight leaves the client, reporting nothing.
+void CanalWeb::soltar() {
+    plazo_->stop();
+    if (actual_) {
+        curl_multi_remove_handle(red_.multi_, actual_->easy);
+        actual_.reset();
+    }
 }
 
 void CanalWeb::detener() {
-    plazo_->stop();
-    leido_.clear();
-    if (QNetworkReply *r = actual_.data()) {
-        actual_.clear();
-        disconnect(r, nullptr, this, nullptr);
-        r->abort();
-        r->deleteLater();
-        emit interrumpido();
+    if (!actual_) {
+        plazo_->stop();
+        return;
     }
+    soltar();
+    emit interrumpido();
 }
 
-void CanalWeb::terminar(Fin como) {
-    plazo_->stop();
-    QNetworkReply *r = actual_.data();
-    if (!r)
-        return;
-    if (como == Fin::Completa && comprimida(r))
-        como = Fin::Comprimida;
-    if (como == Fin::Completa) {
-        leer(); // what is left; may find the reply too long
-        if (!actual_)
-            return;
+namespace {
+// The failure number of a libcurl code (a QNetworkReply error, as the texts are numbered).
+int numeroDeCurl(int codigo, bool segura, const char *error) {
+    switch (codigo) {
+    case CURLE_COULDNT_CONNECT: return QNetworkReply::ConnectionRefusedError;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return QNetworkReply::HostNotFoundError;
+    case CURLE_OPERATION_TIMEDOUT: return QNetworkReply::TimeoutError;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR: return QNetworkReply::RemoteHostClosedError;
+    case CURLE_RECV_ERROR:
+        // Malformed chunking, or the connection lost.
+        return QByteArray(error).contains("chunk") ? QNetworkReply::ProtocolFailure
+                                                   : QNetworkReply::RemoteHostClosedError;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING: return QNetworkReply::ProtocolFailure;
+    case CURLE_TOO_MANY_REDIRECTS: return QNetworkReply::TooManyRedirectsError;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // From https, only a redirect elsewhere gets here.
+        return segura ? QNetworkReply::InsecureRedirectError : QNetworkReply::ProtocolUnknownError;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return QNetworkReply::SslHandshakeFailedError;
+    default: return QNetworkReply::UnknownNetworkError;
     }
-    actual_.clear();
-    disconnect(r, nullptr, this, nullptr);
+}
+} // namespace
+
+void CanalWeb::terminar(quint64 numero, int codigo) {
+    if (!actual_ || numero != numero_ || actual_->numero != numero)
+        return;
+    plazo_->stop();
+    curl_multi_remove_handle(red_.multi_, actual_->easy);
+    const std::unique_ptr<Pedido> p = std::move(actual_);
     RespuestaWeb res;
-    const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    res.estado = estado.isValid() ? estado.toInt() : 0;
-    if (como == Fin::Vencida) {
-        r->abort();
+    res.estado = p->estado >= 200 ? p->estado : 0;
+    if (codigo == -1 || codigo == CURLE_OPERATION_TIMEDOUT) {
         res.vencida = true;
         res.numero = QNetworkReply::TimeoutError;
         res.descripcion = DescripcionError(res.numero);
-    } else if (como == Fin::Excedida) {
-        r->abort();
+    } else if (p->fin == Pedido::Fin::Excedida) {
         res.excedida = true;
         res.numero = kErrorRespuestaLarga;
         res.descripcion = DescripcionError(res.numero);
-    } else if (como == Fin::Comprimida) {
-        r->abort();
+    } else if (p->fin == Pedido::Fin::Comprimida) {
         res.numero = kErrorRespuestaComprimida;
-        res.descripcion = TextoRespuestaComprimida(r->rawHeader("Content-Encoding"));
-    } else if (estado.isValid() && !SinCuerpo(res.estado) &&
-               LargoDeclarado(r->rawHeader("Content-Length")) == kLargoContradictorio) {
+        const QByteArray transferencia = codificacionDeTransferencia(p->transferencia);
+        res.descripcion = TextoRespuestaComprimida(RespuestaComprimida(p->codificacion) ? p->codificacion : transferencia);
+    } else if (p->fin == Pedido::Fin::Protocolo) {
         res.numero = QNetworkReply::ProtocolFailure;
         res.descripcion = DescripcionError(res.numero);
-    } else if (estado.isValid() && (r->error() == QNetworkReply::NoError || errorDelEstado(r->error(), res.estado)) &&
-               (SinCuerpo(res.estado) || leido_.size() >= LargoDeclarado(r->rawHeader("Content-Length")))) {
-        // Qt sometimes reports a body cut short as finished when the close comes with its last
-        // bytes: only its declared length tells. A 1xx, 204 or 304 reply has no body whatever
-        // length it declares.
+    } else if (codigo == CURLE_OK && res.estado > 0) {
         res.llego = true;
-        res.cuerpo = leido_;
-        res.tipo = r->rawHeader("Content-Type");
+        res.cuerpo = p->cuerpo;
+        res.tipo = p->tipo;
         if (!res.exito()) {
             res.numero = res.estado;
-            res.descripcion = TextoDeEstado(res.estado, r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+            res.descripcion = TextoDeEstado(res.estado, p->razon);
         }
     } else {
-        res.numero = r->error() != QNetworkReply::NoError && !errorDelEstado(r->error(), res.estado)
-                         ? int(r->error())
-                         : int(QNetworkReply::RemoteHostClosedError); // cut short
+        res.numero = codigo == CURLE_OK ? int(QNetworkReply::ProtocolFailure) : numeroDeCurl(codigo, p->segura, p->error);
         res.descripcion = DescripcionError(res.numero);
     }
-    leido_.clear();
-    r->deleteLater();
     emit completo(res);
 }
 

@@ -3,6 +3,8 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-multimedia-dev
       libqt6multimedia6 hamradio-files
+      # The HTTP client (its run-time libcurl4 comes with it).
+      libcurl4-openssl-dev
       # Run time: the media back-end with its base and good plug-ins
       # and an audio output, the Spanish texts of Qt's own dialogs, and the
       # desktop opener that shows exported files, reports and web pages.

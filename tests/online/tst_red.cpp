@@ -3,12 +3,14 @@
 // aborts the one in flight, the time-out, failures described without their address).
 #include "Consulta.h"
 #include "ProgramaDePrueba.h"
+#include "ServidorCrudo.h"
 #include "TestHttpServer.h"
+#include "contest/ActualizacionMaster.h"
 #include "online/Consultas.h"
-#include "online/PedidoDirecto.h"
 #include "online/Red.h"
 #include "settings/ReglasAjustes.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
 #include <QSslCertificate>
@@ -25,8 +27,8 @@
 
 namespace {
 // A TLS server on 127.0.0.1 with a certificate of its own, made out to 127.0.0.1. While it
-// lives, new connections trust that certificate (it is added to the default configuration)
-// unless it is made untrusted.
+// lives, new requests trust that certificate (in place of the system's) unless it is made
+// untrusted.
 class ServidorTls {
 public:
     explicit ServidorTls(bool confiable = true) : original_(QSslConfiguration::defaultConfiguration()) {
@@ -39,14 +41,11 @@ public:
         deServidor.setLocalCertificate(certificado);
         deServidor.setPrivateKey(QSslKey(&clave, QSsl::Rsa, QSsl::Pem));
         servidor.setSslConfiguration(deServidor);
-        if (confiable) {
-            QSslConfiguration deCliente = original_;
-            deCliente.addCaCertificate(certificado);
-            QSslConfiguration::setDefaultConfiguration(deCliente);
-        }
+        if (confiable)
+            ClienteWeb::ponerCertificadosDePrueba(crt.fileName());
         escucha_ = !certificado.isNull() && servidor.listen(QHostAddress::LocalHost, 0);
     }
-    ~ServidorTls() { QSslConfiguration::setDefaultConfiguration(original_); }
+    ~ServidorTls() { ClienteWeb::ponerCertificadosDePrueba({}); }
     ServidorTls(const ServidorTls &) = delete;
     ServidorTls &operator=(const ServidorTls &) = delete;
 
@@ -61,6 +60,45 @@ private:
     const QSslConfiguration original_;
     bool escucha_ = false;
 };
+
+// The peak of the process's resident memory in KB since the last reset.
+qint64 PicoDeMemoriaKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+// Lowers the peak of resident memory to what is resident now.
+void ReiniciarPicoDeMemoria() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// A reply whose body is sent in chunks of this size, ending with its last chunk.
+QByteArray EnTrozos(const QByteArray &cuerpo, int trozo) {
+    QByteArray out;
+    for (qsizetype i = 0; i < cuerpo.size(); i += trozo)
+        out += QByteArray::number(cuerpo.mid(i, trozo).size(), 16) + "\r\n" + cuerpo.mid(i, trozo) + "\r\n";
+    return out + "0\r\n\r\n";
+}
+
+// A raw reply: `cabeza` then `relleno` repeated until `total` bytes went out (-1: without end).
+std::function<QByteArray(qint64)> Crudo(const QByteArray &cabeza, const QByteArray &relleno = {}, qint64 total = 0) {
+    return [=](qint64 enviado) -> QByteArray {
+        if (enviado == 0)
+            return cabeza;
+        if (relleno.isEmpty() || (total >= 0 && enviado >= total))
+            return {};
+        QByteArray trozo;
+        while (trozo.size() < 64 * 1024)
+            trozo += relleno;
+        return total >= 0 ? trozo.left(total - enviado) : trozo;
+    };
+}
 
 // A master list of some 5 KB, a call a line.
 QByteArray ListaDePrueba() {
@@ -90,12 +128,19 @@ private slots:
     void respuestasLargasYCortadas();
     void largosDeclarados_data();
     void largosDeclarados();
-    void pedidoDirecto_data();
-    void pedidoDirecto();
-    void pedidoDirectoConTls_data();
-    void pedidoDirectoConTls();
+    void listaMaster_data();
+    void listaMaster();
+    void listaMasterConTls_data();
+    void listaMasterConTls();
     void respuestasComprimidas_data();
     void respuestasComprimidas();
+    void respuestasHostiles_data();
+    void respuestasHostiles();
+    void flujoSinFin_data();
+    void flujoSinFin();
+    void trozosDeUnByte_data();
+    void trozosDeUnByte();
+    void proxyDelEntorno();
     void redirecciones_data();
     void redirecciones();
     void razonDeUnaLinea();
@@ -417,7 +462,7 @@ void TstRed::largosDeclarados() {
     }
 }
 
-void TstRed::pedidoDirecto_data() {
+void TstRed::listaMaster_data() {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<int>("numero"); // 0: a whole 200 reply, its body "cuerpo"
     QTest::addColumn<QByteArray>("cuerpo");
@@ -441,11 +486,10 @@ void TstRed::pedidoDirecto_data() {
     QTest::newRow("no answer") << "nunca" << int(QNetworkReply::TimeoutError) << QByteArray();
 }
 
-// The list's own request reads the reply's framing off the connection: whole only at its
-// declared length, at a chunked body's last chunk or, declaring neither, at the close; the rest
-// as a channel (limit, redirects, compressed replies, time-out, the same texts). The close comes
-// with the last bytes: many runs.
-void TstRed::pedidoDirecto() {
+// The master list's channel: whole only at its declared length, at a chunked body's last chunk
+// or, declaring neither, at the close; the rest as any channel (limit, redirects, compressed
+// replies, time-out, the same texts). The close comes with the last bytes: many runs.
+void TstRed::listaMaster() {
     QFETCH(QString, caso);
     QFETCH(int, numero);
     QFETCH(QByteArray, cuerpo);
@@ -497,9 +541,13 @@ void TstRed::pedidoDirecto() {
         base = QStringLiteral("http://127.0.0.1:%1").arg(libre.serverPort());
         libre.close();
     }
-    const qint64 limite = caso.endsWith("larga") ? 4000 : kLimiteListaMaster;
+    ProgramaDePrueba t(false);
+    CanalWeb &c = CanalMaster(t.p());
+    QCOMPARE(c.limite(), kLimiteListaMaster);
+    if (caso.endsWith("larga"))
+        c.ponerLimite(4000);
     for (int vuelta = 0; vuelta < 30; ++vuelta) {
-        const RespuestaWeb r = PedirDirecto(QUrl(base + "/p"), caso == "nunca" ? 100 : 20000, limite);
+        const RespuestaWeb r = c.pedirYEsperar(QUrl(base + "/p"), caso == "nunca" ? 100 : 20000);
         const QByteArray cual = "vuelta " + QByteArray::number(vuelta) + ": " + r.descripcion.toUtf8();
         if (numero == 0) {
             QVERIFY2(r.exito(), cual.constData());
@@ -526,7 +574,7 @@ void TstRed::pedidoDirecto() {
     }
 }
 
-void TstRed::pedidoDirectoConTls_data() {
+void TstRed::listaMasterConTls_data() {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<int>("numero"); // 0: a whole 200 reply, its body "cuerpo"
     QTest::addColumn<QByteArray>("cuerpo");
@@ -551,10 +599,10 @@ void TstRed::pedidoDirectoConTls_data() {
     QTest::newRow("peer without TLS") << "sin tls" << tls << QByteArray() << fallaTls;
 }
 
-// The list's own request over TLS: the peer's certificate is checked (trusted, made out to the
-// host asked for) before anything is sent, a reply is whole or cut as over plain HTTP, and a
+// The master list's channel over TLS: the peer's certificate is checked (trusted, made out to
+// the host asked for) before anything is sent, a reply is whole or cut as over plain HTTP, and a
 // redirect may not leave TLS. Failures carry the channels' texts.
-void TstRed::pedidoDirectoConTls() {
+void TstRed::listaMasterConTls() {
     QFETCH(QString, caso);
     QFETCH(int, numero);
     QFETCH(QByteArray, cuerpo);
@@ -630,8 +678,9 @@ void TstRed::pedidoDirectoConTls() {
     const QString base = caso == "otro nombre" ? tls.base(QStringLiteral("localhost"))
                          : caso == "sin tls"   ? QStringLiteral("https://127.0.0.1:%1").arg(sinTls.serverPort())
                                                : tls.base();
+    ProgramaDePrueba t(false);
     for (int vuelta = 0; vuelta < 10; ++vuelta) {
-        const RespuestaWeb r = PedirDirecto(QUrl(base + "/p"), 20000, kLimiteListaMaster);
+        const RespuestaWeb r = CanalMaster(t.p()).pedirYEsperar(QUrl(base + "/p"), 20000);
         const QByteArray cual = "vuelta " + QByteArray::number(vuelta) + ": " + r.descripcion.toUtf8();
         QVERIFY2(!r.vencida, cual.constData());
         if (numero == 0) {
@@ -712,6 +761,175 @@ void TstRed::respuestasComprimidas() {
     QCOMPARE(r.numero, kErrorRespuestaComprimida);
     QCOMPARE(r.descripcion, QString::fromUtf8("El servidor envió la respuesta comprimida (%1) sin que se le pidiera")
                                 .arg(QString::fromLatin1(codificacion)));
+}
+
+void TstRed::respuestasHostiles_data() {
+    QTest::addColumn<QByteArray>("respuesta"); // the raw reply, then the close
+    QTest::addColumn<QByteArray>("relleno");   // sent after it without end, unless empty
+    QTest::addColumn<int>("numero");            // 0: a whole 200 reply, its body "hello"
+    QTest::addColumn<QString>("descripcion");
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    const QByteArray trozos = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const QByteArray entera = ok + "Content-Length: 5\r\n\r\nhello";
+    const QString protocolo = DescripcionError(QNetworkReply::ProtocolFailure);
+    const QString larga = QStringLiteral("Respuesta demasiado larga");
+    QTest::newRow("headers without end") << ok << QByteArray("X-Relleno: " + QByteArray(1000, 'a') + "\r\n")
+                                         << kErrorRespuestaLarga << larga;
+    QTest::newRow("trailer without end") << trozos + "5\r\nhello\r\n0\r\n"
+                                         << QByteArray("X-Cola: " + QByteArray(1000, 'a') + "\r\n")
+                                         << kErrorRespuestaLarga << larga;
+    QTest::newRow("100 before the 200") << "HTTP/1.1 100 Continue\r\n\r\n" + entera << QByteArray() << 0 << "";
+    QTest::newRow("103 before the 200")
+        << "HTTP/1.1 103 Early Hints\r\nLink: </e.css>; rel=preload\r\n\r\n" + entera << QByteArray() << 0 << "";
+    QTest::newRow("chunked, whole") << trozos + "5\r\nhello\r\n0\r\n\r\n" << QByteArray() << 0 << "";
+    QTest::newRow("chunk size too long") << trozos + "FFFFFFFFFFFFFFFFFFFF\r\nhello\r\n0\r\n\r\n" << QByteArray()
+                                         << int(QNetworkReply::ProtocolFailure) << protocolo;
+    QTest::newRow("negative chunk size") << trozos + "-5\r\nhello\r\n0\r\n\r\n" << QByteArray()
+                                         << int(QNetworkReply::ProtocolFailure) << protocolo;
+    QTest::newRow("empty chunk size") << trozos + "\r\nhello\r\n0\r\n\r\n" << QByteArray()
+                                      << int(QNetworkReply::ProtocolFailure) << protocolo;
+    QTest::newRow("chunk longer than its size") << trozos + "5\r\nhelloXX\r\n0\r\n\r\n" << QByteArray()
+                                                << int(QNetworkReply::ProtocolFailure) << protocolo;
+    QTest::newRow("gzip, chunked") << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n" +
+                                          EnTrozos(TestHttpServer::gzip(ListaDePrueba()), 700)
+                                   << QByteArray() << kErrorRespuestaComprimida
+                                   << QString::fromUtf8("El servidor envió la respuesta comprimida (gzip) sin que se le pidiera");
+}
+
+// Replies no server should send, on a channel and on the master list: a 1xx before the reply is
+// read past; headers or a trailer without end stop at a bound; a malformed chunk or a transfer
+// coding not asked for fails. Whatever they send, memory stays within a few MB.
+void TstRed::respuestasHostiles() {
+    QFETCH(QByteArray, respuesta);
+    QFETCH(QByteArray, relleno);
+    QFETCH(int, numero);
+    QFETCH(QString, descripcion);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    s.onAny([&](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.raw = Crudo(respuesta, relleno, relleno.isEmpty() ? 0 : -1);
+        return r;
+    });
+    ProgramaDePrueba t(false);
+    t->UrlSitio = s.baseUrl();
+    ReiniciarPicoDeMemoria();
+    const qint64 antes = PicoDeMemoriaKb();
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl(s.baseUrl() + "/p"), 20000);
+        const QByteArray cual = "vuelta " + QByteArray::number(vuelta) + ": " + r.descripcion.toUtf8();
+        QVERIFY2(!r.vencida, cual.constData());
+        const DescargaMaster d = DescargarMaster(t.p(), 20000);
+        if (numero == 0) {
+            QVERIFY2(r.exito(), cual.constData());
+            QCOMPARE(r.cuerpo, QByteArray("hello"));
+            QVERIFY2(d.ok, qPrintable(d.error + ' ' + d.descripcion));
+            QCOMPARE(d.cuerpo, QByteArray("hello"));
+            continue;
+        }
+        QVERIFY2(!r.llego, cual.constData());
+        QVERIFY(r.cuerpo.isEmpty());
+        QCOMPARE(r.numero, numero);
+        QCOMPARE(r.descripcion, descripcion);
+        QCOMPARE(r.excedida, numero == kErrorRespuestaLarga);
+        QVERIFY(!d.ok);
+        QCOMPARE(d.error, QStringLiteral("falla"));
+        QCOMPARE(d.descripcion, descripcion);
+    }
+    const qint64 crecio = PicoDeMemoriaKb() - antes;
+    QVERIFY2(crecio < 16 * 1024, qPrintable(QStringLiteral("grew by %1 KB").arg(crecio)));
+}
+
+void TstRed::flujoSinFin_data() {
+    QTest::addColumn<bool>("lista");   // the master list's request, else a channel's
+    QTest::addColumn<bool>("unTrozo"); // one chunk of 2 GB, else chunks of 64 KB
+    QTest::newRow("channel, 64 KB chunks") << false << false;
+    QTest::newRow("channel, one chunk") << false << true;
+    QTest::newRow("master list, 64 KB chunks") << true << false;
+    QTest::newRow("master list, one chunk") << true << true;
+}
+
+// A chunked stream of 2 GB, from a server that writes as fast as it is read, stops at the
+// limit: memory grows by the limit and a few MB.
+void TstRed::flujoSinFin() {
+    QFETCH(bool, lista);
+    QFETCH(bool, unTrozo);
+    constexpr qint64 k2GB = 2LL * 1024 * 1024 * 1024;
+    const QByteArray cabeza = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ServidorCrudo s(unTrozo ? Crudo(cabeza + "80000000\r\n", QByteArray(64 * 1024, 'x'), k2GB)
+                            : Crudo(cabeza, EnTrozos(QByteArray(64 * 1024, 'x'), 64 * 1024).chopped(5), k2GB));
+    QVERIFY(s.escucha());
+    ProgramaDePrueba t(false);
+    t->UrlSitio = s.base();
+    ReiniciarPicoDeMemoria();
+    const qint64 antes = PicoDeMemoriaKb();
+    QString descripcion;
+    if (lista) {
+        const DescargaMaster d = DescargarMaster(t.p(), 60000);
+        QVERIFY(!d.ok);
+        QCOMPARE(d.error, QStringLiteral("falla"));
+        descripcion = d.descripcion;
+    } else {
+        const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl(s.base() + "/p"), 60000);
+        QVERIFY(r.excedida && !r.llego);
+        descripcion = r.descripcion;
+    }
+    QCOMPARE(descripcion, QStringLiteral("Respuesta demasiado larga"));
+    const qint64 crecio = PicoDeMemoriaKb() - antes;
+    const qint64 limite = (lista ? kLimiteListaMaster : kLimiteRespuesta) / 1024;
+    QVERIFY2(crecio < limite + 8 * 1024, qPrintable(QStringLiteral("grew by %1 KB").arg(crecio)));
+    QVERIFY2(s.enviados() < k2GB / 4, qPrintable(QStringLiteral("%1 bytes sent").arg(s.enviados())));
+}
+
+void TstRed::trozosDeUnByte_data() {
+    QTest::addColumn<int>("porEnvio"); // chunks the server writes at a time
+    QTest::newRow("one chunk a write") << 1;
+    QTest::newRow("10,000 chunks a write") << 10000;
+}
+
+// A body in 1-byte chunks without end, from a server that writes as fast as it is read: the
+// time-out holds.
+void TstRed::trozosDeUnByte() {
+    QFETCH(int, porEnvio);
+    const QByteArray trozos = QByteArray("1\r\nx\r\n").repeated(porEnvio);
+    ServidorCrudo s([&](qint64 enviado) -> QByteArray {
+        return enviado == 0 ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            : trozos;
+    });
+    QVERIFY(s.escucha());
+    ProgramaDePrueba t(false);
+    CanalWeb &c = t->canal("x");
+    c.ponerLimite(512LL * 1024 * 1024);
+    QElapsedTimer reloj;
+    reloj.start();
+    const RespuestaWeb r = c.pedirYEsperar(QUrl(s.base() + "/p"), 2000);
+    const qint64 tardo = reloj.elapsed();
+    QVERIFY(r.vencida && !r.llego);
+    QCOMPARE(r.descripcion, QStringLiteral("Tiempo de espera agotado"));
+    QVERIFY2(tardo < 4000, qPrintable(QStringLiteral("%1 ms").arg(tardo)));
+}
+
+// The usual proxy variable is honoured: the request goes to the proxy, with the whole address.
+void TstRed::proxyDelEntorno() {
+    TestHttpServer proxy;
+    QVERIFY(proxy.listen());
+    proxy.onAny([](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.body = "por el proxy";
+        return r;
+    });
+    const QByteArray antes = qgetenv("http_proxy"), sinProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", proxy.baseUrl().toLatin1());
+    qunsetenv("no_proxy");
+    ProgramaDePrueba t(false);
+    const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl("http://servicio.invalid/p?a=1"), 5000);
+    antes.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", antes);
+    if (!sinProxy.isNull())
+        qputenv("no_proxy", sinProxy);
+    QVERIFY2(r.exito(), qPrintable(r.descripcion));
+    QCOMPARE(r.cuerpo, QByteArray("por el proxy"));
+    QCOMPARE(proxy.requests.size(), 1);
+    QCOMPARE(proxy.requests.first().target, QByteArray("http://servicio.invalid/p?a=1"));
 }
 
 void TstRed::redirecciones_data() {

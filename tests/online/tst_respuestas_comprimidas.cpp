@@ -1,7 +1,9 @@
-// Every channel against a server that sends its reply compressed though none was asked for: a
-// broken gzip stream and a decompression bomb (15 MB in 15 KB). Each request fails with its
-// reason as its channel reports failures, nothing of the reply is shown, counted or stored, and
-// the files written from replies (webo.txt, webomc.txt, master.txt) keep what they held.
+// Every channel against a server that sends its reply compressed though none was asked for (a
+// broken gzip stream, a decompression bomb of 15 MB in 15 KB) or cuts a chunked reply before its
+// last chunk, the close in the same segment as its last bytes (many runs). Each request fails
+// with its reason as its channel reports failures, nothing of the reply is shown, counted or
+// stored, and the files written from replies (webo.txt, webomc.txt, master.txt) keep what they
+// held.
 #include "../search/LogDeBusqueda.h"
 #include "Servicio.h"
 #include "awards/Form14.h"
@@ -22,7 +24,8 @@
 #include <QTextEdit>
 
 namespace {
-const QString kMotivo = QString::fromUtf8("El servidor envió la respuesta comprimida (gzip) sin que se le pidiera");
+const QString kComprimida = QString::fromUtf8("El servidor envió la respuesta comprimida (gzip) sin que se le pidiera");
+const QString kCortada = QString::fromUtf8("El servidor cerró la conexión");
 const QString kSinConexion = QString::fromUtf8("No parece haber conexión de internet!");
 
 const QByteArray kLogin = "<?xml version=\"1.0\"?><QRZDatabase><Session><Key>k3y</Key></Session></QRZDatabase>";
@@ -49,12 +52,15 @@ class TstRespuestasComprimidas : public QObject {
 private slots:
     void porCanal_data();
     void porCanal();
+
+private:
+    void porCanalUnaVez(const QString &canal, const QByteArray &ruta, const QString &clase, const QString &kMotivo);
 };
 
 void TstRespuestasComprimidas::porCanal_data() {
     QTest::addColumn<QString>("canal");
     QTest::addColumn<QByteArray>("ruta"); // the path answered with the hostile reply
-    QTest::addColumn<QString>("clase");   // "rota" (broken stream) or "bomba"
+    QTest::addColumn<QString>("clase");   // "rota" (broken stream), "bomba" or "cortada" (chunked, cut)
     const QList<QPair<QString, QByteArray>> canales = {
         {"Form1.WebBrowser1 whole-log upload", "/php/corvalen3.php"},
         {"Form1.WebBrowser2 QRZ login", "/xml/"},
@@ -68,7 +74,7 @@ void TstRespuestasComprimidas::porCanal_data() {
         {"Form2.WebBrowser1 account test", "/php/corvalen_c2.php"},
     };
     for (const auto &c : canales)
-        for (const char *clase : {"rota", "bomba"})
+        for (const char *clase : {"rota", "bomba", "cortada"})
             QTest::newRow(qPrintable(c.first + ", " + clase)) << c.first << c.second << QString::fromLatin1(clase);
 }
 
@@ -76,10 +82,35 @@ void TstRespuestasComprimidas::porCanal() {
     QFETCH(QString, canal);
     QFETCH(QByteArray, ruta);
     QFETCH(QString, clase);
+    const QString kMotivo = clase == "cortada" ? kCortada : kComprimida;
+    const int vueltas = clase == "cortada" ? 10 : 1;
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
+        porCanalUnaVez(canal, ruta, clase, kMotivo);
+        if (QTest::currentTestFailed()) {
+            qWarning("run %d", vuelta);
+            return;
+        }
+    }
+}
+
+void TstRespuestasComprimidas::porCanalUnaVez(const QString &canal, const QByteArray &ruta, const QString &clase,
+                                              const QString &kMotivo) {
     TestHttpServer s;
     QVERIFY(s.listen());
     s.onAny([&](const TestHttpServer::Request &r) {
         const QByteArray camino = consulta::ruta(r);
+        if (camino == ruta && clase == "cortada") {
+            // What the channel would take if whole: a newer version, a newer list, an upload's OK.
+            const QByteArray cuerpo = camino.endsWith("version.dat")  ? "2.9.99\r\n"
+                                      : camino.endsWith("master.txt") ? "#01/01/2030\nLU1ABC\n"
+                                      : camino == "/xml/"             ? kLogin
+                                                                      : "OK!";
+            auto h = servicio::respuesta(cuerpo + QByteArray(8000, ' '), 200, "text/plain; charset=utf-8");
+            h.chunkBytes = 700;
+            h.withoutLastChunk = true;
+            h.closeWithLastBytes = true;
+            return h;
+        }
         if (camino == ruta) {
             auto h = servicio::respuesta(cuerpoHostil(clase), 200, "text/plain; charset=utf-8");
             h.headers = {{"Content-Encoding", "gzip"}};
@@ -117,9 +148,8 @@ void TstRespuestasComprimidas::porCanal() {
         Form1 &f = servicio::arrancar(t, s);
         if (nombre == "Form1.Inet1") {
             f.ac_Click();
-            QCOMPARE(t.dialogos().texts(),
-                     QStringList{QString::fromUtf8("No se pudo verificar la versión: el servidor envió la respuesta "
-                                                   "comprimida (gzip) sin que se le pidiera.")});
+            QCOMPARE(t.dialogos().texts(), QStringList{QString::fromUtf8("No se pudo verificar la versión: e") +
+                                                       kMotivo.mid(1) + '.'});
             QCOMPARE(t.dialogos().shown.first().style, MsgStyle::Critical);
         } else {
             // A lookup: the message, and no result window.

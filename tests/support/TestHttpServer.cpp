@@ -91,6 +91,23 @@ void TestHttpServer::leer(QTcpSocket *s) {
     if (resp.never)
         return;
     auto responder = [s, resp] {
+        if (resp.raw) {
+            auto enviado = std::make_shared<qint64>(0);
+            auto seguir = [s, resp, enviado] {
+                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024) {
+                    const QByteArray trozo = resp.raw(*enviado);
+                    if (trozo.isEmpty()) {
+                        s->disconnectFromHost();
+                        return;
+                    }
+                    *enviado += trozo.size();
+                    s->write(trozo);
+                }
+            };
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, seguir);
+            seguir();
+            return;
+        }
         const qint64 tamano = resp.streamBytes > 0 ? resp.streamBytes : resp.body.size();
         const QByteArray razon = !resp.reason.isEmpty() ? resp.reason : QByteArray(resp.status == 200 ? "OK" : "ERR");
         QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + ' ' + razon +

@@ -40,6 +40,10 @@ public:
         // The whole reply in one go, with the connection's close in the same segment as its
         // last bytes.
         bool closeWithLastBytes = false;
+        // The reply's raw bytes in place of all the above, written as the socket drains: called
+        // with the count sent so far, it gives the next piece; an empty piece ends the reply
+        // and closes. Writing stops when the peer closes.
+        std::function<QByteArray(qint64)> raw;
     };
     using Handler = std::function<Response(const Request &)>;
 
