@@ -237,8 +237,8 @@ private slots:
         const struct {
             double khz;
             const char *banda;
-        } archivadas[] = {{3200, "80m"},   {7350, "40m"},   {1500, "160m"}, {10050, "30m"},
-                          {14400, "20m"},  {29800, "10m"},  {54500, "6m"}};
+        } archivadas[] = {{3200, "80m"},  {7350, "40m"},  {1500, "160m"}, {10050, "30m"},
+                          {14400, "20m"}, {29800, "10m"}, {54500, "6m"}};
         for (const auto &a : archivadas) {
             const QString mhz = QString::number(a.khz / 1000, 'f', 3);
             QTest::newRow(qPrintable(mhz + " MHz filed as " + a.banda)) << a.banda << a.khz << "" << a.khz << true;
