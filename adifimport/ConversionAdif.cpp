@@ -45,9 +45,9 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
     q.pota = v(Campo::SIG_INFO);
     if (r.tiene(Campo::NAME)) {
         if (o.pota)
-            q.pota = v(Campo::NAME).toUpper();
+            q.pota = rt::mayusculasCp1252(v(Campo::NAME));
         else if (o.sota)
-            q.sota = v(Campo::NAME).toUpper();
+            q.sota = rt::mayusculasCp1252(v(Campo::NAME));
     }
     q.sugrid = v(Campo::GRIDSQUARE);
     q.migrid = v(Campo::MY_GRIDSQUARE);
@@ -81,9 +81,9 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
     q.obs = v(Campo::COMMENT);
     if (r.tiene(Campo::COMMENT)) {
         if (o.pota)
-            q.mypota = q.obs.toUpper();
+            q.mypota = rt::mayusculasCp1252(q.obs);
         else if (o.sota)
-            q.mysota = q.obs.toUpper();
+            q.mysota = rt::mayusculasCp1252(q.obs);
     }
     q.satelite = v(Campo::SAT_NAME);
 

@@ -257,11 +257,11 @@ bool Form12::abrir() {
                                              QStringLiteral(" no tiene el campo <STATION_CALLSIGN:\r\n") +
                                              QStringLiteral("Continua con la carga?")))
             return false;
-        const QString sd = p_.dialogos()
-                               .inputBox(QStringLiteral("Ingrese su Señal Distintiva"), QStringLiteral("SD"))
-                               .value_or(QString())
-                               .trimmed()
-                               .toUpper();
+        const QString sd = rt::mayusculasCp1252(
+            p_.dialogos()
+                .inputBox(QStringLiteral("Ingrese su Señal Distintiva"), QStringLiteral("SD"))
+                .value_or(QString())
+                .trimmed());
         if (detener_)
             return true;
         if (sd.isEmpty()) {

@@ -15,6 +15,12 @@
 namespace {
 bool esControl(QChar c) { return c.category() == QChar::Other_Control; }
 
+// What never goes into a one-line value: a control (tab, line breaks), the line and paragraph
+// separators, the byte order mark.
+bool rompeLaLinea(QChar c) {
+    return esControl(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar::ByteOrderMark;
+}
+
 // Keys that only change what the next key types.
 bool esModificador(int k) {
     switch (k) {
@@ -83,7 +89,7 @@ void EntradaFiltrada::escribir(const QString &texto) {
     if (isReadOnly())
         return;
     for (QChar tecleado : texto) {
-        if (esControl(tecleado))
+        if (rompeLaLinea(tecleado))
             continue;
         const QChar c = filtro ? filtro(tecleado) : tecleado;
         if (c.isNull())

@@ -2,7 +2,8 @@
 // A one-line field whose text, however it arrives (typed, pasted with Ctrl+V or Shift+Insert or
 // the context menu's paste, pasted with the middle button, dropped, committed by an input
 // method), goes in as typing the same characters would put it: each character through the
-// field's filter (upper-cased or left out; control characters always left out), within the
+// field's filter (upper-cased or left out; control characters, the line and paragraph separators
+// U+2028 and U+2029 and the byte order mark U+FEFF always left out), within the
 // field's typing limit, one after the other, and for a date or a time over what the field holds
 // (TecleoFormato; a date or time dropped on the field is typed over all of it). A key held with
 // Alt, Ctrl+Alt or Meta that carries a character, and is no shortcut of the window, is typed so

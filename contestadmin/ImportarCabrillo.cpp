@@ -45,7 +45,7 @@ void ImportarCabrilloFT8(Programa &p) {
     try {
         p.base().transaccion([&] {
             for (const QString &linea : *lineas) {
-                const QString l = linea.toUpper();
+                const QString l = rt::mayusculasCp1252(linea);
                 if (!EsLineaQSOCabrillo(l))
                     continue;
                 ++vistas;

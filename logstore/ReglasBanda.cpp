@@ -4,19 +4,23 @@
 
 #include <cmath>
 
-QString BandaDeFrecuencia(const QString &frecuenciaMHz) {
+namespace {
+// The band a frequency in MHz is filed under; empty outside the table.
+QString bandaArchivada(double f) {
     struct Rango { double desde, hasta; const char *banda; };
     static const Rango tabla[] = {
         {1, 2, "160m"}, {3, 4, "80m"}, {5, 6, "60m"}, {7, 8, "40m"}, {10, 11, "30m"},
         {14, 15, "20m"}, {18, 19, "17m"}, {21, 22, "15m"}, {24, 25, "12m"}, {28, 30, "10m"},
         {50, 55, "6m"}, {144, 148, "2m"}, {430, 440, "70cm"},
     };
-    const double f = rt::val(frecuenciaMHz);
     for (const Rango &r : tabla)
         if (f >= r.desde && f <= r.hasta)
             return QString::fromLatin1(r.banda);
     return {};
 }
+} // namespace
+
+QString BandaDeFrecuencia(const QString &frecuenciaMHz) { return bandaArchivada(rt::val(frecuenciaMHz)); }
 
 QString FrecuenciaDeBanda(const QString &banda) {
     struct Fila { double n; const char *frec; };
@@ -100,7 +104,10 @@ QString MHzDeKHz(const QString &khz) {
 }
 
 QString BandaDeDuplicado(const QString &banda, double khz) {
-    return banda.isEmpty() ? BandaAdifDeKHz(khz) : banda;
+    if (!banda.isEmpty())
+        return banda;
+    const QString archivada = bandaArchivada(khz / 1000);
+    return archivada.isEmpty() ? BandaAdifDeKHz(khz) : archivada;
 }
 
 bool MismaBanda(const BandaQSO &a, const BandaQSO &b) {

@@ -2,6 +2,8 @@
 // Band and frequency rules: bands by wavelength text, frequencies as text in MHz.
 #include <QString>
 
+// The band a QSO with this frequency and no band is filed under ("80m" for 3 to 4 MHz); empty
+// outside the program's bands.
 QString BandaDeFrecuencia(const QString &frecuenciaMHz);
 QString FrecuenciaDeBanda(const QString &banda);
 // Band of a whole-MHz number (the band calculations of the entry windows); empty when none.
@@ -13,8 +15,10 @@ bool FueraDeBanda(const QString &banda, double khz);
 QString BandaAdifDeKHz(double khz);
 // A whole number of kHz ("10136") in MHz with three decimals ("10.136"); empty for any other text.
 QString MHzDeKHz(const QString &khz);
-// The band a QSO is on for the duplicate checks: the band itself, or for an empty band the ADIF
-// band of the QSO's kHz (empty without kHz or outside every band: no known band).
+// The band a QSO is on for the duplicate checks: the band itself, or for an empty band the band
+// its kHz is filed under (BandaDeFrecuencia), so that a QSO imported without a band and read
+// again is on the band it was stored with; a kHz filed under no band gives its ADIF band
+// (BandaAdifDeKHz). Empty without kHz or outside every band: no known band.
 QString BandaDeDuplicado(const QString &banda, double khz);
 
 // One QSO's band as the duplicate checks compare it: its band text and its frequency in kHz

@@ -274,7 +274,7 @@ bool Form11::guardarLista(const QStringList &lineas) {
 }
 
 void Form11::Command1_Click() {
-    Text1->setText(Text1->text().toUpper());
+    Text1->setText(rt::mayusculasCp1252(Text1->text()));
     if (Text1->text().trimmed().isEmpty()) {
         aviso(p_.dialogos(), QStringLiteral("Falta el nombre del Satélite!"));
         Text1->setFocus();
@@ -363,7 +363,7 @@ void Form11::Command2_Click() {
     const int pos = posicionAbierta();
     if (pos < 0)
         return;
-    Text2->setText(Text2->text().toUpper());
+    Text2->setText(rt::mayusculasCp1252(Text2->text()));
     if (Text2->text().trimmed().isEmpty()) {
         aviso(p_.dialogos(), QStringLiteral("Falta el nombre del Satélite!"));
         Text2->setFocus();

@@ -37,7 +37,7 @@ ListaPerfiles LeerPerfiles(const QStringList &lineas) {
 QStringList LineasPerfiles(const ListaPerfiles &nombres) {
     QStringList lineas;
     for (int i = 0; i < 3; ++i)
-        lineas << clave(i) + nombres[i].toUpper();
+        lineas << clave(i) + rt::mayusculasCp1252(nombres[i]);
     return lineas;
 }
 

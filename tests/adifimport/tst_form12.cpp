@@ -94,6 +94,8 @@ private slots:
     void bandasDelDuplicado_data();
     void bandasDelDuplicado();
     void reemplazoSinBandaNiFrecuencia();
+    void frecuenciaSinBandaDosVeces_data();
+    void frecuenciaSinBandaDosVeces();
     void cabeceraDelArchivo_data();
     void cabeceraDelArchivo();
     void todoRegistroContado_data();
@@ -213,6 +215,8 @@ void TstForm12::senalPropia_data() {
     QTest::newRow("No") << false << "" << "" << "";
     QTest::newRow("blank answer") << true << "   " << "sin Señal Distintiva se anula la carga de sin.adi !" << "";
     QTest::newRow("padded lower case") << true << "  lu5xx " << "" << "LU5XX";
+    // Upper-cased within Windows-1252: µ has its upper case outside it, ß two letters.
+    QTest::newRow("µ ß ÿ") << true << QString::fromUtf8("lu5µßÿ") << "" << QString::fromUtf8("LU5µßŸ");
 }
 
 void TstForm12::senalPropia() {
@@ -893,6 +897,45 @@ void TstForm12::reemplazoSinBandaNiFrecuencia() {
              (QList<QVariantList>{{a.toLongLong(), "10:00:00", "20m", "14.200"},
                                   {b.toLongLong(), "10:02:00", "40m", "7.100"},
                                   {b.toLongLong() + 1, "10:01", "", ""}}));
+}
+
+// A file with a frequency and no band, imported twice answering No: the first reading files the
+// QSO under the band of its frequency, the second finds it as a duplicate and the log holds it
+// once, wherever the frequency lies in its band or outside every band.
+void TstForm12::frecuenciaSinBandaDosVeces_data() {
+    QTest::addColumn<QByteArray>("mhz");
+    QTest::addColumn<QString>("banda");
+    const char *filas[][2] = {{"3.200", "80m"},  {"7.350", "40m"},  {"1.500", "160m"}, {"10.050", "30m"},
+                              {"14.400", "20m"}, {"29.800", "10m"}, {"54.500", "6m"},   {"14.200", "20m"}};
+    for (const auto &fila : filas)
+        QTest::newRow(fila[0]) << QByteArray(fila[0]) << QString(fila[1]);
+    QTest::newRow("13.000, outside every band") << QByteArray("13.000") << QString();
+    QTest::newRow("1296.100, filed under no band") << QByteArray("1296.100") << QString();
+}
+
+void TstForm12::frecuenciaSinBandaDosVeces() {
+    QFETCH(QByteArray, mhz);
+    QFETCH(QString, banda);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    const QString ruta = archivo(t, kMia + "<CALL:4>W1AW<QSO_DATE:8>20261225<TIME_ON:4>0930<MODE:2>CW<FREQ:" +
+                                        QByteArray::number(mhz.size()) + ">" + mhz + "<EOR>");
+    for (int vez = 0; vez < 2; ++vez) {
+        t.dialogos().files << ruta;
+        if (vez == 1)
+            t.dialogos().answers << MsgResult::No;
+        QStringList cuentas;
+        const auto r = importar(t, f, [&](Form12 &w) {
+            w.Command1->click();
+            cuentas = QStringList{w.Label9->text(), w.Label10->text()};
+            w.Command3->click();
+        });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(cuentas, (vez == 0 ? QStringList{"1", "0"} : QStringList{"0", "1"}));
+    }
+    QCOMPARE(t.dialogos().answers.size(), 0); // the duplicate question was asked
+    QCOMPARE(t.filas("SELECT Estacion, Banda, Frecuencia FROM Tabla1 WHERE Modo<>''"),
+             (QList<QVariantList>{{"W1AW", banda, QString::fromLatin1(mhz)}}));
 }
 
 // Where the header ends: its fields stay out of the records, and an "<EOH>" inside a remark of a

@@ -273,6 +273,15 @@ void TstLector::registros_data() {
         << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>40m<MODE:3>SSB<NAME:9>lu/cb-001"
                       "<COMMENT:9>lu/sa-002<EOR>")
         << "sota" << 1 << "0 0 0 0" << QStringList{"sota=LU/CB-001;mysota=LU/SA-002;pota=;obs=lu/sa-002"};
+    // Upper-cased within Windows-1252: µ has its upper case outside it, ß two letters.
+    QTest::newRow("POTA box: parks upper-cased within Windows-1252")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>40m<MODE:3>SSB<NAME:6>ar-\xb5\xdf\xff"
+                      "<COMMENT:4>\xb5-\xe7" "1<EOR>")
+        << "pota" << 1 << "0 0 0 0" << QStringList{QString::fromUtf8("pota=AR-µßŸ;mypota=µ-Ç1;obs=µ-ç1")};
+    QTest::newRow("SOTA box: summits upper-cased within Windows-1252")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>40m<MODE:3>SSB<NAME:4>lu/\xb5"
+                      "<COMMENT:5>lu/\xdf\xff<EOR>")
+        << "sota" << 1 << "0 0 0 0" << QStringList{QString::fromUtf8("sota=LU/µ;mysota=LU/ßŸ;obs=lu/ßÿ")};
     QTest::newRow("typed own call replaces the file's")
         << QByteArray("<STATION_CALLSIGN:5>LU9ZZ") + kQso << "sd=LU5XX" << 1 << "0 0 0 0"
         << QStringList{"micall=LU5XX"};

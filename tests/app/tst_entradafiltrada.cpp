@@ -17,8 +17,8 @@ QChar soloLetras(QChar c) {
 // A window holding the field, a shortcut Alt+K and keys of its own: what reaches it is noted.
 class Ventana : public QWidget {
 public:
-    Ventana() {
-        campo = new EntradaFiltrada(this, soloLetras, 3);
+    explicit Ventana(EntradaFiltrada::Filtro filtro = soloLetras, int limite = 3) {
+        campo = new EntradaFiltrada(this, std::move(filtro), limite);
         campo->setGeometry(10, 10, 120, 24);
         auto *atajo = new QAction(this);
         atajo->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
@@ -93,6 +93,38 @@ private slots:
         QCOMPARE(v.campo->text(), queda);
         QCOMPARE(v.notas, notas);
         QCOMPARE(v.campo->selectedText(), seleccion);
+    }
+
+    // A free-text field, whatever way text comes, leaves out what would break a one-line value:
+    // controls, the line and paragraph separators and the byte order mark. Other format
+    // characters (a zero-width joiner) and letters of any script go in.
+    void sinSaltosDeLinea_data() {
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("queda");
+        const struct {
+            const char *nombre, *texto, *queda;
+        } casos[] = {
+            {"tab y saltos", "a\tb\r\nc\rd\ne", "abcde"},
+            {"U+2028", "a\u2028b", "ab"},
+            {"U+2029", "a\u2029b", "ab"},
+            {"U+FEFF", "\ufeffa\ufeffb", "ab"},
+            {"todos", "\ufeffuno\u2028dos\u2029\ttres\r\n", "unodostres"},
+            {"ZWJ y letras", "a\u200db \u03a9\u4e2d", "a\u200db \u03a9\u4e2d"},
+        };
+        for (const auto &c : casos)
+            for (llegada::Via v : llegada::todas())
+                QTest::addRow("%s, %s", c.nombre, llegada::nombre(v))
+                    << int(v) << QString::fromUtf8(c.texto) << QString::fromUtf8(c.queda);
+    }
+    void sinSaltosDeLinea() {
+        QFETCH(int, via);
+        QFETCH(QString, texto);
+        QFETCH(QString, queda);
+        Ventana v({}, 0);
+        mostrar(v);
+        QCOMPARE(llegada::enCampo(v.campo, llegada::Via(via), texto), queda);
+        QCOMPARE(v.notas, QStringList());
     }
 
     // A read-only field keeps its text whatever way text comes.

@@ -119,6 +119,17 @@ private slots:
         QCOMPARE(qsos(t).size(), 4);
     }
 
+    // A line is upper-cased within Windows-1252: a letter whose upper case the code page lacks,
+    // or whose upper case is two letters, is stored as the file has it.
+    void mayusculasDeWindows1252() {
+        ProgramaDePrueba t;
+        concurso::fila(t, "C", "Incremental");
+        const auto r = importar(t, "QSO: 14074 FT8 2026-01-01 1000 lu1aa 599 1 w1\xb5\xdf\xff 599 5\n");
+        QCOMPARE(r.mensajes, QStringList{});
+        QCOMPARE(qsos(t), (QList<QVariantList>{{"DG", "20m", "LU1AA", QString::fromUtf8("W1µßŸ"), "20260101", "1000",
+                                                "1", "5", "C", "Incremental"}}));
+    }
+
     // Lines from 6 m up, by band designator or kHz: each stored with its band, nothing added
     // by a second import, and the contest's Cabrillo and ADIF exports carry every band.
     void bandasDesde6m() {

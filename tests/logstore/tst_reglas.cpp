@@ -232,6 +232,24 @@ private slots:
         QTest::newRow("kHz outside every band, none") << "" << 13000.0 << "" << 0.0 << true;
         QTest::newRow("kHz outside every band, a band") << "" << 13000.0 << "20m" << 0.0 << false;
         QTest::newRow("60 m by kHz") << "" << 5357.0 << "60m" << 0.0 << true;
+        // A frequency without a band text is on the band an import files that frequency under,
+        // also where the band's segment does not reach it.
+        const struct {
+            double khz;
+            const char *banda;
+        } archivadas[] = {{3200, "80m"},  {7350, "40m"},  {1500, "160m"}, {10050, "30m"},
+                          {14400, "20m"}, {29800, "10m"}, {54500, "6m"}};
+        for (const auto &a : archivadas) {
+            const QString mhz = QString::number(a.khz / 1000, 'f', 3);
+            QTest::newRow(qPrintable(mhz + " MHz filed as " + a.banda)) << a.banda << a.khz << "" << a.khz << true;
+            QTest::newRow(qPrintable(mhz + " MHz, the band named")) << a.banda << 0.0 << "" << a.khz << true;
+            QTest::newRow(qPrintable(mhz + " MHz against another band")) << "17m" << 0.0 << "" << a.khz << false;
+        }
+        QTest::newRow("54.500 MHz is not 5 m") << "5m" << 0.0 << "" << 54500.0 << false;
+        // Frequencies the import files under no band keep their band segments.
+        QTest::newRow("23 cm by kHz") << "" << 1296100.0 << "23cm" << 0.0 << true;
+        QTest::newRow("1.25 m and 23 cm by kHz") << "" << 222100.0 << "" << 1296100.0 << false;
+        QTest::newRow("2190 m by kHz") << "" << 136.0 << "2190m" << 0.0 << true;
     }
     void mismaBanda() {
         QFETCH(QString, bandaA);
@@ -241,6 +259,20 @@ private slots:
         QFETCH(bool, misma);
         QCOMPARE(MismaBanda({bandaA, khzA}, {bandaB, khzB}), misma);
         QCOMPARE(MismaBanda({bandaB, khzB}, {bandaA, khzA}), misma);
+    }
+
+    // Every frequency an import files under a band (a whole kHz every 5 kHz up to 450 MHz, as
+    // the main log keeps it in MHz and a contest in kHz) is on that band for the duplicate checks.
+    void bandaDeDuplicadoComoLaImportacion() {
+        for (int khz = 0; khz <= 450000; khz += 5) {
+            const QString mhz = QString::number(khz / 1000.0, 'f', 3);
+            const QString archivada = BandaDeFrecuencia(mhz);
+            if (archivada.isEmpty())
+                continue;
+            if (BandaDeDuplicado({}, rt::val(mhz) * 1000) != archivada || BandaDeDuplicado({}, khz) != archivada)
+                QFAIL(qPrintable(mhz + " MHz: filed as " + archivada + ", duplicate band " +
+                                 BandaDeDuplicado({}, rt::val(mhz) * 1000)));
+        }
     }
 
     // Band label and warnings of both entry windows.

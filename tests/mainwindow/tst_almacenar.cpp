@@ -167,8 +167,8 @@ private slots:
         QCOMPARE(r[0], (QVariantList{"LU/µ", "AR-µ1", "LU/µ2", "AR-µ3"}));
     }
 
-    // Remarks that reach the box by any way are stored as the box shows them: a tab or a line
-    // break is no part of them, so the list shows one line and the ADIF record keeps its COMMENT
+    // Remarks that reach the box by any way are stored as the box shows them: a tab, a line
+    // break, a line or paragraph separator or a byte order mark is no part of them, so the list shows one line and the ADIF record keeps its COMMENT
     // on the record's line.
     void observacionesQueLlegan_data() { llegada::filasPorVia(); }
     void observacionesQueLlegan() {
@@ -179,7 +179,7 @@ private slots:
         Form1 &f = t->form1();
         f.Corresponsal->setFocus();
         escribir("LU1HAB");
-        const QString obs = llegada::enCampo(f.Obs, llegada::Via(via), QStringLiteral("buen\tQSO\r\nen 20 ñ"));
+        const QString obs = llegada::enCampo(f.Obs, llegada::Via(via), QStringLiteral("buen\tQSO\u2028\r\n\ufeffen\u2029 20 ñ"));
         QCOMPARE(obs, QStringLiteral("buenQSOen 20 ñ"));
         tecla(Qt::Key_Return);
         QVERIFY2(t.dialogos().shown.isEmpty(), qPrintable(t.dialogos().texts().join(" | ")));

@@ -132,6 +132,7 @@ private slots:
             {"MY_POTA", "ar-µ", "AR-µ"},
             {"Corresponsal", "lu\u200d1aa", "LU1AA"},
             {"Obs", "hola\tmundo\r\nfin ñ", "holamundofin ñ"},
+            {"Obs", "\ufeffhola\u2028mundo\u2029fin ñ", "holamundofin ñ"},
             {"RSE", "5\n9", "59"},
             {"RSR", "\t57", "57"},
         };

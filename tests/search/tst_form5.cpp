@@ -716,7 +716,7 @@ private slots:
             activar(f);
             textos << llegada::enCampo(f.Text2, como, "lu1-abc/p ñ?\n") << llegada::enCampo(f.MYSOTA, como, "lu/µ")
                    << llegada::enCampo(f.POTA, como, "ar-µ\t1") << llegada::enCampo(f.Text6, como, "5999")
-                   << llegada::enCampo(f.Text8, como, "buen\tQSO\r\nµ");
+                   << llegada::enCampo(f.Text8, como, "buen\tQSO\u2028\r\n\ufeffµ\u2029");
             f.Command1->click();
         }, [&] { EditarQSODesdeFila(t.p(), filaDeLista(t->form1(), id)); });
         QCOMPARE(textos, (QStringList{"LU1ABC/P?", "LU/µ", "AR-µ1", "599", "buenQSOµ"}));

@@ -3,6 +3,7 @@
 #include "Llegada.h"
 #include "ProgramaDePrueba.h"
 #include "mainwindow/Form1.h"
+#include "platform/Runtime.h"
 #include "settings/Form11.h"
 #include "settings/Satelites.h"
 
@@ -311,15 +312,16 @@ private slots:
     }
 
     // Name and sub-tone reach their boxes by any way, in the add frame and in the edit frame:
-    // the line written is what the boxes show, a tab or a line break never in it.
+    // the line written is what the boxes show, a tab, a line break, a line or paragraph separator
+    // or a byte order mark never in it.
     void textoQueLlega_data() { llegada::filasPorVia(); }
     void textoQueLlega() {
         QFETCH(int, via);
         const auto v = llegada::Via(via);
         Editor e;
         Form11 &f = *e.f;
-        const QString nombre = llegada::enCampo(f.Text1, v, "xo\t-9\r\n9");
-        const QString subtono = llegada::enCampo(f.Text4, v, "67\r\n.0\t");
+        const QString nombre = llegada::enCampo(f.Text1, v, "xo\t-9\u2028\r\n9\ufeff");
+        const QString subtono = llegada::enCampo(f.Text4, v, "67\r\n.0\t\u2029");
         QCOMPARE(nombre, QString("xo-99"));
         QCOMPARE(subtono, QString("67.0"));
         f.Command1_Click();
@@ -327,7 +329,7 @@ private slots:
         QCOMPARE(e.leido(), kDefecto + "XO-99;2m;70cm;FM;67.0; \r\n");
 
         e.abrir("SO-50");
-        const QString cambiado = llegada::enCampo(f.Text2, v, "so\t-5\r\n1");
+        const QString cambiado = llegada::enCampo(f.Text2, v, "\ufeffso\t-5\r\n1\u2029");
         const QString otroTono = llegada::enCampo(f.Text3, v, "\t74.4\n");
         QCOMPARE(cambiado, QString("so-51"));
         QCOMPARE(otroTono, QString("74.4"));
@@ -335,6 +337,44 @@ private slots:
         QCOMPARE(e.t.dialogos().texts(), QStringList());
         QVERIFY2(e.leido().contains("\r\nSO-51;2m;70cm;FM;74.4; \r\n"), e.leido().constData());
         QVERIFY2(!e.leido().contains('\t') && !e.leido().contains("\n\n"), e.leido().constData());
+    }
+
+    // A name is upper-cased within Windows-1252, in the add frame and in the edit frame: a letter
+    // whose upper case the code page lacks, or whose upper case is two letters, stays as typed.
+    // The file holds the name's code page bytes and the main window offers it as written.
+    void nombreEnMayusculas_data() {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("µ") << QString::fromUtf8("so-µ") << QString::fromUtf8("SO-µ");
+        QTest::newRow("ß") << QString::fromUtf8("ß-1") << QString::fromUtf8("ß-1");
+        QTest::newRow("ÿ") << QString::fromUtf8("ÿo-2") << QString::fromUtf8("ŸO-2");
+        QTest::newRow("ñ š œ ž") << QString::fromUtf8("ñšœž-3") << QString::fromUtf8("ÑŠŒŽ-3");
+        QTest::newRow("ı") << QString::fromUtf8("xı-4") << QString("XI-4");
+    }
+    void nombreEnMayusculas() {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, nombre);
+        {
+            Editor e;
+            Form11 &f = *e.f;
+            QCOMPARE(llegada::enCampo(f.Text1, llegada::Via::Teclas, tecleado), tecleado);
+            f.Command1_Click();
+            QCOMPARE(e.t.dialogos().texts(), QStringList());
+            QVERIFY(e.leido().startsWith(kDefecto));
+            QCOMPARE(e.leido().mid(kDefecto.size()), rt::aCp1252(nombre + ";2m;70cm;FM; ; ") + "\r\n");
+            QVERIFY(e.t->form1().Combo3->findText(nombre) >= 0);
+        }
+        Editor e;
+        Form11 &f = *e.f;
+        e.abrir("SO-50");
+        QCOMPARE(llegada::enCampo(f.Text2, llegada::Via::Teclas, tecleado), tecleado);
+        f.Command2_Click();
+        QCOMPARE(e.t.dialogos().texts(), QStringList());
+        QStringList esperado = kLista;
+        esperado[10] = nombre + ";2m;70cm;FM;67.0; ";
+        QCOMPARE(e.leido().split('\n').value(10), rt::aCp1252(esperado[10]) + "\r");
+        QCOMPARE(e.leido(), rt::aCp1252(esperado.join("\r\n") + "\r\n"));
+        QVERIFY(e.t->form1().Combo3->findText(nombre) >= 0);
     }
 
     // A frequency dropped on its box from another program takes the box's characters only (its

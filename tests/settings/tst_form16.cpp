@@ -77,6 +77,28 @@ private slots:
         QCOMPARE(t.leer("Perfiles.cfg"), QByteArray("Perfil1=\r\nPerfil2=LU1ABC M\xD3VIL\r\nPerfil3=\r\n"));
     }
 
+    // Names are upper-cased within Windows-1252: a letter whose upper case the code page lacks,
+    // or whose upper case is two letters, is saved as typed.
+    void nombresEnMayusculas_data() {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QByteArray>("linea");
+        QTest::newRow("µ") << QString::fromUtf8("µ-casa") << QByteArray("Perfil2=\xb5-CASA");
+        QTest::newRow("ß") << QString::fromUtf8("straße") << QByteArray("Perfil2=STRA\xdf" "E");
+        QTest::newRow("ÿ œ š ž") << QString::fromUtf8("ÿœšž") << QByteArray("Perfil2=\x9f\x8c\x8a\x8e");
+    }
+    void nombresEnMayusculas() {
+        QFETCH(QString, tecleado);
+        QFETCH(QByteArray, linea);
+        ProgramaDePrueba t(false);
+        Form16 &f = t->form16();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QCOMPARE(llegada::enCampo(f.Perfil1[1], llegada::Via::Teclas, tecleado), tecleado);
+        QTest::mouseClick(f.Crear1, Qt::LeftButton);
+        QCOMPARE(t.dialogos().texts(), QStringList());
+        QCOMPARE(t.leer("Perfiles.cfg"), "Perfil1=\r\n" + linea + "\r\nPerfil3=\r\n");
+    }
+
     void leer_data() {
         QTest::addColumn<QByteArray>("archivo");
         QTest::addColumn<QStringList>("esperado");
