@@ -504,8 +504,8 @@ private slots:
     }
 
     // The day's dated copy put back as base0.mdb after a session killed inside a commit, the
-    // session's journal still beside it: the start keeps the copy as it was, says so, and shows
-    // the copy's log.
+    // session's journal still beside it: the start keeps the copy as it was, sets the journal
+    // aside, says so, and shows the copy's log.
     void copiaRepuestaJuntoAUnDiario() {
         ProgramaDePrueba t;
         escribirConfig(t);
@@ -516,6 +516,7 @@ private slots:
         QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
         QVERIFY(QFile::remove(t.ruta("base0.mdb")));
         QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+        const QByteArray diario = t.leer("base0.mdb-journal");
 
         t.reiniciar();
         Form1 &f = cargar(t);
@@ -524,10 +525,11 @@ private slots:
         QCOMPARE(f.Label6->text(), QStringLiteral("Log: Diario, con 3002 QSOs"));
         QCOMPARE(t.dialogos().texts(),
                  QStringList{QString::fromUtf8("El archivo base0.mdb-journal que quedó junto a la base de datos no es "
-                                               "de ella: aplicarlo la dañaría!\r\nSe usa base0.mdb tal como estaba, "
-                                               "sin base0.mdb-journal.")});
+                                               "de ella: aplicarlo la dañaría!\r\nSe usa base0.mdb tal como estaba; "
+                                               "aquel archivo quedó aparte como base0.mdb-journal.ajeno.")});
         QCOMPARE(t.filas("PRAGMA integrity_check")[0][0].toString(), QStringLiteral("ok"));
         QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
+        QCOMPARE(t.leer("base0.mdb-journal.ajeno"), diario);
         // The same day's "Hacer BackUp" copies the kept base over the dated copy.
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 3002);
         HacerRespaldoBase(t.p());
