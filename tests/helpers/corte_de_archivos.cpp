@@ -2,7 +2,7 @@
 // CORTE_CARPETA=<folder>, every write, truncation, sync, unlink and rename of a file in that folder
 // (or of the folder itself) is one operation, counted from 1. With CORTE_EN=<n>, the n-th is not
 // done: the process kills itself with SIGKILL there, as a kill -9 would find it; with
-// CORTE_ERRNO=<e> as well, that one and every later one fails with errno e instead (a full disk).
+// CORTE_ERRNO=<e> as well, that one alone fails with errno e instead (a full disk, an I/O error).
 // At exit the count goes to standard error as "operaciones <n>".
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -51,13 +51,13 @@ bool fdEnCarpeta(int fd) {
     return enCarpeta(ruta);
 }
 
-// Counts one operation; false when it must fail (errno set). Never returns at the cut without an errno.
-bool seguir(bool cuenta_) {
-    if (!cuenta_)
+// Counts one operation when it is in the folder; false when it must fail, errno set.
+bool seguir(bool enLaCarpeta) {
+    if (!enLaCarpeta)
         return true;
     const long n = ++cuenta;
     const char *en = getenv("CORTE_EN");
-    if (!en || n < atol(en))
+    if (!en || n != atol(en))
         return true;
     const char *e = getenv("CORTE_ERRNO");
     if (!e)

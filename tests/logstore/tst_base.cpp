@@ -14,6 +14,7 @@
 #include "mainwindow/Form1.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -127,6 +128,22 @@ QStringList instantanea(const QString &ruta) {
     }
     QSqlDatabase::removeDatabase("instantanea");
     return r;
+}
+
+// The file change counter of the SQLite file at ruta (bytes 24 to 27 of its header).
+quint32 contadorDe(const QString &ruta) {
+    QFile f(ruta);
+    const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(28) : QByteArray();
+    return h.size() < 28 ? 0 : qFromBigEndian<quint32>(h.constData() + 24);
+}
+
+// Sets that counter, and the one at bytes 92 to 95 that the version number is valid for, as a
+// commit that has written page 1 leaves them.
+bool ponerContador(const QString &ruta, quint32 contador) {
+    QFile f(ruta);
+    const quint32 grande = qToBigEndian(contador);
+    const QByteArray b(reinterpret_cast<const char *>(&grande), 4);
+    return f.open(QIODevice::ReadWrite) && f.seek(24) && f.write(b) == 4 && f.seek(92) && f.write(b) == 4;
 }
 
 // base0.mdb with a journal beside it from a session killed inside a write transaction whose pages
@@ -392,6 +409,11 @@ private slots:
             << 3000 << false << 400 << QString() << "base0_14_12_26.mdb" << 3000 + 2;
         QTest::newRow("copia igual a la base al empezar la transaccion")
             << 3000 << false << 400 << QString() << "comienzo" << 3000 + 2 + 5;
+        // The counter of a commit that had written page 1 when the kill came.
+        QTest::newRow("pagina 1 ya escrita por el commit")
+            << 3000 << false << 400 << QString() << "contador+1" << 3000 + 2 + 5;
+        // Another, smaller base that bears the counter of the journal's page 1 by chance.
+        QTest::newRow("otra base con el mismo contador") << 3000 << false << 400 << QString() << "otra" << 0;
         QTest::newRow("alta sobre un indice que ya faltaba")
             << 5000 << true << 3000 << QString() << QString() << 5000 + 2 + 5;
         QTest::newRow("cambio que agranda las filas, indice que ya faltaba")
@@ -421,10 +443,18 @@ private slots:
             QVERIFY(deshecha.contains("row 4003 missing from index t1_log_estacion"));
         else
             QCOMPARE(deshecha.last(), "ok");
-        const bool ajena = repuesta == "base0_14_12_26.mdb";
-        if (ajena) {
+        const bool ajena = repuesta == "base0_14_12_26.mdb" || repuesta == "otra";
+        const quint32 contador = contadorDe(t.ruta("base0.mdb"));
+        if (repuesta == "base0_14_12_26.mdb") {
             QVERIFY(QFile::remove(t.ruta("base0.mdb")));
             QVERIFY(QFile::copy(t.ruta(repuesta), t.ruta("base0.mdb")));
+            QCOMPARE_LT(contadorDe(t.ruta("base0.mdb")), contador - 1);
+        } else if (repuesta == "otra") {
+            QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+            t.copiarSuministrado("base0.mdb");
+            QVERIFY(ponerContador(t.ruta("base0.mdb"), contador));
+        } else if (repuesta == "contador+1") {
+            QVERIFY(ponerContador(t.ruta("base0.mdb"), contador + 1));
         } else if (repuesta == "comienzo") {
             QVERIFY(QFile::remove(t.ruta("base0.mdb")));
             QVERIFY(QFile::copy(otra.filePath("base0.mdb"), t.ruta("base0.mdb")));
@@ -447,6 +477,13 @@ private slots:
             QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files, QDir::Name),
                      QStringList({"base0.mdb", "base0.mdb-journal.ajeno", "base0_14_12_26.mdb"}));
             QCOMPARE(instantanea(t.ruta("base0.mdb")).last(), "ok");
+            t.escribir("base0.mdb-journal", diario); // again: another name aside, none replaced
+            t.reiniciar();
+            QCOMPARE(t->base().contarQSOs("Diario"), quedan);
+            QCOMPARE(t.leer("base0.mdb"), copia);
+            QCOMPARE(t.leer("base0.mdb-journal.ajeno.2"), diario);
+            QCOMPARE(t.leer("base0.mdb-journal.ajeno"), diario);
+            QVERIFY(t.dialogos().lastText().endsWith("base0.mdb-journal.ajeno.2."));
         } else {
             QCOMPARE(t.dialogos().texts(), QStringList());
             QCOMPARE(instantanea(t.ruta("base0.mdb")), deshecha);
