@@ -537,6 +537,35 @@ private slots:
         QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
     }
 
+    // A base that cannot be written, its own journal waiting beside it: the start says what is
+    // wrong, not that the base is invalid, and leaves both files as they were (for root too).
+    void diarioQueEsperaSobreBaseDeSoloLectura() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        danada::llenar(t, "Tabla1", "Diario", 3000);
+        t->base().cerrar();
+        const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        const QByteArray base = t.leer("base0.mdb"), diario = t.leer("base0.mdb-journal");
+        {
+            CarpetaSoloLectura soloLectura(t.ruta("base0.mdb"));
+            QVERIFY(soloLectura.ok());
+            t.reiniciar();
+            Form1 &f = cargar(t);
+            f.Timer2_Timer();
+            QVERIFY(!t->terminado());
+            QVERIFY(!t.dialogos().texts().isEmpty());
+            QCOMPARE(t.dialogos().texts().first(),
+                     QString::fromUtf8("No se puede escribir el archivo base0.mdb, y el archivo base0.mdb-journal que "
+                                       "quedó junto a la base de datos espera ser aplicado a ella: no se abrió "
+                                       "base0.mdb, que sigue como estaba!"));
+            t->base().cerrar();
+        }
+        QCOMPARE(t.leer("base0.mdb"), base);
+        QCOMPARE(t.leer("base0.mdb-journal"), diario);
+    }
+
     void errorAlLeerLaBase() {
         ProgramaDePrueba t(false); // no database file at all
         escribirConfig(t);
