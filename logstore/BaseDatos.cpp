@@ -351,7 +351,8 @@ void BaseDatos::revisarDiario() {
         return;
     }
     // SQLite's rollback writes the base and the journal and deletes the journal; where it cannot,
-    // it stops half way (a read-only base) or after writing the base (a read-only folder).
+    // it refuses the base as if it were no database (a read-only base or journal) or fails after
+    // writing the base (a read-only folder).
     QString cerrado;
     if (!sePuedeEscribir(base.absolutePath()))
         cerrado = QStringLiteral("en la carpeta %1").arg(QDir::toNativeSeparators(base.absolutePath()));
