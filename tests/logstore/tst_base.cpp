@@ -400,10 +400,6 @@ private slots:
         QTest::addColumn<QString>("obs");
         QTest::addColumn<QString>("repuesta");
         QTest::addColumn<int>("quedan");
-        const QString aviso = QString::fromUtf8(
-            "El archivo base0.mdb-journal que quedó junto a la base de datos no es de ella: aplicarlo la "
-            "dañaría!\r\nSe usa base0.mdb tal como estaba; aquel archivo quedó aparte como "
-            "base0.mdb-journal.ajeno.");
         QTest::newRow("diario de la base") << 3000 << false << 400 << QString() << QString() << 3000 + 2 + 5;
         QTest::newRow("diario ajeno a la copia repuesta")
             << 3000 << false << 400 << QString() << "base0_14_12_26.mdb" << 3000 + 2;
