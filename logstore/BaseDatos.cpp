@@ -1,14 +1,18 @@
 #include "BaseDatos.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QAtomicInt contador;
@@ -85,18 +89,142 @@ bool diarioConCabecera(const QString &diario) {
     return f.open(QIODevice::ReadOnly) && f.getChar(&primero) && primero != 0;
 }
 
-// The bytes of the file at origen into the open file destino; false when they cannot all go.
-bool copiarBytes(const QString &origen, QFile &destino) {
-    QFile f(origen);
+quint32 grande32(const QByteArray &b, qsizetype en) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.constData() + en);
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+// What a rollback journal tells of the base it was written for.
+struct Diario {
+    quint32 paginasAntes = 0; // the base's size in pages when the transaction began
+    quint32 pagina = 0;       // page size
+    std::optional<quint32> contador; // file change counter of its original page 1, when it holds it
+};
+
+// Reads the journal at ruta record by record as SQLite plays it back: header after header, each
+// at a multiple of the first one's sector size and starting with the journal's magic number;
+// then its records (page number, page, checksum: the header's nonce plus every 200th byte of the
+// page from its end), up to where SQLite would stop (a record cut short, page 0 or the locking
+// page, a wrong checksum). A transaction still running writes its last header with the magic
+// number and the record count at zero until it syncs them: SQLite plays none of those records
+// back (no page of them has gone into the base), but the ones whose checksum holds are read
+// here too, since page 1 is often among them. Empty when the first header is not whole.
+std::optional<Diario> leerDiario(const QString &ruta) {
+    static const QByteArray magia("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 tamano = f.size();
+    Diario d;
+    quint32 sector = 0;
+    qint64 donde = 0;
+    for (;;) {
+        const qint64 cabecera = donde == 0 ? 0 : ((donde - 1) / sector + 1) * sector;
+        if (!f.seek(cabecera))
+            break;
+        const QByteArray h = f.read(28);
+        const bool sincronizada = h.startsWith(magia);
+        const bool pendiente = cabecera > 0 && h.size() == 28 && h.startsWith(QByteArray(12, '\0'));
+        if (h.size() < 28 || (!sincronizada && !pendiente))
+            return cabecera == 0 ? std::nullopt : std::optional<Diario>(d);
+        quint32 registros = grande32(h, 8);
+        const quint32 semilla = grande32(h, 12);
+        if (cabecera == 0) {
+            d.paginasAntes = grande32(h, 16);
+            sector = grande32(h, 20);
+            d.pagina = grande32(h, 24);
+            auto potencia = [](quint32 v) { return (v & (v - 1)) == 0; };
+            if (d.pagina < 512 || d.pagina > 65536 || !potencia(d.pagina) || sector < 32 || sector > 65536 ||
+                !potencia(sector))
+                return std::nullopt;
+        }
+        if (cabecera + sector > tamano)
+            return cabecera == 0 ? std::nullopt : std::optional<Diario>(d);
+        donde = cabecera + sector;
+        const qint64 largo = qint64(d.pagina) + 8;
+        if (registros == 0xFFFFFFFFu)
+            registros = quint32((tamano - sector) / largo);
+        if (pendiente)
+            registros = quint32((tamano - donde) / largo);
+        const quint32 bloqueo = quint32(0x40000000 / d.pagina) + 1;
+        for (quint32 i = 0; i < registros; ++i, donde += largo) {
+            if (!f.seek(donde))
+                return d;
+            const QByteArray r = f.read(largo);
+            if (r.size() < largo)
+                return d;
+            const quint32 numero = grande32(r, 0);
+            if (numero == 0 || numero == bloqueo)
+                return d;
+            if (numero > d.paginasAntes)
+                continue;
+            quint32 suma = semilla;
+            for (qint64 j = qint64(d.pagina) - 200; j > 0; j -= 200)
+                suma += static_cast<unsigned char>(r[4 + j]);
+            if (suma != grande32(r, 4 + d.pagina))
+                return d;
+            if (numero == 1) {
+                d.contador = grande32(r, 4 + 24);
+                return d;
+            }
+        }
+        if (pendiente)
+            return d;
+    }
+    return d;
+}
+
+// Whether a journal with its page 1 belongs to another base than the file at base. The
+// transaction's commit is the first to write page 1, with the counter that the journal's copy of
+// it holds plus one; until then the file keeps that page, and its size never drops below the
+// size the transaction began at. A base whose counter is neither, or that is smaller, is not the
+// one the journal was written for (a copy put back in its place).
+bool diarioAjeno(const Diario &d, const QString &base) {
+    if (!d.contador)
+        return false;
+    QFile f(base);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    for (;;) {
-        const QByteArray bloque = f.read(1 << 20);
-        if (bloque.isEmpty())
-            return f.error() == QFileDevice::NoError && destino.flush();
-        if (destino.write(bloque) != bloque.size())
-            return false;
-    }
+    const QByteArray cabecera = f.read(100);
+    if (cabecera.size() < 100)
+        return false;
+    const quint32 contador = grande32(cabecera, 24);
+    if (contador == *d.contador + 1)
+        return false;
+    return contador != *d.contador || f.size() < qint64(d.paginasAntes) * d.pagina;
+}
+
+// Whether another connection holds SQLite's pending or reserved lock on the file at ruta: a
+// transaction that is running owns the journal, which is then no journal left behind.
+bool diarioEnUso(const QString &ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0x40000000; // SQLite's PENDING_BYTE, the reserved byte next to it
+    l.l_len = 2;
+    const bool usado = ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return usado;
+}
+
+// Whether this thread may write the file or folder at ruta, as its rights and the file system say.
+bool sePuedeEscribir(const QString &ruta) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(ruta).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Syncs the folder at ruta, so that a rename in it survives a power cut.
+bool sincronizarCarpeta(const QString &ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
 }
 } // namespace
 
@@ -177,32 +305,8 @@ QSqlDatabase &BaseDatos::db() {
     if (!esSqlite(ruta_))
         throw ErrorBase(QStringLiteral("El archivo %1 no es una base de datos de este programa")
                             .arg(QFileInfo(ruta_).fileName()));
-    // A journal left by a commit cut short is rolled back onto the file by SQLite at the opening.
-    // When the file beside it is not the base it was written for (a dated copy put back), that
-    // rollback damages the file: the file as it was is set aside first, to be put back then.
-    const QString diario = ruta_ + QStringLiteral("-journal");
-    std::optional<QTemporaryFile> previa;
-    if (diarioConCabecera(diario)) {
-        previa.emplace(ruta_ + QStringLiteral(".XXXXXX"));
-        if (!previa->open() || !copiarBytes(ruta_, *previa))
-            previa.reset();
-    }
+    revisarDiario();
     abrir();
-    if (previa && !QFileInfo::exists(diario) && !FallaDeIntegridad(db_).isEmpty()) {
-        cerrar();
-        previa->close();
-        previa->setPermissions(QFile::permissions(ruta_)); // not the temporary file's owner-only rights
-        if (std::rename(QFile::encodeName(previa->fileName()).constData(), QFile::encodeName(ruta_).constData()) == 0) {
-            previa->setAutoRemove(false);
-            const QString base = QFileInfo(ruta_).fileName(), otro = QFileInfo(diario).fileName();
-            if (avisar_)
-                avisar_(QStringLiteral("El archivo %1 que quedó junto a la base de datos no es de ella: aplicarlo "
-                                       "la dañaría!\r\nSe usa %2 tal como estaba, sin %1.")
-                            .arg(otro, base));
-        }
-        abrir();
-    }
-    previa.reset();
     // SQLite's rollback journal, every commit synced to the disk before it returns: a committed
     // QSO is in base0.mdb itself, survives a crash of the program or a power cut. A base an
     // earlier release left on the write-ahead journal has that journal folded into the file here
@@ -211,6 +315,55 @@ QSqlDatabase &BaseDatos::db() {
     ajustarEscritura(db_);
     asegurarIndices();
     return db_;
+}
+
+void BaseDatos::revisarDiario() {
+    // A journal left by a transaction cut short is rolled back onto the file by SQLite at the
+    // opening. One written for another base (a copy put back in its place) is set aside first,
+    // the folder synced: the base file itself is never written here, so a kill at any point
+    // leaves the pair as it was or the journal aside.
+    const QString diario = ruta_ + QStringLiteral("-journal");
+    if (!diarioConCabecera(diario) || QFileInfo(ruta_).size() == 0 || diarioEnUso(ruta_))
+        return;
+    const QFileInfo base(ruta_);
+    const QString nombre = base.fileName(), nombreDiario = QFileInfo(diario).fileName();
+    const std::optional<Diario> d = leerDiario(diario);
+    if (d && diarioAjeno(*d, ruta_)) {
+        QString aparte = diario + QStringLiteral(".ajeno");
+        for (int i = 2; QFileInfo::exists(aparte); ++i)
+            aparte = diario + QStringLiteral(".ajeno.%1").arg(i);
+        const QByteArray desde = QFile::encodeName(diario), hacia = QFile::encodeName(aparte);
+        QString falla;
+        if (std::rename(desde.constData(), hacia.constData()) != 0) {
+            falla = qt_error_string(errno);
+        } else if (!sincronizarCarpeta(base.absolutePath())) {
+            falla = qt_error_string(errno);
+            std::rename(hacia.constData(), desde.constData());
+        }
+        if (!falla.isEmpty())
+            throw ErrorBase(QStringLiteral("El archivo %1 que quedó junto a la base de datos no es de ella, y no se "
+                                           "pudo apartar: no se abrió %2, que sigue como estaba!\r\n%3")
+                                .arg(nombreDiario, nombre, falla));
+        if (avisar_)
+            avisar_(QStringLiteral("El archivo %1 que quedó junto a la base de datos no es de ella: aplicarlo la "
+                                   "dañaría!\r\nSe usa %2 tal como estaba; aquel archivo quedó aparte como %3.")
+                        .arg(nombreDiario, nombre, QFileInfo(aparte).fileName()));
+        return;
+    }
+    // SQLite's rollback writes the base and the journal and deletes the journal; where it cannot,
+    // it refuses the base as if it were no database (a read-only base or journal) or fails after
+    // writing the base (a read-only folder).
+    QString cerrado;
+    if (!sePuedeEscribir(base.absolutePath()))
+        cerrado = QStringLiteral("en la carpeta %1").arg(QDir::toNativeSeparators(base.absolutePath()));
+    else if (!sePuedeEscribir(ruta_))
+        cerrado = QStringLiteral("el archivo %1").arg(nombre);
+    else if (!sePuedeEscribir(diario))
+        cerrado = QStringLiteral("el archivo %1").arg(nombreDiario);
+    if (!cerrado.isEmpty())
+        throw ErrorBase(QStringLiteral("No se puede escribir %1, y el archivo %2 que quedó junto a la base de datos "
+                                       "espera ser aplicado a ella: no se abrió %3, que sigue como estaba!")
+                            .arg(cerrado, nombreDiario, nombre));
 }
 
 void BaseDatos::abrir() {

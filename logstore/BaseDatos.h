@@ -39,9 +39,12 @@ public:
 
     QString ruta() const { return ruta_; }
     // Opens the file on first use; throws ErrorBase when it is missing or not a database. A
-    // journal left beside the file whose rollback leaves the base failing SQLite's integrity check
-    // belongs to another base (the file was put back from a copy): the file is kept as it was
-    // before the rollback, and avisar is told.
+    // journal left beside the file is rolled back by SQLite, unless the journal itself shows that
+    // it was written for another base (its copy of page 1 bears a change counter the file cannot
+    // hold, or the file is smaller than the transaction began with: a copy put back in its place):
+    // then it is renamed aside (base0.mdb-journal.ajeno) and avisar is told. Where the journal
+    // cannot be set aside or rolled back (a full disk, a read-only file or folder), the opening
+    // throws and leaves both files as they were.
     QSqlDatabase &db();
     void cerrar();
     // Where the opening tells the operator what it did with a journal that was not the base's.
@@ -73,6 +76,7 @@ public:
     static void ajustarEscritura(QSqlDatabase &d);
 
 private:
+    void revisarDiario();
     void abrir();
     void empezarEscritura();
     void terminarEscritura();

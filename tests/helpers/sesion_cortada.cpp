@@ -1,10 +1,11 @@
 // A session of the program that a kill cuts short: sesion_cortada <program folder> <before> <after>
-// [<inside>] stores <before> QSOs in the log "Diario" through the main window's store, makes the
+// [<inside> [<remark>]] stores <before> QSOs in the log "Diario" through the main window's store, makes the
 // day's dated copy with "Hacer BackUp" (base0_14_12_26.mdb, the test clock's day), stores <after>
 // more, then prints "listo" and waits to be killed. With <inside>, that many more (stations
 // EA<i>ZZ, another stretch of the station index) are stored in one write transaction that the kill
 // finds open: the page cache is kept small, so their pages have gone into base0.mdb past the synced
-// header of base0.mdb-journal, as in a commit cut short.
+// header of base0.mdb-journal, as in a commit cut short. With <remark> as well, the transaction
+// instead sets the remark of the log's first <inside> QSOs to <remark>.
 // Exits 1 when a step fails, 2 on bad arguments.
 #include "app/Proceso.h"
 #include "app/Programa.h"
@@ -82,8 +83,13 @@ int main(int argc, char *argv[]) {
     if (dentro > 0) {
         QSqlQuery(p.base().db()).exec(QStringLiteral("PRAGMA cache_size=8"));
         p.base().transaccion([&] {
-            if (!guardar(p, args[2].toInt() + args[3].toInt(), dentro, QStringLiteral("EA%1ZZ")))
+            if (args.size() > 5) {
+                p.base().ejecutar(QStringLiteral("UPDATE Tabla1 SET Obs=? WHERE id IN "
+                                                 "(SELECT id FROM Tabla1 WHERE Modo<>'' ORDER BY id LIMIT ?)"),
+                                  {args[5], dentro});
+            } else if (!guardar(p, args[2].toInt() + args[3].toInt(), dentro, QStringLiteral("EA%1ZZ"))) {
                 std::exit(1);
+            }
             esperarElFin();
         });
     }

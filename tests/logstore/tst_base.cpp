@@ -1,5 +1,6 @@
 // The log database: schema and upgrade, QSO writes and duplicate checks, read back from the file.
 #include "BaseDanada.h"
+#include "CarpetaSoloLectura.h"
 #include "CasosBanda.h"
 #include "CerrojoEscritura.h"
 #include "ProgramaDePrueba.h"
@@ -13,11 +14,13 @@
 #include "mainwindow/Form1.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -99,6 +102,115 @@ QStringList estacionesDe(const QString &ruta) {
     }
     QSqlDatabase::removeDatabase("otra_lectura");
     return r;
+}
+
+// The rows of Tabla1 (id, station, remark) and the findings of SQLite's integrity check of the
+// base file at ruta, read on a connection of its own: a journal beside it is rolled back by
+// SQLite first, as any plain connection does.
+QStringList instantanea(const QString &ruta) {
+    QStringList r;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "instantanea");
+        d.setDatabaseName(ruta);
+        if (!d.open())
+            r << d.lastError().text();
+        QSqlQuery q(d);
+        if (!q.exec("SELECT id, Estacion, Obs FROM Tabla1 ORDER BY id"))
+            r << q.lastError().text();
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        if (!q.exec("PRAGMA integrity_check"))
+            r << q.lastError().text();
+        while (q.next())
+            r << q.value(0).toString();
+        q = QSqlQuery();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("instantanea");
+    return r;
+}
+
+// The file change counter of the SQLite file at ruta (bytes 24 to 27 of its header).
+quint32 contadorDe(const QString &ruta) {
+    QFile f(ruta);
+    const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(28) : QByteArray();
+    return h.size() < 28 ? 0 : qFromBigEndian<quint32>(h.constData() + 24);
+}
+
+// Sets that counter, and the one at bytes 92 to 95 that the version number is valid for, as a
+// commit that has written page 1 leaves them.
+bool ponerContador(const QString &ruta, quint32 contador) {
+    QFile f(ruta);
+    const quint32 grande = qToBigEndian(contador);
+    const QByteArray b(reinterpret_cast<const char *>(&grande), 4);
+    return f.open(QIODevice::ReadWrite) && f.seek(24) && f.write(b) == 4 && f.seek(92) && f.write(b) == 4;
+}
+
+// base0.mdb with a journal beside it from a session killed inside a write transaction whose pages
+// went into the file: the log "Diario" of qsos QSOs (with indiceRoto, its station index
+// t1_log_estacion misses rows 101, 2002 and 4003, as REINDEX would mend), 2 more stored, the day's
+// dated copy, 5 more, then the transaction of dentro more (with obs, of dentro remarks set to obs).
+// Gives what instantanea read before the session; empty when a step failed.
+QStringList diarioCortado(ProgramaDePrueba &t, int qsos, bool indiceRoto, int dentro, const QString &obs) {
+    danada::llenar(t, "Tabla1", "Diario", qsos);
+    if (indiceRoto) {
+        t->base().ejecutar("DROP INDEX t1_log_estacion");
+        t->base().ejecutar("CREATE INDEX t1_log_estacion ON Tabla1(\"Nombre Log\", Estacion) "
+                           "WHERE id NOT IN (101, 2002, 4003)");
+        t->base().ejecutar("PRAGMA writable_schema=ON");
+        t->base().ejecutar("UPDATE sqlite_master SET sql='CREATE INDEX t1_log_estacion ON "
+                           "Tabla1(\"Nombre Log\", Estacion)' WHERE name='t1_log_estacion'");
+    }
+    t->base().cerrar();
+    const QStringList antes = instantanea(t.ruta("base0.mdb"));
+    const QString error = sesion::cortar(t.carpeta(), 2, 5, dentro, obs);
+    if (!error.isEmpty()) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    if (!sesion::diarioConCabecera(t.ruta("base0.mdb-journal")))
+        return {};
+    return antes;
+}
+
+// One run of apertura_base on carpeta, with corte_de_archivos counting the file operations in
+// cortes (none when empty); with cortarEn, the cortarEn-th is cut short: a kill -9 there, or with
+// errno, that operation failing with it.
+struct Apertura {
+    int codigo = -1;
+    bool matada = false;
+    int operaciones = -1;
+    QString salida;
+};
+Apertura abrirAparte(const QString &carpeta, const QString &cortes = {}, int cortarEn = 0, int errnoFalla = 0) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    if (!cortes.isEmpty()) {
+        e.insert("LD_PRELOAD", CORTE_DE_ARCHIVOS);
+        e.insert("CORTE_CARPETA", cortes);
+        if (cortarEn > 0)
+            e.insert("CORTE_EN", QString::number(cortarEn));
+        if (errnoFalla > 0)
+            e.insert("CORTE_ERRNO", QString::number(errnoFalla));
+    }
+    p.setProcessEnvironment(e);
+    p.start(APERTURA_BASE, {carpeta});
+    Apertura a;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        a.salida = "did not end";
+        return a;
+    }
+    a.matada = p.exitStatus() == QProcess::CrashExit;
+    a.codigo = a.matada ? -1 : p.exitCode();
+    a.salida = QString::fromUtf8(p.readAllStandardOutput());
+    const QString errores = QString::fromUtf8(p.readAllStandardError());
+    const qsizetype donde = errores.lastIndexOf("operaciones ");
+    if (donde >= 0)
+        a.operaciones = errores.mid(donde + 12).section('\n', 0, 0).toInt();
+    a.salida += errores;
+    return a;
 }
 
 // The journal files SQLite may leave beside base0.mdb that are there now.
@@ -274,54 +386,232 @@ private slots:
         QCOMPARE(diarios(t), QStringList());
     }
 
-    // A session killed inside a commit leaves base0.mdb half written beside the journal that undoes
-    // it. The base's own journal is rolled back, as SQLite does: the committed QSOs stay, the
-    // half-done transaction goes. The same journal beside the day's dated copy put back as
-    // base0.mdb would damage that copy: the copy is kept as it was, and the operator is told.
+    // A session killed inside a write transaction leaves base0.mdb half written beside the journal
+    // that undoes it. The base's own journal is always rolled back, as SQLite rolls it back, also
+    // over a base whose station index already missed rows (what a plain copy taken during a store
+    // can hold): the rows are those before the transaction, the index misses the same rows. So is
+    // it beside a copy identical to the base when the transaction began. The same journal beside
+    // the day's dated copy put back as base0.mdb is another base's: the copy stays untouched, the
+    // journal is set aside under another name, and the operator is told.
     void diarioQueQuedo_data() {
-        QTest::addColumn<bool>("copiaRepuesta");
+        QTest::addColumn<int>("qsos");
+        QTest::addColumn<bool>("indiceRoto");
+        QTest::addColumn<int>("dentro");
+        QTest::addColumn<QString>("obs");
+        QTest::addColumn<QString>("repuesta");
         QTest::addColumn<int>("quedan");
-        QTest::addColumn<QStringList>("mensajes");
-        QTest::newRow("diario de la base") << false << 3000 + 2 + 5 << QStringList();
+        QTest::newRow("diario de la base") << 3000 << false << 400 << QString() << QString() << 3000 + 2 + 5;
         QTest::newRow("diario ajeno a la copia repuesta")
-            << true << 3000 + 2
-            << QStringList{QString::fromUtf8("El archivo base0.mdb-journal que quedó junto a la base de datos no es de "
-                                             "ella: aplicarlo la dañaría!\r\nSe usa base0.mdb tal como estaba, sin "
-                                             "base0.mdb-journal.")};
+            << 3000 << false << 400 << QString() << "base0_14_12_26.mdb" << 3000 + 2;
+        QTest::newRow("copia igual a la base al empezar la transaccion")
+            << 3000 << false << 400 << QString() << "comienzo" << 3000 + 2 + 5;
+        // The counter of a commit that had written page 1 when the kill came.
+        QTest::newRow("pagina 1 ya escrita por el commit")
+            << 3000 << false << 400 << QString() << "contador+1" << 3000 + 2 + 5;
+        // Another, smaller base that bears the counter of the journal's page 1 by chance.
+        QTest::newRow("otra base con el mismo contador") << 3000 << false << 400 << QString() << "otra" << 0;
+        QTest::newRow("alta sobre un indice que ya faltaba")
+            << 5000 << true << 3000 << QString() << QString() << 5000 + 2 + 5;
+        QTest::newRow("cambio que agranda las filas, indice que ya faltaba")
+            << 5000 << true << 4197 << QString(200, 'x') << QString() << 5000 + 2 + 5;
+        QTest::newRow("cambio del mismo largo, sin la pagina 1 en el diario")
+            << 5000 << true << 4197 << QString("fila 9999x") << QString() << 5000 + 2 + 5;
     }
     void diarioQueQuedo() {
-        QFETCH(bool, copiaRepuesta);
+        QFETCH(int, qsos);
+        QFETCH(bool, indiceRoto);
+        QFETCH(int, dentro);
+        QFETCH(QString, obs);
+        QFETCH(QString, repuesta);
         QFETCH(int, quedan);
-        QFETCH(QStringList, mensajes);
         ProgramaDePrueba t;
-        danada::llenar(t, "Tabla1", "Diario", 3000);
-        t->base().cerrar();
-        const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
-        const QByteArray copia = t.leer("base0_14_12_26.mdb");
-        // The operator's file keeps its access rights, whichever file the opening goes on with.
-        const auto permisos = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        if (copiaRepuesta) {
+        const QStringList antes = diarioCortado(t, qsos, indiceRoto, dentro, obs);
+        QVERIFY(!antes.isEmpty());
+        const QByteArray diario = t.leer("base0.mdb-journal");
+        // The base as SQLite's own rollback leaves it, on a copy of the pair elsewhere.
+        QTemporaryDir otra;
+        QVERIFY(QFile::copy(t.ruta("base0.mdb"), otra.filePath("base0.mdb")));
+        QVERIFY(QFile::copy(t.ruta("base0.mdb-journal"), otra.filePath("base0.mdb-journal")));
+        const QStringList deshecha = instantanea(otra.filePath("base0.mdb"));
+        QCOMPARE(deshecha.size(), antes.size() + 2 + 5);
+        QVERIFY(!QFile::exists(otra.filePath("base0.mdb-journal")));
+        if (indiceRoto)
+            QVERIFY(deshecha.contains("row 4003 missing from index t1_log_estacion"));
+        else
+            QCOMPARE(deshecha.last(), "ok");
+        const bool ajena = repuesta == "base0_14_12_26.mdb" || repuesta == "otra";
+        const quint32 contador = contadorDe(t.ruta("base0.mdb"));
+        if (repuesta == "base0_14_12_26.mdb") {
             QVERIFY(QFile::remove(t.ruta("base0.mdb")));
-            QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+            QVERIFY(QFile::copy(t.ruta(repuesta), t.ruta("base0.mdb")));
+            QCOMPARE_LT(contadorDe(t.ruta("base0.mdb")), contador - 1);
+        } else if (repuesta == "otra") {
+            QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+            t.copiarSuministrado("base0.mdb");
+            QVERIFY(ponerContador(t.ruta("base0.mdb"), contador));
+        } else if (repuesta == "contador+1") {
+            QVERIFY(ponerContador(t.ruta("base0.mdb"), contador + 1));
+        } else if (repuesta == "comienzo") {
+            QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+            QVERIFY(QFile::copy(otra.filePath("base0.mdb"), t.ruta("base0.mdb")));
         }
+        const QByteArray copia = t.leer("base0.mdb");
+        // The operator's file keeps its access rights.
+        const auto permisos = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         QVERIFY(QFile::setPermissions(t.ruta("base0.mdb"), permisos));
 
         t.reiniciar();
         QCOMPARE(t->base().contarQSOs("Diario"), quedan);
-        QCOMPARE(t.dialogos().texts(), mensajes);
-        if (copiaRepuesta)
-            QCOMPARE(t.leer("base0.mdb"), copia);
         QCOMPARE(QFile::permissions(t.ruta("base0.mdb")) & ~(QFile::ReadUser | QFile::WriteUser), permisos);
-        QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), quedan);
-        QCOMPARE(t.filas("PRAGMA integrity_check")[0][0].toString(), QStringLiteral("ok"));
-        QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files, QDir::Name),
-                 QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
+        if (ajena) {
+            QCOMPARE(t.dialogos().texts(), QStringList{QString::fromUtf8(
+                "El archivo base0.mdb-journal que quedó junto a la base de datos no es de ella: aplicarlo la "
+                "dañaría!\r\nSe usa base0.mdb tal como estaba; aquel archivo quedó aparte como "
+                "base0.mdb-journal.ajeno.")});
+            QCOMPARE(t.leer("base0.mdb"), copia);
+            QCOMPARE(t.leer("base0.mdb-journal.ajeno"), diario);
+            QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files, QDir::Name),
+                     QStringList({"base0.mdb", "base0.mdb-journal.ajeno", "base0_14_12_26.mdb"}));
+            QCOMPARE(instantanea(t.ruta("base0.mdb")).last(), "ok");
+            t.escribir("base0.mdb-journal", diario); // again: another name aside, none replaced
+            t.reiniciar();
+            QCOMPARE(t->base().contarQSOs("Diario"), quedan);
+            QCOMPARE(t.leer("base0.mdb"), copia);
+            QCOMPARE(t.leer("base0.mdb-journal.ajeno.2"), diario);
+            QCOMPARE(t.leer("base0.mdb-journal.ajeno"), diario);
+            QVERIFY(t.dialogos().lastText().endsWith("base0.mdb-journal.ajeno.2."));
+        } else {
+            QCOMPARE(t.dialogos().texts(), QStringList());
+            QCOMPARE(instantanea(t.ruta("base0.mdb")), deshecha);
+            QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files, QDir::Name),
+                     QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
+        }
         // The program goes on with it.
         t.p().NombreLogActual = "Diario";
         GuardarQSO(t.p(), qso("LU1ABC"));
         QCOMPARE(t->base().contarQSOs("Diario"), quedan + 1);
+    }
+
+    // A kill -9 at any write, sync, unlink or rename of the opening, SQLite's rollback included,
+    // leaves base0.mdb there and never torn: the next opening ends the work, with the same rows
+    // and the same integrity findings as an opening never cut.
+    void aperturaCortada_data() {
+        QTest::addColumn<bool>("ajeno");
+        QTest::newRow("diario de la base, indice que ya faltaba") << false;
+        QTest::newRow("diario ajeno a la copia repuesta") << true;
+    }
+    void aperturaCortada() {
+        QFETCH(bool, ajeno);
+        ProgramaDePrueba t;
+        QVERIFY(!diarioCortado(t, 3000, true, 400, {}).isEmpty());
+        if (ajeno) {
+            QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+            QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+        }
+        const QByteArray base = t.leer("base0.mdb"), diario = t.leer("base0.mdb-journal");
+        auto par = [&](QTemporaryDir &d) {
+            QFile b(d.filePath("base0.mdb")), j(d.filePath("base0.mdb-journal"));
+            return b.open(QIODevice::WriteOnly) && b.write(base) == base.size() && j.open(QIODevice::WriteOnly) &&
+                   j.write(diario) == diario.size();
+        };
+        // An opening never cut, and the count of its file operations.
+        QTemporaryDir entera;
+        QVERIFY(par(entera));
+        const Apertura sinCorte = abrirAparte(entera.path(), entera.path());
+        QCOMPARE(sinCorte.codigo, 0);
+        QVERIFY2(sinCorte.operaciones > (ajeno ? 1 : 10), qPrintable(sinCorte.salida));
+        const QStringList esperada = instantanea(entera.filePath("base0.mdb"));
+        QCOMPARE(esperada.mid(3000 + 2 + (ajeno ? 0 : 5), 1), QStringList{"row 101 missing from index t1_log_estacion"});
+        for (int n = 1; n <= sinCorte.operaciones; ++n) {
+            QTemporaryDir d;
+            QVERIFY(par(d));
+            const Apertura cortada = abrirAparte(d.path(), d.path(), n);
+            QVERIFY2(cortada.matada, qPrintable(QStringLiteral("operation %1: %2").arg(n).arg(cortada.salida)));
+            QVERIFY2(QFileInfo(d.filePath("base0.mdb")).size() > 0, qPrintable(QString::number(n)));
+            const Apertura siguiente = abrirAparte(d.path());
+            QVERIFY2(siguiente.codigo == 0, qPrintable(QStringLiteral("operation %1: %2").arg(n).arg(siguiente.salida)));
+            QVERIFY2(instantanea(d.filePath("base0.mdb")) == esperada, qPrintable(QString::number(n)));
+            QVERIFY(!QFile::exists(d.filePath("base0.mdb-journal")));
+            if (ajeno) {
+                QCOMPARE(QFile(d.filePath("base0.mdb")).size(), base.size());
+                QFile aparte(d.filePath("base0.mdb-journal.ajeno"));
+                QVERIFY(aparte.open(QIODevice::ReadOnly));
+                QVERIFY(aparte.readAll() == diario);
+            }
+        }
+    }
+
+    // A folder where the other base's journal cannot be set aside (a full disk; its folder not
+    // synced after the rename): the opening says so and changes nothing. Once it can, it does.
+    void diarioAjenoSinLugar_data() {
+        QTest::addColumn<int>("operacion");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("el renombre no cabe") << 1 << "No space left on device";
+        QTest::newRow("la carpeta no se sincroniza") << 2 << "Input/output error";
+    }
+    void diarioAjenoSinLugar() {
+        QFETCH(int, operacion);
+        QFETCH(QString, motivo);
+        ProgramaDePrueba t;
+        QVERIFY(!diarioCortado(t, 3000, false, 400, {}).isEmpty());
+        QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+        QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+        t->base().cerrar();
+        const QByteArray base = t.leer("base0.mdb"), diario = t.leer("base0.mdb-journal");
+        const Apertura llena = abrirAparte(t.carpeta(), t.carpeta(), operacion, operacion == 1 ? 28 : 5);
+        QCOMPARE(llena.codigo, 1);
+        QCOMPARE(llena.salida.section('\n', 0, 1),
+                 QString::fromUtf8("error: El archivo base0.mdb-journal que quedó junto a la base de datos no es de "
+                                   "ella, y no se pudo apartar: no se abrió base0.mdb, que sigue como estaba!\r\n") +
+                     motivo);
+        QCOMPARE(t.leer("base0.mdb"), base);
+        QCOMPARE(t.leer("base0.mdb-journal"), diario);
+        QCOMPARE(QDir(t.carpeta()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"base0.mdb", "base0.mdb-journal", "base0_14_12_26.mdb"}));
+
+        const Apertura luego = abrirAparte(t.carpeta());
+        QCOMPARE(luego.codigo, 0);
+        QVERIFY2(luego.salida.contains("\nqsos 3002\n"), qPrintable(luego.salida));
+        QCOMPARE(t.leer("base0.mdb"), base);
+        QCOMPARE(t.leer("base0.mdb-journal.ajeno"), diario);
+    }
+
+    // A base whose own journal waits to be rolled back, where the folder, the base or the
+    // journal cannot be written (for root too): the opening says what is wrong and changes
+    // nothing; once they can be written, it rolls the journal back.
+    void diarioQueNoSePuedeAplicar_data() {
+        QTest::addColumn<QString>("cerrado");
+        QTest::addColumn<QString>("que");
+        QTest::newRow("carpeta") << "" << "en la carpeta %1";
+        QTest::newRow("base") << "base0.mdb" << "el archivo base0.mdb";
+        QTest::newRow("diario") << "base0.mdb-journal" << "el archivo base0.mdb-journal";
+    }
+    void diarioQueNoSePuedeAplicar() {
+        QFETCH(QString, cerrado);
+        QFETCH(QString, que);
+        ProgramaDePrueba t;
+        QVERIFY(!diarioCortado(t, 3000, false, 400, {}).isEmpty());
+        const QByteArray base = t.leer("base0.mdb"), diario = t.leer("base0.mdb-journal");
+        {
+            CarpetaSoloLectura soloLectura(cerrado.isEmpty() ? t.carpeta() : t.ruta(cerrado));
+            QVERIFY(soloLectura.ok());
+            t.reiniciar();
+            try {
+                t->base().contarQSOs("Diario");
+                QFAIL("no error");
+            } catch (const ErrorBase &e) {
+                QCOMPARE(e.texto, QString::fromUtf8("No se puede escribir %1, y el archivo base0.mdb-journal que "
+                                                    "quedó junto a la base de datos espera ser aplicado a ella: no "
+                                                    "se abrió base0.mdb, que sigue como estaba!")
+                                      .arg(cerrado.isEmpty() ? que.arg(t.carpeta()) : que));
+            }
+            t->base().cerrar();
+        }
+        QCOMPARE(t.leer("base0.mdb"), base);
+        QCOMPARE(t.leer("base0.mdb-journal"), diario);
+        t.reiniciar();
+        QCOMPARE(t->base().contarQSOs("Diario"), 3000 + 2 + 5);
+        QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
     }
 
     // A base the previous release left on the write-ahead journal, its last QSOs in base0.mdb-wal

@@ -567,8 +567,8 @@ private slots:
     }
 
     // The day's dated copy put back as base0.mdb after a session killed inside a commit, the
-    // session's journal still beside it: the start keeps the copy as it was, says so, and shows
-    // the copy's log.
+    // session's journal still beside it: the start keeps the copy as it was, sets the journal
+    // aside, says so, and shows the copy's log.
     void copiaRepuestaJuntoAUnDiario() {
         ProgramaDePrueba t;
         escribirConfig(t);
@@ -579,6 +579,7 @@ private slots:
         QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
         QVERIFY(QFile::remove(t.ruta("base0.mdb")));
         QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+        const QByteArray diario = t.leer("base0.mdb-journal");
 
         t.reiniciar();
         Form1 &f = cargar(t);
@@ -587,15 +588,45 @@ private slots:
         QCOMPARE(f.Label6->text(), QStringLiteral("Log: Diario, con 3002 QSOs"));
         QCOMPARE(t.dialogos().texts(),
                  QStringList{QString::fromUtf8("El archivo base0.mdb-journal que quedó junto a la base de datos no es "
-                                               "de ella: aplicarlo la dañaría!\r\nSe usa base0.mdb tal como estaba, "
-                                               "sin base0.mdb-journal.")});
+                                               "de ella: aplicarlo la dañaría!\r\nSe usa base0.mdb tal como estaba; "
+                                               "aquel archivo quedó aparte como base0.mdb-journal.ajeno.")});
         QCOMPARE(t.filas("PRAGMA integrity_check")[0][0].toString(), QStringLiteral("ok"));
         QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
+        QCOMPARE(t.leer("base0.mdb-journal.ajeno"), diario);
         // The same day's "Hacer BackUp" copies the kept base over the dated copy.
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla1 WHERE Modo<>''")[0][0].toInt(), 3002);
         HacerRespaldoBase(t.p());
         QCOMPARE(t.dialogos().lastText(), t.ruta("base0_14_12_26.mdb") + " creada!");
         QCOMPARE(t.leer("base0_14_12_26.mdb"), t.leer("base0.mdb"));
+    }
+
+    // A base that cannot be written, its own journal waiting beside it: the start says what is
+    // wrong, not that the base is invalid, and leaves both files as they were (for root too).
+    void diarioQueEsperaSobreBaseDeSoloLectura() {
+        ProgramaDePrueba t;
+        escribirConfig(t);
+        danada::llenar(t, "Tabla1", "Diario", 3000);
+        t->base().cerrar();
+        const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        const QByteArray base = t.leer("base0.mdb"), diario = t.leer("base0.mdb-journal");
+        {
+            CarpetaSoloLectura soloLectura(t.ruta("base0.mdb"));
+            QVERIFY(soloLectura.ok());
+            t.reiniciar();
+            Form1 &f = cargar(t);
+            f.Timer2_Timer();
+            QVERIFY(!t->terminado());
+            QVERIFY(!t.dialogos().texts().isEmpty());
+            QCOMPARE(t.dialogos().texts().first(),
+                     QString::fromUtf8("No se puede escribir el archivo base0.mdb, y el archivo base0.mdb-journal que "
+                                       "quedó junto a la base de datos espera ser aplicado a ella: no se abrió "
+                                       "base0.mdb, que sigue como estaba!"));
+            t->base().cerrar();
+        }
+        QCOMPARE(t.leer("base0.mdb"), base);
+        QCOMPARE(t.leer("base0.mdb-journal"), diario);
     }
 
     void errorAlLeerLaBase() {

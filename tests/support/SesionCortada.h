@@ -13,14 +13,17 @@ namespace sesion {
 
 // Runs sesion_cortada on carpeta: antes QSOs of the log "Diario" stored, the day's dated copy
 // base0_14_12_26.mdb made, despues more stored, and dentro more inside a write transaction (none
-// when 0); then kills it. Empty when the kill found it there; otherwise what went wrong.
-inline QString cortar(const QString &carpeta, int antes, int despues, int dentro) {
+// when 0); then kills it. With obs, that transaction sets the remark of the log's first dentro
+// QSOs to obs instead. Empty when the kill found it there; otherwise what went wrong.
+inline QString cortar(const QString &carpeta, int antes, int despues, int dentro, const QString &obs = {}) {
     QProcess sesion;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     sesion.setProcessEnvironment(e);
-    sesion.start(QStringLiteral(SESION_CORTADA),
-                 {carpeta, QString::number(antes), QString::number(despues), QString::number(dentro)});
+    QStringList args{carpeta, QString::number(antes), QString::number(despues), QString::number(dentro)};
+    if (!obs.isEmpty())
+        args << obs;
+    sesion.start(QStringLiteral(SESION_CORTADA), args);
     if (!sesion.waitForStarted(10000))
         return sesion.errorString();
     QElapsedTimer espera;
