@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
@@ -89,10 +90,7 @@ bool diarioConCabecera(const QString &diario) {
     return f.open(QIODevice::ReadOnly) && f.getChar(&primero) && primero != 0;
 }
 
-quint32 grande32(const QByteArray &b, qsizetype en) {
-    const auto *p = reinterpret_cast<const unsigned char *>(b.constData() + en);
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-}
+quint32 grande32(const QByteArray &b, qsizetype en) { return qFromBigEndian<quint32>(b.constData() + en); }
 
 // What a rollback journal tells of the base it was written for.
 struct Diario {

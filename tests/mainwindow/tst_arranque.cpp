@@ -44,6 +44,17 @@ Servicios dobles(FakeDialogs **dialogos) {
     s.escritorio = std::make_unique<FakeDesktop>();
     return s;
 }
+
+// A configured folder of 3,000 QSOs in the log "Diario" whose session was killed inside a commit,
+// its journal (header written) left beside base0.mdb and the day's dated copy made before.
+void cortadaEnUnCommit(ProgramaDePrueba &t) {
+    escribirConfig(t);
+    danada::llenar(t, "Tabla1", "Diario", 3000);
+    t->base().cerrar();
+    const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+}
 } // namespace
 
 class TstArranque : public QObject {
@@ -571,12 +582,9 @@ private slots:
     // aside, says so, and shows the copy's log.
     void copiaRepuestaJuntoAUnDiario() {
         ProgramaDePrueba t;
-        escribirConfig(t);
-        danada::llenar(t, "Tabla1", "Diario", 3000);
-        t->base().cerrar();
-        const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        cortadaEnUnCommit(t);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QFile::remove(t.ruta("base0.mdb")));
         QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
         const QByteArray diario = t.leer("base0.mdb-journal");
@@ -604,12 +612,9 @@ private slots:
     // wrong, not that the base is invalid, and leaves both files as they were (for root too).
     void diarioQueEsperaSobreBaseDeSoloLectura() {
         ProgramaDePrueba t;
-        escribirConfig(t);
-        danada::llenar(t, "Tabla1", "Diario", 3000);
-        t->base().cerrar();
-        const QString error = sesion::cortar(t.carpeta(), 2, 5, 400);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        cortadaEnUnCommit(t);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray base = t.leer("base0.mdb"), diario = t.leer("base0.mdb-journal");
         {
             CarpetaSoloLectura soloLectura(t.ruta("base0.mdb"));
