@@ -306,6 +306,7 @@ void Form12::Command2_Click() {
 
     long long errFecha = 0, errHora = 0, errBanda = 0, errAdif = 0;
     long long separados = 0; // records ended at a field met again, their "<EOR>" missing
+    long long sinFin = 0;    // other records whose "<EOR>" is missing: the text's last one
     BaseDatos &base = p_.base();
     bool cancelada = false;
     // Staged in one transaction: a failure leaves the table empty and stops Abrir.
@@ -317,7 +318,8 @@ void Form12::Command2_Click() {
             opciones.sota = Check1->isChecked();
             opciones.pota = Check2->isChecked();
             ResultadoLectura r = ConvertirRegistro(RegistrosADIF.at(i), opciones);
-            separados += RegistrosADIF.at(i).partido;
+            separados += RegistrosADIF.at(i).repetido;
+            sinFin += RegistrosADIF.at(i).partido && !RegistrosADIF.at(i).repetido;
             if (r.sinBandaNiFrecuencia)
                 ++errBanda;
             switch (r.error) {
@@ -368,6 +370,8 @@ void Form12::Command2_Click() {
     for (const auto &[n, texto] : errores)
         if (n > 0)
             List2->addItem(QStringLiteral("> ") + QString::number(n) + QString::fromLatin1(texto));
+    if (sinFin > 0)
+        List2->addItem(QStringLiteral("> ") + QString::number(sinFin) + QStringLiteral(" registro(s) sin <EOR>"));
     if (separados > 0)
         List2->addItem(QStringLiteral("> ") + QString::number(separados) +
                        QStringLiteral(" registro(s) sin <EOR> (campo repetido)"));

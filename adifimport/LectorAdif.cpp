@@ -283,79 +283,29 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *puls
     return f;
 }
 
-// A walk over the text from tag to tag that bounds the readings in characters: the kept fields met
-// since the last "<EOR>" or field met again, the next "<EOR>" and where a reading in characters
-// must stop. The values asked about go forward, so each position list is walked once.
-class Registro {
-public:
-    explicit Registro(const FinesAdif &fines) : fines(fines) {}
-    // A field tag of the kept field c (-1: another) is read: true when the record already holds c,
-    // which then begins the next record.
-    bool campo(int c) {
-        if (c < 0)
-            return false;
-        const quint32 bit = 1u << c;
-        const bool repetido = presentes & bit;
-        if (repetido)
-            presentes = 0;
-        presentes |= bit;
-        return repetido;
-    }
-    // "<EOR>" or "<EOH>": the next field begins a record.
-    void terminar() { presentes = 0; }
-    // The first "<EOR>" at or after v, or fin.
-    qsizetype eor(qsizetype v, qsizetype fin) { return siguiente(fines.eor, k[kCamposLeidos], v, fin); }
-    // The end of the record for a value starting at v: the first "<EOR>" or tag of a kept field
-    // the record holds at or after v, or fin.
-    qsizetype hasta(qsizetype v, qsizetype fin) {
-        qsizetype f = siguiente(fines.eor, k[kCamposLeidos], v, fin);
-        for (int c = 0; c < kCamposLeidos; ++c)
-            if (presentes & (1u << c))
-                f = std::min(f, siguiente(fines.campos[c], k[c], v, fin));
-        return f;
-    }
-
-private:
-    static qsizetype siguiente(const QList<qsizetype> &l, qsizetype &k, qsizetype v, qsizetype fin) {
-        while (k < l.size() && l[k] < v)
-            ++k;
-        return k < l.size() ? l[k] : fin;
-    }
-    const FinesAdif &fines;
-    quint32 presentes = 0;
-    std::array<qsizetype, kCamposLeidos + 1> k{}; // next position of each list; the last one "<EOR>"
-};
-
-// The end of n UTF-8 characters from desde (a byte that begins a character), or why that reading
-// cannot be a value's: the bytes stop being valid UTF-8 (kNoUtf8; Windows-1252 bytes 0x80-0xBF
-// look like continuation bytes), or the end of the record (finRegistro, a tag) or of the text
-// comes first (kPasa: the reading would take in the end of a record). Found in the index of the
-// text, whatever the length.
-constexpr qsizetype kNoUtf8 = -1, kPasa = -2;
-qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin, qsizetype finRegistro,
-                          const FinesAdif &f) {
+// The end of n UTF-8 characters from desde (a byte that begins a character), or -1 where that
+// reading cannot be a value's: the bytes stop being valid UTF-8 (Windows-1252 bytes 0x80-0xBF look
+// like continuation bytes) or the text ends first. Found in the index of the text, whatever n.
+qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin, const FinesAdif &f) {
     if (n <= 0)
         return desde;
-    const qsizetype limite = std::min(fin, finRegistro);
     const auto inv = std::lower_bound(f.invalidos.cbegin(), f.invalidos.cend(), desde);
     const qsizetype invalido = inv == f.invalidos.cend() ? fin : *inv;
     // The character starts before desde, then the start of the n-th character from desde.
     const qsizetype w = desde / 64;
     const quint64 previos = desde % 64 ? f.inicios[w] & ((quint64(1) << (desde % 64)) - 1) : 0;
     const long long buscado = f.antes[w] + std::popcount(previos) + n - 1;
-    qsizetype ultimo = -1;
-    if (buscado < f.antes.last()) {
-        const qsizetype p = std::upper_bound(f.antes.cbegin(), f.antes.cend(), buscado) - f.antes.cbegin() - 1;
-        quint64 bits = f.inicios[p];
-        for (long long k = buscado - f.antes[p]; k > 0; --k)
-            bits &= bits - 1;
-        ultimo = p * 64 + std::countr_zero(bits);
-    }
-    if (ultimo >= 0 && ultimo < limite && ultimo < invalido) {
-        const auto *u = reinterpret_cast<const unsigned char *>(d);
-        return ultimo + (u[ultimo] < 0x80 ? 1 : largoSecuencia(u, ultimo, fin));
-    }
-    return invalido < limite ? kNoUtf8 : kPasa;
+    if (buscado >= f.antes.last())
+        return -1;
+    const qsizetype p = std::upper_bound(f.antes.cbegin(), f.antes.cend(), buscado) - f.antes.cbegin() - 1;
+    quint64 bits = f.inicios[p];
+    for (long long k = buscado - f.antes[p]; k > 0; --k)
+        bits &= bits - 1;
+    const qsizetype ultimo = p * 64 + std::countr_zero(bits);
+    if (ultimo >= invalido)
+        return -1;
+    const auto *u = reinterpret_cast<const unsigned char *>(d);
+    return ultimo + (u[ultimo] < 0x80 ? 1 : largoSecuencia(u, ultimo, fin));
 }
 
 // The first byte at or after f that is no blank or line end, or fin.
@@ -369,21 +319,6 @@ qsizetype trasBlancos(const char *d, qsizetype f, qsizetype fin, const FinesAdif
         return std::prev(r)->second;
     }
     return f;
-}
-
-// Where the tag begins that a reading in characters from v ends inside of, at c; -1 when c is
-// inside no tag.
-qsizetype tagPartido(const char *d, qsizetype v, qsizetype c, qsizetype fin) {
-    const qsizetype desde = std::max(v, c - (2 * kLargoNombre + kLargoRoto + 16));
-    for (qsizetype q = c - 1; q >= desde; --q) {
-        if (d[q] == '>')
-            return -1;
-        if (d[q] == '<') {
-            const Tag t = leerTag(d, q, fin);
-            return t.tipo != Etiqueta::Ninguna && t.valor > c ? q : -1;
-        }
-    }
-    return -1;
 }
 
 // The declared length ends the value at f: right after it comes a field tag, "<EOR>" or "<EOH>",
@@ -408,75 +343,101 @@ qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
     return f;
 }
 
-// Where a value starting at a given byte may end: the end of the text, the next "<EOR>" (never
-// taken in by a length), the end of its record for a reading in characters (the next "<EOR>" or
-// tag of a kept field the record already holds) and the index of the text.
-struct Limites {
-    qsizetype fin;
-    qsizetype eor;
-    qsizetype registro;
-    const FinesAdif &fines;
-};
+// Whether the tags of CALL, QSO_DATE and TIME_ON each stand in [desde, hasta).
+bool clavesEntre(const FinesAdif &fines, qsizetype desde, qsizetype hasta) {
+    for (const Campo c : {Campo::CALL, Campo::QSO_DATE, Campo::TIME_ON}) {
+        const auto &l = fines.campos[static_cast<int>(c)];
+        const auto t = std::lower_bound(l.cbegin(), l.cend(), desde);
+        if (t == l.cend() || *t >= hasta)
+            return false;
+    }
+    return true;
+}
 
-// End of a value starting at v of declared length largo (-1: a length that cannot be one). With
-// utf8 the length counts bytes or characters, as the text around shows; enCaracteres tells which.
-// A length counts characters where the bytes do not end the value cleanly (they end inside a
-// character or leave text of the value before the next tag) and the characters are valid UTF-8;
-// characters that end inside a tag end the value before that tag. A reading in characters that
-// would run past the end of the record is no reading of the value, which then ends at the next
-// tag, as does a length that would take in the next "<EOR>", whatever it counts. With exacto (a
-// file whose lengths are known to count characters) a length that lands right on the next tag in
-// characters counts them where the bytes stop at blanks before it. With propio (this program's
-// file, whose lengths are as it wrote them) a byte length that lands right on the next tag is kept
-// even over an "<EOR>" written in the value.
-qsizetype finValor(const char *d, qsizetype v, long long largo, const Limites &l, bool utf8,
-                   bool *enCaracteres = nullptr, bool exacto = false, bool propio = false) {
-    const qsizetype fin = l.fin;
+// A value [v, f) whose length fits but that swallowed whole records: it holds an "<EOR>" with the
+// tags of a whole QSO (CALL, QSO_DATE and TIME_ON) after it, inside the value or, where the value
+// ends with that "<EOR>" and blanks and a field follows, up to the next "<EOR>"; the value then
+// ends at that "<EOR>". Or it holds the tags of a whole QSO and then an "<EOR>": the value then
+// ends at the first tag it holds. Either without the blanks before. Otherwise it ends at f.
+qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetype fin, const FinesAdif &fines) {
+    const auto primero = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v);
+    if (primero == fines.eor.cend() || *primero >= f)
+        return f;
+    const auto siguiente = std::lower_bound(primero, fines.eor.cend(), f);
+    const qsizetype ultimo = *std::prev(siguiente);
+    qsizetype corte = -1;
+    if (clavesEntre(fines, *primero, f))
+        corte = *primero;
+    else if (clavesEntre(fines, v, ultimo))
+        corte = proximoTag(d, v, f, fin);
+    else if (const qsizetype tras = trasBlancos(d, f, fin, fines);
+             trasBlancos(d, ultimo + 5, f, fines) >= f && tras < fin && leerTag(d, tras, fin).tipo == Etiqueta::Campo &&
+             clavesEntre(fines, f, siguiente == fines.eor.cend() ? fin : *siguiente))
+        corte = ultimo;
+    if (corte < 0)
+        return f;
+    while (corte > v && esBlanco(static_cast<unsigned char>(d[corte - 1])))
+        --corte;
+    return corte;
+}
+
+// How a value's end at f fits: right before a tag or the end of the text (2), with only blanks or
+// line ends between (1), or not at all (0).
+int ajuste(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
+    if (f < 0)
+        return 0;
+    if (finExacto(d, f, fin))
+        return 2;
+    return finLimpio(d, f, fin, fines) ? 1 : 0;
+}
+
+// End of a value starting at v of declared length largo (-1: a length that cannot be one, whose
+// value ends at the next tag). With utf8 the length may count bytes or UTF-8 characters;
+// enCaracteres tells which was taken.
+// - A length that fits in either count (ajuste) is the value, whatever text it holds. Where both
+//   fit, the closer fit wins, then bytes (characters in a file whose lengths are known to count
+//   them: enCaracteresPrimero). The one exception is a value that swallowed whole records
+//   (sinRegistrosTragados).
+// - A length that fits in neither count ends the value at the first tag it reaches, without the
+//   blanks before it; one that reaches no tag is read as it says (in characters where the bytes
+//   would end inside one).
+// A line break that ends the value is no part of it.
+qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
+                   bool *enCaracteres = nullptr, bool enCaracteresPrimero = false) {
     if (enCaracteres)
         *enCaracteres = false;
-    // No length, or one past the end of the text.
-    if (largo < 0 || largo > fin - v)
+    if (largo < 0)
         return hastaTag(d, v, fin);
-    // One past the next "<EOR>" (a reading in characters ends no earlier than one in bytes).
-    const qsizetype porBytes = v + static_cast<qsizetype>(largo);
-    if (porBytes > l.eor && !(propio && finExacto(d, porBytes, fin)))
-        return hastaTag(d, v, fin);
-    qsizetype f = porBytes;
-    if (utf8) {
-        const bool limpio = finLimpio(d, porBytes, fin, l.fines);
-        if (!limpio || (exacto && !finExacto(d, porBytes, fin))) {
-            const qsizetype c = finEnCaracteres(d, v, largo, fin, l.registro, l.fines);
-            if (c == kPasa && !limpio)
-                return hastaTag(d, v, fin);
-            // Where the bytes end cleanly, the characters only where they land right on the next tag.
-            // Characters that end inside a tag are no fit: the value ends before that tag.
-            if (c >= 0 && c != porBytes && (!limpio || finExacto(d, c, fin))) {
-                f = c;
-                if (const qsizetype tag = tagPartido(d, v, c, fin); tag >= 0) {
-                    f = tag;
-                    while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
-                        --f;
-                }
-                if (enCaracteres)
-                    *enCaracteres = true;
-            }
-        }
-    }
-    // A length that runs into the next tag (what follows it is no tag) ends the value before
-    // that tag and the blanks before it. A value whose length fits keeps any tag-like text.
-    if (!finLimpio(d, f, fin, l.fines)) {
-        const qsizetype tag = proximoTag(d, v, f, fin);
-        if (tag < f) {
+    const qsizetype porBytes = largo <= fin - v ? v + static_cast<qsizetype>(largo) : -1;
+    qsizetype porCaracteres = utf8 ? finEnCaracteres(d, v, largo, fin, fines) : -1;
+    if (porCaracteres == porBytes)
+        porCaracteres = -1;
+    const int enB = ajuste(d, porBytes, fin, fines), enC = ajuste(d, porCaracteres, fin, fines);
+    qsizetype f;
+    bool caracteres;
+    if (enB || enC) {
+        caracteres = enC > enB || (enC == enB && enCaracteresPrimero);
+        f = sinRegistrosTragados(d, v, caracteres ? porCaracteres : porBytes, fin, fines);
+    } else {
+        const qsizetype alcance = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
+        const qsizetype tag = proximoTag(d, v, alcance, fin);
+        if (tag < alcance) {
             f = tag;
             while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
                 --f;
+            caracteres = porCaracteres >= 0 && (porBytes < 0 || porBytes > f);
+        } else {
+            caracteres = porCaracteres >= 0 && porBytes >= 0 && porBytes < fin && esContinuacion(d[porBytes]);
+            f = caracteres ? porCaracteres : (porBytes < 0 ? fin : porBytes);
         }
     }
-    // A length that counted the line break after the value.
+    if (enCaracteres)
+        *enCaracteres = caracteres;
     while (f > v && (d[f - 1] == '\n' || d[f - 1] == '\r'))
         --f;
     return f;
 }
+
 
 QString decodificar(const char *d, qsizetype n, bool utf8) {
     if (utf8)
@@ -517,24 +478,23 @@ struct Valor {
 // characters (TextoAdif::largosEnCaracteres).
 struct Modo {
     Codificacion codificacion;
-    bool enCaracteres = false;
-    bool propio = false; // TextoAdif::propio
+    bool enCaracteres = false; // TextoAdif::largosEnCaracteres
 };
 
 // The value of the field tag t.
-Valor leerValor(const char *d, const Tag &t, const Limites &l, Modo modo) {
+Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fines, Modo modo) {
     switch (modo.codificacion) {
     case Codificacion::Cp1252:
-        return {finValor(d, t.valor, t.largo, l, false, nullptr, false, modo.propio), false};
+        return {finValor(d, t.valor, t.largo, fin, fines, false), false};
     case Codificacion::Utf8:
-        return {finValor(d, t.valor, t.largo, l, true, nullptr, modo.enCaracteres, modo.propio), true};
+        return {finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres), true};
     case Codificacion::PorValor:
     case Codificacion::PorValorPropio:
         break;
     }
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
-    const qsizetype f = finValor(d, t.valor, t.largo, l, true, &enCaracteres, modo.enCaracteres, modo.propio);
+    const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres)};
@@ -545,7 +505,6 @@ Valor leerValor(const char *d, const Tag &t, const Limites &l, Modo modo) {
 // With programa, the value of the last PROGRAMID passed on the way.
 qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo modo, const FinesAdif &fines,
                            bool hastaEor, QString *programa = nullptr, Pulso *pulso = nullptr) {
-    Registro registro(fines);
     qsizetype i = desde;
     while (i < fin) {
         const void *p = std::memchr(d + i, '<', fin - i);
@@ -558,14 +517,10 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
         if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOH") || (hastaEor && nombreEs(d, t, "EOR"))))
             return i;
         if (t.tipo != Etiqueta::Campo) {
-            if (t.tipo == Etiqueta::Simple && nombreEs(d, t, "EOR"))
-                registro.terminar();
             ++i;
             continue;
         }
-        registro.campo(campoDe(d, t));
-        const Valor v =
-            leerValor(d, t, {fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), fines}, modo);
+        const Valor v = leerValor(d, t, fin, fines, modo);
         if (programa && nombreEs(d, t, "PROGRAMID"))
             *programa = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
         i = v.fin;
@@ -582,71 +537,44 @@ qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, co
     return f >= 0 && mayus(static_cast<unsigned char>(d[f + 3])) == 'H' ? f : -1; // "<EOH>", not "<EOR>"
 }
 
-// True when a counted length, taken in UTF-8 characters, ends right on the next tag while taken
-// in bytes it stops short of it, or stops at blanks before it: lengths counted before the text
-// was saved as UTF-8 (this program writes each value right before the next tag). Fields are
-// walked as Windows-1252 and the walk stops at the first such length.
+// True when a counted length fits closer taken in UTF-8 characters than taken in bytes (ajuste):
+// lengths counted before the text was saved as UTF-8 (this program writes each value right before
+// the next tag). Fields are walked as Windows-1252 and the walk stops at the first such length.
 bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, Pulso *pulso = nullptr) {
-    Registro registro(fines);
     qsizetype i = desde;
-    Tag t;
-    bool leido = false; // t is the field tag at i
     while (i < fin) {
+        const void *p = std::memchr(d + i, '<', fin - i);
+        if (!p)
+            return false;
+        i = static_cast<const char *>(p) - d;
         if (pulso && !pulso->seguir(i))
             return false;
-        if (!leido) {
-            const void *p = std::memchr(d + i, '<', fin - i);
-            if (!p)
-                return false;
-            i = static_cast<const char *>(p) - d;
-            t = leerTag(d, i, fin);
-            if (t.tipo != Etiqueta::Campo) {
-                if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOR") || nombreEs(d, t, "EOH")))
-                    registro.terminar();
-                ++i;
-                continue;
-            }
-        }
-        leido = false;
-        registro.campo(campoDe(d, t));
-        const Limites l{fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), fines};
-        if (t.largo < 0 || t.largo > fin - t.valor ||
-            (t.valor + t.largo > l.eor && !finExacto(d, t.valor + static_cast<qsizetype>(t.largo), fin))) {
-            i = finValor(d, t.valor, t.largo, l, false, nullptr, false, true);
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo != Etiqueta::Campo) {
+            ++i;
             continue;
         }
-        const qsizetype porBytes = t.valor + static_cast<qsizetype>(t.largo);
-        if (porBytes < fin && d[porBytes] == '<') { // most often the next field's tag
-            const Tag siguiente = leerTag(d, porBytes, fin);
-            if (siguiente.tipo == Etiqueta::Campo) {
-                t = siguiente;
-                i = porBytes;
-                leido = true;
-                continue;
-            }
+        if (t.largo > 0 && t.largo <= fin - t.valor) {
+            const qsizetype porBytes = t.valor + static_cast<qsizetype>(t.largo);
+            const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin, fines);
+            if (porCaracteres != porBytes && ajuste(d, porCaracteres, fin, fines) > ajuste(d, porBytes, fin, fines))
+                return true;
         }
-        // Only valid UTF-8 within the record is read in characters.
-        const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin, l.registro, fines);
-        const bool enCaracteres = porCaracteres >= 0 && porCaracteres != porBytes;
-        if (enCaracteres && finExacto(d, porCaracteres, fin) && !finExacto(d, porBytes, fin))
-            return true;
-        if (finLimpio(d, porBytes, fin, fines)) {
-            i = porBytes;
-            continue;
-        }
-        if (enCaracteres && finLimpio(d, porCaracteres, fin, fines))
-            return true;
-        i = finValor(d, t.valor, t.largo, l, false, nullptr, false, true);
+        i = finValor(d, t.valor, t.largo, fin, fines, false);
     }
     return false;
 }
 
-// The fields read between two "<EOR>"s (or before the end of the text), split into records: a
-// kept field met again ends the record before it only where both parts are QSOs of their own
-// (CALL, QSO_DATE and TIME_ON each), the second part read up to its own first repeated field;
-// otherwise the first occurrence of each field counts. The parts split so are records whose
-// "<EOR>" is missing (partido), and so is the text's last record without "<EOR>" when it is a
-// QSO of its own; a last one that is no QSO keeps conFin false.
+// The fields read between two "<EOR>"s (or before the end of the text), split into records.
+// Without a field met again they are one record. Otherwise they are cut where they hold the keys
+// of more than one QSO: each part holds two or more of CALL, QSO_DATE and TIME_ON, every part but
+// the first holds a CALL, and two parts in a row with the same CALL are cut only when both are
+// whole (all three keys). Of the ways to cut (none among them), the one taken recovers the most
+// whole QSOs, then leaves out the fewest fields met again within a part (the first occurrence
+// counts), then begins its parts with the field the first part begins with, then at a CALL, then
+// cuts as late as it can. Every part but the last is a record whose "<EOR>" is missing (partido,
+// repetido); a part that is no whole QSO is no QSO (conFin false). The text's last record without
+// "<EOR>" is partido when it is a whole QSO and keeps conFin false when not.
 struct Tramo {
     struct CampoLeido {
         int campo;
@@ -676,7 +604,7 @@ struct Tramo {
 
     template <typename Guardar> void partir(bool conEor, Guardar &&guardar) {
         if (conCampos)
-            campos.isEmpty() ? guardarDirecto(conEor, guardar) : partirCampos(conEor, guardar);
+            campos.isEmpty() ? ultimo(std::move(directo), conEor, guardar) : partirCampos(conEor, guardar);
         directo = RegistroLeido();
         enOrden = 0;
         campos.clear();
@@ -689,42 +617,111 @@ private:
     int enOrden = 0;
     QList<CampoLeido> campos; // once a kept field came again: every kept field, in order
 
+    // The longest part, in kept fields, that a cut makes; a longer record is never cut.
+    static constexpr qsizetype kParteMaxima = 2 * kCamposLeidos;
+    static constexpr int kCall = static_cast<int>(Campo::CALL);
+
+    static bool entero(quint32 presentes) { return (presentes & kClaves) == kClaves; }
+
     template <typename Guardar> static void ultimo(RegistroLeido &&r, bool conEor, Guardar &guardar) {
         if (!conEor) {
-            r.conFin = (r.presentes & kClaves) == kClaves;
+            r.conFin = entero(r.presentes);
             r.partido = r.conFin;
         }
         guardar(std::move(r));
     }
-    template <typename Guardar> void guardarDirecto(bool conEor, Guardar &guardar) {
-        ultimo(std::move(directo), conEor, guardar);
+
+    // The best way to cut campos[0, j) found so far, by the order of preference above.
+    struct Corte {
+        bool alcanzado = false;
+        long long enteros = 0, repetidos = 0, parecidos = 0, enCall = 0, cortes = 0;
+        qsizetype desde = 0;    // where its last part begins
+        qsizetype call = -1;    // the CALL of its last part, or -1
+        bool ultimoEntero = false;
+        bool mejorQue(const Corte &o) const {
+            if (!o.alcanzado)
+                return alcanzado;
+            return std::tie(enteros, o.repetidos, parecidos, enCall, cortes) >
+                   std::tie(o.enteros, repetidos, o.parecidos, o.enCall, o.cortes);
+        }
+    };
+
+    bool mismaLlamada(qsizetype a, qsizetype b) const {
+        return a >= 0 && b >= 0 && campos[a].valor.trimmed().compare(campos[b].valor.trimmed(), Qt::CaseInsensitive) == 0;
     }
-    template <typename Guardar> void partirCampos(bool conEor, Guardar &guardar) {
+
+    // Where each part begins, first to last.
+    QList<qsizetype> cortes() const {
         const qsizetype m = campos.size();
-        // esQso[j]: the fields from j up to the first one met again among them hold the keys.
-        QList<bool> esQso(m, false);
-        quint32 ventana = 0;
-        for (qsizetype j = 0, k = 0; j < m; ++j) {
-            while (k < m && !(ventana & (1u << campos[k].campo)))
-                ventana |= 1u << campos[k++].campo;
-            esQso[j] = (ventana & kClaves) == kClaves;
-            ventana &= ~(1u << campos[j].campo);
-        }
-        RegistroLeido actual;
-        for (qsizetype j = 0; j < m; ++j) {
-            CampoLeido &c = campos[j];
-            const quint32 bit = 1u << c.campo;
-            if (actual.presentes & bit) {
-                if ((actual.presentes & kClaves) != kClaves || !esQso[j])
-                    continue; // the first occurrence counts
-                actual.partido = true;
-                guardar(std::move(actual));
-                actual = RegistroLeido();
+        QList<Corte> mejor(m + 1);
+        mejor[0].alcanzado = true;
+        for (qsizetype j = 1; j <= m; ++j) {
+            quint32 presentes = 0;
+            qsizetype call = -1;
+            for (qsizetype i = j - 1; i >= 0 && j - i <= kParteMaxima; --i) {
+                presentes |= 1u << campos[i].campo;
+                if (campos[i].campo == kCall)
+                    call = i;
+                const Corte &antes = mejor[i];
+                if (!antes.alcanzado || std::popcount(presentes & kClaves) < 2 || (i > 0 && call < 0))
+                    continue;
+                const bool esEntero = entero(presentes);
+                if (i > 0 && mismaLlamada(antes.call, call) && !(esEntero && antes.ultimoEntero))
+                    continue;
+                Corte c = antes;
+                c.enteros += esEntero;
+                c.repetidos += (j - i) - std::popcount(presentes);
+                if (i > 0) {
+                    c.parecidos += campos[i].campo == campos[0].campo;
+                    c.enCall += campos[i].campo == kCall;
+                    c.cortes += i;
+                }
+                c.desde = i;
+                c.call = call;
+                c.ultimoEntero = esEntero;
+                if (c.mejorQue(mejor[j]))
+                    mejor[j] = c;
             }
-            actual.presentes |= bit;
-            actual.valores[c.campo] = std::move(c.valor);
         }
-        ultimo(std::move(actual), conEor, guardar);
+        // Not cut at all, as the reading of a single record.
+        quint32 todos = 0;
+        for (const CampoLeido &c : campos)
+            todos |= 1u << c.campo;
+        Corte uno;
+        uno.alcanzado = true;
+        uno.enteros = entero(todos);
+        uno.repetidos = m - std::popcount(todos);
+        QList<qsizetype> partes;
+        if (mejor[m].alcanzado && mejor[m].desde > 0 && mejor[m].mejorQue(uno))
+            for (qsizetype j = m; j > 0; j = mejor[j].desde)
+                partes.prepend(mejor[j].desde);
+        else
+            partes = {0};
+        return partes;
+    }
+
+    template <typename Guardar> void partirCampos(bool conEor, Guardar &guardar) {
+        const QList<qsizetype> partes = cortes();
+        for (qsizetype k = 0; k < partes.size(); ++k) {
+            const qsizetype hasta = k + 1 < partes.size() ? partes[k + 1] : campos.size();
+            RegistroLeido r;
+            for (qsizetype j = partes[k]; j < hasta; ++j) {
+                const quint32 bit = 1u << campos[j].campo;
+                if (r.presentes & bit)
+                    continue; // the first occurrence counts
+                r.presentes |= bit;
+                r.valores[campos[j].campo] = std::move(campos[j].valor);
+            }
+            if (k + 1 < partes.size()) {
+                r.partido = r.repetido = true;
+                r.conFin = entero(r.presentes);
+                guardar(std::move(r));
+            } else {
+                if (partes.size() > 1 && !entero(r.presentes))
+                    r.conFin = false;
+                ultimo(std::move(r), conEor, guardar);
+            }
+        }
     }
 };
 
@@ -733,7 +730,7 @@ QString programaDeCabecera(const TextoAdif &texto, Pulso *pulso) {
     QString programa;
     if (texto.eoh >= 0)
         recorrerHastaFin(texto.bytes.constData(), texto.inicio, texto.eoh,
-                         {texto.codificacion, texto.largosEnCaracteres, texto.propio}, texto.fines, false, &programa,
+                         {texto.codificacion, texto.largosEnCaracteres}, texto.fines, false, &programa,
                          pulso);
     return programa;
 }
@@ -797,9 +794,8 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &av
         if (!t.largosEnCaracteres && (!valido || !bom))
             t.codificacion = valido ? Codificacion::Cp1252 : Codificacion::PorValorPropio;
     }
-    if (t.propio)
-        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, t.largosEnCaracteres, true},
-                          t.fines, &pulso);
+    if (t.largosEnCaracteres)
+        t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion, true}, t.fines, &pulso);
     return t;
 }
 
@@ -840,7 +836,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     a.estaciones.clear();
     a.lineas = 0;
     a.utf8 = texto.codificacion == Codificacion::Utf8;
-    const Modo modo{texto.codificacion, texto.largosEnCaracteres, texto.propio};
+    const Modo modo{texto.codificacion, texto.largosEnCaracteres};
 
     qsizetype lineasHasta = 0; // lines are counted up to here
     auto contar = [&](qsizetype hasta) {
@@ -856,7 +852,6 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
 
     a.registros.reserve(texto.fines.eor.size() + 1); // room for every record at once: one "<EOR>" each
     QSet<QString> vistas;
-    Registro registro(texto.fines); // where a reading in characters must stop
     Tramo tramo;
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
@@ -894,7 +889,6 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (t.tipo == Etiqueta::Simple) {
             if (nombreEs(d, t, "EOR")) {
                 cerrarTramo(true, t.valor);
-                registro.terminar();
             }
             i = t.valor;
             continue;
@@ -904,9 +898,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             continue;
         }
         const int c = campoDe(d, t);
-        registro.campo(c);
-        const Valor v =
-            leerValor(d, t, {fin, registro.eor(t.valor, fin), registro.hasta(t.valor, fin), texto.fines}, modo);
+        const Valor v = leerValor(d, t, fin, texto.fines, modo);
         tramo.conCampos = true;
         if (c >= 0) {
             tramo.agregar(c, decodificar(d + t.valor, v.fin - t.valor, v.utf8));

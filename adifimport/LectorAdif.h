@@ -2,9 +2,24 @@
 // Reading an ADIF file as other programs write it: CR LF, LF or CR line ends, UTF-8 (with or
 // without a byte-order mark) or Windows-1252 text (this program's own files, unless saved again
 // as UTF-8), or both in one file, an optional header up to its "<EOH>", records ended by "<EOR>"
-// in any letter case whatever the lines (or, where one is missing, by the fields of the next QSO),
-// and the field grammar "<NAME:length[:type]>value" with names in any case. Only the fields the
-// import uses are kept, each at its first occurrence in a record.
+// in any letter case whatever the lines, and the field grammar "<NAME:length[:type]>value" with
+// names in any case. Only the fields the import uses are kept.
+//
+// The reading rule: the file's own lengths first, damage confined to its record.
+// - A length fits when the value it gives, counted in bytes or in UTF-8 characters, ends right
+//   before a tag (a field tag, "<EOR>" or "<EOH>"), with only blanks or line ends between, or at
+//   the end of the text. A length that fits is the value, whatever text it holds, in every file;
+//   where both counts fit, the closer fit wins, then bytes (characters in a re-saved file of this
+//   program's, TextoAdif::largosEnCaracteres).
+// - The only fitting length not trusted is one that swallowed whole records: its value holds an
+//   "<EOR>" followed by the tags of a whole QSO (CALL, QSO_DATE and TIME_ON; the value ends at
+//   that "<EOR>"), or the tags of a whole QSO and then an "<EOR>" (it ends at its first tag).
+// - A length that fits in neither count ends the value at the first tag it reaches; one that
+//   reaches no tag is read as it says.
+// - The kept fields between two "<EOR>"s are one record, each field at its first occurrence,
+//   unless they hold the keys of more than one QSO: they are then cut into records of their own,
+//   each stored when whole and an "ADIF." error when not; a QSO is never completed with another
+//   QSO's fields, nor dropped without a count.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -49,8 +64,9 @@ struct RegistroLeido {
     std::array<QString, kCamposLeidos> valores;
     quint32 presentes = 0; // one bit per field found
     bool conFin = true;    // ended by "<EOR>", or a QSO of its own that the text's end ended
-    bool partido = false;  // a QSO of its own whose "<EOR>" is missing: ended where the next QSO's
-                           // fields begin, or by the end of the text
+    bool partido = false;  // its "<EOR>" is missing: ended where the next QSO's fields begin, or a QSO
+                           // of its own that the end of the text ended
+    bool repetido = false; // ended where the next QSO's fields begin, at a field met again
 
     bool tiene(Campo c) const { return presentes & (1u << static_cast<int>(c)); }
     const QString &valor(Campo c) const { return valores[static_cast<int>(c)]; }
@@ -92,9 +108,8 @@ enum class Codificacion {
 };
 
 // Where the records of a text may end, found once for the whole text: the position of every
-// "<EOR>" and of every tag of a kept field, in order (tags inside counted values too). A length
-// never takes in an "<EOR>", and is read in UTF-8 characters only short of the next "<EOR>" and
-// of the next tag of a kept field met since the last one.
+// "<EOR>" and of every tag of a kept field, in order (tags inside counted values too), by which a
+// value that swallowed whole records is told.
 // The text is indexed in the same pass, so that a length read in characters and a run of blanks
 // cost no more than a look-up: one bit per byte that begins a valid UTF-8 character (the text
 // decoded from its start, a byte that is no part of valid UTF-8 skipped), the number of such bytes
@@ -127,9 +142,8 @@ struct TextoAdif {
     // This program's file saved again as UTF-8: its lengths count characters, so one that lands
     // right on the next tag in characters is read so even where the bytes stop at blanks before it.
     bool largosEnCaracteres = false;
-    // The header names this program (EsDeEstePrograma): its lengths are as this program wrote
-    // them, so a byte length that lands right on the next tag is kept even over an "<EOR>" that a
-    // value holds as text; in any other file no length takes in an "<EOR>".
+    // The header names this program (EsDeEstePrograma): its text is Windows-1252 unless its
+    // lengths show it was saved again as UTF-8.
     bool propio = false;
     qsizetype inicio = 0; // after a byte-order mark
     qsizetype eoh = -1;   // position of the header's "<EOH>"; -1: no header
@@ -140,11 +154,10 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &av
 QString LeerProgramIdADIF(const TextoAdif &texto, const AvanceLectura &avance = {});
 // The PROGRAMID that this program writes (in any case, blanks around it ignored).
 bool EsDeEstePrograma(const QString &programa);
-// The records after the header, split at every "<EOR>" and, where an "<EOR>" is missing or
-// broken, before a kept field met a second time when both parts are QSOs of their own (CALL,
-// QSO_DATE and TIME_ON each: RegistroLeido::partido); otherwise the first occurrence of a field
-// counts. With the lines, the stations named and a PROGRAMID or eQSL mention inside a record.
-// False when avance stopped it.
+// The records after the header, split at every "<EOR>" and, where the fields between two hold the
+// keys of more than one QSO, between those QSOs (RegistroLeido::partido, repetido); otherwise the
+// first occurrence of a field counts. With the lines, the stations named and a PROGRAMID or eQSL
+// mention inside a record. False when avance stopped it.
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
 
 // The three steps on a whole file. False when avance stopped it; archivo is then left empty.

@@ -1037,13 +1037,27 @@ void TstForm12::todoRegistroContado_data() {
         << "Otro" << 3 << 1 << 1 << QStringList{"> 1 error(es) Fecha", "> 2 registro(s) sin <EOR> (campo repetido)"}
         << QStringList{"K3AA|", "LU1AA|Viejo"};
     // The file's last record without "<EOR>", or with "<EOR" without ">": stored where it is a QSO
-    // of its own, counted as a record without "<EOR>".
+    // of its own, counted as a record without "<EOR>" (no field met again).
     QTest::newRow("the last record without EOR")
         << kCabecera + k1 + k3 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "") << "Otro" << 3
-        << 3 << 0 << QStringList{separado} << tresGuardados;
+        << 3 << 0 << QStringList{"> 1 registro(s) sin <EOR>"} << tresGuardados;
     QTest::newRow("the last record with EOR without its closing bracket")
         << kCabecera + k1 + k3 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "<EOR") << "Otro"
-        << 3 << 3 << 0 << QStringList{separado} << tresGuardados;
+        << 3 << 3 << 0 << QStringList{"> 1 registro(s) sin <EOR>"} << tresGuardados;
+    QTest::newRow("a record without EOR and the last one without EOR")
+        << kCabecera + k1 + sinEor(qso("K3AA", "20261225", "1200", kMia), "") +
+               sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "")
+        << "Otro" << 3 << 3 << 0 << QStringList{"> 1 registro(s) sin <EOR>", separado} << tresGuardados;
+    // A length that fits is the value, "<EOR>" in its text included; records run together are each
+    // stored when whole and counted when not, never completed with another's fields.
+    QTest::newRow("a right byte length holding EOR")
+        << kCabecera + qso("K6FA", "20240105", "0800", kMia + "<COMMENT:13>sked <EOR> ok<GRIDSQUARE:4>FN42") + k3
+        << "Otro" << 2 << 2 << 0 << QStringList{} << QStringList{"K3AA|", "K6FA|sked <EOR> ok", "LU1AA|Viejo"};
+    QTest::newRow("a record without time or EOR before a whole one")
+        << kCabecera + "<CALL:4>K6CA<QSO_DATE:8>20240105<BAND:3>20m<MODE:3>SSB\r\n" +
+               qso("K6CB", "20240105", "0805", kMia + "<COMMENT:3>dos")
+        << "Otro" << 2 << 1 << 0 << QStringList{"> 1 error(es) ADIF.", separado}
+        << QStringList{"K6CB|dos", "LU1AA|Viejo"};
     QTest::newRow("the last record without EOR, no time")
         << kCabecera + k1 + k3 + "<CALL:4>K2AA<QSO_DATE:8>20261225<BAND:3>20m<MODE:3>SSB" << "Otro" << 3 << 2 << 0
         << QStringList{"> 1 error(es) ADIF."} << QStringList{"K1AA|", "K3AA|", "LU1AA|Viejo"};

@@ -115,10 +115,10 @@ void TstLector::registros_data() {
         << "" << 5 << "0 0 0 1"
         << QStringList{"obs=sked <EOH> ok;estacion=AA1A;sugrid=FF78", "obs=<CALL:4>W1AW;estacion=BB2B",
                        "obs=<A:1>;estacion=CC3C", "obs=a<b:2>cd;estacion=DD4D"};
-    // A declared length never takes in an "<EOR>", whatever it counts: the value ends at its next tag.
+    // A length that fits is the value, an "<EOR>" in its text included, in any file.
     QTest::newRow("an exact length over an EOR")
         << QByteArray("<COMMENT:13>sked <EOR> ok<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>")
-        << "" << 2 << "0 0 1 1" << QStringList{"obs=;estacion=AA1A"};
+        << "" << 1 << "0 0 0 0" << QStringList{"obs=sked <EOR> ok;estacion=AA1A"};
     // This program's file: its lengths are as it wrote them, a remark may hold "<EOR>" as text.
     QTest::newRow("this program's file, an exact length over an EOR")
         << QByteArray("<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<COMMENT:13>sked <EOR> ok<CALL:4>AA1A"
@@ -182,8 +182,8 @@ void TstLector::registros_data() {
     QTest::newRow("EOH inside a value of the header")
         << "Exportado\r\n<APP_X_NOTA:12>leer <EOH> y\r\n<EOH>\r\n" + kQso << "" << 1 << "0 0 0 0"
         << QStringList{"estacion=LU1AA"};
-    // The header ends only at an "<EOH>" before the file's first "<EOR>": a record ended by "<EOR>"
-    // is never header.
+    // A header value whose length fits but takes in a whole record, "<EOR>" included, swallowed it:
+    // the value ends at its first tag, here the "<EOH>".
     QTest::newRow("a header value whose length would take in a record")
         << "Exportado\r\n<APP_X_NOTA:" + QByteArray::number(nota.size()) + ">" + nota + "\r\n<EOH>\r\n" + kQso << ""
         << 2 << "0 0 0 0" << QStringList{"estacion=W1AW", "estacion=LU1AA"};
@@ -444,9 +444,9 @@ void TstLector::registrosJuntos_data() {
         << QByteArray("<CALL:5>EA1AB<QSO_DATE:8>20240105<TIME_ON:4>0800<COMMENT:15>ver <CALL:3>X9Z x\r\n"
                       "<CALL:5>EA2CD<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR>")
         << QStringList{"EA1AB|ver|partido", "EA2CD|"} << QStringList{"QSO_DATE=20240105", "QSO_DATE=20240106"};
-    // A wrong length on a UTF-8 value, in a record without "<EOR>": read in characters it would end
-    // right on a later tag, taking in a tag of a field the record already holds. The record ends at
-    // that tag, so the value ends at its next tag.
+    // A wrong length on a UTF-8 value, in a record without "<EOR>", that read in characters ends
+    // right on a later tag: it fits, so it is the value, tags of the next record's fields included
+    // (no "<EOR>" stands inside to show swallowed records).
     auto largoHasta = [](const QByteArray &antes, const QByteArray &valor, const QByteArray &despues,
                          const QByteArray &hasta) {
         const qsizetype enCaracteres = QString::fromUtf8(valor + despues.left(despues.indexOf(hasta))).size();
@@ -457,14 +457,78 @@ void TstLector::registrosJuntos_data() {
     const QByteArray k2 = r("K2AA", "1100", "dos", "<EOR>\r\n");
     QTest::newRow("a length in characters past the next record's first field")
         << largoHasta(sinComentario, pena, "\r\n" + k2 + k3, "<COMMENT:3>dos")
-        << QStringList{"K1AA|Peña|partido", "K2AA|dos", "K3AA|tres"} << QStringList{};
+        << QStringList{"K1AA|Peña\r\n<CALL:4>K2AA<QSO_DATE:8>20261225<TIME_ON:4>1100<BAND:3>20m<MODE:3>SSB",
+                       "K3AA|tres"}
+        << QStringList{};
     QTest::newRow("a length in characters past the same field met again")
         << largoHasta(sinComentario, pena, " <APP_X:1>a<COMMENT:4>otra<NAME:3>abc<EOR>\r\n" + k3, "<NAME:3>")
-        << QStringList{"K1AA|Peña", "K3AA|tres"} << QStringList{"NAME=abc", "NAME="};
+        << QStringList{"K1AA|Peña <APP_X:1>a<COMMENT:4>otra", "K3AA|tres"} << QStringList{"NAME=abc", "NAME="};
     QTest::newRow("a length in characters past a field met again, no EOR in the file")
         << largoHasta(sinComentario, pena, "\r\n" + r("K2AA", "1100", "dos", "") + r("K3AA", "1200", "tres", ""),
                       "<CALL:4>K3AA")
-        << QStringList{"K1AA|Peña|partido", "K2AA|dos|partido", "K3AA|tres|partido"} << QStringList{};
+        << QStringList{"K1AA|Peña\r\n<CALL:4>K2AA<QSO_DATE:8>20261225<TIME_ON:4>1100<BAND:3>20m<MODE:3>SSB"
+                       "<COMMENT:3>dos|partido",
+                       "K3AA|tres|partido"}
+        << QStringList{};
+    // A length that fits is the value, whatever text it holds; only an "<EOR>" followed by the
+    // tags of a whole QSO inside it shows a length that swallowed records.
+    QTest::newRow("a right byte length holding EOR")
+        << "<STATION_CALLSIGN:5>EI9XX<CALL:4>K6FA<QSO_DATE:8>20240105<TIME_ON:4>0800<BAND:3>20m<MODE:3>SSB"
+           "<COMMENT:13>sked <EOR> ok<GRIDSQUARE:4>FN42<OPERATOR:5>EI9OP<EOR>\r\n" + k3
+        << QStringList{"K6FA|sked <EOR> ok", "K3AA|tres"}
+        << QStringList{"GRIDSQUARE=FN42;OPERATOR=EI9OP;BAND=20m", "GRIDSQUARE=;BAND=20m"};
+    const QByteArray k7yb = r("K7YB", "1100", "dos", "<EOR>\r\n");
+    const QByteArray propia = "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n";
+    const QByteArray k7ya = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<COMMENT:" +
+                            QByteArray::number(5 + 7 + k7yb.size()) + ">corto<EOR>\r\n";
+    QTest::newRow("this program's file, a length over an EOR and a whole record")
+        << propia + k7ya + k7yb + k3 << QStringList{"K7YA|corto", "K7YB|dos", "K3AA|tres"}
+        << QStringList{"TIME_ON=1000", "TIME_ON=1100", "TIME_ON=1200"};
+    QTest::newRow("a length in characters too long, fitting nowhere")
+        << QStringLiteral("<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:20>ñandú<BAND:3>20M<MODE:2>CW<EOR>")
+               .toUtf8()
+        << QStringList{"EA1AB|ñandú"} << QStringList{"BAND=20M;MODE=CW"};
+    // Records that run together: a QSO is never completed with another's fields, never dropped.
+    QTest::newRow("a record without time or EOR before a whole one")
+        << QByteArray("<CALL:4>K6CA<QSO_DATE:8>20240105<BAND:3>20m<MODE:3>SSB\r\n"
+                      "<CALL:4>K6CB<QSO_DATE:8>20240105<TIME_ON:4>0805<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>")
+        << QStringList{"K6CA||partido|sin fin", "K6CB|dos"}
+        << QStringList{"TIME_ON=;BAND=20m;MODE=SSB", "TIME_ON=0805;BAND=40m;MODE=CW"};
+    QTest::newRow("a record without call or EOR before a whole one")
+        << QByteArray("<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB\r\n"
+                      "<CALL:4>K8HE<QSO_DATE:8>20240105<TIME_ON:4>0720<BAND:3>40m<MODE:2>CW<EOR>")
+        << QStringList{"||partido|sin fin", "K8HE|"} << QStringList{"TIME_ON=0715;BAND=20m", "TIME_ON=0720;BAND=40m"};
+    QTest::newRow("a whole record without EOR before one without time")
+        << r("K6BA", "1000", "uno", "\r\n") + "<CALL:4>K6BB<QSO_DATE:8>20261225<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>"
+        << QStringList{"K6BA|uno|partido", "K6BB|dos|sin fin"} << QStringList{"TIME_ON=1000", "TIME_ON=;BAND=40m"};
+    const QByteArray ea1ab = "<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<COMMENT:3>abc\r\n";
+    QTest::newRow("a whole record without EOR before one writing COMMENT twice ahead of its time")
+        << ea1ab + "<CALL:5>EA2CD<QSO_DATE:8>20240102<COMMENT:3>def<COMMENT:3>ghi<TIME_ON:4>1300<MODE:3>SSB<EOR>"
+        << QStringList{"EA1AB|abc|partido", "EA2CD|def"}
+        << QStringList{"TIME_ON=1200;MODE=", "QSO_DATE=20240102;TIME_ON=1300;MODE=SSB;BAND="};
+    QTest::newRow("a whole record without EOR before one writing NAME twice ahead of its time")
+        << ea1ab + "<CALL:5>EA2CD<QSO_DATE:8>20240102<NAME:3>Ann<NAME:3>Bob<TIME_ON:4>1300<MODE:3>SSB<EOR>"
+        << QStringList{"EA1AB|abc|partido", "EA2CD|"} << QStringList{"NAME=", "NAME=Ann;TIME_ON=1300"};
+    QTest::newRow("records in time, date, call order without EOR")
+        << QByteArray("<TIME_ON:4>1000<QSO_DATE:8>20240101<CALL:4>K1AA<BAND:3>20m\r\n"
+                      "<TIME_ON:4>1100<QSO_DATE:8>20240102<CALL:4>K2AA<BAND:3>40m\r\n"
+                      "<TIME_ON:4>1200<QSO_DATE:8>20240103<CALL:4>K3AA<BAND:3>80m<EOR>")
+        << QStringList{"K1AA||partido", "K2AA||partido", "K3AA|"}
+        << QStringList{"TIME_ON=1000;BAND=20m", "TIME_ON=1100;BAND=40m", "TIME_ON=1200;BAND=80m"};
+    QTest::newRow("a record writing COMMENT twice without EOR before a whole one")
+        << "<CALL:4>K1AA<QSO_DATE:8>20261225<TIME_ON:4>1000<COMMENT:3>uno<COMMENT:4>otra\r\n" + k3
+        << QStringList{"K1AA|uno|partido", "K3AA|tres"} << QStringList{"TIME_ON=1000", "TIME_ON=1200;BAND=20m"};
+    // This program's backup saved again as UTF-8: lengths in characters over any text.
+    const QByteArray reGuardado =
+        propia + QStringLiteral("<CALL:4>K9AA<QSO_DATE:8>20240106<TIME_ON:4>0800<OPERATOR:5>Muñoz"
+                                "<COMMENT:13>Peña <EOR> ok<EOR>\r\n<CALL:4>K9AB<QSO_DATE:8>20240106<TIME_ON:4>0805"
+                                "<COMMENT:53>año <CALL:4>K9ZZ <QSO_DATE:8>20240106 <TIME_ON:4>0900<EOR>\r\n")
+                     .toUtf8();
+    QTest::newRow("this program's backup saved again as UTF-8, tags in remarks")
+        << reGuardado
+        << QStringList{"K9AA|Peña <EOR> ok",
+                       QStringLiteral("K9AB|año <CALL:4>K9ZZ <QSO_DATE:8>20240106 <TIME_ON:4>0900")}
+        << QStringList{QStringLiteral("OPERATOR=Muñoz"), "TIME_ON=0805"};
 }
 
 void TstLector::registrosJuntos() {
@@ -528,20 +592,23 @@ void TstLector::lineasYCabecera_data() {
         << QByteArray("Log\r\n<PROGRAMID:99999>Otro\r\n<EOH>\r\n") + kQso << 4LL << true << "Otro" << 1;
     QTest::newRow("a header's length that cannot be a length")
         << QByteArray("<PROGRAMID:-4>Otro<ADIF_VER:12345678901>3.04<EOH>") + kQso << 1LL << true << "Otro" << 1;
-    // A header value whose wrong length, read in UTF-8 characters, would run past the "<EOH>" up to
-    // a tag of the first record after a field the header already holds: the value ends at its next
-    // tag, which is the "<EOH>".
+    // A value whose wrong length, read in UTF-8 characters, runs past the "<EOH>" right up to a tag
+    // of the first record: it fits, so it holds that "<EOH>"; the file has no header, and its one
+    // record holds the first PROGRAMID.
     const QByteArray resto = "\r\n<EOH>\r\n<CALL:5>LU1AA<PROGRAMID:4>Otro<QSO_DATE:8>20261225";
-    QTest::newRow("a header's length in characters past its EOH and a field met again")
+    QTest::newRow("a length in characters past the EOH")
         << "Log\r\n<PROGRAMID:6>Logger<APP_X_NOTA:" +
                QByteArray::number(QString::fromUtf8(QStringLiteral("Peña").toUtf8() + resto.left(resto.indexOf("<QSO")))
                                       .size()) +
                ">" + QStringLiteral("Peña").toUtf8() + resto + "<TIME_ON:4>1530<BAND:3>20m<MODE:3>SSB<EOR>"
-        << 4LL << true << "Otro" << 1;
+        << 4LL << false << "Logger" << 1;
     QTest::newRow("free text, a record, then an EOH inside a value")
         << QByteArray("Log exported\r\n<CALL:5>EA1AB<EOR>\r\n<CALL:5>EA2CD<COMMENT:9>ver <EOH> x<EOR>\r\n"
                       "<CALL:5>EA3EF<EOR>\r\n")
         << 4LL << false << "" << 3;
+    QTest::newRow("a header value holding EOR")
+        << QByteArray("Log\r\n<USERDEF1:15>fin <EOR> campo<PROGRAMID:6>Logger<EOH>\r\n") + kQso << 3LL << true
+        << "Logger" << 1;
     QTest::newRow("program inside a record replaces the header's")
         << cab + "<PROGRAMID:5>Other" + kQso << 5LL << true << "Other" << 1;
     QTest::newRow("empty file") << QByteArray() << 0LL << false << "" << 0;
@@ -651,9 +718,9 @@ void TstLector::codificacion_data() {
         << propia + "<COMMENT:5>" + QStringLiteral("Peña ").toUtf8() + resto + "\r\n<NAME:7>" +
                QStringLiteral("Núñez  ").toUtf8() + "<COMMENT:7>" + QStringLiteral("Camión ").toUtf8() + resto2
         << true << QStringLiteral("Peña |Camión ") << "LU1AA|LU2BB";
-    // A wrong length on a UTF-8 value whose reading in characters would take in the "<EOR>" after
-    // it: the value ends at that tag and the next record stays whole. A length that fits in bytes
-    // keeps any tag-like text.
+    // A wrong length on a UTF-8 value whose reading in characters takes in the "<EOR>" after it
+    // and a whole record after that: the value ends at that tag and the next record stays whole.
+    // A length that fits in bytes keeps any text, an "<EOR>" included.
     const QByteArray sinFin = resto.left(resto.size() - 5);
     const QString emoji = QStringLiteral("\U0001F600");
     QTest::newRow("a length in characters that would take in the EOR and the line break")
@@ -670,7 +737,7 @@ void TstLector::codificacion_data() {
         << QStringLiteral("Peña <EOF> y <EOH>|") << "LU1AA|LU2BB";
     QTest::newRow("a length that fits in bytes over an EOR")
         << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOR> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
-        << QStringLiteral("Peña|") << "LU1AA|LU2BB";
+        << QStringLiteral("Peña <EOR> y <EOH>|") << "LU1AA|LU2BB";
     // A reading in characters that ends inside a tag is no fit: the value ends before that tag.
     const QByteArray omega = QStringLiteral("ΩSj中t").toUtf8(); // 8 bytes, 5 characters
     QTest::newRow("a right byte length, the characters ending inside a tag")
