@@ -169,25 +169,34 @@ int largoSecuencia(const unsigned char *d, qsizetype i, qsizetype b) {
 }
 
 // Tells avance how far a pass over the text got, every kPasosAvance tags (or other '<') that a
-// walk looks at, so that a reading is heard however its records end. Once avance says stop, every
-// walk ends at its next step.
+// walk looks at and every kBytesAvance bytes it passes, so that a reading is heard however its
+// records end and however long its values. Once avance says stop, every walk ends at its next step.
 class Pulso {
 public:
     Pulso(const AvanceLectura &avance, PasadaAdif pasada, qsizetype fin)
         : avance_(avance), pasada_(pasada), fin_(std::max<qsizetype>(fin, 1)) {}
-    // The step just taken is one to tell avance of.
-    bool toca() { return avance_ && ++pasos_ % kPasosAvance == 0; }
+    // The step just taken, to posicion, is one to tell avance of.
+    bool toca(qsizetype posicion) {
+        return avance_ && (++pasos_ % kPasosAvance == 0 || posicion - informado_ >= kBytesAvance);
+    }
     // Tells avance that the walk is at posicion; false once it said stop.
     bool informar(qsizetype posicion, long long lineas = 0, long long registros = 0) {
+        informado_ = posicion;
         if (!detenido_)
             detenido_ = !avance_(pasada_, static_cast<int>(posicion * 1000 / fin_), lineas, registros);
         return !detenido_;
     }
     // A step of a walk at posicion: false once avance said stop.
-    bool seguir(qsizetype posicion) { return !detenido_ && (!toca() || informar(posicion)); }
+    bool seguir(qsizetype posicion) { return !detenido_ && (!toca(posicion) || informar(posicion)); }
+    // A byte of a pass that looks at every byte: false once avance said stop.
+    bool byte(qsizetype posicion) {
+        return !detenido_ && (!avance_ || posicion - informado_ < kBytesAvance || informar(posicion));
+    }
 
 private:
     static constexpr unsigned kPasosAvance = 16;
+    static constexpr qsizetype kBytesAvance = 64 * 1024;
+    qsizetype informado_ = 0;
     const AvanceLectura &avance_;
     PasadaAdif pasada_;
     qsizetype fin_;
@@ -214,12 +223,19 @@ constexpr qsizetype kRunCorto = 64; // blanks scanned one by one before the inde
 // The index of the whole text as UTF-8 and of its long runs of blanks (FinesAdif). Eight ASCII
 // bytes in a row are marked at once; a run of more than kRunCorto blanks holds a byte at a multiple
 // of kRunCorto, so only those bytes are looked at to find the runs.
-void indexar(const char *d, qsizetype fin, FinesAdif &f) {
+// False when pulso said stop. multibyte: a valid sequence of more than one byte starts at desde or
+// after it.
+bool indexar(const char *d, qsizetype desde, qsizetype fin, FinesAdif &f, Pulso *pulso) {
     const auto *u = reinterpret_cast<const unsigned char *>(d);
     const qsizetype palabras = (fin + 63) / 64;
     f.inicios = QList<quint64>(palabras, 0);
     f.antes = QList<qsizetype>(palabras + 1, 0);
-    for (qsizetype i = 0; i < fin;) {
+    for (qsizetype i = 0, aviso = 0; i < fin;) {
+        if (pulso && i >= aviso) {
+            if (!pulso->byte(i))
+                return false;
+            aviso = i + 4096;
+        }
         if (i % 8 == 0 && i + 8 <= fin) {
             quint64 ocho;
             std::memcpy(&ocho, u + i, 8);
@@ -236,10 +252,14 @@ void indexar(const char *d, qsizetype fin, FinesAdif &f) {
         }
         const int largo = largoSecuencia(u, i, fin);
         if (largo == 0) {
-            f.invalidos.append(i);
+            if (!f.invalidos.isEmpty() && f.invalidos.last().second == i)
+                ++f.invalidos.last().second;
+            else
+                f.invalidos.append({i, i + 1});
             ++i;
             continue;
         }
+        f.multibyte = f.multibyte || i >= desde;
         f.inicios[i / 64] |= quint64(1) << (i % 64);
         i += largo;
     }
@@ -258,12 +278,14 @@ void indexar(const char *d, qsizetype fin, FinesAdif &f) {
             p = b - b % kRunCorto; // the next multiple after the run is looked at next
         }
     }
+    return true;
 }
 
 // Every "<EOR>" and every tag of a kept field from desde, inside counted values too.
 FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *pulso = nullptr) {
     FinesAdif f;
-    indexar(d, fin, f);
+    if (!indexar(d, desde, fin, f, pulso))
+        return f;
     for (qsizetype i = desde; i < fin; ++i) {
         const void *p = std::memchr(d + i, '<', fin - i);
         if (!p)
@@ -289,8 +311,9 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *puls
 qsizetype finEnCaracteres(const char *d, qsizetype desde, long long n, qsizetype fin, const FinesAdif &f) {
     if (n <= 0)
         return desde;
-    const auto inv = std::lower_bound(f.invalidos.cbegin(), f.invalidos.cend(), desde);
-    const qsizetype invalido = inv == f.invalidos.cend() ? fin : *inv;
+    const auto inv = std::upper_bound(f.invalidos.cbegin(), f.invalidos.cend(), desde,
+                                      [](qsizetype p, const auto &run) { return p < run.second; });
+    const qsizetype invalido = inv == f.invalidos.cend() ? fin : std::max(inv->first, desde);
     // The character starts before desde, then the start of the n-th character from desde.
     const qsizetype w = desde / 64;
     const quint64 previos = desde % 64 ? f.inicios[w] & ((quint64(1) << (desde % 64)) - 1) : 0;
@@ -602,12 +625,28 @@ struct Tramo {
         campos.append({c, std::move(valor)});
     }
 
+    // Many fields without an "<EOR>": the records cut so far, but the last two parts, are given to
+    // guardar, so a text of records that never end holds only a few of them at a time.
+    template <typename Guardar> void adelantar(Guardar &&guardar) {
+        if (campos.size() < proximoIntento)
+            return;
+        const QList<qsizetype> partes = cortes();
+        if (partes.size() < 3) { // not cut yet: tried again at twice the fields
+            proximoIntento = 2 * campos.size();
+            return;
+        }
+        guardarPartes(partes.first(partes.size() - 1), false, guardar);
+        campos.remove(0, partes[partes.size() - 2]);
+        proximoIntento = campos.size() + kTrozo;
+    }
+
     template <typename Guardar> void partir(bool conEor, Guardar &&guardar) {
         if (conCampos)
             campos.isEmpty() ? ultimo(std::move(directo), conEor, guardar) : partirCampos(conEor, guardar);
         directo = RegistroLeido();
         enOrden = 0;
         campos.clear();
+        proximoIntento = kTrozo;
         conCampos = false;
     }
 
@@ -619,6 +658,8 @@ private:
 
     // The longest part, in kept fields, that a cut makes; a longer record is never cut.
     static constexpr qsizetype kParteMaxima = 2 * kCamposLeidos;
+    static constexpr qsizetype kTrozo = 4096; // fields held before records are given out
+    qsizetype proximoIntento = kTrozo;
     static constexpr int kCall = static_cast<int>(Campo::CALL);
 
     static bool entero(quint32 presentes) { return (presentes & kClaves) == kClaves; }
@@ -701,23 +742,32 @@ private:
     }
 
     template <typename Guardar> void partirCampos(bool conEor, Guardar &guardar) {
-        const QList<qsizetype> partes = cortes();
-        for (qsizetype k = 0; k < partes.size(); ++k) {
-            const qsizetype hasta = k + 1 < partes.size() ? partes[k + 1] : campos.size();
+        QList<qsizetype> limites = cortes();
+        limites.append(campos.size());
+        guardarPartes(limites, true, guardar, conEor);
+    }
+
+    // The records of the parts between limites (where each begins, then where the last one ends);
+    // with todas the last one is the last record between two "<EOR>"s.
+    template <typename Guardar>
+    void guardarPartes(const QList<qsizetype> &limites, bool todas, Guardar &guardar, bool conEor = false) {
+        const qsizetype n = limites.size() - 1;
+        for (qsizetype k = 0; k < n; ++k) {
+            const qsizetype hasta = limites[k + 1];
             RegistroLeido r;
-            for (qsizetype j = partes[k]; j < hasta; ++j) {
+            for (qsizetype j = limites[k]; j < hasta; ++j) {
                 const quint32 bit = 1u << campos[j].campo;
                 if (r.presentes & bit)
                     continue; // the first occurrence counts
                 r.presentes |= bit;
                 r.valores[campos[j].campo] = std::move(campos[j].valor);
             }
-            if (k + 1 < partes.size()) {
+            if (k + 1 < n || !todas) {
                 r.partido = r.repetido = true;
                 r.conFin = entero(r.presentes);
                 guardar(std::move(r));
             } else {
-                if (partes.size() > 1 && !entero(r.presentes))
+                if (n > 1 && !entero(r.presentes))
                     r.conFin = false;
                 ultimo(std::move(r), conEor, guardar);
             }
@@ -776,14 +826,13 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &av
     t.bytes = bytes;
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     t.inicio = bom ? 3 : 0;
-    bool multibyte = false;
-    const bool valido = validarUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), t.inicio,
-                                    bytes.size(), multibyte, true);
+    t.fines = buscarFines(bytes.constData(), t.inicio, bytes.size(), &pulso);
+    const bool multibyte = t.fines.multibyte;
+    const bool valido = t.fines.invalidos.isEmpty();
     if (!multibyte) // ASCII, or no byte of it UTF-8
         t.codificacion = valido && bom ? Codificacion::Utf8 : Codificacion::Cp1252;
     else
         t.codificacion = valido ? Codificacion::Utf8 : Codificacion::PorValor;
-    t.fines = buscarFines(bytes.constData(), t.inicio, bytes.size(), &pulso);
     t.eoh = buscarEoh(bytes.constData(), t.inicio, bytes.size(), {t.codificacion}, t.fines, &pulso);
     t.propio = EsDeEstePrograma(programaDeCabecera(t, &pulso));
     // This program writes Windows-1252, whatever bytes its text happens to hold, unless its
@@ -857,21 +906,22 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     qsizetype i = inicio;
     Pulso pulso(avance, PasadaAdif::Registros, fin);
     // The fields read since the last "<EOR>" (up to hasta) become records.
+    auto guardar = [&](RegistroLeido &&r) {
+        if (r.tiene(Campo::PROGRAMID))
+            a.programa = r.valor(Campo::PROGRAMID);
+        if (r.tiene(Campo::STATION_CALLSIGN)) {
+            const QString &s = r.valor(Campo::STATION_CALLSIGN);
+            if (!vistas.contains(s)) {
+                vistas.insert(s);
+                a.estaciones << s;
+            }
+        }
+        a.registros.append(std::move(r));
+    };
     auto cerrarTramo = [&](bool conEor, qsizetype hasta) {
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
-        tramo.partir(conEor, [&](RegistroLeido &&r) {
-            if (r.tiene(Campo::PROGRAMID))
-                a.programa = r.valor(Campo::PROGRAMID);
-            if (r.tiene(Campo::STATION_CALLSIGN)) {
-                const QString &s = r.valor(Campo::STATION_CALLSIGN);
-                if (!vistas.contains(s)) {
-                    vistas.insert(s);
-                    a.estaciones << s;
-                }
-            }
-            a.registros.append(std::move(r));
-        });
+        tramo.partir(conEor, guardar);
         desdeTramo = hasta;
     };
 
@@ -880,7 +930,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (!p)
             break;
         i = static_cast<const char *>(p) - d;
-        if (pulso.toca()) {
+        if (pulso.toca(i)) {
             contar(i);
             if (!pulso.informar(i, a.lineas, a.registros.size()))
                 return false;
@@ -902,6 +952,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         tramo.conCampos = true;
         if (c >= 0) {
             tramo.agregar(c, decodificar(d + t.valor, v.fin - t.valor, v.utf8));
+            tramo.adelantar(guardar);
             a.utf8 = a.utf8 || v.utf8;
         }
         i = v.fin;

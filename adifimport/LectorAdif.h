@@ -113,14 +113,16 @@ enum class Codificacion {
 // The text is indexed in the same pass, so that a length read in characters and a run of blanks
 // cost no more than a look-up: one bit per byte that begins a valid UTF-8 character (the text
 // decoded from its start, a byte that is no part of valid UTF-8 skipped), the number of such bytes
-// before each word of 64 bytes, the bytes that are no part of valid UTF-8, and every run of more
-// than 64 blanks and line ends (first byte, end).
+// before each word of 64 bytes, the runs of bytes that are no part of valid UTF-8 (first byte,
+// end), whether a multi-byte character starts after a byte-order mark, and every run of more than
+// 64 blanks and line ends (first byte, end).
 struct FinesAdif {
     QList<qsizetype> eor;
     std::array<QList<qsizetype>, kCamposLeidos> campos;
     QList<quint64> inicios;
     QList<qsizetype> antes;
-    QList<qsizetype> invalidos;
+    QList<std::pair<qsizetype, qsizetype>> invalidos;
+    bool multibyte = false;
     QList<std::pair<qsizetype, qsizetype>> blancos;
 };
 

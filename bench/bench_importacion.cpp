@@ -5,7 +5,9 @@
 // 10 MB UTF-8 file whose declared lengths run far past their values, with its records ended by
 // "<EOR>" and with none; and the reading of three hostile 10 MB files: one record of fields the
 // import does not keep, each declaring about half the file; lengths that land in one long run of
-// blanks; lengths that land on a '<' followed by a long name.
+// blanks; lengths that land on a '<' followed by a long name. Then the peak memory of reading
+// 64 MB files, each in a process of its own: a file of ordinary records, one record whose COMMENT
+// is all bytes that are no UTF-8, and records that no "<EOR>" ends.
 #include "Banco.h"
 #include "adifimport/Form12.h"
 #include "adifimport/LectorAdif.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -27,6 +30,7 @@
 #include "ProgramaDePrueba.h"
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -184,9 +188,49 @@ QByteArray generarNombreLargo(qsizetype tamano) {
     return h.a;
 }
 
+// The 64 MB files whose reading's peak memory is measured, by name.
+QByteArray generarMemoria(const QByteArray &nombre) {
+    constexpr qsizetype kTamano = 64 * 1024 * 1024;
+    if (nombre == "comun") {
+        const QByteArray uno = generar(1000);
+        return generar(static_cast<int>(1000 * kTamano / uno.size()));
+    }
+    if (nombre == "invalidos")
+        return "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<COMMENT:" + QByteArray::number(kTamano) + ">" +
+               QByteArray(kTamano, '\xE9') + "<EOR>\r\n";
+    QByteArray a = generar(1000);
+    a = generar(static_cast<int>(1000 * kTamano / a.size()));
+    a.replace("<EOR>", "");
+    a.replace("<eor>", "");
+    return a;
+}
+
+// The child's part: reads the file and prints its peak memory in KB.
+int leerParaMemoria(const char *ruta) {
+    QFile f(QString::fromLocal8Bit(ruta));
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = f.readAll();
+    ArchivoAdif leido;
+    LeerAdif(bytes, leido);
+    std::printf("%lld %lld\n", memoriaMaximaKB(), static_cast<long long>(leido.registros.size()));
+    return 0;
+}
+
+// Peak memory in MB of a process that reads the file ruta, and the records it read.
+std::pair<double, long long> memoriaDeLectura(const char *programa, const QString &ruta) {
+    QProcess hijo;
+    hijo.start(QString::fromLocal8Bit(programa), {QStringLiteral("--leer-memoria"), ruta});
+    hijo.waitForFinished(-1);
+    const QList<QByteArray> campos = hijo.readAllStandardOutput().trimmed().split(' ');
+    return {campos.value(0).toLongLong() / 1024.0, campos.value(1).toLongLong()};
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--leer-memoria") == 0)
+        return leerParaMemoria(argv[2]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
@@ -288,6 +332,21 @@ int main(int argc, char **argv) {
     const double cargarCpu = cpu() - c0;
     const long long pico = memoriaMaximaKB();
     std::printf("Cargar: legend \"%s\"\n", qPrintable(f1.Label6->text()));
+    // Peak memory of reading 64 MB files, each read by a process of its own.
+    std::map<QByteArray, std::pair<double, long long>> memoria;
+    for (const QByteArray nombre : {"comun", "invalidos", "sinEor"}) {
+        const QString archivo = prueba.ruta(QString::fromLatin1(nombre) + ".adi");
+        {
+            QFile f(archivo);
+            f.open(QIODevice::WriteOnly);
+            f.write(generarMemoria(nombre));
+        }
+        memoria[nombre] = memoriaDeLectura(argv[0], archivo);
+        QFile::remove(archivo);
+        std::printf("64 MB file (%s): %lld record(s) read, peak %.0f MB\n", nombre.constData(), memoria[nombre].second,
+                    memoria[nombre].first);
+    }
+
 
     std::printf("\n");
     lineaConCpu("Abrir of 100,000 records (read, checks, dupes, staging)", abrir, abrirCpu, 4);
@@ -298,6 +357,10 @@ int main(int argc, char **argv) {
     lineaConCpu("Reading of 10 MB: lengths in a long run of blanks", lecturaBlancos, lecturaBlancosCpu, 1);
     lineaConCpu("Reading of 10 MB: lengths on a '<' and a long name", lecturaNombre, lecturaNombreCpu, 1);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
+    const double comun = memoria["comun"].first;
+    std::printf("%-52s %10.0f MB\n", "Reading 64 MB of ordinary records, peak", comun);
+    linea("Reading 64 MB: one COMMENT of bytes that are no UTF-8", memoria["invalidos"].first, "MB", comun);
+    linea("Reading 64 MB: records without EOR", memoria["sinEor"].first, "MB", comun);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);
     lineaConCpu("Backup of the whole base written", respaldo, respaldoCpu, 2);

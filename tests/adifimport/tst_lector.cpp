@@ -67,6 +67,8 @@ private slots:
     void codificacion_data();
     void codificacion();
     void estacionesDistintas();
+    void avanceEnValoresLargos_data();
+    void avanceEnValoresLargos();
     void archivoSinLimite();
 };
 
@@ -777,6 +779,37 @@ void TstLector::codificacion() {
         QCOMPARE(l.staged[i].estacion, estaciones[i]);
     }
     QCOMPARE(l.archivo.utf8, utf8);
+}
+
+// A reading of few tags and long values is heard every 64 KB of text in each pass, and stops when
+// told to.
+void TstLector::avanceEnValoresLargos_data() {
+    QTest::addColumn<QByteArray>("valor");
+    const qsizetype n = 4 * 1024 * 1024;
+    QTest::newRow("bytes that are no UTF-8") << QByteArray(n, '\xE9');
+    QTest::newRow("UTF-8 text") << QStringLiteral("ñ").toUtf8().repeated(n / 2);
+    QTest::newRow("ASCII") << QByteArray(n, 'a');
+}
+
+void TstLector::avanceEnValoresLargos() {
+    QFETCH(QByteArray, valor);
+    const QByteArray texto = "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<COMMENT:" +
+                             QByteArray::number(valor.size()) + ">" + valor + "<EOR>\r\n";
+    QMap<PasadaAdif, int> avisos;
+    ArchivoAdif a;
+    QVERIFY(LeerAdif(texto, a, [&](PasadaAdif pasada, int, long long, long long) {
+        ++avisos[pasada];
+        return true;
+    }));
+    QCOMPARE(a.registros.size(), 1);
+    QCOMPARE(a.registros[0].valor(Campo::COMMENT).size(), a.utf8 ? valor.size() / 2 : valor.size());
+    const int porPasada = static_cast<int>(texto.size() / (64 * 1024)) - 1;
+    QVERIFY2(avisos[PasadaAdif::Preparacion] >= porPasada, qPrintable(QString::number(avisos[PasadaAdif::Preparacion])));
+    // Told to stop at the first report, the reading stops there.
+    int llamadas = 0;
+    QVERIFY(!LeerAdif(texto, a, [&](PasadaAdif, int, long long, long long) { return ++llamadas < 2; }));
+    QCOMPARE(llamadas, 2);
+    QVERIFY(a.registros.isEmpty());
 }
 
 void TstLector::estacionesDistintas() {
