@@ -248,8 +248,8 @@ struct Pieza {
     std::optional<Campo> campo;
     bool repetida = false; // a kept field written a second time
     QByteArray tipo;       // type indicator, or empty
-    // Filled as the record is written: the value's first byte in the record and its bytes.
-    qsizetype inicio = 0, bytes = 0;
+    // Filled as the record is written: in the record, where its tag and its value begin; the value's bytes.
+    qsizetype etiqueta = 0, inicio = 0, bytes = 0;
 };
 
 struct Registro {
@@ -411,6 +411,14 @@ void elegirCabecera(Azar &az, Archivo &a) {
 
 // ---- Writing the file.
 
+// The length written for piece i of a record: its value's, or the damaged one.
+qsizetype largoEscrito(const Registro &r, int i, const Forma &f) {
+    const qsizetype largo = largoDe(r.escritas[i].valor, f);
+    if (i != r.dano.pieza)
+        return largo;
+    return r.dano.tipo == Dano::Largo ? largo + r.dano.cambio : largo - r.dano.cambio;
+}
+
 QList<Pieza> piezasEscritas(const Registro &r, const Forma &f) {
     QList<Pieza> piezas = r.piezas;
     if (r.dano.tipo == Dano::SinClave)
@@ -442,12 +450,11 @@ void escribir(Archivo &a) {
             r.escritas = piezasEscritas(r, f);
             for (int i = 0; i < r.escritas.size(); ++i) {
                 Pieza &p = r.escritas[i];
-                qsizetype largo = largoDe(p.valor, f);
-                if (i == r.dano.pieza)
-                    largo += r.dano.tipo == Dano::Largo ? r.dano.cambio : -r.dano.cambio;
                 if (i > 0)
                     r.bytes += f.separador;
-                r.bytes += '<' + p.nombre + ':' + QByteArray::number(largo) + (p.tipo.isEmpty() ? QByteArray() : ':' + p.tipo) + '>';
+                p.etiqueta = r.bytes.size();
+                r.bytes += '<' + p.nombre + ':' + QByteArray::number(largoEscrito(r, i, f)) +
+                           (p.tipo.isEmpty() ? QByteArray() : ':' + p.tipo) + '>';
                 p.inicio = r.bytes.size();
                 r.bytes += codificar(p.valor, f);
             }
@@ -510,18 +517,18 @@ struct Esperado {
 };
 
 // What a wrong length does to its record: the fields it may change, and whether it may take in
-// the record's "<EOR>" (a reading that fits past it). False when the reading may reach into the
-// next record, whose fields the rule would then give to this one.
+// the record's "<EOR>" (a reading that fits past it). False when a reading may reach into the
+// next record, whose fields the rule would then give to this one, or fit right before tag-like
+// text inside a later value, which would then be read as tags.
 bool alcanceDe(const Archivo &a, int i, QSet<Campo> *libres, bool *pasaEor) {
     const Registro &r = a.registros[i];
     const Pieza &p = r.escritas[r.dano.pieza];
     const qsizetype v = r.inicio + p.inicio, natural = v + p.bytes;
     const qsizetype limite = i + 1 < a.registros.size() ? a.registros[i + 1].inicio : a.bytes.size();
-    const qsizetype largo = largoDe(p.valor, a.forma) + (r.dano.tipo == Dano::Largo ? r.dano.cambio : -r.dano.cambio);
     *pasaEor = false;
     if (r.dano.tipo == Dano::Corto)
         *libres << *p.campo;
-    for (qsizetype e : finesDe(a.bytes, v, largo)) {
+    for (qsizetype e : finesDe(a.bytes, v, largoEscrito(r, r.dano.pieza, a.forma))) {
         if (e > limite)
             return false;
         if (e <= natural || !encaja(a.bytes, e))
@@ -529,6 +536,14 @@ bool alcanceDe(const Archivo &a, int i, QSet<Campo> *libres, bool *pasaEor) {
         *libres << *p.campo; // it takes in blanks or line ends after the value, or more
         if (!a.bytes.mid(natural, e - natural).contains('<'))
             continue;
+        qsizetype tag = e;
+        while (tag < a.bytes.size() && esBlanco(a.bytes[tag]))
+            ++tag;
+        const bool enLimite = tag == limite || tag == a.bytes.size() || (r.finEor >= 0 && tag == r.finEor - r.eor.size()) ||
+                              std::any_of(r.escritas.cbegin(), r.escritas.cend(),
+                                          [&](const Pieza &x) { return r.inicio + x.etiqueta == tag; });
+        if (!enLimite)
+            return false;
         for (int k = r.dano.pieza + 1; k < r.escritas.size(); ++k) // it swallows fields after it
             if (r.escritas[k].campo && r.inicio + r.escritas[k].inicio <= e)
                 *libres << *r.escritas[k].campo;
