@@ -446,7 +446,7 @@ private slots:
             t.escribir("corvalen.lock", candado);
             if (comoRoot && !ajeno && ::chown(archivo.constData(), kSinPrivilegios, kSinPrivilegios) != 0)
                 return false;
-            return modo == 0 || ::chmod(archivo.constData(), mode_t(modo)) == 0;
+            return permisos == 0 || ::chmod(archivo.constData(), mode_t(modo)) == 0;
         };
         int barrera[2];
         QVERIFY(::pipe2(barrera, O_CLOEXEC) == 0);
@@ -602,7 +602,7 @@ private slots:
         QFETCH(bool, tomado);
         QFETCH(int, numero);
         QFETCH(QString, texto);
-        QCOMPARE(TextoSinCandado("2.1.34", "/prog", tomado, numero), texto);
+        QCOMPARE(TextoSinCandado("2.1.34", "/prog", tomado, numero, false), texto);
     }
 
     void salidas_data() {
