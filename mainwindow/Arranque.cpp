@@ -28,11 +28,20 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero) {
+QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero, bool delArchivo) {
     if (tomado || numero == 0)
         return QStringLiteral("Corvalen ") + version + QStringLiteral(" ya se está ejecutando en una instancia anterior!");
+    if (delArchivo) {
+        const QString causa = numero == ELOOP    ? QStringLiteral("es un enlace simbólico")
+                              : numero == EISDIR ? QStringLiteral("es una carpeta")
+                              : numero == EINVAL ? QStringLiteral("no es un archivo común")
+                                                 : QString::fromLocal8Bit(std::strerror(numero));
+        return QStringLiteral("No se puede usar el archivo corvalen.lock!\r\n") + carpeta +
+               QStringLiteral("/corvalen.lock: ") + causa;
+    }
     const bool lleno = numero == ENOSPC || numero == EDQUOT || numero == EFBIG;
     return (lleno ? QStringLiteral("El disco está lleno!") : QStringLiteral("La carpeta del programa no se puede escribir!")) +
            QStringLiteral("\r\n") + carpeta + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
@@ -51,6 +60,24 @@ int escribirTodo(int fd, const QByteArray &bytes) {
     }
     return 0;
 }
+
+// Opens the lock file at ruta with the flags modo, never through a symbolic link and without
+// waiting on a pipe.
+int abrirCandado(const QByteArray &ruta, int modo) {
+    int fd;
+    while ((fd = ::open(ruta.constData(), modo | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644)) < 0 &&
+           errno == EINTR) {
+    }
+    return fd;
+}
+
+// 0 for a regular file; otherwise why a file of the mode modo is no lock: ELOOP a symbolic link,
+// EISDIR a folder, EINVAL any other kind (a pipe, a device, a socket).
+int noEsComun(mode_t modo) {
+    if (S_ISREG(modo))
+        return 0;
+    return S_ISLNK(modo) ? ELOOP : S_ISDIR(modo) ? EISDIR : EINVAL;
+}
 } // namespace
 
 CandadoPrograma::~CandadoPrograma() {
@@ -61,12 +88,41 @@ CandadoPrograma::~CandadoPrograma() {
 bool CandadoPrograma::tomar(const QString &carpeta) {
     const QByteArray ruta = QFile::encodeName(carpeta + QStringLiteral("/corvalen.lock"));
     // The file is never removed or replaced: every copy's flock is on the one file, so the flock
-    // decides between copies started at the same moment.
-    int fd;
-    while ((fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) < 0 && errno == EINTR) {
-    }
+    // decides between copies started at the same moment. Only the folder's own regular file is the
+    // lock: a link is not followed (nothing is made or written elsewhere).
+    bool escribible = true;
+    int fd = abrirCandado(ruta, O_RDWR | O_CREAT);
     if (fd < 0) {
-        error_ = errno;
+        const int numero = errno;
+        struct stat st;
+        if (::lstat(ruta.constData(), &st) != 0) { // no file: the folder takes no new one
+            error_ = numero;
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error_ = noEsComun(st.st_mode);
+            delArchivo_ = true;
+            return false;
+        }
+        if (numero != EACCES && numero != EPERM && numero != EROFS) {
+            error_ = numero;
+            return false;
+        }
+        // A lock file this user cannot write (another user's, read-only): the flock works on a
+        // descriptor for reading as well, and the file keeps what it holds.
+        fd = abrirCandado(ruta, O_RDONLY);
+        if (fd < 0) {
+            error_ = errno;
+            delArchivo_ = true;
+            return false;
+        }
+        escribible = false;
+    }
+    struct stat st;
+    error_ = ::fstat(fd, &st) != 0 ? errno : noEsComun(st.st_mode);
+    if (error_ != 0) {
+        delArchivo_ = true;
+        ::close(fd);
         return false;
     }
     int r;
@@ -81,7 +137,7 @@ bool CandadoPrograma::tomar(const QString &carpeta) {
     // A folder that takes no new file (read-only, a full disk) cannot keep the base's journal
     // or the settings: the start ends, leaving the file as it was.
     error_ = ErrorAlEscribirEn(carpeta);
-    if (error_ == 0) {
+    if (error_ == 0 && escribible) {
         const QByteArray contenido = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                                      QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
                                      QSysInfo::machineHostName().toUtf8() + '\n';
@@ -96,7 +152,7 @@ bool CandadoPrograma::tomar(const QString &carpeta) {
 }
 
 bool CandadoTomado(const QString &ruta) {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = abrirCandado(QFile::encodeName(ruta), O_RDONLY);
     if (fd < 0)
         return false;
     // The running copy holds an exclusive flock on the file for as long as it runs.

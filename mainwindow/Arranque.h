@@ -41,7 +41,9 @@ private:
 
 // The program folder's lock: the file corvalen.lock, opened or made and never removed, whose
 // exclusive flock a running copy holds for as long as it runs. The flock alone tells a running
-// copy; what the file names (a process, a host) or whether it is empty decides nothing.
+// copy; what the file names (a process, a host), whether it is empty or whether this user may
+// write it decides nothing. Only a regular file of the folder itself is the lock: no link is
+// followed.
 class CandadoPrograma {
 public:
     CandadoPrograma() = default;
@@ -49,25 +51,32 @@ public:
     CandadoPrograma(const CandadoPrograma &) = delete;
     CandadoPrograma &operator=(const CandadoPrograma &) = delete;
     // Takes the lock of the program folder carpeta without waiting and writes this process's
-    // number, name and host into its file. False when it cannot: tomado() then tells that a running
-    // copy holds it, otherwise error() is the system's error number (the file cannot be made or
-    // written, or the folder takes no new file: a full disk or a folder that cannot be written).
+    // number, name and host into its file (a file this user cannot write is locked as it is).
+    // False when it cannot: tomado() then tells that a running copy holds it, otherwise error() is
+    // the system's error number: with delArchivo(), why corvalen.lock itself is no lock (as
+    // TextoSinCandado tells it); without, the file cannot be made or written, or the folder takes
+    // no new file (a full disk or a folder that cannot be written).
     bool tomar(const QString &carpeta);
     bool tomado() const { return tomado_; }
     int error() const { return error_; }
+    bool delArchivo() const { return delArchivo_; }
 
 private:
     int fd_ = -1;
     bool tomado_ = false;
     int error_ = 0;
+    bool delArchivo_ = false;
 };
 
 // The lock corvalen.lock could not be taken: the text that tells why. tomado: a running copy
-// holds it. Otherwise numero is the system's error number of a write in the program folder
-// carpeta: a full disk (ENOSPC, EDQUOT, EFBIG) or a folder that cannot be written; 0 gives the
-// text of a running copy.
-QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero);
-// Whether a running copy holds the lock file at ruta (its lock on the open file is held).
+// holds it. delArchivo: the file corvalen.lock cannot be used, numero tells why: ELOOP a symbolic
+// link, EISDIR a folder, EINVAL another kind of file that is not a regular one, or the system's
+// error of opening it (no right to read it). Otherwise numero is the system's error number of a
+// write in the program folder carpeta: a full disk (ENOSPC, EDQUOT, EFBIG) or a folder that
+// cannot be written; 0 gives the text of a running copy.
+QString TextoSinCandado(const QString &version, const QString &carpeta, bool tomado, int numero, bool delArchivo);
+// Whether a running copy holds the lock file at ruta (its lock on the open file is held); a link
+// there is not followed.
 bool CandadoTomado(const QString &ruta);
 // The system's error number of writing a small new file in carpeta (removed again); 0 when it
 // can be written.

@@ -67,11 +67,13 @@ bool Form1::Form_Initialize() {
     // process number after a reboot, a process gone, nothing readable).
     candado_ = std::make_unique<CandadoPrograma>();
     if (!candado_->tomar(p_.carpeta())) {
-        // Held by a running copy, or a folder that cannot be written (read-only, a full disk).
+        // Held by a running copy, a folder that cannot be written (read-only, a full disk), or a
+        // corvalen.lock that is no lock file (a link, a folder, unreadable).
         const bool tomado = candado_->tomado();
         const int numero = candado_->error();
+        const bool delArchivo = candado_->delArchivo();
         candado_.reset();
-        critico(p_.dialogos(), TextoSinCandado(p_.VersionPrograma, p_.carpeta(), tomado, numero));
+        critico(p_.dialogos(), TextoSinCandado(p_.VersionPrograma, p_.carpeta(), tomado, numero, delArchivo));
         p_.terminar();
         return false;
     }

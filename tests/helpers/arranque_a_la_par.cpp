@@ -2,8 +2,9 @@
 // arranque_a_la_par <folder> <fd> [microseconds] makes the program object and its main window,
 // prints "listo" and waits for one byte on the inherited descriptor fd (the test's barrier: one
 // write there releases both copies at once); then it runs the start (the lock) and prints "corre"
-// or the messages it showed. A line on its standard input ends that program object, releasing
-// what it took, and the next round begins. Ends at the end of its input.
+// or the messages it showed, on one line (their line ends written as \r and \n). A line on its
+// standard input ends that program object, releasing what it took, and the next round begins.
+// Ends at the end of its input.
 //
 // With microseconds, every flock of this process, the start's and the system library's alike,
 // first waits a random time up to that many microseconds, so that the two copies' steps interleave
@@ -64,7 +65,12 @@ int main(int argc, char *argv[]) {
         if (p.form1().Form_Initialize())
             std::cout << "corre" << std::endl;
         else
-            std::cout << dialogos->texts().join(QLatin1Char('|')).toStdString() << std::endl;
+            std::cout << dialogos->texts()
+                             .join(QLatin1Char('|'))
+                             .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                             .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+                             .toStdString()
+                      << std::endl;
         std::string linea;
         if (!std::getline(std::cin, linea))
             return 0;

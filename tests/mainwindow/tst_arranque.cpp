@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,16 +24,23 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace prueba;
 
 namespace {
+// The user and group the copies of the paired starts run as when the test runs as root.
+constexpr unsigned kSinPrivilegios = 65534;
+
 Servicios dobles(FakeDialogs **dialogos) {
     Servicios s;
     auto d = std::make_unique<FakeDialogs>();
@@ -385,26 +393,77 @@ private slots:
     }
 
     // Two copies started at the same instant on one folder, over no lock, a lock a crash left on
-    // another machine, and an empty one: every time exactly one runs, holding the lock that names
-    // it, and the other says a copy runs. One write on a pipe releases both copies together, and
-    // every lock step of theirs waits a random moment first, so their steps interleave.
+    // another machine, an empty one, and locks the copies cannot write: another user's or their
+    // own read-only one. Every time exactly one runs, holding the lock, and the other says a copy
+    // runs; a lock it can write names it, one it cannot is left byte for byte. Another user's lock
+    // they cannot even read: both refuse, naming it. The copies run without root's rights (run as
+    // root, the test drops them to an unprivileged user that owns the folder). One write on a pipe
+    // releases both copies together, and every lock step of theirs waits a random moment first, so
+    // their steps interleave.
     void dosCopiasALaPar_data() {
         QTest::addColumn<QByteArray>("candado"); // null: no lock file
-        QTest::newRow("sin candado") << QByteArray();
-        QTest::newRow("candado de otra máquina") << QByteArray("999999\ncorvalen\notra-maquina\n");
-        QTest::newRow("candado vacío") << QByteArray("");
+        QTest::addColumn<int>("permisos");       // 0: as written
+        QTest::addColumn<bool>("ajeno");         // owned by a user other than the copies'
+        QTest::addColumn<QString>("resultado");
+        const QByteArray otraMaquina("999999\ncorvalen\notra-maquina\n");
+        QTest::newRow("sin candado") << QByteArray() << 0 << false << "lo nombra";
+        QTest::newRow("candado de otra máquina") << otraMaquina << 0 << false << "lo nombra";
+        QTest::newRow("candado vacío") << QByteArray("") << 0 << false << "lo nombra";
+        QTest::newRow("candado de otro usuario") << otraMaquina << 0644 << true << "intacto";
+        QTest::newRow("candado propio de sólo lectura") << otraMaquina << 0444 << false << "intacto";
+        QTest::newRow("candado de otro usuario que no se lee") << otraMaquina << 0600 << true << "ilegible";
     }
     void dosCopiasALaPar() {
         QFETCH(QByteArray, candado);
+        QFETCH(int, permisos);
+        QFETCH(bool, ajeno);
+        QFETCH(QString, resultado);
         ProgramaDePrueba t;
+        const bool comoRoot = ::geteuid() == 0;
+        const QByteArray archivo = QFile::encodeName(t.ruta("corvalen.lock"));
+        // The helper, where the unprivileged user reaches it.
+        QTemporaryDir programa;
+        QString ejecutable = QStringLiteral(ARRANQUE_A_LA_PAR);
+        if (comoRoot) {
+            QVERIFY(programa.isValid());
+            ejecutable = programa.filePath("arranque_a_la_par");
+            QVERIFY(QFile::copy(QStringLiteral(ARRANQUE_A_LA_PAR), ejecutable));
+            QCOMPARE(::chmod(QFile::encodeName(programa.path()).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(ejecutable).constData(), 0755), 0);
+            const QDir carpeta(t.carpeta());
+            const QStringList todo = carpeta.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) << ".";
+            for (const QString &f : todo)
+                QCOMPARE(::chown(QFile::encodeName(carpeta.filePath(f)).constData(), kSinPrivilegios,
+                                 kSinPrivilegios), 0);
+        }
+        // Another user's lock reaches the copies through its bits for others: without root, the
+        // test's own file with those bits stands for it.
+        const int modo = ajeno && !comoRoot ? (permisos & 07) * 0111 : permisos;
+        const auto ponerCandado = [&] {
+            QFile::remove(t.ruta("corvalen.lock"));
+            if (candado.isNull())
+                return true;
+            t.escribir("corvalen.lock", candado);
+            if (comoRoot && !ajeno && ::chown(archivo.constData(), kSinPrivilegios, kSinPrivilegios) != 0)
+                return false;
+            return permisos == 0 || ::chmod(archivo.constData(), mode_t(modo)) == 0;
+        };
         int barrera[2];
         QVERIFY(::pipe2(barrera, O_CLOEXEC) == 0);
         const int lectura = barrera[0];
         QProcess copias[2];
         for (QProcess &c : copias) {
-            // Only the read end reaches the copies.
-            c.setChildProcessModifier([lectura] { ::fcntl(lectura, F_SETFD, 0); });
-            c.start(QStringLiteral(ARRANQUE_A_LA_PAR), {t.carpeta(), QString::number(lectura), "2000"});
+            c.setChildProcessModifier([lectura, comoRoot] {
+                // Only the read end reaches the copies; only async-signal-safe calls here.
+                ::fcntl(lectura, F_SETFD, 0);
+                if (comoRoot && (::setgroups(0, nullptr) != 0 || ::setgid(kSinPrivilegios) != 0 ||
+                                 ::setuid(kSinPrivilegios) != 0)) {
+                    static const char fallo[] = "cannot drop root's rights\n";
+                    [[maybe_unused]] auto n = ::write(2, fallo, sizeof fallo - 1);
+                    ::_exit(126);
+                }
+            });
+            c.start(ejecutable, {t.carpeta(), QString::number(lectura), "2000"});
         }
         const auto linea = [](QProcess &c) {
             while (!c.canReadLine())
@@ -413,24 +472,32 @@ private slots:
             return c.readLine().trimmed();
         };
         const QByteArray otra = QStringLiteral("Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!").toUtf8();
+        const QByteArray ilegible = ("No se puede usar el archivo corvalen.lock!\\r\\n" + t.ruta("corvalen.lock") + ": " +
+                                     QString::fromLocal8Bit(std::strerror(EACCES)))
+                                        .toUtf8();
         QStringList malas;
         const int rondas = 200;
         for (int ronda = 0; ronda < rondas; ++ronda) {
             for (QProcess &c : copias)
                 QCOMPARE(linea(c), QByteArray("listo"));
-            QFile::remove(t.ruta("corvalen.lock"));
-            if (!candado.isNull())
-                t.escribir("corvalen.lock", candado);
+            QVERIFY(ponerCandado());
             QCOMPARE(::write(barrera[1], "xx", 2), ssize_t(2));
             const QByteArray dichos[2] = {linea(copias[0]), linea(copias[1])};
             const int corren = int(dichos[0] == "corre") + int(dichos[1] == "corre");
             const int enMarcha = dichos[0] == "corre" ? 0 : 1;
             QString mala;
-            if (corren != 1 || dichos[1 - enMarcha] != otra)
+            if (resultado == "ilegible") {
+                if (dichos[0] != ilegible || dichos[1] != ilegible)
+                    mala = QString::fromUtf8(dichos[0] + " / " + dichos[1]);
+            } else if (corren != 1 || dichos[1 - enMarcha] != otra) {
                 mala = QString::fromUtf8(dichos[0] + " / " + dichos[1]);
-            else if (!CandadoTomado(t.ruta("corvalen.lock")) ||
-                     t.leer("corvalen.lock").split('\n').value(0) != QByteArray::number(copias[enMarcha].processId()))
-                mala = QStringLiteral("the lock does not name the copy that runs: ") + t.leer("corvalen.lock");
+            } else if (!CandadoTomado(t.ruta("corvalen.lock"))) {
+                mala = QStringLiteral("the lock is not held");
+            } else if (resultado == "intacto" ? t.leer("corvalen.lock") != candado
+                                              : t.leer("corvalen.lock").split('\n').value(0) !=
+                                                    QByteArray::number(copias[enMarcha].processId())) {
+                mala = QStringLiteral("the lock holds: ") + t.leer("corvalen.lock");
+            }
             if (!mala.isEmpty())
                 malas << QStringLiteral("round %1: ").arg(ronda) + mala;
             for (QProcess &c : copias)
@@ -444,6 +511,71 @@ private slots:
         }
         QVERIFY2(malas.isEmpty(), qPrintable(QStringLiteral("%1 of %2 rounds; first: ").arg(malas.size()).arg(rondas) +
                                              malas.value(0)));
+    }
+
+    // A corvalen.lock that is not a regular file of the folder is neither used nor followed: the
+    // start names it and why, and ends, leaving it and what a link points at as they were (for
+    // root too, whom no file mode stops).
+    void candadoQueNoEsUnArchivo_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("enlace a un archivo") << "enlace" << "es un enlace simbólico";
+        QTest::newRow("enlace roto") << "enlace roto" << "es un enlace simbólico";
+        QTest::newRow("carpeta") << "carpeta" << "es una carpeta";
+        QTest::newRow("tubería") << "tubería" << "no es un archivo común";
+    }
+    void candadoQueNoEsUnArchivo() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, causa);
+        ProgramaDePrueba t;
+        QTemporaryDir otra;
+        QVERIFY(otra.isValid());
+        const QString candado = t.ruta("corvalen.lock");
+        const QString destino = otra.filePath("datos.txt");
+        const QByteArray datos("datos de otro programa\n");
+        if (tipo == "enlace") {
+            QFile f(destino);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(datos), datos.size());
+        }
+        if (tipo.startsWith("enlace"))
+            QVERIFY(QFile::link(destino, candado));
+        else if (tipo == "carpeta")
+            QVERIFY(QDir().mkdir(candado));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(candado).constData(), 0644), 0);
+        const auto entradas = [](const QString &ruta) {
+            return QDir(ruta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        };
+        const QStringList antes = entradas(otra.path());
+        FakeDialogs *d = nullptr;
+        {
+            Programa p(t.carpeta(), dobles(&d));
+            const bool arranco = p.form1().Form_Initialize();
+            // Nothing was made or written through a link.
+            QCOMPARE(entradas(otra.path()), antes);
+            if (tipo == "enlace") {
+                QFile f(destino);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), datos);
+            }
+            QCOMPARE(d->texts(), QStringList{"No se puede usar el archivo corvalen.lock!\r\n" + candado + ": " + causa});
+            QCOMPARE(int(d->shown[0].style), int(MsgStyle::Critical));
+            QVERIFY(!arranco);
+            QVERIFY(p.terminado());
+        }
+        const QFileInfo queda(candado);
+        QCOMPARE(queda.isSymLink(), tipo.startsWith("enlace"));
+        QCOMPARE(queda.isDir(), tipo == "carpeta");
+        if (tipo == "enlace") {
+            // A copy holding the file a link points at is no running copy of this folder.
+            QFile f(destino);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(f.handle(), LOCK_EX | LOCK_NB), 0);
+            QVERIFY(CandadoTomado(destino));
+            QVERIFY(!CandadoTomado(candado));
+        }
+        reanudarAplicacion();
     }
 
     // What the start says when the lock cannot be taken, from the system's error of a write in
@@ -470,7 +602,7 @@ private slots:
         QFETCH(bool, tomado);
         QFETCH(int, numero);
         QFETCH(QString, texto);
-        QCOMPARE(TextoSinCandado("2.1.34", "/prog", tomado, numero), texto);
+        QCOMPARE(TextoSinCandado("2.1.34", "/prog", tomado, numero, false), texto);
     }
 
     void salidas_data() {
