@@ -377,26 +377,20 @@ bool clavesEntre(const FinesAdif &fines, qsizetype desde, qsizetype hasta) {
     return true;
 }
 
-// A value [v, f) whose length fits but that swallowed whole records: it holds an "<EOR>" with the
-// tags of a whole QSO (CALL, QSO_DATE and TIME_ON) after it, inside the value or, where the value
-// ends with that "<EOR>" and blanks and a field follows, up to the next "<EOR>"; the value then
-// ends at that "<EOR>". Or it holds the tags of a whole QSO and then an "<EOR>": the value then
-// ends at the first tag it holds. Either without the blanks before. Otherwise it ends at f.
+// A value [v, f) whose length fits but that swallowed whole records: it holds an "<EOR>" followed
+// by the tags of a whole QSO (CALL, QSO_DATE and TIME_ON); the value then ends at that "<EOR>".
+// Or it holds the tags of a whole QSO and then an "<EOR>": the value then ends at the first tag it
+// holds. Either without the blanks before. Otherwise it ends at f.
 qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetype fin, const FinesAdif &fines) {
     const auto primero = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v);
     if (primero == fines.eor.cend() || *primero >= f)
         return f;
-    const auto siguiente = std::lower_bound(primero, fines.eor.cend(), f);
-    const qsizetype ultimo = *std::prev(siguiente);
+    const qsizetype ultimo = *std::prev(std::lower_bound(primero, fines.eor.cend(), f));
     qsizetype corte = -1;
     if (clavesEntre(fines, *primero, f))
         corte = *primero;
     else if (clavesEntre(fines, v, ultimo))
         corte = proximoTag(d, v, f, fin);
-    else if (const qsizetype tras = trasBlancos(d, f, fin, fines);
-             trasBlancos(d, ultimo + 5, f, fines) >= f && tras < fin && leerTag(d, tras, fin).tipo == Etiqueta::Campo &&
-             clavesEntre(fines, f, siguiente == fines.eor.cend() ? fin : *siguiente))
-        corte = ultimo;
     if (corte < 0)
         return f;
     while (corte > v && esBlanco(static_cast<unsigned char>(d[corte - 1])))
@@ -418,8 +412,8 @@ int ajuste(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
 // value ends at the next tag). With utf8 the length may count bytes or UTF-8 characters;
 // enCaracteres tells which was taken.
 // - A length that fits in either count (ajuste) is the value, whatever text it holds. Where both
-//   fit, the closer fit wins, then bytes (characters in a file whose lengths are known to count
-//   them: enCaracteresPrimero). The one exception is a value that swallowed whole records
+//   fit, bytes win, unless the file's lengths are known to count characters (enCaracteresPrimero)
+//   and they fit no less closely. The one exception is a value that swallowed whole records
 //   (sinRegistrosTragados).
 // - A length that fits in neither count ends the value at the first tag it reaches, without the
 //   blanks before it; one that reaches no tag is read as it says (in characters where the bytes
@@ -439,7 +433,7 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     qsizetype f;
     bool caracteres;
     if (enB || enC) {
-        caracteres = enC > enB || (enC == enB && enCaracteresPrimero);
+        caracteres = enB == 0 || (enCaracteresPrimero && enC >= enB);
         f = sinRegistrosTragados(d, v, caracteres ? porCaracteres : porBytes, fin, fines);
     } else {
         const qsizetype alcance = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);

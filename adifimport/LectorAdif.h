@@ -9,8 +9,8 @@
 // - A length fits when the value it gives, counted in bytes or in UTF-8 characters, ends right
 //   before a tag (a field tag, "<EOR>" or "<EOH>"), with only blanks or line ends between, or at
 //   the end of the text. A length that fits is the value, whatever text it holds, in every file;
-//   where both counts fit, the closer fit wins, then bytes (characters in a re-saved file of this
-//   program's, TextoAdif::largosEnCaracteres).
+//   where both counts fit, bytes win (characters, where they fit no less closely, in a re-saved
+//   file of this program's, TextoAdif::largosEnCaracteres).
 // - The only fitting length not trusted is one that swallowed whole records: its value holds an
 //   "<EOR>" followed by the tags of a whole QSO (CALL, QSO_DATE and TIME_ON; the value ends at
 //   that "<EOR>"), or the tags of a whole QSO and then an "<EOR>" (it ends at its first tag).

@@ -721,18 +721,18 @@ void TstLector::codificacion_data() {
                QStringLiteral("Núñez  ").toUtf8() + "<COMMENT:7>" + QStringLiteral("Camión ").toUtf8() + resto2
         << true << QStringLiteral("Peña |Camión ") << "LU1AA|LU2BB";
     // A wrong length on a UTF-8 value whose reading in characters takes in the "<EOR>" after it
-    // and a whole record after that: the value ends at that tag and the next record stays whole.
-    // A length that fits in bytes keeps any text, an "<EOR>" included.
+    // and fits right before the next record: it is the value, "<EOR>" included; the next record is
+    // still read, cut from this one. A length that fits in bytes keeps any text, an "<EOR>" included.
     const QByteArray sinFin = resto.left(resto.size() - 5);
     const QString emoji = QStringLiteral("\U0001F600");
     QTest::newRow("a length in characters that would take in the EOR and the line break")
-        << sinFin + "<COMMENT:9>" + (emoji + emoji).toUtf8() + "<EOR>\r\n" + resto2 << true << emoji + emoji + "|"
+        << sinFin + "<COMMENT:9>" + (emoji + emoji).toUtf8() + "<EOR>\r\n" + resto2 << true << emoji + emoji + "<EOR>|"
         << "LU1AA|LU2BB";
     QTest::newRow("CJK text, a length one short")
         << sinFin + "<COMMENT:8>" + QStringLiteral("中文字").toUtf8() + "<EOR>" + resto2 << true
-        << QStringLiteral("中文字") + "|" << "LU1AA|LU2BB";
+        << QStringLiteral("中文字<EOR>|") << "LU1AA|LU2BB";
     QTest::newRow("a length in UTF-16 units")
-        << sinFin + "<COMMENT:10>" + emoji.repeated(5).toUtf8() + "<EOR>" + resto2 << true << emoji.repeated(5) + "|"
+        << sinFin + "<COMMENT:10>" + emoji.repeated(5).toUtf8() + "<EOR>" + resto2 << true << emoji.repeated(5) + "<EOR>|"
         << "LU1AA|LU2BB";
     QTest::newRow("a length that fits in bytes keeps a tag-like remark")
         << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOF> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
