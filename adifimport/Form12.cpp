@@ -147,6 +147,7 @@ void Form12::Command1_Click() {
     Command3->setEnabled(false);
     for (QLabel *l : {Label2, Label3, Label4, Label5, Label6, Label7, Label9, Label10})
         l->clear();
+    nuevos_ = duplicados_ = 0; // the file's reading shows them: not the previous reading's
     List2->clear();
     List1->clear();
     RegistrosADIF.clear();

@@ -29,7 +29,7 @@ QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso) 
     if (q.banda.isEmpty()) {
         frecuencia = MHzDeKHz(q.khz);
         if (!frecuencia.isEmpty())
-            banda = BandaAdifDeKHz(rt::val(q.khz));
+            banda = BandaDeDuplicado({}, rt::val(q.khz)); // the band the log files it under
     } else {
         frecuencia = FrecuenciaAdifDeBanda(q.banda);
         if (frecuencia.isEmpty()) // a band with no FREQ of its own is given by name

@@ -21,5 +21,6 @@ struct QSOAdifConcurso {
 QString FrecuenciaAdifDeBanda(const QString &banda);
 // The record line, "<EOR>" included. A band with an empty FREQ that ADIF names (4 m, 1.25 m,
 // 70 cm and the bands above) also gets BAND, after FREQ; an empty band (60, 30, 17 and 12 m
-// of a Cabrillo import) gets the stored kHz as FREQ and the ADIF band of that kHz.
+// of a Cabrillo import) gets the stored kHz as FREQ and the band the log files that kHz under
+// (BandaDeDuplicado: the program's band, else the ADIF band).
 QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso);

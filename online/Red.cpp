@@ -16,6 +16,11 @@ QString razonBreve(const QString &razon) {
     return r.size() <= kLargo ? r : r.left(kLargo - 3) + QStringLiteral("...");
 }
 
+// The failure text of a proxy that refused the tunnel to an https address (its answer to CONNECT).
+QString textoDeProxy(long estado, const QString &razon) {
+    return QStringLiteral("El proxy respondió ") + QString::number(estado) + ' ' + razonBreve(razon);
+}
+
 // As many as a browser follows.
 constexpr long kMaxRedirecciones = 20;
 
@@ -378,6 +383,13 @@ int numeroDeCurl(int codigo, bool segura, const char *error) {
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING: return QNetworkReply::ProtocolFailure;
     case CURLE_TOO_MANY_REDIRECTS: return QNetworkReply::TooManyRedirectsError;
+    // A header line past libcurl's own bound (CURL_MAX_HTTP_HEADER), before ours is reached.
+    case CURLE_OUT_OF_MEMORY:
+#if LIBCURL_VERSION_NUM >= 0x080600
+    case CURLE_TOO_LARGE:
+#endif
+        return kErrorRespuestaLarga;
+    case CURLE_SSL_CACERT_BADFILE: return kErrorSinCertificados;
     case CURLE_UNSUPPORTED_PROTOCOL:
         // From https, only a redirect elsewhere gets here.
         return segura ? QNetworkReply::InsecureRedirectError : QNetworkReply::ProtocolUnknownError;
@@ -385,7 +397,6 @@ int numeroDeCurl(int codigo, bool segura, const char *error) {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS: return QNetworkReply::SslHandshakeFailedError;
@@ -425,8 +436,17 @@ void CanalWeb::terminar(quint64 numero, int codigo) {
             res.numero = res.estado;
             res.descripcion = TextoDeEstado(res.estado, p->razon);
         }
+    } else if (long tunel = 0; codigo != CURLE_OK &&
+                                 curl_easy_getinfo(p->easy, CURLINFO_HTTP_CONNECTCODE, &tunel) == CURLE_OK &&
+                                 tunel >= 300) {
+        // The proxy refused the tunnel: its answer is no status of the server, which nothing reached.
+        res.estado = 0;
+        res.numero = tunel == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
+                                  : QNetworkReply::ProxyConnectionRefusedError;
+        res.descripcion = textoDeProxy(tunel, p->razon);
     } else {
         res.numero = codigo == CURLE_OK ? int(QNetworkReply::ProtocolFailure) : numeroDeCurl(codigo, p->segura, p->error);
+        res.excedida = res.numero == kErrorRespuestaLarga;
         res.descripcion = DescripcionError(res.numero);
     }
     emit completo(res);
@@ -478,6 +498,9 @@ QString DescripcionError(int codigoRed) {
         return QStringLiteral("Redirección rechazada: de una conexión segura (https) a una sin cifrar (http)");
     case QNetworkReply::UnknownContentError: return QStringLiteral("El contenido de la respuesta no es válido");
     case kErrorRespuestaLarga: return QStringLiteral("Respuesta demasiado larga");
+    case kErrorSinCertificados:
+        return QStringLiteral("Faltan los certificados del sistema para la conexión segura "
+                              "(instale el paquete ca-certificates)");
     default: return QStringLiteral("Error de red");
     }
 }

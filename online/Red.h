@@ -8,7 +8,8 @@
 // chunked, or with malformed chunking is never taken for a whole one); only the page of an HTTP
 // status of 400 or more is read whole. Replies are asked for uncompressed, and one that comes
 // compressed all the same fails before its body is read. TLS is checked against the system's
-// certificates; a redirect from https may only lead to https.
+// certificates; a redirect from https may only lead to https. A proxy that refuses the tunnel to
+// an https address fails with its answer and no status.
 #include <QByteArray>
 #include <QEventLoop>
 #include <QHash>
@@ -27,6 +28,8 @@ constexpr qint64 kLimiteListaMaster = 4 * 1024 * 1024;
 constexpr int kErrorRespuestaLarga = 1001;
 // The number of the failure of a reply sent compressed, which no request asks for.
 constexpr int kErrorRespuestaComprimida = 1002;
+// The number of the failure of TLS without the system's certificates (their file is missing).
+constexpr int kErrorSinCertificados = 1003;
 // The most the header lines of one request may hold, its redirects', 1xx replies' and trailer
 // included: past it the transfer stops as a reply too long.
 constexpr qint64 kLimiteCabeceras = 256 * 1024;

@@ -100,6 +100,8 @@ private slots:
     void cabeceraDelArchivo();
     void todoRegistroContado_data();
     void todoRegistroContado();
+    void cuentasDeLaLecturaNueva_data();
+    void cuentasDeLaLecturaNueva();
 };
 
 void TstForm12::abrirYCargar_data() {
@@ -1122,6 +1124,57 @@ void TstForm12::todoRegistroContado() {
             filas.last() += '|' + fila[2].toString() + '|' + fila[3].toString();
     }
     QCOMPARE(filas, guardados);
+}
+
+// The counts of a new reading start from 0 while its file is read, in the same window and in the
+// window opened again after a loading: the previous reading's are never shown.
+void TstForm12::cuentasDeLaLecturaNueva_data() {
+    QTest::addColumn<bool>("reabierta");
+    QTest::newRow("Abrir again") << false;
+    QTest::newRow("opened again after Cargar") << true;
+}
+
+void TstForm12::cuentasDeLaLecturaNueva() {
+    QFETCH(bool, reabierta);
+    ProgramaDePrueba t;
+    Form1 &f = iniciar(t);
+    guardado(t);
+    QByteArray otro = kCabecera;
+    for (int i = 0; i < 200; ++i)
+        otro += qso("LU" + QByteArray::number(i) + "X", "20250101", "1200", kMia);
+    t.dialogos().files << archivo(t, archivoTipico()) << archivo(t, otro, "otro.adi");
+    t.dialogos().answers << MsgResult::No;
+    QStringList previas, alLeer, finales;
+    // The counts shown each time the bar moves while the file is read, before its records are counted.
+    const auto leer = [&](Form12 &w) {
+        const auto barra = QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&] {
+            if (!w.Label8->text().startsWith("Procesando"))
+                alLeer << w.Label9->text() + '/' + w.Label10->text();
+        });
+        w.Command1->click();
+        QObject::disconnect(barra);
+        finales << w.Label9->text() + '/' + w.Label10->text();
+        w.close();
+    };
+    auto r = importar(t, f, [&](Form12 &w) {
+        w.Command1->click();
+        previas << w.Label9->text() + '/' + w.Label10->text();
+        if (reabierta)
+            w.Command3->click();
+        else
+            leer(w);
+    });
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    if (reabierta) {
+        QVERIFY(!r.abiertaTrasPaso);
+        QVERIFY(t->form12Cargado());
+        r = importar(t, f, leer);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    }
+    QCOMPARE(previas, QStringList{"2/1"});
+    QVERIFY(!alLeer.isEmpty());
+    QCOMPARE(alLeer, QStringList(alLeer.size(), "0/0"));
+    QCOMPARE(finales, QStringList{"200/0"});
 }
 
 QTEST_MAIN(TstForm12)

@@ -421,6 +421,36 @@ private slots:
         QCOMPARE(registros.at(3).at(9), (QPair<QString, QString>("SRX", QString::fromUtf8("Ñ"))));
     }
 
+    // A row of an empty band (a Cabrillo line of a band without designator) is written with its
+    // kHz as FREQ and the band the log files that kHz under; where the log has no band for it,
+    // the ADIF band of the kHz.
+    void adifBandaVacia_data() {
+        QTest::addColumn<QString>("khz");
+        QTest::addColumn<QString>("banda"); // empty: no BAND field
+        QTest::newRow("54.5 MHz, past ADIF's 6 m") << "54500" << "6m";
+        QTest::newRow("29.9 MHz, past ADIF's 10 m") << "29900" << "10m";
+        QTest::newRow("70.2 MHz, no band of the log") << "70200" << "4m";
+        QTest::newRow("30.5 MHz, in no band") << "30500" << "";
+    }
+    void adifBandaVacia() {
+        QFETCH(QString, khz);
+        QFETCH(QString, banda);
+        ProgramaDePrueba t;
+        concursos::crear(t, kConcurso, "Fija");
+        concursos::qso(t, kConcurso, "Fija", {"CW", "", "LU1ABC", "LU2DEF", "20240315", "1200", "1", "5", khz});
+        t.dialogos().files = {t.ruta("c.adi")};
+        t.dialogos().answers = {MsgResult::No};
+        ExportarAdifConcurso(t.p(), kConcurso, "LU1ABC");
+        const auto registros = leerAdif(t.leer("c.adi"));
+        QCOMPARE(registros.size(), 1);
+        const Registro &r = registros.first();
+        QCOMPARE(r.value(5), (QPair<QString, QString>("FREQ", khz.left(2) + '.' + khz.mid(2))));
+        if (banda.isEmpty())
+            QCOMPARE(r.value(6).first, QString("RST_SENT"));
+        else
+            QCOMPARE(r.value(6), (QPair<QString, QString>("BAND", banda)));
+    }
+
     // Both exports save under the typed name with the filter's extension when it has none; "Sí"
     // to "Desea verlo?" on a desktop that cannot open it tells the operator the file's full path.
     void extensionYVerlo_data() {

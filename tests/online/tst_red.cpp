@@ -141,6 +141,8 @@ private slots:
     void trozosDeUnByte_data();
     void trozosDeUnByte();
     void proxyDelEntorno();
+    void proxyQueRechaza_data();
+    void proxyQueRechaza();
     void redirecciones_data();
     void redirecciones();
     void razonDeUnaLinea();
@@ -597,6 +599,10 @@ void TstRed::listaMasterConTls_data() {
     QTest::newRow("untrusted certificate") << "no confiable" << tls << QByteArray() << fallaTls;
     QTest::newRow("certificate for another host") << "otro nombre" << tls << QByteArray() << fallaTls;
     QTest::newRow("peer without TLS") << "sin tls" << tls << QByteArray() << fallaTls;
+    QTest::newRow("system certificates missing")
+        << "sin certificados" << kErrorSinCertificados << QByteArray()
+        << QString::fromUtf8("Faltan los certificados del sistema para la conexión segura "
+                             "(instale el paquete ca-certificates)");
 }
 
 // The master list's channel over TLS: the peer's certificate is checked (trusted, made out to
@@ -638,6 +644,8 @@ void TstRed::listaMasterConTls() {
     };
     ServidorTls tls(caso != "no confiable");
     QVERIFY(tls.escucha());
+    if (caso == "sin certificados") // the store's file is not there, as without ca-certificates
+        ClienteWeb::ponerCertificadosDePrueba(QStringLiteral(FIXTURES_DIR "/online/no-existe.crt"));
     QList<QByteArray> pedidos; // the request lines the TLS server read
     connect(&tls.servidor, &QTcpServer::pendingConnectionAvailable, this, [&] {
         while (QTcpSocket *c = tls.servidor.nextPendingConnection()) {
@@ -692,9 +700,9 @@ void TstRed::listaMasterConTls() {
         QVERIFY(r.cuerpo.isEmpty());
         QCOMPARE(r.numero, numero);
         QCOMPARE(r.descripcion, descripcion);
-        QCOMPARE(r.sinConexion(), numero == QNetworkReply::SslHandshakeFailedError);
+        QCOMPARE(r.sinConexion(), numero == QNetworkReply::SslHandshakeFailedError || numero == kErrorSinCertificados);
     }
-    if (numero == QNetworkReply::SslHandshakeFailedError) {
+    if (numero == QNetworkReply::SslHandshakeFailedError || numero == kErrorSinCertificados) {
         // Nothing was sent to a peer not checked.
         QVERIFY(pedidos.isEmpty());
         QVERIFY(!llegadoSinTls.contains("GET "));
@@ -775,6 +783,9 @@ void TstRed::respuestasHostiles_data() {
     const QString larga = QStringLiteral("Respuesta demasiado larga");
     QTest::newRow("headers without end") << ok << QByteArray("X-Relleno: " + QByteArray(1000, 'a') + "\r\n")
                                          << kErrorRespuestaLarga << larga;
+    QTest::newRow("one header line of 200 KB")
+        << ok + "X-Larga: " + QByteArray(200 * 1024, 'a') + "\r\nContent-Length: 5\r\n\r\nhello" << QByteArray()
+        << kErrorRespuestaLarga << larga;
     QTest::newRow("trailer without end") << trozos + "5\r\nhello\r\n0\r\n"
                                          << QByteArray("X-Cola: " + QByteArray(1000, 'a') + "\r\n")
                                          << kErrorRespuestaLarga << larga;
@@ -930,6 +941,49 @@ void TstRed::proxyDelEntorno() {
     QCOMPARE(r.cuerpo, QByteArray("por el proxy"));
     QCOMPARE(proxy.requests.size(), 1);
     QCOMPARE(proxy.requests.first().target, QByteArray("http://servicio.invalid/p?a=1"));
+}
+
+void TstRed::proxyQueRechaza_data() {
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("razon");
+    QTest::addColumn<int>("numero");
+    QTest::newRow("403") << 403 << QByteArray("Forbidden") << int(QNetworkReply::ProxyConnectionRefusedError);
+    QTest::newRow("407") << 407 << QByteArray("Proxy Authentication Required")
+                         << int(QNetworkReply::ProxyAuthenticationRequiredError);
+}
+
+// A proxy that refuses the tunnel to an https address is named with its answer; nothing
+// reached the server.
+void TstRed::proxyQueRechaza() {
+    QFETCH(int, estado);
+    QFETCH(QByteArray, razon);
+    QFETCH(int, numero);
+    TestHttpServer proxy;
+    QVERIFY(proxy.listen());
+    proxy.onAny([&](const TestHttpServer::Request &) {
+        TestHttpServer::Response r;
+        r.status = estado;
+        r.reason = razon;
+        r.body = "no";
+        if (estado == 407)
+            r.headers = {{"Proxy-Authenticate", "Basic realm=\"proxy\""}};
+        return r;
+    });
+    const QByteArray antes = qgetenv("https_proxy"), sinProxy = qgetenv("no_proxy");
+    qputenv("https_proxy", proxy.baseUrl().toLatin1());
+    qunsetenv("no_proxy");
+    ProgramaDePrueba t(false);
+    const RespuestaWeb r = t->canal("x").pedirYEsperar(QUrl("https://servicio.invalid/p?a=1"), 20000);
+    antes.isNull() ? qunsetenv("https_proxy") : qputenv("https_proxy", antes);
+    if (!sinProxy.isNull())
+        qputenv("no_proxy", sinProxy);
+    QCOMPARE(proxy.requests.size(), 1);
+    QCOMPARE(proxy.requests.first().method, QByteArray("CONNECT"));
+    QCOMPARE(proxy.requests.first().target, QByteArray("servicio.invalid:443"));
+    QCOMPARE(r.descripcion, QString::fromUtf8("El proxy respondió %1 %2").arg(estado).arg(QString::fromLatin1(razon)));
+    QCOMPARE(r.numero, numero);
+    QVERIFY(!r.llego && !r.vencida && !r.excedida);
+    QVERIFY(r.sinConexion());
 }
 
 void TstRed::redirecciones_data() {

@@ -94,10 +94,6 @@ void responderPorCall(TestHttpServer &s, const QByteArray &ruta, const QMap<QStr
         const QByteArray cuerpo = tabla.value(call, porDefecto);
         auto res = servicio::respuesta(cuerpo, 200, "text/html; charset=utf-8");
         res.never = cuerpo.isEmpty();
-        if (cuerpo.startsWith("LATE:")) {
-            res.body = cuerpo.mid(5);
-            res.delayMs = 250;
-        }
         return res;
     });
 }
@@ -323,25 +319,46 @@ void TstSubidasBusqueda::tresErroresYContrasena() {
 }
 
 // A reply that comes after its row's time-out is neither shown nor counted, nor ends the next
-// row's wait; the unanswered row itself is neither counted nor shown.
+// row's wait; the unanswered row itself is neither counted nor shown. The rows answered at once
+// wait far longer than any load delays a reply; the late and the unanswered row have their
+// time-out fire as the server holds their request, and the late reply leaves only after it.
 void TstSubidasBusqueda::respuestaTardia() {
     TestHttpServer s;
     QVERIFY(s.listen());
     ProgramaDePrueba t;
     Form6 &f = abrir(t, s);
-    f.Timer2->setInterval(100);
+    constexpr int kEspera = 60000;
+    f.Timer2->setInterval(kEspera);
+    int vencidas = 0;
+    const auto vencida = connect(f.Timer2, &QTimer::timeout, &f, [&] {
+        ++vencidas;
+        f.Timer2->setInterval(kEspera); // the next row waits the whole time again
+    });
     QStringList calls;
     for (int n = 1; n <= f.modelo->filas(); ++n)
         calls << f.filaLista(n)[2];
-    responderPorCall(s, "/php/corvalen2Pellmar.php",
-                     {{calls[0], "LATE:tarde OK!"}, {calls[1], ""}}, "OK!");
+    s.on("/php/corvalen2Pellmar.php", [&](const TestHttpServer::Request &r) {
+        const QString call = consulta::valor(r, "sucall");
+        auto res = servicio::respuesta("OK!", 200, "text/html; charset=utf-8");
+        if (call == calls[0] || call == calls[1]) {
+            // The row's time-out is due now; the late reply's timer, due after it, fires after it.
+            f.Timer2->start(0);
+            res.body = "tarde OK!";
+            res.delayMs = 1;
+            res.never = call == calls[1];
+        }
+        return res;
+    });
     f.Command6_Click();
+    disconnect(vencida);
+    QCOMPARE(vencidas, 2);
+    QCOMPARE(s.requests.size(), calls.size());
     const QStringList t2 = textos(f.RichTextBox1);
     QVERIFY(!t2.contains("tarde OK!"));
     QCOMPARE(t2.count("OK!"), calls.size() - 2);
     QVERIFY(t2.contains(QString("QSOs   Cargados: %1").arg(calls.size() - 2)));
     QCOMPARE(f.ProgressBar1->value(), calls.size() - 2);
-    QTest::qWait(300);
+    QTest::qWait(100);
     QCOMPARE(textos(f.RichTextBox1), t2);
 }
 
