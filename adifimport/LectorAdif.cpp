@@ -587,9 +587,9 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
 // of more than one QSO: each part holds two or more of CALL, QSO_DATE and TIME_ON, every part but
 // the first holds a CALL, and two parts in a row with the same CALL are cut only when both are
 // whole (all three keys). Of the ways to cut (none among them), the one taken recovers the most
-// whole QSOs, then leaves out the fewest fields met again within a part (the first occurrence
-// counts), then begins its parts with the field the first part begins with, then at a CALL, then
-// cuts as late as it can. Every part but the last is a record whose "<EOR>" is missing (partido,
+// whole QSOs, then (between ways that cut) keeps the first part whole, then begins its parts with
+// the field the first part begins with, then leaves out the fewest fields met again within a part
+// (the first occurrence counts), then begins them at a CALL, then cuts as late as it can. Every part but the last is a record whose "<EOR>" is missing (partido,
 // repetido); a part that is no whole QSO is no QSO (conFin false). The text's last record without
 // "<EOR>" is partido when it is a whole QSO and keeps conFin false when not.
 struct Tramo {
@@ -669,15 +669,17 @@ private:
     // The best way to cut campos[0, j) found so far, by the order of preference above.
     struct Corte {
         bool alcanzado = false;
-        long long enteros = 0, repetidos = 0, parecidos = 0, enCall = 0, cortes = 0;
+        long long enteros = 0, primeroEntero = 0, repetidos = 0, parecidos = 0, enCall = 0, cortes = 0;
         qsizetype desde = 0;    // where its last part begins
         qsizetype call = -1;    // the CALL of its last part, or -1
         bool ultimoEntero = false;
-        bool mejorQue(const Corte &o) const {
+        // With entreCortes, o cuts too; a single record is not weighed by its first part.
+        bool mejorQue(const Corte &o, bool entreCortes = true) const {
             if (!o.alcanzado)
                 return alcanzado;
-            return std::tie(enteros, o.repetidos, parecidos, enCall, cortes) >
-                   std::tie(o.enteros, repetidos, o.parecidos, o.enCall, o.cortes);
+            const long long p = entreCortes ? primeroEntero : 0, op = entreCortes ? o.primeroEntero : 0;
+            return std::tie(enteros, p, parecidos, o.repetidos, enCall, cortes) >
+                   std::tie(o.enteros, op, o.parecidos, repetidos, o.enCall, o.cortes);
         }
     };
 
@@ -698,13 +700,15 @@ private:
                 if (campos[i].campo == kCall)
                     call = i;
                 const Corte &antes = mejor[i];
-                if (!antes.alcanzado || std::popcount(presentes & kClaves) < 2 || (i > 0 && call < 0))
+                if (!antes.alcanzado || std::popcount(presentes & kClaves) < 2 || (i > 0 && call < 0) ||
+                    (i == 0 && j == m)) // the whole, uncut, is weighed apart
                     continue;
                 const bool esEntero = entero(presentes);
                 if (i > 0 && mismaLlamada(antes.call, call) && !(esEntero && antes.ultimoEntero))
                     continue;
                 Corte c = antes;
                 c.enteros += esEntero;
+                c.primeroEntero += i == 0 && esEntero;
                 c.repetidos += (j - i) - std::popcount(presentes);
                 if (i > 0) {
                     c.parecidos += campos[i].campo == campos[0].campo;
@@ -724,10 +728,10 @@ private:
             todos |= 1u << c.campo;
         Corte uno;
         uno.alcanzado = true;
-        uno.enteros = entero(todos);
+        uno.enteros = uno.primeroEntero = entero(todos);
         uno.repetidos = m - std::popcount(todos);
         QList<qsizetype> partes;
-        if (mejor[m].alcanzado && mejor[m].desde > 0 && mejor[m].mejorQue(uno))
+        if (mejor[m].alcanzado && mejor[m].desde > 0 && mejor[m].mejorQue(uno, false))
             for (qsizetype j = m; j > 0; j = mejor[j].desde)
                 partes.prepend(mejor[j].desde);
         else

@@ -552,9 +552,49 @@ bool alcanceDe(const Archivo &a, int i, QSet<Campo> *libres, bool *pasaEor) {
     return true;
 }
 
+bool repiteCampo(const Registro &x) {
+    return std::any_of(x.escritas.cbegin(), x.escritas.cend(), [](const Pieza &p) { return p.repetida; });
+}
+
+// The "<EOR>" lost after record i leaves open to which of the two records a field written twice
+// belongs ("<A:1>x<A:1>y" may end one record or begin the next): the keys of both are still read
+// exactly and each is a record of its own, their other fields may move between them.
+// Record i loses its "<EOR>": by its damage, or a too long length that takes it in.
+bool sinSuEor(const Archivo &a, int i) {
+    const Registro &r = a.registros[i];
+    if (pierdeEor(r.dano.tipo))
+        return true;
+    QSet<Campo> libres;
+    bool pasaEor = false;
+    return r.dano.tipo == Dano::Largo && alcanceDe(a, i, &libres, &pasaEor) && pasaEor;
+}
+
+bool corteAbierto(const Archivo &a, int i) {
+    return i >= 0 && i + 1 < a.registros.size() && !a.forma.propio() && sinSuEor(a, i) &&
+           (repiteCampo(a.registros[i]) || repiteCampo(a.registros[i + 1]));
+}
+
+// Record i is in a run of records joined by lost "<EOR>"s where one of the cuts is open: the best
+// cut of the run may move fields across any of its cuts.
+bool enCorteAbierto(const Archivo &a, int i) {
+    int desde = i, hasta = i;
+    while (desde > 0 && sinSuEor(a, desde - 1))
+        --desde;
+    while (hasta + 1 < a.registros.size() && sinSuEor(a, hasta))
+        ++hasta;
+    for (int k = desde; k < hasta; ++k)
+        if (corteAbierto(a, k))
+            return true;
+    return false;
+}
+
 Esperado esperadoDe(const Archivo &a, int i) {
     const Registro &r = a.registros[i];
     Esperado e;
+    if (enCorteAbierto(a, i))
+        for (int k = 0; k < kCamposLeidos; ++k)
+            if (!esClave(static_cast<Campo>(k)))
+                e.libres << static_cast<Campo>(k);
     e.partido = false;
     if (a.forma.propio())
         e.qso = r.qso;
@@ -583,17 +623,14 @@ bool tieneClaves(const Registro &r, bool todas) {
 }
 
 // Record i and the next one split where the next one begins when the "<EOR>" between them is lost:
-// i is a whole QSO, the next one holds CALL and QSO_DATE or TIME_ON, neither writes a field twice
-// and the next one's first kept field is one that i holds (otherwise the text cannot tell to which
-// of the two the fields in between belong).
+// i is a whole QSO, the next one holds CALL and QSO_DATE or TIME_ON, and the next one's first kept
+// field is one that i holds (otherwise the text cannot tell to which of the two the fields in
+// between belong; where either writes a field twice, see corteAbierto).
 bool separables(const Archivo &a, int i) {
     if (i + 1 >= a.registros.size() || a.forma.propio()) // this program begins every record with STATION_CALLSIGN
         return true;
     const Registro &r = a.registros[i], &s = a.registros[i + 1];
-    auto repite = [](const Registro &x) {
-        return std::any_of(x.escritas.cbegin(), x.escritas.cend(), [](const Pieza &p) { return p.repetida; });
-    };
-    if (repite(r) || repite(s) || !tieneClaves(r, true) || !tieneClaves(s, false))
+    if (!tieneClaves(r, true) || !tieneClaves(s, false))
         return false;
     const auto primero = std::find_if(s.escritas.cbegin(), s.escritas.cend(), [](const Pieza &p) { return p.campo.has_value(); });
     return std::any_of(r.escritas.cbegin(), r.escritas.cend(), [&](const Pieza &p) { return p.campo == primero->campo; });
