@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QtEndian>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -172,24 +176,36 @@ std::optional<Diario> leerDiario(const QString &ruta) {
     return d;
 }
 
-// Whether a journal with its page 1 belongs to another base than the file at base. The
-// transaction's commit is the first to write page 1, with the counter that the journal's copy of
-// it holds plus one; until then the file keeps that page, and its size never drops below the
-// size the transaction began at. A base whose counter is neither, or that is smaller, is not the
-// one the journal was written for (a copy put back in its place).
+// Whether a journal belongs to another base than the file at base. Until the transaction's commit
+// the file never drops below the size the transaction began at, counted as SQLite counts it (a
+// partial last page is a page). Every transaction of the program puts page 1 into its journal
+// first (one of an older version may not hold it), and the file keeps that page until the commit
+// writes it, with the counter that the journal's copy holds plus one. A base whose counter is
+// neither, or that is smaller, is not the one the journal was written for (a copy put back in its
+// place).
 bool diarioAjeno(const Diario &d, const QString &base) {
-    if (!d.contador)
-        return false;
     QFile f(base);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray cabecera = f.read(100);
-    if (cabecera.size() < 100)
+    const bool conContador = d.contador && cabecera.size() == 100;
+    const quint32 contador = conContador ? grande32(cabecera, 24) : 0;
+    if (conContador && contador == *d.contador + 1)
+        return false; // the commit has written page 1, and may have shrunk the file since
+    const qint64 paginas = (f.size() + d.pagina - 1) / d.pagina;
+    if (paginas < qint64(d.paginasAntes))
+        return true;
+    return conContador && contador != *d.contador;
+}
+
+// Whether the prepared q writes while its connection d is in no transaction.
+bool escrituraSuelta(const QSqlDatabase &d, const QSqlQuery &q) {
+    const QVariant base = d.driver()->handle(), sentencia = q.result()->handle();
+    if (qstrcmp(base.typeName(), "sqlite3*") != 0 || qstrcmp(sentencia.typeName(), "sqlite3_stmt*") != 0)
         return false;
-    const quint32 contador = grande32(cabecera, 24);
-    if (contador == *d.contador + 1)
-        return false;
-    return contador != *d.contador || f.size() < qint64(d.paginasAntes) * d.pagina;
+    sqlite3 *b = *static_cast<sqlite3 *const *>(base.data());
+    sqlite3_stmt *s = *static_cast<sqlite3_stmt *const *>(sentencia.data());
+    return b && s && sqlite3_get_autocommit(b) && !sqlite3_stmt_readonly(s);
 }
 
 // Whether another connection holds SQLite's pending or reserved lock on the file at ruta: a
@@ -413,6 +429,24 @@ void BaseDatos::empezarEscritura() {
     QSqlQuery q(db());
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw ErrorBase(textoError(q));
+    // Page 1 goes into the journal first, rewritten with its own application id: SQLite journals
+    // it at the first change and otherwise only at the commit, so a journal the transaction leaves
+    // always holds it, with the change counter that names the base it was written for. A base
+    // that cannot be written takes no page into a journal.
+    QString falla;
+    if (!q.exec(QStringLiteral("PRAGMA application_id")) || !q.next()) {
+        falla = textoError(q);
+    } else {
+        const QString id = q.value(0).toString();
+        q.finish();
+        const bool hecho = q.exec(QStringLiteral("PRAGMA application_id=") + id);
+        if (!hecho && codigoPrimario(q.lastError()) != SQLITE_READONLY)
+            falla = textoError(q);
+    }
+    if (!falla.isEmpty()) {
+        deshacer();
+        throw ErrorBase(falla);
+    }
 }
 
 void BaseDatos::terminarEscritura() {
@@ -451,10 +485,17 @@ QSqlQuery BaseDatos::ejecutar(const QString &sql, const QVariantList &valores) {
     }
     for (const QVariant &v : valores)
         q.addBindValue(ValorSql(v));
-    if (!q.exec()) {
-        QString t = textoError(q);
-        throw ErrorBase(t, t.contains(QLatin1String("no such column")));
-    }
+    auto correr = [&] {
+        if (!q.exec()) {
+            QString t = textoError(q);
+            throw ErrorBase(t, t.contains(QLatin1String("no such column")));
+        }
+    };
+    // A write outside a transaction runs in one of transaccion(), as every write does.
+    if (escrituraSuelta(db_, q))
+        transaccion(correr);
+    else
+        correr();
     return q;
 }
 

@@ -52,11 +52,13 @@ public:
 
     // QSO count of a log, header rows left out (letter case ignored).
     long long contarQSOs(const QString &nombreLog);
-    // Runs a statement with bound values; throws ErrorBase on failure.
+    // Runs a statement with bound values; throws ErrorBase on failure. A statement that writes,
+    // run outside a transaction, runs in one of its own (transaccion).
     QSqlQuery ejecutar(const QString &sql, const QVariantList &valores = {});
     // Runs fn inside one write transaction; rolls back and rethrows on failure. The transaction
     // takes the write lock when it starts, so a lock held by another program is waited for up to
-    // the busy time-out, as a single statement waits.
+    // the busy time-out, as a single statement waits. Its first statement rewrites page 1 as it
+    // is, so that page is the first in the journal (see revisarDiario).
     template <typename F> void transaccion(F &&fn) {
         empezarEscritura();
         try {

@@ -149,9 +149,10 @@ bool ponerContador(const QString &ruta, quint32 contador) {
 // base0.mdb with a journal beside it from a session killed inside a write transaction whose pages
 // went into the file: the log "Diario" of qsos QSOs (with indiceRoto, its station index
 // t1_log_estacion misses rows 101, 2002 and 4003, as REINDEX would mend), 2 more stored, the day's
-// dated copy, 5 more, then the transaction of dentro more (with obs, of dentro remarks set to obs).
-// Gives what instantanea read before the session; empty when a step failed.
-QStringList diarioCortado(ProgramaDePrueba &t, int qsos, bool indiceRoto, int dentro, const QString &obs) {
+// dated copy, 5 more, then the transaction of dentro more (with obs, of dentro remarks set to obs;
+// opciones go to sesion_cortada). Gives what instantanea read before the session; empty when a step failed.
+QStringList diarioCortado(ProgramaDePrueba &t, int qsos, bool indiceRoto, int dentro, const QString &obs,
+                          const QStringList &opciones = {}) {
     danada::llenar(t, "Tabla1", "Diario", qsos);
     if (indiceRoto) {
         t->base().ejecutar("DROP INDEX t1_log_estacion");
@@ -163,7 +164,7 @@ QStringList diarioCortado(ProgramaDePrueba &t, int qsos, bool indiceRoto, int de
     }
     t->base().cerrar();
     const QStringList antes = instantanea(t.ruta("base0.mdb"));
-    const QString error = sesion::cortar(t.carpeta(), 2, 5, dentro, obs);
+    const QString error = sesion::cortar(t.carpeta(), 2, 5, dentro, obs, opciones);
     if (!error.isEmpty()) {
         qWarning("%s", qPrintable(error));
         return {};
@@ -400,22 +401,27 @@ private slots:
         QTest::addColumn<QString>("obs");
         QTest::addColumn<QString>("repuesta");
         QTest::addColumn<int>("quedan");
-        QTest::newRow("diario de la base") << 3000 << false << 400 << QString() << QString() << 3000 + 2 + 5;
+        QTest::addColumn<QStringList>("opciones");
+        QTest::newRow("diario de la base")
+            << 3000 << false << 400 << QString() << QString() << 3000 + 2 + 5 << QStringList();
         QTest::newRow("diario ajeno a la copia repuesta")
-            << 3000 << false << 400 << QString() << "base0_14_12_26.mdb" << 3000 + 2;
+            << 3000 << false << 400 << QString() << "base0_14_12_26.mdb" << 3000 + 2 << QStringList();
         QTest::newRow("copia igual a la base al empezar la transaccion")
-            << 3000 << false << 400 << QString() << "comienzo" << 3000 + 2 + 5;
+            << 3000 << false << 400 << QString() << "comienzo" << 3000 + 2 + 5 << QStringList();
         // The counter of a commit that had written page 1 when the kill came.
         QTest::newRow("pagina 1 ya escrita por el commit")
-            << 3000 << false << 400 << QString() << "contador+1" << 3000 + 2 + 5;
+            << 3000 << false << 400 << QString() << "contador+1" << 3000 + 2 + 5 << QStringList();
         // Another, smaller base that bears the counter of the journal's page 1 by chance.
-        QTest::newRow("otra base con el mismo contador") << 3000 << false << 400 << QString() << "otra" << 0;
+        QTest::newRow("otra base con el mismo contador")
+            << 3000 << false << 400 << QString() << "otra" << 0 << QStringList();
         QTest::newRow("alta sobre un indice que ya faltaba")
-            << 5000 << true << 3000 << QString() << QString() << 5000 + 2 + 5;
+            << 5000 << true << 3000 << QString() << QString() << 5000 + 2 + 5 << QStringList();
         QTest::newRow("cambio que agranda las filas, indice que ya faltaba")
-            << 5000 << true << 4197 << QString(200, 'x') << QString() << 5000 + 2 + 5;
-        QTest::newRow("cambio del mismo largo, sin la pagina 1 en el diario")
-            << 5000 << true << 4197 << QString("fila 9999x") << QString() << 5000 + 2 + 5;
+            << 5000 << true << 4197 << QString(200, 'x') << QString() << 5000 + 2 + 5 << QStringList();
+        QTest::newRow("cambio del mismo largo")
+            << 5000 << true << 4197 << QString("fila 9999x") << QString() << 5000 + 2 + 5 << QStringList();
+        QTest::newRow("cambio del mismo largo de una version anterior, sin la pagina 1 en el diario")
+            << 5000 << true << 4197 << QString("fila 9999x") << QString() << 5000 + 2 + 5 << QStringList{"--anterior"};
     }
     void diarioQueQuedo() {
         QFETCH(int, qsos);
@@ -424,8 +430,9 @@ private slots:
         QFETCH(QString, obs);
         QFETCH(QString, repuesta);
         QFETCH(int, quedan);
+        QFETCH(QStringList, opciones);
         ProgramaDePrueba t;
-        const QStringList antes = diarioCortado(t, qsos, indiceRoto, dentro, obs);
+        const QStringList antes = diarioCortado(t, qsos, indiceRoto, dentro, obs, opciones);
         QVERIFY(!antes.isEmpty());
         const QByteArray diario = t.leer("base0.mdb-journal");
         // The base as SQLite's own rollback leaves it, on a copy of the pair elsewhere.
@@ -490,6 +497,125 @@ private slots:
         t.p().NombreLogActual = "Diario";
         GuardarQSO(t.p(), qso("LU1ABC"));
         QCOMPARE(t->base().contarQSOs("Diario"), quedan + 1);
+    }
+
+    // A transaction that only rewrites pages the file has (marks of "Analizar concurso", a remark
+    // of every QSO), killed once SQLite spilled its pages into base0.mdb, and the day's dated copy
+    // put back as base0.mdb after the base changed past it by the same size. The journal names its
+    // base by its page 1; one of an older version without page 1 is told by the size the
+    // transaction began at. The copy stays as it was, the journal goes aside, the operator is told.
+    void diarioJuntoALaCopiaRepuesta_data() {
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<int>("despues");
+        QTest::addColumn<int>("dentro");
+        QTest::addColumn<QString>("obs");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::newRow("analisis del concurso, 30 QSOs borrados tras la copia")
+            << "Tabla2" << 30 << 1 << QString() << QStringList{"--concurso", "Concurso"};
+        QTest::newRow("observacion de cada QSO, 30 editadas tras la copia")
+            << "Tabla1" << 30 << 3000 << "fila 9999x" << QStringList{"--editar"};
+        QTest::newRow("diario sin la pagina 1, copia mas chica que la base al empezar")
+            << "Tabla1" << 400 << 3000 << "fila 9999x" << QStringList{"--anterior"};
+    }
+    void diarioJuntoALaCopiaRepuesta() {
+        QFETCH(QString, tabla);
+        QFETCH(int, despues);
+        QFETCH(int, dentro);
+        QFETCH(QString, obs);
+        QFETCH(QStringList, opciones);
+        ProgramaDePrueba t;
+        danada::llenar(t, tabla, tabla == "Tabla2" ? "Concurso" : "Diario", 3000);
+        t->base().cerrar();
+        const QString error = sesion::cortar(t.carpeta(), 2, despues, dentro, obs, opciones);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        const QByteArray diario = t.leer("base0.mdb-journal"), copia = t.leer("base0_14_12_26.mdb");
+        if (opciones.contains("--anterior"))
+            QCOMPARE_LT(copia.size(), QFileInfo(t.ruta("base0.mdb")).size());
+        else
+            QCOMPARE(copia.size(), QFileInfo(t.ruta("base0.mdb")).size());
+        QVERIFY(QFile::remove(t.ruta("base0.mdb")));
+        QVERIFY(QFile::copy(t.ruta("base0_14_12_26.mdb"), t.ruta("base0.mdb")));
+
+        t.reiniciar();
+        QCOMPARE(t->base().contarQSOs("Diario"), 2 + (tabla == "Tabla1" ? 3000 : 0));
+        QCOMPARE(t.dialogos().texts(), QStringList{QString::fromUtf8(
+            "El archivo base0.mdb-journal que quedó junto a la base de datos no es de ella: aplicarlo la "
+            "dañaría!\r\nSe usa base0.mdb tal como estaba; aquel archivo quedó aparte como "
+            "base0.mdb-journal.ajeno.")});
+        QCOMPARE(t.leer("base0.mdb"), copia);
+        QCOMPARE(t.leer("base0.mdb-journal.ajeno"), diario);
+        QCOMPARE(FallaDeIntegridad(t->base().db()), QString());
+    }
+
+    // A base whose size is no whole number of pages (a cut copy, a tool's tail), with its own
+    // journal from a DELETE killed once its pages went into the file: SQLite counts the partial
+    // page as a page, and rolls the journal back; so does the opening.
+    void diarioDeBaseConPaginaIncompleta() {
+        ProgramaDePrueba t;
+        danada::llenar(t, "Tabla1", "Diario", 3000);
+        t->base().cerrar();
+        {
+            QFile f(t.ruta("base0.mdb"));
+            QVERIFY(f.open(QIODevice::Append) && f.write(QByteArray(100, '\0')) == 100);
+        }
+        const QStringList antes = instantanea(t.ruta("base0.mdb"));
+        const QString error = sesion::cortar(t.carpeta(), 0, 0, 2000, {}, {"--borrar"});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(sesion::diarioConCabecera(t.ruta("base0.mdb-journal")));
+        QTemporaryDir otra;
+        QVERIFY(QFile::copy(t.ruta("base0.mdb"), otra.filePath("base0.mdb")));
+        QVERIFY(QFile::copy(t.ruta("base0.mdb-journal"), otra.filePath("base0.mdb-journal")));
+        QCOMPARE(instantanea(otra.filePath("base0.mdb")), antes);
+
+        t.reiniciar();
+        QCOMPARE(t->base().contarQSOs("Diario"), 3000);
+        QCOMPARE(t.dialogos().texts(), QStringList());
+        QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
+        t->base().cerrar();
+        QCOMPARE(instantanea(t.ruta("base0.mdb")), antes);
+    }
+
+    // A journal whose last record, page 1 with another base's counter, fails its checksum:
+    // SQLite plays the records before it back and stops there, and so does the opening's reading
+    // of it, which then finds no page 1 and leaves the rollback to SQLite.
+    void diarioConUltimoRegistroRoto() {
+        ProgramaDePrueba t;
+        danada::llenar(t, "Tabla1", "Diario", 3000);
+        t->base().cerrar();
+        const QStringList antes = instantanea(t.ruta("base0.mdb"));
+        const QByteArray base = t.leer("base0.mdb");
+        const quint32 pagina = qFromBigEndian<quint16>(base.constData() + 16);
+        const quint32 semilla = 0x2a5f31c7;
+        auto grande = [](quint32 v) {
+            const quint32 g = qToBigEndian(v);
+            return QByteArray(reinterpret_cast<const char *>(&g), 4);
+        };
+        QByteArray diario = QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + grande(2) + grande(semilla) +
+                            grande(quint32(base.size() / pagina)) + grande(512) + grande(pagina);
+        diario.resize(512, '\0');
+        auto registro = [&](quint32 numero, const QByteArray &copia, quint32 error) {
+            quint32 suma = semilla;
+            for (qint64 i = qint64(pagina) - 200; i > 0; i -= 200)
+                suma += static_cast<unsigned char>(copia[i]);
+            diario += grande(numero) + copia + grande(suma + error);
+        };
+        registro(2, base.mid(pagina, pagina), 0);
+        QByteArray uno = base.left(pagina);
+        uno.replace(24, 4, grande(contadorDe(t.ruta("base0.mdb")) + 7));
+        registro(1, uno, 1);
+        t.escribir("base0.mdb-journal", diario);
+        QTemporaryDir otra;
+        QVERIFY(QFile::copy(t.ruta("base0.mdb"), otra.filePath("base0.mdb")));
+        QVERIFY(QFile::copy(t.ruta("base0.mdb-journal"), otra.filePath("base0.mdb-journal")));
+        QCOMPARE(instantanea(otra.filePath("base0.mdb")), antes);
+        QVERIFY(!QFile::exists(otra.filePath("base0.mdb-journal")));
+
+        t.reiniciar();
+        QCOMPARE(t->base().contarQSOs("Diario"), 3000);
+        QCOMPARE(t.dialogos().texts(), QStringList());
+        QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
+        QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal.ajeno")));
     }
 
     // A kill -9 at any write, sync, unlink or rename of the opening, SQLite's rollback included,

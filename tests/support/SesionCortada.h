@@ -14,8 +14,10 @@ namespace sesion {
 // Runs sesion_cortada on carpeta: antes QSOs of the log "Diario" stored, the day's dated copy
 // base0_14_12_26.mdb made, despues more stored, and dentro more inside a write transaction (none
 // when 0); then kills it. With obs, that transaction sets the remark of the log's first dentro
-// QSOs to obs instead. Empty when the kill found it there; otherwise what went wrong.
-inline QString cortar(const QString &carpeta, int antes, int despues, int dentro, const QString &obs = {}) {
+// QSOs to obs instead. opciones go to sesion_cortada after those (--editar, --borrar, --anterior,
+// --concurso <c>). Empty when the kill found it there; otherwise what went wrong.
+inline QString cortar(const QString &carpeta, int antes, int despues, int dentro, const QString &obs = {},
+                      const QStringList &opciones = {}) {
     QProcess sesion;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -23,6 +25,7 @@ inline QString cortar(const QString &carpeta, int antes, int despues, int dentro
     QStringList args{carpeta, QString::number(antes), QString::number(despues), QString::number(dentro)};
     if (!obs.isEmpty())
         args << obs;
+    args << opciones;
     sesion.start(QStringLiteral(SESION_CORTADA), args);
     if (!sesion.waitForStarted(10000))
         return sesion.errorString();
