@@ -24,6 +24,7 @@
 #include "online/Form18.h"
 #include "online/Form33.h"
 #include "online/Red.h"
+#include "Proceso.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -92,6 +93,8 @@ CanalWeb &Programa::canal(const QString &nombre) {
 }
 
 void Programa::ceder() { QCoreApplication::processEvents(); }
+
+bool Programa::terminado() const { return terminado_ || SenalDeTerminarRecibida(); }
 
 void Programa::terminar(int codigo) {
     terminado_ = true;

@@ -74,7 +74,9 @@ public:
     void terminar(int codigo = 0);
     // False in tests: terminar() then ends the open modal windows and leaves the event loop alone.
     bool salirDeLaAplicacion = true;
-    bool terminado() const { return terminado_; }
+    // The program is ending: terminar() ran, or a terminate signal left the event loops. Every
+    // wait that runs events looks at it, since after QCoreApplication::exit no loop waits any more.
+    bool terminado() const;
 
     // Windows, created (loaded hidden) on first use.
     Form1 &form1();

@@ -77,6 +77,10 @@ void ActualizarMaster(Programa &p, bool preguntar, int plazoMs) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     const DescargaMaster d = DescargarMaster(p, plazoMs);
+    if (p.terminado()) { // the program is ending: no file is replaced, nothing said
+        terminar(p);
+        return;
+    }
     if (!d.ok) {
         terminar(p);
         if (preguntar)

@@ -28,7 +28,7 @@ qint64 LlamadorCQ::largo() {
     // A media backend may learn the length of a file only once it has read its header.
     QElapsedTimer espera;
     espera.start();
-    while (a.lengthMs() <= 0 && espera.elapsed() < 1000)
+    while (a.lengthMs() <= 0 && espera.elapsed() < 1000 && !p_.terminado())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     return a.lengthMs();
 }
@@ -45,7 +45,12 @@ void LlamadorCQ::iniciar() {
         return;
     }
     a.rewind();
-    if (largo() <= 0) {
+    const qint64 ms = largo();
+    if (p_.terminado()) { // the program is ending: nothing is keyed
+        a.close();
+        return;
+    }
+    if (ms <= 0) {
         const QString error = a.errorText();
         a.close();
         if (!error.isEmpty())

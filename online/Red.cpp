@@ -1,5 +1,6 @@
 #include "Red.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -468,11 +469,17 @@ RespuestaWeb CanalWeb::pedirYEsperar(const QUrl &url, int esperaMs, bool sinCach
         cortado = true;
         bucle.quit();
     });
-    while (!listo && !cortado)
-        bucle.exec(banderas);
+    bucle.exec(banderas);
+    // Back with neither: QCoreApplication::exit is ending every event loop (and any later exec()
+    // returns at once), so the request is dropped and reported as cancelled.
+    const bool saliendo = !listo && !cortado;
     disconnect(c);
     disconnect(i);
-    if (!listo) { // replaced by another request on this channel
+    if (saliendo)
+        detener();
+    else if (banderas & QEventLoop::ExcludeUserInputEvents)
+        QCoreApplication::processEvents(); // the input held back (a window's close box) is served now
+    if (!listo) { // replaced by another request on this channel, or the program is ending
         res.vencida = true;
         res.numero = QNetworkReply::OperationCanceledError;
         res.descripcion = DescripcionError(res.numero);

@@ -114,7 +114,9 @@ public:
     // Number of the request sent last (counts every navegar()).
     quint64 numero() const { return numero_; }
 
-    // Sends a GET and waits for it in a local loop with these flags; the window repaints.
+    // Sends a GET and waits for it in a local loop with these flags; the window repaints. The input
+    // the flags held back is delivered as the wait ends. When QCoreApplication::exit ends the loop
+    // (the program is ending) the request is dropped and the reply reads as cancelled.
     RespuestaWeb pedirYEsperar(const QUrl &url, int esperaMs, bool sinCache = false,
                                QEventLoop::ProcessEventsFlags banderas = QEventLoop::ExcludeUserInputEvents);
 

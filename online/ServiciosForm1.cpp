@@ -35,6 +35,8 @@ bool BajarVersion(Programa &p, QByteArray *cuerpo, QString *descripcion, int *nu
     const QUrl url = PedidoVersion(p.UrlSitio);
     for (int vez = 0; vez < 2; ++vez) {
         const RespuestaWeb r = inet.pedirYEsperar(url, p.Esperas.versionMs, true);
+        if (p.terminado()) // the program is ending: nothing is written, nothing said
+            return false;
         if (!r.exito()) {
             *descripcion = r.descripcion;
             *numero = r.numero;
@@ -200,6 +202,8 @@ void Form1::WebBrowser5_DocumentComplete(const RespuestaWeb &r) {
     Timer8->start();
     while (!p_.EsperaBusquedaCumplida && !p_.terminado())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (p_.terminado())
+        return;
     if (!r.llego) {
         Label20->hide();
         Label20->clear();
@@ -235,6 +239,8 @@ void Form1::ac_Click() {
     int numero = 0;
     const bool bajada = BajarVersion(p_, &cuerpo, &descripcion, &numero);
     verificandoVersion = false;
+    if (p_.terminado())
+        return;
     if (!bajada) {
         critico(p_.dialogos(), MensajeFalloVersion(descripcion));
         return;

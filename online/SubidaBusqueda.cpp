@@ -237,6 +237,8 @@ void Form6::esperarRespuesta(const QUrl &url) {
     while (!p_.RespuestaRecibida && !p_.terminado())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Timer2->stop();
+    if (p_.terminado())
+        p_.canal(QStringLiteral("Form6.WebBrowser1")).detener();
 }
 
 void Form6::Command6_Click() {
@@ -271,6 +273,8 @@ void Form6::Command6_Click() {
         }
         const FilaSubida fila = ArmarFilaSubida(filaLista(n), p_.ComentarioComoQSLMSG);
         esperarRespuesta(PedidoSubidaPvO(base, usuario, clave, fila));
+        if (p_.terminado()) // the program is ending: no further row is sent
+            return;
         if (!sinConexion_.isEmpty()) { // said once, and no further row is sent
             aviso(p_.dialogos(), MensajeSubidaBusquedaSinConexion(QStringLiteral("PvO"), n, sinConexion_));
             break;
@@ -334,6 +338,8 @@ void Form6::Command8_Click() {
         const QString registro = RegistroEQSL(fila, p_.ComentarioComoQSLMSG);
         AgregarLineaSubida(kAzulOscuro, registro.left(75) + QStringLiteral(" ..."));
         esperarRespuesta(PedidoSubidaEQSL(p_.Direcciones.eqsl, cabecera + registro, usuario, clave));
+        if (p_.terminado()) // the program is ending: no further row is sent
+            return;
         if (!sinConexion_.isEmpty()) {
             aviso(p_.dialogos(), MensajeSubidaBusquedaSinConexion(QStringLiteral("eQSL"), n, sinConexion_));
             break;

@@ -341,6 +341,11 @@ void SubirLogCompleto(Programa &p) {
         while (!llego && p.SegundosEspera < 15 && !p.terminado())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(c);
+        if (p.terminado()) { // the program is ending: nothing more is written or said
+            canal.detener();
+            f2.Timer1->stop();
+            return;
+        }
         if (!llego || respuesta.vencida) {
             canal.detener(); // a reply coming later is never read
             f2.Timer1->stop();
@@ -372,6 +377,8 @@ void SubirLogCompleto(Programa &p) {
         progreso.agregar(r.linea);
         while (!p.PasoSubida && !p.terminado())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (p.terminado())
+            return;
         p.ceder();
     }
     recargarPagina(p);

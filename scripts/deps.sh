@@ -3,6 +3,8 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-multimedia-dev
       libqt6multimedia6 hamradio-files
+      # Qt's platform-layer headers: the tests click a window's close box as the window system does.
+      qt6-base-private-dev
       # The HTTP client (its run-time libcurl4 comes with it).
       libcurl4-openssl-dev
       # Run time: the media back-end with its base and good plug-ins

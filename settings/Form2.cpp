@@ -370,6 +370,11 @@ void Form2::Command4_Click() {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     disconnect(c);
+    if (p_.terminado()) { // the program is ending
+        canal.detener();
+        Timer1->stop();
+        return;
+    }
 
     if (!llego || r.vencida) {
         canal.detener(); // a reply coming later is never read

@@ -1,6 +1,7 @@
 // The built program itself, started with its real platform services on a temporary program
 // folder: it must come up, write its start-up checkpoints, stay up, and end cleanly on a
-// terminate signal; a second copy on the same folder is refused while the first runs.
+// terminate signal, also while it waits for a reply; a second copy on the same folder is refused
+// while the first runs.
 #include "mainwindow/Arranque.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -306,6 +309,56 @@ private slots:
             QVERIFY2(!QFile::exists(c.ruta(diario)), diario);
         // The file alone held every QSO the killed session had committed.
         QCOMPARE(estacionesDe(c.ruta("sola.mdb")), todas);
+    }
+
+    // "Actualizaciones" (its menu entry triggered from inside the program) waits for the site,
+    // reached through a proxy here that never answers: a terminate signal ends the run at once,
+    // the request dropped, nothing written and no message.
+    void senalEnLaVerificacion() {
+        Carpeta c;
+        QVERIFY(c.ok);
+        c.configurar();
+        QTcpServer proxy;
+        QVERIFY(proxy.listen(QHostAddress::LocalHost));
+        QProcess p;
+        c.arrancar(p, {QStringLiteral("http_proxy=http://127.0.0.1:%1").arg(proxy.serverPort()), "no_proxy=",
+                       "NO_PROXY=", "LD_PRELOAD=" ROBOT_ACCION, "ROBOT_ACCION=ac"});
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        QVERIFY2(proxy.waitForNewConnection(60000), p.readAll().constData());
+        QTcpSocket *pedido = proxy.nextPendingConnection();
+        QByteArray linea;
+        while (!linea.contains("\r\n") && pedido->waitForReadyRead(10000))
+            linea += pedido->readAll();
+        QVERIFY2(linea.contains("/assets/pellmar/version.dat"), linea.constData());
+        QElapsedTimer espera;
+        espera.start();
+        while (leer(c.ruta("debug.txt")) != kPuntos && p.state() == QProcess::Running && espera.elapsed() < 120000)
+            p.waitForFinished(100);
+        QVERIFY2(p.state() == QProcess::Running, p.readAll().constData());
+        QDir d(c.dir.path());
+        QMap<QString, QByteArray> antes;
+        for (const QString &n : d.entryList(QDir::Files | QDir::Hidden))
+            antes[n] = leer(d.filePath(n));
+
+        QElapsedTimer reloj;
+        reloj.start();
+        p.terminate(); // SIGTERM
+        const bool termino = p.waitForFinished(5000);
+        if (!termino) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        QVERIFY2(termino, qPrintable(QStringLiteral("still running %1 ms after SIGTERM").arg(reloj.elapsed())));
+        qInfo("ended %lld ms after SIGTERM", reloj.elapsed());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!CandadoTomado(c.ruta("corvalen.lock")));
+        QMap<QString, QByteArray> despues;
+        for (const QString &n : d.entryList(QDir::Files | QDir::Hidden))
+            despues[n] = leer(d.filePath(n));
+        QCOMPARE(despues.keys(), antes.keys());
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+            QVERIFY2(despues.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
     void segundaCopiaRechazada() {

@@ -75,6 +75,25 @@ private slots:
         QVERIFY(t.dialogos().shown.isEmpty());
     }
 
+    // The program ends while the caller waits for the media back-end to learn the recording's
+    // length: the wait ends there, and nothing is played or keyed on the way out.
+    void finMientrasEsperaElLargo() {
+        ProgramaDePrueba t;
+        escribirConfig(t, {"ArcAudio=/audio/cq.wav", "Puerto  =ttyS0", "PinPTT  =1"});
+        QVERIFY(arrancar(t));
+        FakeAudioPlayer &a = t.reproductor();
+        a.length = 0;
+        QTimer::singleShot(50, &t.p(), [&] {
+            t->terminar();
+            a.length = 10000; // read just after the end was asked
+        });
+        tecla(Qt::Key_F1);
+        QVERIFY(!a.playing);
+        QVERIFY(!a.calls.contains("play"));
+        QVERIFY(!t.puertos().rts("ttyS0"));
+        QVERIFY(!t->form1().llamador().enAire());
+    }
+
     void escDuranteLaReproduccion() {
         ProgramaDePrueba t;
         escribirConfig(t, {"ArcAudio=/audio/cq.wav", "Puerto  =ttyS0", "PinPTT  =1"});

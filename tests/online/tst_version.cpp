@@ -5,9 +5,11 @@
 #include "online/Form18.h"
 #include "online/Version.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <qpa/qwindowsysteminterface.h>
 
 class TstVersion : public QObject {
     Q_OBJECT
@@ -18,6 +20,8 @@ private slots:
     void fallas();
     void largaOCortada_data();
     void largaOCortada();
+    void cierreEnLaEspera_data();
+    void cierreEnLaEspera();
     void silenciosa();
     void ayuda();
     void presenciaYCierre();
@@ -69,6 +73,53 @@ void TstVersion::verificar() {
     QCOMPARE(t.dialogos().texts(), QStringList({mensaje}));
     QCOMPARE(t.dialogos().shown.first().style, critico ? MsgStyle::Critical : MsgStyle::Exclamation);
     QCOMPARE(t.leer("webo.txt"), cuerpo);
+}
+
+// The main window's close box clicked while the check waits for the site (user input held
+// back): the question comes when that wait ends, and the check goes on or stops with the answer.
+void TstVersion::cierreEnLaEspera_data() {
+    QTest::addColumn<bool>("sale");
+    QTest::newRow("no sale") << false;
+    QTest::newRow("sale") << true;
+}
+
+void TstVersion::cierreEnLaEspera() {
+    QFETCH(bool, sale);
+    TestHttpServer s;
+    QVERIFY(s.listen());
+    ProgramaDePrueba t;
+    Form1 &f = servicio::arrancar(t, s);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    s.on("/assets/pellmar/version.dat", [&](const TestHttpServer::Request &) {
+        if (s.requests.size() == 1) // the close box, as the window system reports a click on it
+            QWindowSystemInterface::handleCloseEvent(f.windowHandle());
+        return servicio::respuesta("2.1.34\r\n", 200, "text/plain");
+    });
+    t.escribir("webo.txt", "viejo");
+    int pedidosAlPreguntar = -1;
+    t.dialogos().answers = {sale ? MsgResult::Yes : MsgResult::No};
+    t.dialogos().onShow = [&](const FakeDialogs::Shown &m) {
+        if (m.text.startsWith("Sale de"))
+            pedidosAlPreguntar = s.requests.size();
+        // A box on the screen is modal: the windows under it take no close while it is up.
+        QDialog caja(&f);
+        caja.setModal(true);
+        QTimer::singleShot(100, &caja, &QDialog::accept);
+        caja.exec();
+    };
+    f.ac_Click();
+    QCoreApplication::processEvents();
+
+    const QString pregunta = "Sale de Corvalena Pellmar?";
+    const QString version = QString::fromUtf8("Su versión: 2.1.34\r\nen la Web: 2.1.34\r\n\r\nestá actualizado");
+    QCOMPARE(t.dialogos().texts(), sale ? QStringList{pregunta} : QStringList({pregunta, version}));
+    QCOMPARE(pedidosAlPreguntar, 1); // asked once the first fetch's wait was over
+    QCOMPARE(t->terminado(), sale);
+    QCOMPARE(f.isVisible(), !sale);
+    // Leaving drops the second fetch: webo.txt stays as it was.
+    QCOMPARE(s.requests.size(), sale ? 1 : 2);
+    QCOMPARE(t.leer("webo.txt"), sale ? QByteArray("viejo") : QByteArray("2.1.34\r\n"));
 }
 
 void TstVersion::fallas_data() {
