@@ -358,7 +358,7 @@ int main(int argc, char **argv) {
     lineaConCpu("Reading of 10 MB: lengths on a '<' and a long name", lecturaNombre, lecturaNombreCpu, 1);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
     const double comun = memoria["comun"].first;
-    std::printf("%-52s %10.0f MB\n", "Reading 64 MB of ordinary records, peak", comun);
+    linea("Reading 64 MB of ordinary records, peak", comun, "MB", 512);
     linea("Reading 64 MB: one COMMENT of bytes that are no UTF-8", memoria["invalidos"].first, "MB", comun);
     linea("Reading 64 MB: records without EOR", memoria["sinEor"].first, "MB", comun);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
