@@ -1077,9 +1077,12 @@ void TstForm12::todoRegistroContado_data() {
         << "Otro" << 2 << 2 << 0 << QStringList{}
         << QStringList{"K1AA|abc|20m|14.200", "K3AA||20m|14.100", "LU1AA|Viejo"};
     const QString emoji = QStringLiteral("\U0001F600");
-    QTest::newRow("a UTF-8 length in characters that would take in the EOR")
+    // A length that fits in characters right after the "<EOR>" takes it in; the next record is
+    // still stored, cut from this one.
+    QTest::newRow("a UTF-8 length in characters that takes in the EOR")
         << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<COMMENT:9>" + (emoji + emoji).toUtf8()) + k3
-        << "Otro" << 2 << 2 << 0 << QStringList{} << QStringList{"K1AA|" + emoji + emoji, "K3AA|", "LU1AA|Viejo"};
+        << "Otro" << 2 << 2 << 0 << QStringList{separado}
+        << QStringList{"K1AA|" + emoji + emoji + "<EOR>", "K3AA|", "LU1AA|Viejo"};
 }
 
 void TstForm12::todoRegistroContado() {

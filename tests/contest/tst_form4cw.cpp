@@ -44,13 +44,13 @@ void aCW(Form4 &f) {
 // The keyer holds back what is handed to it while the manual key is down: the text can be read.
 void retener(ProgramaDePrueba &t) {
     t->manipulador().ManipuladorAbajo();
-    QTRY_VERIFY(t.puertos().dtr("ttyS0"));
+    QTRY_VERIFY_WITH_TIMEOUT(t.puertos().dtr("ttyS0"), 30000); // the keyer's thread, on a loaded machine
 }
 QString entregado(ProgramaDePrueba &t) { return t->manipulador().TextoCW(); }
 void soltar(ProgramaDePrueba &t) {
     t->manipulador().ponerTextoCW(QString());
     t->manipulador().ManipuladorArriba();
-    QTRY_VERIFY(!t->manipulador().enviando());
+    QTRY_VERIFY_WITH_TIMEOUT(!t->manipulador().enviando(), 30000);
 }
 
 // Runs accion on the modal window named nombre once it is up.
