@@ -42,9 +42,18 @@ void aCW(Form4 &f) {
 }
 
 // The keyer holds back what is handed to it while the manual key is down: the text can be read.
+// On a loaded machine the contest window's deactivation, which lets the key go, can come after the
+// key was pressed: the key is pressed again until it stays down.
 void retener(ProgramaDePrueba &t) {
-    t->manipulador().ManipuladorAbajo();
-    QTRY_VERIFY_WITH_TIMEOUT(t.puertos().dtr("ttyS0"), 30000); // the keyer's thread, on a loaded machine
+    for (int vez = 0; vez < 50; ++vez) {
+        QTRY_VERIFY_WITH_TIMEOUT(!t->manipulador().enviando(), 30000); // the key is refused while sending
+        t->manipulador().ManipuladorAbajo();
+        QTRY_VERIFY_WITH_TIMEOUT(t.puertos().dtr("ttyS0") || !t->manipulador().enviando(), 30000);
+        QTest::qWait(100);
+        if (t.puertos().dtr("ttyS0") && t->manipulador().enviando())
+            return;
+    }
+    QFAIL("the manual key never stayed down");
 }
 QString entregado(ProgramaDePrueba &t) { return t->manipulador().TextoCW(); }
 void soltar(ProgramaDePrueba &t) {
