@@ -2,8 +2,9 @@
 // its own) ends the run at once, the request dropped: nothing written, replaced or said. The run
 // is a process of its own (espera_cortada) that starts as main() does, with every service pointed
 // at a server here that takes the request and never answers.
+#include "FinPorSenal.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -18,17 +19,6 @@ namespace {
 bool copiar(const QString &desde, const QString &hacia) {
     return QFile::copy(desde, hacia) &&
            QFile::setPermissions(hacia, QFile::permissions(desde) | QFileDevice::WriteOwner);
-}
-
-// Every file of the folder with its bytes.
-QMap<QString, QByteArray> contenido(const QString &carpeta) {
-    QMap<QString, QByteArray> r;
-    const QDir dir(carpeta);
-    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(dir.filePath(n));
-        r[n] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ilegible)");
-    }
-    return r;
 }
 
 // The log "Diario": its header row and two QSOs the upload sends.
@@ -92,22 +82,15 @@ private slots:
         // The request has reached the server: the program waits for its reply.
         QVERIFY2(servidor.waitForNewConnection(60000), p.readAll().constData());
         QVERIFY2(p.state() == QProcess::Running, p.readAll().constData());
-        const QMap<QString, QByteArray> antes = contenido(dir.path());
+        const QMap<QString, QByteArray> antes = contenidoDeCarpeta(dir.path());
 
-        QElapsedTimer reloj;
-        reloj.start();
-        p.terminate(); // SIGTERM
-        const bool termino = p.waitForFinished(5000);
-        if (!termino) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-        QVERIFY2(termino, qPrintable(QStringLiteral("still running %1 ms after SIGTERM").arg(reloj.elapsed())));
-        qInfo("ended %lld ms after SIGTERM", reloj.elapsed());
+        const qint64 ms = terminarConSigterm(p);
+        QVERIFY2(ms >= 0, "still running 5 s after SIGTERM");
+        qInfo("ended %lld ms after SIGTERM", ms);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         // Nothing was written: base0.mdb and every file as they were, no file added or removed.
-        const QMap<QString, QByteArray> despues = contenido(dir.path());
+        const QMap<QString, QByteArray> despues = contenidoDeCarpeta(dir.path());
         QCOMPARE(despues.keys(), antes.keys());
         for (auto it = antes.cbegin(); it != antes.cend(); ++it)
             QVERIFY2(despues.value(it.key()) == it.value(), qPrintable(it.key()));

@@ -2,6 +2,7 @@
 // folder: it must come up, write its start-up checkpoints, stay up, and end cleanly on a
 // terminate signal, also while it waits for a reply; a second copy on the same folder is refused
 // while the first runs.
+#include "FinPorSenal.h"
 #include "mainwindow/Arranque.h"
 
 #include <QDir>
@@ -335,27 +336,15 @@ private slots:
         while (leer(c.ruta("debug.txt")) != kPuntos && p.state() == QProcess::Running && espera.elapsed() < 120000)
             p.waitForFinished(100);
         QVERIFY2(p.state() == QProcess::Running, p.readAll().constData());
-        QDir d(c.dir.path());
-        QMap<QString, QByteArray> antes;
-        for (const QString &n : d.entryList(QDir::Files | QDir::Hidden))
-            antes[n] = leer(d.filePath(n));
+        const QMap<QString, QByteArray> antes = contenidoDeCarpeta(c.dir.path());
 
-        QElapsedTimer reloj;
-        reloj.start();
-        p.terminate(); // SIGTERM
-        const bool termino = p.waitForFinished(5000);
-        if (!termino) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-        QVERIFY2(termino, qPrintable(QStringLiteral("still running %1 ms after SIGTERM").arg(reloj.elapsed())));
-        qInfo("ended %lld ms after SIGTERM", reloj.elapsed());
+        const qint64 ms = terminarConSigterm(p);
+        QVERIFY2(ms >= 0, "still running 5 s after SIGTERM");
+        qInfo("ended %lld ms after SIGTERM", ms);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(!CandadoTomado(c.ruta("corvalen.lock")));
-        QMap<QString, QByteArray> despues;
-        for (const QString &n : d.entryList(QDir::Files | QDir::Hidden))
-            despues[n] = leer(d.filePath(n));
+        const QMap<QString, QByteArray> despues = contenidoDeCarpeta(c.dir.path());
         QCOMPARE(despues.keys(), antes.keys());
         for (auto it = antes.cbegin(); it != antes.cend(); ++it)
             QVERIFY2(despues.value(it.key()) == it.value(), qPrintable(it.key()));
