@@ -358,12 +358,16 @@ bool finExacto(const char *d, qsizetype f, qsizetype fin) {
     return f >= fin || (d[f] == '<' && esTagSiguiente(d, f, fin));
 }
 
-// The value starting at v ends at the next tag, without the blanks and line ends before it.
-qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
-    qsizetype f = proximoTag(d, v, fin, fin);
+// f moved back over the blanks and line ends before it, to v at the most.
+qsizetype antesDeBlancos(const char *d, qsizetype v, qsizetype f) {
     while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
         --f;
     return f;
+}
+
+// The value starting at v ends at the next tag, without the blanks and line ends before it.
+qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
+    return antesDeBlancos(d, v, proximoTag(d, v, fin, fin));
 }
 
 // Whether the tags of CALL, QSO_DATE and TIME_ON each stand in [desde, hasta).
@@ -391,11 +395,7 @@ qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetyp
         corte = *primero;
     else if (clavesEntre(fines, v, ultimo))
         corte = proximoTag(d, v, f, fin);
-    if (corte < 0)
-        return f;
-    while (corte > v && esBlanco(static_cast<unsigned char>(d[corte - 1])))
-        --corte;
-    return corte;
+    return corte < 0 ? f : antesDeBlancos(d, v, corte);
 }
 
 // How a value's end at f fits: right before a tag or the end of the text (2), with only blanks or
@@ -439,9 +439,7 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
         const qsizetype alcance = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
         const qsizetype tag = proximoTag(d, v, alcance, fin);
         if (tag < alcance) {
-            f = tag;
-            while (f > v && esBlanco(static_cast<unsigned char>(d[f - 1])))
-                --f;
+            f = antesDeBlancos(d, v, tag);
             caracteres = porCaracteres >= 0 && (porBytes < 0 || porBytes > f);
         } else {
             caracteres = porCaracteres >= 0 && porBytes >= 0 && porBytes < fin && esContinuacion(d[porBytes]);
@@ -455,34 +453,27 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     return f;
 }
 
-
 QString decodificar(const char *d, qsizetype n, bool utf8) {
     if (utf8)
         return QString::fromUtf8(d, n);
     return rt::deCp1252(QByteArray::fromRawData(d, n));
 }
 
-// Checks d[a, b) as UTF-8: false at the first byte that is no part of a valid sequence (with
-// seguir, the check goes on past it). multibyte: a valid sequence of more than one byte was met.
-bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multibyte, bool seguir = false) {
-    bool valido = true;
+// Checks d[a, b) as UTF-8: false at the first byte that is no part of a valid sequence.
+// multibyte: a valid sequence of more than one byte was met.
+bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multibyte) {
     for (qsizetype i = a; i < b;) {
         if (d[i] < 0x80) {
             ++i;
             continue;
         }
         const int largo = largoSecuencia(d, i, b);
-        if (largo == 0) {
-            if (!seguir)
-                return false;
-            valido = false;
-            ++i;
-            continue;
-        }
+        if (largo == 0)
+            return false;
         multibyte = true;
         i += largo;
     }
-    return valido;
+    return true;
 }
 
 // The end of a field's value and how its bytes are read.
@@ -589,9 +580,10 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
 // whole (all three keys). Of the ways to cut (none among them), the one taken recovers the most
 // whole QSOs, then (between ways that cut) keeps the first part whole, then begins its parts with
 // the field the first part begins with, then leaves out the fewest fields met again within a part
-// (the first occurrence counts), then begins them at a CALL, then cuts as late as it can. Every part but the last is a record whose "<EOR>" is missing (partido,
-// repetido); a part that is no whole QSO is no QSO (conFin false). The text's last record without
-// "<EOR>" is partido when it is a whole QSO and keeps conFin false when not.
+// (the first occurrence counts), then begins them at a CALL, then cuts as late as it can. Every
+// part but the last is a record whose "<EOR>" is missing (partido, repetido); a part that is no
+// whole QSO is no QSO (conFin false). The text's last record without "<EOR>" is partido when it is
+// a whole QSO and keeps conFin false when not.
 struct Tramo {
     struct CampoLeido {
         int campo;
@@ -935,9 +927,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         }
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
-            if (nombreEs(d, t, "EOR")) {
+            if (nombreEs(d, t, "EOR"))
                 cerrarTramo(true, t.valor);
-            }
             i = t.valor;
             continue;
         }
