@@ -9,6 +9,7 @@
 // With microseconds, every flock of this process, the start's and the system library's alike,
 // first waits a random time up to that many microseconds, so that the two copies' steps interleave
 // in every order a busy machine can give them.
+#include "ServiciosDobles.h"
 #include "app/Programa.h"
 #include "mainwindow/Form1.h"
 #include "platform/doubles/Fakes.h"
@@ -44,15 +45,8 @@ int main(int argc, char *argv[]) {
         esperaMaxima = std::atol(argv[3]);
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
     for (;;) {
-        Servicios s;
-        auto d = std::make_unique<FakeDialogs>();
-        FakeDialogs *dialogos = d.get();
-        s.dialogos = std::move(d);
-        s.reloj = std::make_unique<FakeClock>();
-        s.puertos = std::make_unique<FakeSerialPorts>();
-        s.reproductor = std::make_unique<FakeAudioPlayer>();
-        s.escritorio = std::make_unique<FakeDesktop>();
-        Programa p(carpeta, std::move(s));
+        FakeDialogs *dialogos = nullptr;
+        Programa p(carpeta, serviciosDobles(&dialogos));
         p.salirDeLaAplicacion = false;
         p.form1();
         std::cout << "listo" << std::endl;

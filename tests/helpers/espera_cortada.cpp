@@ -5,6 +5,7 @@
 // version check), "master" (the master list's update), "busqueda" (a lookup on the online log
 // service), "subida" (the whole-log upload, its question answered yes) or "miembros" (the award
 // window's members query). Returns what main's event loop returns; 2 on bad arguments.
+#include "ServiciosDobles.h"
 #include "app/Proceso.h"
 #include "app/Programa.h"
 #include "awards/Form14.h"
@@ -26,14 +27,9 @@ int main(int argc, char *argv[]) {
     const QStringList esperas{"version", "master", "busqueda", "subida", "miembros"};
     if (args.size() < 4 || !esperas.contains(args[2]))
         return 2;
-    Servicios s;
-    auto dialogos = std::make_unique<FakeDialogs>();
+    FakeDialogs *dialogos = nullptr;
+    Servicios s = serviciosDobles(&dialogos);
     dialogos->answers = {MsgResult::Yes};
-    s.dialogos = std::move(dialogos);
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
     Programa p(args[1], std::move(s));
 
     Form1 &f = p.form1();

@@ -15,6 +15,7 @@
 //                   as its record editor does, and the transaction is "Analizar concurso" of <c>,
 //                   which the kill finds inside its first statement once pages went into base0.mdb.
 // Exits 1 when a step fails, 2 on bad arguments.
+#include "ServiciosDobles.h"
 #include "app/Proceso.h"
 #include "app/Programa.h"
 #include "contestadmin/Analisis.h"
@@ -88,15 +89,8 @@ int main(int argc, char *argv[]) {
     }
     if (args.size() < 4)
         return 2;
-    Servicios s;
-    auto dialogos = std::make_unique<FakeDialogs>();
-    FakeDialogs *mensajes = dialogos.get();
-    s.dialogos = std::move(dialogos);
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
-    Programa p(args[1], std::move(s));
+    FakeDialogs *mensajes = nullptr;
+    Programa p(args[1], serviciosDobles(&mensajes));
     p.salirDeLaAplicacion = false;
     p.NombreLogActual = QStringLiteral("Diario");
 

@@ -4,6 +4,7 @@
 #include "CarpetaSoloLectura.h"
 #include "LimiteDeArchivos.h"
 #include "Principal.h"
+#include "ServiciosDobles.h"
 #include "SesionCortada.h"
 #include "contest/Form4.h"
 #include "mainwindow/Arranque.h"
@@ -40,18 +41,6 @@ using namespace prueba;
 namespace {
 // The user and group the copies of the paired starts run as when the test runs as root.
 constexpr unsigned kSinPrivilegios = 65534;
-
-Servicios dobles(FakeDialogs **dialogos) {
-    Servicios s;
-    auto d = std::make_unique<FakeDialogs>();
-    *dialogos = d.get();
-    s.dialogos = std::move(d);
-    s.reloj = std::make_unique<FakeClock>();
-    s.puertos = std::make_unique<FakeSerialPorts>();
-    s.reproductor = std::make_unique<FakeAudioPlayer>();
-    s.escritorio = std::make_unique<FakeDesktop>();
-    return s;
-}
 
 // A configured folder of 3,000 QSOs in the log "Diario" whose session was killed inside a commit,
 // its journal (header written) left beside base0.mdb and the day's dated copy made before.
@@ -273,10 +262,10 @@ private slots:
         ProgramaDePrueba t;
         FakeDialogs *d1 = nullptr, *d2 = nullptr, *d3 = nullptr;
         {
-            Programa primera(t.carpeta(), dobles(&d1));
+            Programa primera(t.carpeta(), serviciosDobles(&d1));
             QVERIFY(primera.form1().Form_Initialize());
             {
-                Programa segunda(t.carpeta(), dobles(&d2));
+                Programa segunda(t.carpeta(), serviciosDobles(&d2));
                 QVERIFY(!segunda.form1().Form_Initialize());
                 QVERIFY(segunda.terminado());
                 QCOMPARE(d2->texts(),
@@ -289,7 +278,7 @@ private slots:
             QVERIFY(d1->shown.isEmpty());
         }
         // Once the first copy has ended, the program starts again.
-        Programa otra(t.carpeta(), dobles(&d3));
+        Programa otra(t.carpeta(), serviciosDobles(&d3));
         QVERIFY(otra.form1().Form_Initialize());
         QVERIFY(d3->shown.isEmpty());
         reanudarAplicacion();
@@ -342,7 +331,7 @@ private slots:
         const QByteArray dejado = t.leer("corvalen.lock");
         FakeDialogs *d1 = nullptr, *d2 = nullptr;
         {
-            Programa p(t.carpeta(), dobles(&d1));
+            Programa p(t.carpeta(), serviciosDobles(&d1));
             p.form1();
             bool arranco = false;
             if (carpeta == "sólo lectura") {
@@ -386,7 +375,7 @@ private slots:
             }
         }
         QVERIFY(!QFile::exists(t.ruta("corvalen.lock")) || !CandadoTomado(t.ruta("corvalen.lock")));
-        Programa otra(t.carpeta(), dobles(&d2));
+        Programa otra(t.carpeta(), serviciosDobles(&d2));
         QVERIFY(otra.form1().Form_Initialize());
         QVERIFY(d2->shown.isEmpty());
         reanudarAplicacion();
@@ -550,7 +539,7 @@ private slots:
         const QStringList antes = entradas(otra.path());
         FakeDialogs *d = nullptr;
         {
-            Programa p(t.carpeta(), dobles(&d));
+            Programa p(t.carpeta(), serviciosDobles(&d));
             const bool arranco = p.form1().Form_Initialize();
             // Nothing was made or written through a link.
             QCOMPARE(entradas(otra.path()), antes);
