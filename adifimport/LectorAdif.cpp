@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -182,12 +183,22 @@ public:
     // Tells avance that the walk is at posicion; false once it said stop.
     bool informar(qsizetype posicion, long long lineas = 0, long long registros = 0) {
         informado_ = posicion;
+        hecho_ = 0;
         if (!detenido_)
             detenido_ = !avance_(pasada_, static_cast<int>(posicion * 1000 / fin_), lineas, registros);
         return !detenido_;
     }
     // A step of a walk at posicion: false once avance said stop.
     bool seguir(qsizetype posicion) { return !detenido_ && (!toca(posicion) || informar(posicion)); }
+    // Work done on n more bytes of a long value at posicion (checked or decoded): avance is told
+    // at least every kBytesAvance bytes of it, never of a position behind the last told. False
+    // once avance said stop.
+    bool trabajo(qsizetype posicion, qsizetype n) {
+        if (detenido_ || !avance_)
+            return !detenido_;
+        hecho_ += n;
+        return hecho_ < kBytesAvance || informar(std::max(posicion, informado_));
+    }
     // A byte of a pass that looks at every byte: false once avance said stop.
     bool byte(qsizetype posicion) {
         return !detenido_ && (!avance_ || posicion - informado_ < kBytesAvance || informar(posicion));
@@ -197,6 +208,7 @@ private:
     static constexpr unsigned kPasosAvance = 16;
     static constexpr qsizetype kBytesAvance = 64 * 1024;
     qsizetype informado_ = 0;
+    qsizetype hecho_ = 0; // bytes of long values worked on since avance was last told
     const AvanceLectura &avance_;
     PasadaAdif pasada_;
     qsizetype fin_;
@@ -503,8 +515,13 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
         } else {
             caracteres = porCaracteres >= 0 && porBytes >= 0 && porBytes < fin && esContinuacion(d[porBytes]);
             f = caracteres ? porCaracteres : (porBytes < 0 ? fin : porBytes);
-            if (utf8 && !caracteres)
-                f = noDentroDeCaracter(d, v, f, fin);
+            if (utf8 && !caracteres && f < fin && esContinuacion(d[f])) {
+                // Bytes that end inside a character: a length longer than the characters left in
+                // valid UTF-8 runs to the end of the text; otherwise back to that character's start.
+                const bool validoHastaElFin =
+                    fines.invalidos.isEmpty() || fines.invalidos.last().second <= v;
+                f = validoHastaElFin ? fin : noDentroDeCaracter(d, v, f, fin);
+            }
         }
     }
     if (enCaracteres)
@@ -514,16 +531,38 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     return f;
 }
 
-QString decodificar(const char *d, qsizetype n, bool utf8) {
-    if (utf8)
-        return QString::fromUtf8(d, n);
-    return rt::deCp1252(QByteArray::fromRawData(d, n));
+constexpr qsizetype kTrozoValor = 64 * 1024; // a long value is checked and decoded this much at a time
+
+// The n bytes at d as text; a long value a piece at a time, each piece told to pulso.
+QString decodificar(const char *d, qsizetype n, bool utf8, Pulso *pulso = nullptr, qsizetype posicion = 0) {
+    auto una = [utf8](const char *p, qsizetype m) {
+        return utf8 ? QString::fromUtf8(p, m) : rt::deCp1252(QByteArray::fromRawData(p, m));
+    };
+    if (!pulso || n <= kTrozoValor)
+        return una(d, n);
+    QString texto;
+    texto.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        qsizetype m = std::min(kTrozoValor, n - i);
+        while (utf8 && i + m < n && esContinuacion(static_cast<unsigned char>(d[i + m])))
+            --m; // pieces of whole characters
+        texto += una(d + i, m);
+        i += m;
+        if (!pulso->trabajo(posicion + i, m))
+            break; // the reading stops: the value is not used
+    }
+    return texto;
 }
 
 // Checks d[a, b) as UTF-8: false at the first byte that is no part of a valid sequence.
 // multibyte: a valid sequence of more than one byte was met.
-bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multibyte) {
-    for (qsizetype i = a; i < b;) {
+bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multibyte, Pulso *pulso = nullptr) {
+    for (qsizetype i = a, aviso = a + kTrozoValor; i < b;) {
+        if (pulso && i >= aviso) {
+            if (!pulso->trabajo(i, i - aviso + kTrozoValor))
+                return false; // the reading stops: the answer is not used
+            aviso = i + kTrozoValor;
+        }
         if (d[i] < 0x80) {
             ++i;
             continue;
@@ -551,7 +590,7 @@ struct Modo {
 };
 
 // The value of the field tag t.
-Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fines, Modo modo) {
+Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fines, Modo modo, Pulso *pulso) {
     switch (modo.codificacion) {
     case Codificacion::Cp1252:
         return {finValor(d, t.valor, t.largo, fin, fines, false), false};
@@ -565,7 +604,7 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     bool enCaracteres = false;
     const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres);
     bool multibyte = false;
-    const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte) && multibyte;
+    const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte, pulso) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres)};
 }
 
@@ -589,7 +628,7 @@ qsizetype recorrerHastaFin(const char *d, qsizetype desde, qsizetype fin, Modo m
             ++i;
             continue;
         }
-        const Valor v = leerValor(d, t, fin, fines, modo);
+        const Valor v = leerValor(d, t, fin, fines, modo, pulso);
         if (programa && nombreEs(d, t, "PROGRAMID"))
             *programa = decodificar(d + t.valor, v.fin - t.valor, v.utf8);
         i = v.fin;
@@ -688,11 +727,11 @@ public:
 
     void agregar(qsizetype inicio, qsizetype fin, bool utf8, int nombre) {
         const qint32 i = static_cast<qint32>(campos_.size());
-        campos_.append({inicio, static_cast<quint32>(fin - inicio), nombre | (utf8 ? CampoTramo::kUtf8 : 0)});
+        campos_.push_back({inicio, static_cast<quint32>(fin - inicio), nombre | (utf8 ? CampoTramo::kUtf8 : 0)});
         const int k = claveDe(nombre);
         if (k < 0)
             return;
-        const QString v = normalizada(campos_.last(), k);
+        const QString v = normalizada(campos_.back(), k);
         if (ultima_[k] >= 0 && v != valor_[k])
             intervalos_.append({ultima_[k], i});
         if (ultima_[k] < 0 || v != valor_[k])
@@ -700,13 +739,20 @@ public:
         ultima_[k] = i;
     }
 
-    // The records of the fields read, given to guardar; false when the reading was stopped.
-    template <typename Guardar> bool partir(bool conEor, Guardar &&guardar) {
+    // The records of the fields read, given to guardar (reservar first hears how many come);
+    // false when the reading was stopped.
+    template <typename Reservar, typename Guardar> bool partir(bool conEor, Reservar &&reservar, Guardar &&guardar) {
         bool seguir = true;
-        if (conCampos)
-            seguir = intervalos_.isEmpty() ? (guardarParte(0, campos_.size(), true, conEor, true, guardar), true)
-                                           : partirEnQsos(conEor, guardar);
+        if (conCampos) {
+            if (intervalos_.isEmpty()) {
+                reservar(1);
+                guardarParte(static_cast<qint32>(campos_.size()), true, conEor, true, guardar);
+            } else {
+                seguir = partirEnQsos(conEor, reservar, guardar);
+            }
+        }
         campos_.clear();
+        dados_ = 0;
         intervalos_.clear();
         ultima_ = {-1, -1, -1};
         conCampos = false;
@@ -716,83 +762,113 @@ public:
 private:
     using Intervalo = std::pair<qint32, qint32>; // a cut must fall in (first, second]
 
-    // One field that begins records, and the reading it takes.
+    // One field that begins records (-1: none, a cut may fall anywhere), and the reading it takes:
+    // every cut as late (tarde) and as early (temprano) as it may fall.
     struct Lectura {
-        int nombre = -1;        // -1: a cut may fall anywhere
-        QList<qint32> tarde;    // every cut as late as it may fall
-        QList<qint32> temprano; // every cut as early as it may fall
+        int nombre = -1;
+        QList<qint32> tarde, temprano;
         long long repetidos = 0; // fields met again within a part, cut as late as may be
     };
 
     const char *d_;
     Pulso &pulso_;
     int primerCampo_;
-    QList<CampoTramo> campos_;
-    QList<Intervalo> intervalos_; // in the order of their second field
+    std::deque<CampoTramo> campos_; // in pieces: no copy of the whole as it grows, freed as it goes
+    qint32 dados_ = 0;              // fields already made into records and dropped from campos_
+    QList<Intervalo> intervalos_;   // in the order of their second field
     std::array<qint32, 3> ultima_{-1, -1, -1}; // the last field of each key
     std::array<QString, 3> valor_;             // its value
 
-    QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8()); }
+    const CampoTramo &campo(qint32 i) const { return campos_[static_cast<size_t>(i - dados_)]; }
+    qint32 cuantos() const { return dados_ + static_cast<qint32>(campos_.size()); }
+    QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8(), &pulso_, c.inicio); }
     // A key's value as compared: blanks around ignored, a call in any case.
     QString normalizada(const CampoTramo &c, int clave) const {
         const QString v = valor(c).trimmed();
         return clave == 0 ? v.toUpper() : v;
     }
     // A step of a long loop over the fields: false once the reading was stopped.
-    bool latido(qsizetype i) const { return i % 4096 || pulso_.seguir(campos_[i].inicio); }
+    bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(campo(i).inicio); }
 
-    // The cuts of a reading that begins records at nombre, as late (tarde) or as early as they may
-    // fall. Where, between two values of a key, nombre does not stand, a cut may fall anywhere.
-    bool leer(Lectura &l, QList<qint32> &previo, QList<qint32> &siguiente) const {
-        const qint32 n = static_cast<qint32>(campos_.size());
-        QList<qint32> abiertos(n + 1, 0), conNombre(n + 1, 0);
-        for (qint32 i = 0; i < n; ++i) {
-            if (!latido(i))
-                return false;
-            conNombre[i + 1] = conNombre[i] + (l.nombre < 0 || campos_[i].campo() == l.nombre);
-        }
-        for (const auto &[a, b] : intervalos_)
-            if (conNombre[b + 1] == conNombre[a + 1]) { // nombre stands nowhere in (a, b]
-                ++abiertos[a + 1];
-                --abiertos[b + 1];
+    // The cuts of l: only before l.nombre, save within a span between two values of a key where
+    // it does not stand (there anywhere). conTemprano: the early cuts too.
+    bool leer(Lectura &l, bool conTemprano) const {
+        const qint32 n = cuantos();
+        QList<qint32> donde; // where l.nombre stands
+        if (l.nombre >= 0)
+            for (qint32 i = 0; i < n; ++i) {
+                if (!latido(i))
+                    return false;
+                if (campo(i).campo() == l.nombre)
+                    donde.append(i);
             }
-        previo.resize(n);
-        siguiente.resize(n + 1);
-        qint32 abierto = 0, ultimo = -1;
-        for (qint32 i = 0; i < n; ++i) {
-            abierto += abiertos[i];
-            if (abierto > 0 || l.nombre < 0 || campos_[i].campo() == l.nombre)
-                ultimo = i;
-            previo[i] = ultimo;
+        // Spans where it does not stand: any place in them may take a cut.
+        QList<Intervalo> abiertos; // [first, second], disjoint, in order
+        for (const auto &[a, b] : intervalos_) {
+            const auto p = std::upper_bound(donde.cbegin(), donde.cend(), a);
+            if (l.nombre < 0 || (p != donde.cend() && *p <= b))
+                continue;
+            abiertos.append({a + 1, b});
         }
-        siguiente[n] = n;
-        for (qint32 i = n - 1; i >= 0; --i)
-            siguiente[i] = previo[i] == i ? i : siguiente[i + 1];
+        std::sort(abiertos.begin(), abiertos.end());
+        QList<Intervalo> unidos;
+        for (const Intervalo &x : abiertos)
+            if (!unidos.isEmpty() && x.first <= unidos.last().second + 1)
+                unidos.last().second = std::max(unidos.last().second, x.second);
+            else
+                unidos.append(x);
+        auto ultimoHasta = [&](qint32 b) { // the latest place a cut may take, at b or before
+            if (l.nombre < 0)
+                return b;
+            qint32 mejor = -1;
+            if (auto p = std::upper_bound(donde.cbegin(), donde.cend(), b); p != donde.cbegin())
+                mejor = *std::prev(p);
+            const auto u = std::upper_bound(unidos.cbegin(), unidos.cend(), b,
+                                            [](qint32 x, const Intervalo &r) { return x < r.first; });
+            if (u != unidos.cbegin())
+                mejor = std::max(mejor, std::min(std::prev(u)->second, b));
+            return mejor;
+        };
+        auto primeroDesde = [&](qint32 a) { // the earliest, at a or after
+            if (l.nombre < 0)
+                return a;
+            qint32 mejor = n;
+            if (auto p = std::lower_bound(donde.cbegin(), donde.cend(), a); p != donde.cend())
+                mejor = *p;
+            const auto u = std::lower_bound(unidos.cbegin(), unidos.cend(), a,
+                                            [](const Intervalo &r, qint32 x) { return r.second < x; });
+            if (u != unidos.cend())
+                mejor = std::min(mejor, std::max(u->first, a));
+            return mejor;
+        };
         l.tarde.clear();
         for (const auto &[a, b] : intervalos_)
             if (l.tarde.isEmpty() || l.tarde.last() <= a)
-                l.tarde.append(previo[b]);
-        QList<Intervalo> porInicio = intervalos_;
-        std::sort(porInicio.begin(), porInicio.end(), [](const Intervalo &x, const Intervalo &y) { return x.first > y.first; });
+                l.tarde.append(ultimoHasta(b));
         l.temprano.clear();
-        for (const auto &[a, b] : porInicio)
-            if (l.temprano.isEmpty() || l.temprano.last() > b)
-                l.temprano.append(siguiente[a + 1]);
-        std::reverse(l.temprano.begin(), l.temprano.end());
+        if (conTemprano) {
+            QList<Intervalo> porInicio = intervalos_;
+            std::sort(porInicio.begin(), porInicio.end(),
+                      [](const Intervalo &x, const Intervalo &y) { return x.first > y.first; });
+            for (const auto &[a, b] : porInicio)
+                if (l.temprano.isEmpty() || l.temprano.last() > b)
+                    l.temprano.append(primeroDesde(a + 1));
+            std::reverse(l.temprano.begin(), l.temprano.end());
+        }
         return true;
     }
 
     long long repetidos(const QList<qint32> &cortes, QList<qint32> &visto) const {
+        visto.fill(0);
         long long r = 0;
         qint32 parte = 1;
-        visto.fill(0);
         qsizetype k = 0;
-        for (qint32 i = 0; i < campos_.size(); ++i) {
+        for (qint32 i = 0; i < cuantos(); ++i) {
             while (k < cortes.size() && cortes[k] == i) {
                 ++parte;
                 ++k;
             }
-            const int nombre = campos_[i].campo();
+            const int nombre = campo(i).campo();
             if (nombre >= visto.size())
                 visto.resize(nombre + 1, 0);
             r += visto[nombre] == parte;
@@ -803,90 +879,91 @@ private:
 
     // The keys that part j holds however the cuts of l fall, normalized; empty when not all three.
     std::array<QString, 3> clavesSeguras(const Lectura &l, qsizetype j) const {
+        if (l.temprano.size() != l.tarde.size())
+            return {};
         const qint32 desde = j == 0 ? 0 : l.tarde[j - 1];
-        const qint32 hasta = j == l.temprano.size() ? static_cast<qint32>(campos_.size()) : l.temprano[j];
+        const qint32 hasta = j == l.temprano.size() ? cuantos() : l.temprano[j];
         std::array<QString, 3> claves;
         for (qint32 i = desde; i < hasta; ++i)
-            if (const int k = claveDe(campos_[i].campo()); k >= 0 && claves[k].isNull())
-                claves[k] = normalizada(campos_[i], k);
+            if (const int k = claveDe(campo(i).campo()); k >= 0 && claves[k].isNull())
+                claves[k] = normalizada(campo(i), k);
         if (claves[0].isNull() || claves[1].isNull() || claves[2].isNull())
             return {};
         return claves;
     }
 
-    template <typename Guardar> bool partirEnQsos(bool conEor, Guardar &guardar) {
+    template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
         // The fields that may begin records: those standing in at least half the parts that the
         // fewest cuts give.
         Lectura libre;
-        QList<qint32> previo, siguiente, visto;
-        if (!leer(libre, previo, siguiente))
+        if (!leer(libre, false))
             return false;
-        QHash<int, qsizetype> cuantos;
-        for (const CampoTramo &c : campos_)
-            ++cuantos[c.campo()];
-        QList<int> nombres;
-        for (auto it = cuantos.cbegin(); it != cuantos.cend(); ++it)
-            if (2 * it.value() >= libre.tarde.size() + 1)
-                nombres << it.key();
-        std::sort(nombres.begin(), nombres.end());
+        QHash<int, qint32> veces;
+        for (qint32 i = 0; i < cuantos(); ++i)
+            ++veces[campo(i).campo()];
         QList<Lectura> lecturas;
-        if (nombres.isEmpty())
+        for (auto it = veces.cbegin(); it != veces.cend(); ++it)
+            if (2 * it.value() >= libre.tarde.size() + 1)
+                lecturas.append(Lectura{it.key()});
+        std::sort(lecturas.begin(), lecturas.end(), [](const Lectura &x, const Lectura &y) { return x.nombre < y.nombre; });
+        if (lecturas.isEmpty())
             lecturas << libre;
-        for (const int nombre : nombres) {
-            Lectura l;
-            l.nombre = nombre;
-            if (!leer(l, previo, siguiente))
+        QList<qint32> visto;
+        for (Lectura &l : lecturas) {
+            if (!leer(l, false))
                 return false;
-            lecturas << l;
-        }
-        for (Lectura &l : lecturas)
             l.repetidos = repetidos(l.tarde, visto);
+        }
         const Lectura *mejor = &lecturas.first();
         for (const Lectura &l : lecturas)
             if (std::pair(l.tarde.size(), l.repetidos) < std::pair(mejor->tarde.size(), mejor->repetidos))
                 mejor = &l;
-        QList<const Lectura *> posibles;
-        for (const Lectura &l : lecturas)
+        QList<Lectura *> posibles;
+        for (Lectura &l : lecturas)
             if (l.tarde.size() == mejor->tarde.size() && l.repetidos <= mejor->repetidos + 1)
                 posibles << &l;
         // The field that begins the file's records decides, where it is one of them; the fields
         // go as the text's first field cuts, where it is one of them.
-        const Lectura *delArchivo = nullptr, *delTexto = nullptr;
-        for (const Lectura *l : posibles) {
+        Lectura *delArchivo = nullptr, *delTexto = nullptr;
+        for (Lectura *l : posibles) {
             delArchivo = l->nombre == primerCampo_ ? l : delArchivo;
-            delTexto = l->nombre == campos_.first().campo() ? l : delTexto;
+            delTexto = l->nombre == campo(0).campo() ? l : delTexto;
         }
         if (delArchivo)
             posibles = {delArchivo};
-        mejor = delArchivo ? delArchivo : delTexto ? delTexto : mejor;
-        const qsizetype partes = mejor->tarde.size() + 1;
+        for (Lectura *l : posibles)
+            if (!leer(*l, true))
+                return false;
+        const Lectura *reparto = delArchivo ? delArchivo : delTexto ? delTexto : posibles.first();
+        const qsizetype partes = reparto->tarde.size() + 1;
+        QList<bool> qso(partes, true);
         for (qsizetype j = 0; j < partes; ++j) {
-            bool qso = true;
             std::array<QString, 3> claves;
             for (const Lectura *l : posibles) {
-                const std::array<QString, 3> c = l->temprano.size() == l->tarde.size()
-                                                     ? clavesSeguras(*l, j) : std::array<QString, 3>{};
-                qso = qso && !c[0].isNull() && (l == posibles.first() || c == claves);
+                const std::array<QString, 3> c = clavesSeguras(*l, j);
+                qso[j] = qso[j] && !c[0].isNull() && (l == posibles.first() || c == claves);
                 claves = c;
             }
-            const qint32 desde = j == 0 ? 0 : mejor->tarde[j - 1];
-            const qint32 hasta = j + 1 == partes ? static_cast<qint32>(campos_.size()) : mejor->tarde[j];
-            guardarParte(desde, hasta, qso, conEor, j + 1 == partes, guardar);
         }
+        reservar(partes);
+        for (qsizetype j = 0; j < partes; ++j)
+            guardarParte(j + 1 == partes ? cuantos() : reparto->tarde[j], qso[j], conEor, j + 1 == partes, guardar);
         return true;
     }
 
-    // The record of the fields [desde, hasta), each kept one at its first occurrence. qso: it may
-    // be stored; ultima: the last part before the "<EOR>" (conEor) or the end of the text.
-    template <typename Guardar>
-    void guardarParte(qsizetype desde, qsizetype hasta, bool qso, bool conEor, bool ultima, Guardar &guardar) const {
+    // The record of the fields up to hasta not yet given, each kept one at its first occurrence;
+    // they are then dropped. qso: it may be stored; ultima: the last part before the "<EOR>"
+    // (conEor) or the end of the text.
+    template <typename Guardar> void guardarParte(qint32 hasta, bool qso, bool conEor, bool ultima, Guardar &guardar) {
         RegistroLeido r;
-        for (qsizetype i = desde; i < hasta; ++i) {
-            const int c = campos_[i].campo();
-            if (c >= kCamposLeidos || (r.presentes & (1u << c)))
+        for (; dados_ < hasta; ++dados_) {
+            const CampoTramo c = campos_.front();
+            campos_.pop_front();
+            const int n = c.campo();
+            if (n >= kCamposLeidos || (r.presentes & (1u << n)))
                 continue;
-            r.presentes |= 1u << c;
-            r.valores[c] = valor(campos_[i]);
+            r.presentes |= 1u << n;
+            r.valores[n] = valor(c);
         }
         const bool entero = (r.presentes & kClaves) == kClaves;
         if (!ultima) {
@@ -1089,7 +1166,9 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
         desdeTramo = hasta;
-        return tramo.partir(conEor, guardar);
+        return tramo.partir(
+            conEor, [&](qsizetype n) { a.registros.reserve(std::max(a.registros.capacity(), a.registros.size() + n)); },
+            guardar);
     };
 
     while (i < fin) {
@@ -1114,7 +1193,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             continue;
         }
         const int c = numero(t);
-        const Valor v = leerValor(d, t, fin, texto.fines, modo);
+        const Valor v = leerValor(d, t, fin, texto.fines, modo, &pulso);
         tramo.conCampos = true;
         if (c < kCamposLeidos)
             a.utf8 = a.utf8 || v.utf8;

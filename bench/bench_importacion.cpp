@@ -56,7 +56,9 @@ QByteArray campo(const char *nombre, const QByteArray &valor, const char *tipo =
 
 // About 270 bytes a record: mixed-case tags, type indicators, fields the log does not keep,
 // CR LF and LF line ends.
-QByteArray generar(int n) {
+// n records; sinEor: none ended by "<EOR>"; sinHora: every sinHora-th without TIME_ON; sinLlamada:
+// none with CALL.
+QByteArray generar(int n, bool sinEor = false, int sinHora = 0, bool sinLlamada = false) {
     QRandomGenerator g(99);
     QByteArray a;
     a.reserve(n * 280);
@@ -69,9 +71,14 @@ QByteArray generar(int n) {
         const bool minusculas = i % 2;
         const char *fin = i % 3 ? "\r\n" : "\n";
         QByteArray r;
-        r += campo(minusculas ? "call" : "CALL", llamada(g).toLatin1());
+        const QByteArray call = campo(minusculas ? "call" : "CALL", llamada(g).toLatin1());
+        if (!sinLlamada)
+            r += call;
         r += campo("QSO_DATE", inicio.addDays(g.bounded(4000)).toString("yyyyMMdd").toLatin1(), "D");
-        r += campo(minusculas ? "time_on" : "TIME_ON", QTime(g.bounded(24), g.bounded(60)).toString("hhmmss").toLatin1());
+        const QByteArray hora =
+            campo(minusculas ? "time_on" : "TIME_ON", QTime(g.bounded(24), g.bounded(60)).toString("hhmmss").toLatin1());
+        if (sinHora == 0 || i % sinHora != sinHora - 1)
+            r += hora;
         r += campo("QSO_DATE_OFF", "20200101", "D") + campo("TIME_OFF", "120000");
         r += fin;
         r += campo(minusculas ? "band" : "BAND", bandas[g.bounded(5)]) + campo("FREQ", "14.074", "N");
@@ -81,8 +88,10 @@ QByteArray generar(int n) {
         r += campo("GRIDSQUARE", "FF95tj") + campo("COMMENT", "Comentario", "S");
         r += campo("QSL_SENT", "Y") + campo("QSL_RCVD", "N");
         r += fin;
-        r += "<EOR>";
-        r += fin;
+        if (!sinEor) {
+            r += "<EOR>";
+            r += fin;
+        }
         a += r;
     }
     return a;
@@ -198,11 +207,12 @@ QByteArray generarMemoria(const QByteArray &nombre) {
     if (nombre == "invalidos")
         return "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<COMMENT:" + QByteArray::number(kTamano) + ">" +
                QByteArray(kTamano, '\xE9') + "<EOR>\r\n";
-    QByteArray a = generar(1000);
-    a = generar(static_cast<int>(1000 * kTamano / a.size()));
-    a.replace("<EOR>", "");
-    a.replace("<eor>", "");
-    return a;
+    const int n = static_cast<int>(1000 * kTamano / generar(1000).size());
+    if (nombre == "sinEorClaves")
+        return generar(n, true, 97);
+    if (nombre == "sinQso")
+        return generar(n, true, 0, true);
+    return generar(n, true);
 }
 
 // The child's part: reads the file and prints its peak memory in KB.
@@ -213,17 +223,24 @@ int leerParaMemoria(const char *ruta) {
     const QByteArray bytes = f.readAll();
     ArchivoAdif leido;
     LeerAdif(bytes, leido);
-    std::printf("%lld %lld\n", memoriaMaximaKB(), static_cast<long long>(leido.registros.size()));
+    std::printf("%lld %lld %.3f\n", memoriaMaximaKB(), static_cast<long long>(leido.registros.size()), cpu());
     return 0;
 }
 
-// Peak memory in MB of a process that reads the file ruta, and the records it read.
-std::pair<double, long long> memoriaDeLectura(const char *programa, const QString &ruta) {
+// A file read by a process of its own: its peak memory in MB, the records read and the
+// processor seconds of the whole process.
+struct LecturaAparte {
+    double mb = 0;
+    long long registros = 0;
+    double cpu = 0;
+};
+
+LecturaAparte memoriaDeLectura(const char *programa, const QString &ruta) {
     QProcess hijo;
     hijo.start(QString::fromLocal8Bit(programa), {QStringLiteral("--leer-memoria"), ruta});
     hijo.waitForFinished(-1);
     const QList<QByteArray> campos = hijo.readAllStandardOutput().trimmed().split(' ');
-    return {campos.value(0).toLongLong() / 1024.0, campos.value(1).toLongLong()};
+    return {campos.value(0).toLongLong() / 1024.0, campos.value(1).toLongLong(), campos.value(2).toDouble()};
 }
 
 } // namespace
@@ -333,8 +350,8 @@ int main(int argc, char **argv) {
     const long long pico = memoriaMaximaKB();
     std::printf("Cargar: legend \"%s\"\n", qPrintable(f1.Label6->text()));
     // Peak memory of reading 64 MB files, each read by a process of its own.
-    std::map<QByteArray, std::pair<double, long long>> memoria;
-    for (const QByteArray nombre : {"comun", "invalidos", "sinEor"}) {
+    std::map<QByteArray, LecturaAparte> memoria;
+    for (const QByteArray nombre : {"comun", "invalidos", "sinEor", "sinEorClaves", "sinQso"}) {
         const QString archivo = prueba.ruta(QString::fromLatin1(nombre) + ".adi");
         {
             QFile f(archivo);
@@ -343,8 +360,8 @@ int main(int argc, char **argv) {
         }
         memoria[nombre] = memoriaDeLectura(argv[0], archivo);
         QFile::remove(archivo);
-        std::printf("64 MB file (%s): %lld record(s) read, peak %.0f MB\n", nombre.constData(), memoria[nombre].second,
-                    memoria[nombre].first);
+        std::printf("64 MB file (%s): %lld record(s) read, peak %.0f MB, %.2f processor s\n", nombre.constData(),
+                    memoria[nombre].registros, memoria[nombre].mb, memoria[nombre].cpu);
     }
 
 
@@ -357,10 +374,20 @@ int main(int argc, char **argv) {
     lineaConCpu("Reading of 10 MB: lengths in a long run of blanks", lecturaBlancos, lecturaBlancosCpu, 1);
     lineaConCpu("Reading of 10 MB: lengths on a '<' and a long name", lecturaNombre, lecturaNombreCpu, 1);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
-    const double comun = memoria["comun"].first;
+    const double comun = memoria["comun"].mb;
     linea("Reading 64 MB of ordinary records, peak", comun, "MB", 512);
-    linea("Reading 64 MB: one COMMENT of bytes that are no UTF-8", memoria["invalidos"].first, "MB", comun);
-    linea("Reading 64 MB: records without EOR", memoria["sinEor"].first, "MB", comun);
+    linea("Reading 64 MB: one COMMENT of bytes that are no UTF-8", memoria["invalidos"].mb, "MB", comun);
+    linea("Reading 64 MB: records without EOR", memoria["sinEor"].mb, "MB", comun);
+    linea("Reading 64 MB: records without EOR, TIME_ON lost in every 97th", memoria["sinEorClaves"].mb, "MB", comun);
+    linea("Reading 64 MB: records without CALL or EOR, no QSO", memoria["sinQso"].mb, "MB", comun);
+    // Processor time of the same readings, against the ordinary records' (whole process).
+    const double cpuComun = memoria["comun"].cpu;
+    linea("Reading 64 MB of ordinary records, processor time", cpuComun, "s", 10);
+    for (const auto &[nombre, que] : {std::pair{"sinEor", "records without EOR"},
+                                      std::pair{"sinEorClaves", "without EOR, TIME_ON lost in every 97th"},
+                                      std::pair{"sinQso", "without CALL or EOR"}})
+        linea((QByteArray("Reading 64 MB: ") + que + ", processor time").constData(), memoria[nombre].cpu, "s",
+              1.5 * cpuComun);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);
     lineaConCpu("Backup of the whole base written", respaldo, respaldoCpu, 2);

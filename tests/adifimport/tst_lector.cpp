@@ -812,7 +812,8 @@ void TstLector::avanceEnValoresLargos() {
     QCOMPARE(a.registros.size(), 1);
     QCOMPARE(a.registros[0].valor(Campo::COMMENT).size(), a.utf8 ? valor.size() / 2 : valor.size());
     const int porPasada = static_cast<int>(texto.size() / (64 * 1024)) - 1;
-    QVERIFY2(avisos[PasadaAdif::Preparacion] >= porPasada, qPrintable(QString::number(avisos[PasadaAdif::Preparacion])));
+    for (const PasadaAdif pasada : {PasadaAdif::Preparacion, PasadaAdif::Registros})
+        QVERIFY2(avisos[pasada] >= porPasada, qPrintable(QStringLiteral("%1 de %2").arg(avisos[pasada]).arg(porPasada)));
     // Told to stop at the first report, the reading stops there.
     int llamadas = 0;
     QVERIFY(!LeerAdif(texto, a, [&](PasadaAdif, int, long long, long long) { return ++llamadas < 2; }));
@@ -963,6 +964,11 @@ void TstLector::loQueElArchivoTiene_data() {
         << qso("K2MA", "20240106", "0900", "20m", "SSB", muchos + "\r\n") +
                qso("K2MB", "20240106", "0905", "40m", "CW", "<EOR>\r\n")
         << 2 << "0 0 0 0" << QStringList{"K2MA|06/01/2024|09:00|20m|SSB|c10||59", "K2MB|06/01/2024|09:05|40m|CW|||599"};
+    // A length longer than the characters left and ending inside the last one in bytes: the value
+    // runs to the end of the text, no character cut in half.
+    QTest::newRow("a too-long length at the end of the text")
+        << qso("K1UA", "20240106", "0900", "20m", "SSB", QStringLiteral("<COMMENT:6>ñandú").toUtf8())
+        << 1 << "0 0 0 0" << QStringList{"K1UA|06/01/2024|09:00|20m|SSB|ñandú||59"};
     // Both counts fit: the count the file's other lengths use wins.
     const QString enes = QString(11, QChar(0xF1));
     QTest::newRow("both counts fit in a file whose lengths count characters")
