@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <limits>
 
 namespace {
 
@@ -766,6 +767,7 @@ private:
     // every cut as late (tarde) and as early (temprano) as it may fall.
     struct Lectura {
         int nombre = -1;
+        QList<qint32> donde; // where nombre stands
         QList<qint32> tarde, temprano;
         long long repetidos = 0; // fields met again within a part, cut as late as may be
     };
@@ -790,18 +792,11 @@ private:
     // A step of a long loop over the fields: false once the reading was stopped.
     bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(campo(i).inicio); }
 
-    // The cuts of l: only before l.nombre, save within a span between two values of a key where
-    // it does not stand (there anywhere). conTemprano: the early cuts too.
-    bool leer(Lectura &l, bool conTemprano) const {
+    // The cuts of l: only before l.nombre (at l.donde), save within a span between two values of a
+    // key where it does not stand (there anywhere). conTemprano: the early cuts too.
+    void leer(Lectura &l, bool conTemprano) const {
         const qint32 n = cuantos();
-        QList<qint32> donde; // where l.nombre stands
-        if (l.nombre >= 0)
-            for (qint32 i = 0; i < n; ++i) {
-                if (!latido(i))
-                    return false;
-                if (campo(i).campo() == l.nombre)
-                    donde.append(i);
-            }
+        const QList<qint32> &donde = l.donde;
         // Spans where it does not stand: any place in them may take a cut.
         QList<Intervalo> abiertos; // [first, second], disjoint, in order
         for (const auto &[a, b] : intervalos_) {
@@ -855,20 +850,20 @@ private:
                     l.temprano.append(primeroDesde(a + 1));
             std::reverse(l.temprano.begin(), l.temprano.end());
         }
-        return true;
     }
 
     long long repetidos(const QList<qint32> &cortes, QList<qint32> &visto) const {
         visto.fill(0);
         long long r = 0;
-        qint32 parte = 1;
+        qint32 parte = 1, i = dados_;
         qsizetype k = 0;
-        for (qint32 i = 0; i < cuantos(); ++i) {
+        for (const CampoTramo &c : campos_) {
             while (k < cortes.size() && cortes[k] == i) {
                 ++parte;
                 ++k;
             }
-            const int nombre = campo(i).campo();
+            ++i;
+            const int nombre = c.campo();
             if (nombre >= visto.size())
                 visto.resize(nombre + 1, 0);
             r += visto[nombre] == parte;
@@ -896,31 +891,47 @@ private:
         // The fields that may begin records: those standing in at least half the parts that the
         // fewest cuts give.
         Lectura libre;
-        if (!leer(libre, false))
-            return false;
-        QHash<int, qint32> veces;
-        for (qint32 i = 0; i < cuantos(); ++i)
-            ++veces[campo(i).campo()];
+        leer(libre, false);
+        QList<qint32> veces; // by field
+        for (const CampoTramo &c : campos_) {
+            if (c.campo() >= veces.size())
+                veces.resize(c.campo() + 1, 0);
+            ++veces[c.campo()];
+        }
         QList<Lectura> lecturas;
-        for (auto it = veces.cbegin(); it != veces.cend(); ++it)
-            if (2 * it.value() >= libre.tarde.size() + 1)
-                lecturas.append(Lectura{it.key()});
-        std::sort(lecturas.begin(), lecturas.end(), [](const Lectura &x, const Lectura &y) { return x.nombre < y.nombre; });
+        QList<qsizetype> lecturaDe(veces.size(), -1); // by field
+        for (int nombre = 0; nombre < veces.size(); ++nombre)
+            if (2 * veces[nombre] >= libre.tarde.size() + 1) {
+                lecturaDe[nombre] = lecturas.size();
+                lecturas.append(Lectura());
+                lecturas.last().nombre = nombre;
+                lecturas.last().donde.reserve(veces[nombre]);
+            }
         if (lecturas.isEmpty())
             lecturas << libre;
-        QList<qint32> visto;
-        for (Lectura &l : lecturas) {
-            if (!leer(l, false))
+        qint32 i = 0;
+        for (const CampoTramo &c : campos_) {
+            if (!latido(i))
                 return false;
-            l.repetidos = repetidos(l.tarde, visto);
+            if (const qsizetype k = lecturaDe[c.campo()]; k >= 0)
+                lecturas[k].donde.append(i);
+            ++i;
         }
-        const Lectura *mejor = &lecturas.first();
-        for (const Lectura &l : lecturas)
-            if (std::pair(l.tarde.size(), l.repetidos) < std::pair(mejor->tarde.size(), mejor->repetidos))
-                mejor = &l;
+        qsizetype menos = std::numeric_limits<qsizetype>::max(); // the fewest cuts
+        for (Lectura &l : lecturas) {
+            leer(l, false);
+            menos = std::min(menos, l.tarde.size());
+        }
+        lecturas.removeIf([menos](const Lectura &l) { return l.tarde.size() > menos; });
+        QList<qint32> visto;
+        long long pocos = std::numeric_limits<long long>::max(); // the fewest fields met again
+        for (Lectura &l : lecturas) {
+            l.repetidos = repetidos(l.tarde, visto);
+            pocos = std::min(pocos, l.repetidos);
+        }
         QList<Lectura *> posibles;
         for (Lectura &l : lecturas)
-            if (l.tarde.size() == mejor->tarde.size() && l.repetidos <= mejor->repetidos + 1)
+            if (l.repetidos <= pocos + 1)
                 posibles << &l;
         // The field that begins the file's records decides, where it is one of them; the fields
         // go as the text's first field cuts, where it is one of them.
@@ -932,10 +943,15 @@ private:
         if (delArchivo)
             posibles = {delArchivo};
         for (Lectura *l : posibles)
-            if (!leer(*l, true))
-                return false;
-        const Lectura *reparto = delArchivo ? delArchivo : delTexto ? delTexto : posibles.first();
-        const qsizetype partes = reparto->tarde.size() + 1;
+            leer(*l, true);
+        if (!delTexto)
+            for (Lectura *l : posibles)
+                if (l->repetidos == pocos) {
+                    delTexto = l;
+                    break;
+                }
+        const QList<qint32> cortes = (delArchivo ? delArchivo : delTexto)->tarde;
+        const qsizetype partes = cortes.size() + 1;
         QList<bool> qso(partes, true);
         for (qsizetype j = 0; j < partes; ++j) {
             std::array<QString, 3> claves;
@@ -945,9 +961,12 @@ private:
                 claves = c;
             }
         }
+        lecturas.clear();
+        posibles.clear();
+        intervalos_ = {};
         reservar(partes);
         for (qsizetype j = 0; j < partes; ++j)
-            guardarParte(j + 1 == partes ? cuantos() : reparto->tarde[j], qso[j], conEor, j + 1 == partes, guardar);
+            guardarParte(j + 1 == partes ? cuantos() : cortes[j], qso[j], conEor, j + 1 == partes, guardar);
         return true;
     }
 

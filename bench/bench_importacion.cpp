@@ -243,6 +243,43 @@ LecturaAparte memoriaDeLectura(const char *programa, const QString &ruta) {
     return {campos.value(0).toLongLong() / 1024.0, campos.value(1).toLongLong(), campos.value(2).toDouble()};
 }
 
+// Reads each 64 MB file in a process of its own, the file written in carpeta.
+std::map<QByteArray, LecturaAparte> leer64MB(const char *programa, const QString &carpeta) {
+    std::map<QByteArray, LecturaAparte> memoria;
+    for (const QByteArray nombre : {"comun", "invalidos", "sinEor", "sinEorClaves", "sinQso"}) {
+        const QString archivo = carpeta + QString::fromLatin1(nombre) + ".adi";
+        {
+            QFile f(archivo);
+            f.open(QIODevice::WriteOnly);
+            f.write(generarMemoria(nombre));
+        }
+        memoria[nombre] = memoriaDeLectura(programa, archivo);
+        QFile::remove(archivo);
+        std::printf("64 MB file (%s): %lld record(s) read, peak %.0f MB, %.2f processor s\n", nombre.constData(),
+                    memoria[nombre].registros, memoria[nombre].mb, memoria[nombre].cpu);
+    }
+    return memoria;
+}
+
+// The verdicts on the 64 MB readings: peak memory, and processor time against the ordinary file's.
+void lineas64MB(const std::map<QByteArray, LecturaAparte> &m) {
+    auto memoria = [&](const char *n) { return m.at(n); };
+    const double comun = memoria("comun").mb;
+    linea("Reading 64 MB of ordinary records, peak", comun, "MB", 512);
+    linea("Reading 64 MB: one COMMENT of bytes that are no UTF-8", memoria("invalidos").mb, "MB", comun);
+    linea("Reading 64 MB: records without EOR", memoria("sinEor").mb, "MB", comun);
+    linea("Reading 64 MB: records without EOR, TIME_ON lost in every 97th", memoria("sinEorClaves").mb, "MB", comun);
+    linea("Reading 64 MB: records without CALL or EOR, no QSO", memoria("sinQso").mb, "MB", comun);
+    // Processor time of the same readings, against the ordinary records' (whole process).
+    const double cpuComun = memoria("comun").cpu;
+    linea("Reading 64 MB of ordinary records, processor time", cpuComun, "s", 10);
+    for (const auto &[nombre, que] : {std::pair{"sinEor", "records without EOR"},
+                                      std::pair{"sinEorClaves", "without EOR, TIME_ON lost in every 97th"},
+                                      std::pair{"sinQso", "without CALL or EOR"}})
+        linea((QByteArray("Reading 64 MB: ") + que + ", processor time").constData(), memoria(nombre).cpu, "s",
+              1.5 * cpuComun);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -250,6 +287,10 @@ int main(int argc, char **argv) {
         return leerParaMemoria(argv[2]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--64mb") == 0) { // the 64 MB readings alone
+        lineas64MB(leer64MB(argv[0], QDir::tempPath() + QStringLiteral("/bench_importacion_")));
+        return 0;
+    }
     ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
     Programa &p = prueba.p();
     FakeDialogs *dialogos = &prueba.dialogos();
@@ -349,20 +390,7 @@ int main(int argc, char **argv) {
     const double cargarCpu = cpu() - c0;
     const long long pico = memoriaMaximaKB();
     std::printf("Cargar: legend \"%s\"\n", qPrintable(f1.Label6->text()));
-    // Peak memory of reading 64 MB files, each read by a process of its own.
-    std::map<QByteArray, LecturaAparte> memoria;
-    for (const QByteArray nombre : {"comun", "invalidos", "sinEor", "sinEorClaves", "sinQso"}) {
-        const QString archivo = prueba.ruta(QString::fromLatin1(nombre) + ".adi");
-        {
-            QFile f(archivo);
-            f.open(QIODevice::WriteOnly);
-            f.write(generarMemoria(nombre));
-        }
-        memoria[nombre] = memoriaDeLectura(argv[0], archivo);
-        QFile::remove(archivo);
-        std::printf("64 MB file (%s): %lld record(s) read, peak %.0f MB, %.2f processor s\n", nombre.constData(),
-                    memoria[nombre].registros, memoria[nombre].mb, memoria[nombre].cpu);
-    }
+    const std::map<QByteArray, LecturaAparte> memoria = leer64MB(argv[0], prueba.ruta(QString()));
 
 
     std::printf("\n");
@@ -374,20 +402,7 @@ int main(int argc, char **argv) {
     lineaConCpu("Reading of 10 MB: lengths in a long run of blanks", lecturaBlancos, lecturaBlancosCpu, 1);
     lineaConCpu("Reading of 10 MB: lengths on a '<' and a long name", lecturaNombre, lecturaNombreCpu, 1);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
-    const double comun = memoria["comun"].mb;
-    linea("Reading 64 MB of ordinary records, peak", comun, "MB", 512);
-    linea("Reading 64 MB: one COMMENT of bytes that are no UTF-8", memoria["invalidos"].mb, "MB", comun);
-    linea("Reading 64 MB: records without EOR", memoria["sinEor"].mb, "MB", comun);
-    linea("Reading 64 MB: records without EOR, TIME_ON lost in every 97th", memoria["sinEorClaves"].mb, "MB", comun);
-    linea("Reading 64 MB: records without CALL or EOR, no QSO", memoria["sinQso"].mb, "MB", comun);
-    // Processor time of the same readings, against the ordinary records' (whole process).
-    const double cpuComun = memoria["comun"].cpu;
-    linea("Reading 64 MB of ordinary records, processor time", cpuComun, "s", 10);
-    for (const auto &[nombre, que] : {std::pair{"sinEor", "records without EOR"},
-                                      std::pair{"sinEorClaves", "without EOR, TIME_ON lost in every 97th"},
-                                      std::pair{"sinQso", "without CALL or EOR"}})
-        linea((QByteArray("Reading 64 MB: ") + que + ", processor time").constData(), memoria[nombre].cpu, "s",
-              1.5 * cpuComun);
+    lineas64MB(memoria);
     std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);
     lineaConCpu("Backup of the whole base written", respaldo, respaldoCpu, 2);
