@@ -370,34 +370,6 @@ qsizetype hastaTag(const char *d, qsizetype v, qsizetype fin) {
     return antesDeBlancos(d, v, proximoTag(d, v, fin, fin));
 }
 
-// Whether the tags of CALL, QSO_DATE and TIME_ON each stand in [desde, hasta).
-bool clavesEntre(const FinesAdif &fines, qsizetype desde, qsizetype hasta) {
-    for (const Campo c : {Campo::CALL, Campo::QSO_DATE, Campo::TIME_ON}) {
-        const auto &l = fines.campos[static_cast<int>(c)];
-        const auto t = std::lower_bound(l.cbegin(), l.cend(), desde);
-        if (t == l.cend() || *t >= hasta)
-            return false;
-    }
-    return true;
-}
-
-// A value [v, f) whose length fits but that swallowed whole records: it holds an "<EOR>" followed
-// by the tags of a whole QSO (CALL, QSO_DATE and TIME_ON); the value then ends at that "<EOR>".
-// Or it holds the tags of a whole QSO and then an "<EOR>": the value then ends at the first tag it
-// holds. Either without the blanks before. Otherwise it ends at f.
-qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetype fin, const FinesAdif &fines) {
-    const auto primero = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v);
-    if (primero == fines.eor.cend() || *primero >= f)
-        return f;
-    const qsizetype ultimo = *std::prev(std::lower_bound(primero, fines.eor.cend(), f));
-    qsizetype corte = -1;
-    if (clavesEntre(fines, *primero, f))
-        corte = *primero;
-    else if (clavesEntre(fines, v, ultimo))
-        corte = proximoTag(d, v, f, fin);
-    return corte < 0 ? f : antesDeBlancos(d, v, corte);
-}
-
 // How a value's end at f fits: right before a tag or the end of the text (2), with only blanks or
 // line ends between (1), or not at all (0).
 int ajuste(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
@@ -408,16 +380,109 @@ int ajuste(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
     return finLimpio(d, f, fin, fines) ? 1 : 0;
 }
 
+// The ends a declared length gives a value starting at v: in bytes, and (utf8) in UTF-8
+// characters where that reading differs; -1 where the text ends first or, in characters, where
+// the bytes stop being valid UTF-8.
+std::pair<qsizetype, qsizetype> finesDeclarados(const char *d, qsizetype v, long long largo, qsizetype fin,
+                                                const FinesAdif &fines, bool utf8) {
+    const qsizetype porBytes = largo <= fin - v ? v + static_cast<qsizetype>(largo) : -1;
+    qsizetype porCaracteres = utf8 ? finEnCaracteres(d, v, largo, fin, fines) : -1;
+    if (porCaracteres == porBytes)
+        porCaracteres = -1;
+    return {porBytes, porCaracteres};
+}
+
+// Which count a fitting length is read in: the one that fits; where both do, the file's
+// (enCaracteresPrimero: its lengths count characters). Nothing fits: {-1, false}.
+std::pair<qsizetype, bool> finQueEncaja(const char *d, qsizetype porBytes, qsizetype porCaracteres, qsizetype fin,
+                                        const FinesAdif &fines, bool enCaracteresPrimero) {
+    const int enB = ajuste(d, porBytes, fin, fines), enC = ajuste(d, porCaracteres, fin, fines);
+    if (!enB && !enC)
+        return {-1, false};
+    const bool caracteres = enB == 0 || (enCaracteresPrimero && enC > 0);
+    return {caracteres ? porCaracteres : porBytes, caracteres};
+}
+
+// The end of a whole record that begins after desde: blanks or line ends, then field tags whose
+// lengths fit (finQueEncaja), among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>". The
+// position right after that "<EOR>", or -1. Remembered per "<EOR>" in fines.
+qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, bool utf8,
+                              bool enCaracteresPrimero) {
+    constexpr quint32 claves = (1u << static_cast<int>(Campo::CALL)) | (1u << static_cast<int>(Campo::QSO_DATE)) |
+                               (1u << static_cast<int>(Campo::TIME_ON));
+    quint32 vistos = 0;
+    qsizetype i = desde;
+    for (;;) {
+        i = trasBlancos(d, i, fin, fines);
+        if (i >= fin || d[i] != '<')
+            return -1;
+        if (esEor(d, i, fin))
+            return (vistos & claves) == claves ? i + 5 : -1;
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo != Etiqueta::Campo || t.largo < 0)
+            return -1;
+        const auto [porBytes, porCaracteres] = finesDeclarados(d, t.valor, t.largo, fin, fines, utf8);
+        const qsizetype f = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero).first;
+        if (f < 0)
+            return -1;
+        if (const int c = campoDe(d, t); c >= 0)
+            vistos |= 1u << c;
+        i = f;
+    }
+}
+
+// A fitting value [v, f) that swallowed records: it holds an "<EOR>" after which, up to f, come
+// only whole records (finDeRegistroEntero), blanks and line ends between. The value then ends at
+// the first such "<EOR>", without the blanks before it; otherwise at f.
+qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetype fin, const FinesAdif &fines,
+                               bool utf8, bool enCaracteresPrimero) {
+    auto e = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v);
+    QSet<qsizetype> fallidos; // "<EOR>"s met on a chain that did not end at f
+    for (; e != fines.eor.cend() && *e < f; ++e) {
+        if (fallidos.contains(*e))
+            continue;
+        QList<qsizetype> cadena;
+        bool llega = false;
+        for (qsizetype p = *e;;) {
+            cadena << p;
+            if (trasBlancos(d, p + 5, fin, fines) >= f) {
+                llega = p + 5 <= f;
+                break;
+            }
+            const qsizetype clave = p * 4 + (utf8 ? 2 : 0) + (enCaracteresPrimero ? 1 : 0);
+            auto memo = fines.registroTras.constFind(clave);
+            if (memo == fines.registroTras.cend())
+                memo = fines.registroTras.insert(clave, finDeRegistroEntero(d, p + 5, fin, fines, utf8, enCaracteresPrimero));
+            const qsizetype siguiente = memo.value();
+            if (siguiente < 0 || siguiente > f)
+                break;
+            p = siguiente - 5;
+        }
+        if (llega && cadena.size() > 1)
+            return antesDeBlancos(d, v, *e);
+        for (const qsizetype p : cadena)
+            fallidos.insert(p);
+    }
+    return f;
+}
+
+// f moved back to the first byte of a UTF-8 sequence that it would cut, to v at the most.
+qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype fin) {
+    const auto *u = reinterpret_cast<const unsigned char *>(d);
+    qsizetype s = f;
+    while (s > v && f - s < 3 && s < fin && esContinuacion(u[s]))
+        --s;
+    return s < f && largoSecuencia(u, s, fin) > f - s ? s : f;
+}
+
 // End of a value starting at v of declared length largo (-1: a length that cannot be one, whose
 // value ends at the next tag). With utf8 the length may count bytes or UTF-8 characters;
 // enCaracteres tells which was taken.
-// - A length that fits in either count (ajuste) is the value, whatever text it holds. Where both
-//   fit, bytes win, unless the file's lengths are known to count characters (enCaracteresPrimero)
-//   and they fit no less closely. The one exception is a value that swallowed whole records
-//   (sinRegistrosTragados).
+// - A length that fits in either count (ajuste) is the value, whatever text it holds; where both
+//   fit, the count the file's lengths use (enCaracteresPrimero). The one exception is a value
+//   that swallowed whole records (sinRegistrosTragados).
 // - A length that fits in neither count ends the value at the first tag it reaches, without the
-//   blanks before it; one that reaches no tag is read as it says (in characters where the bytes
-//   would end inside one).
+//   blanks before it; one that reaches no tag is read as it says, never inside a character.
 // A line break that ends the value is no part of it.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
                    bool *enCaracteres = nullptr, bool enCaracteresPrimero = false) {
@@ -425,16 +490,10 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
         *enCaracteres = false;
     if (largo < 0)
         return hastaTag(d, v, fin);
-    const qsizetype porBytes = largo <= fin - v ? v + static_cast<qsizetype>(largo) : -1;
-    qsizetype porCaracteres = utf8 ? finEnCaracteres(d, v, largo, fin, fines) : -1;
-    if (porCaracteres == porBytes)
-        porCaracteres = -1;
-    const int enB = ajuste(d, porBytes, fin, fines), enC = ajuste(d, porCaracteres, fin, fines);
-    qsizetype f;
-    bool caracteres;
-    if (enB || enC) {
-        caracteres = enB == 0 || (enCaracteresPrimero && enC >= enB);
-        f = sinRegistrosTragados(d, v, caracteres ? porCaracteres : porBytes, fin, fines);
+    const auto [porBytes, porCaracteres] = finesDeclarados(d, v, largo, fin, fines, utf8);
+    auto [f, caracteres] = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero);
+    if (f >= 0) {
+        f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero);
     } else {
         const qsizetype alcance = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
         const qsizetype tag = proximoTag(d, v, alcance, fin);
@@ -444,6 +503,8 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
         } else {
             caracteres = porCaracteres >= 0 && porBytes >= 0 && porBytes < fin && esContinuacion(d[porBytes]);
             f = caracteres ? porCaracteres : (porBytes < 0 ? fin : porBytes);
+            if (utf8 && !caracteres)
+                f = noDentroDeCaracter(d, v, f, fin);
         }
     }
     if (enCaracteres)
@@ -545,15 +606,18 @@ qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, co
     return f >= 0 && mayus(static_cast<unsigned char>(d[f + 3])) == 'H' ? f : -1; // "<EOH>", not "<EOR>"
 }
 
-// True when a counted length fits closer taken in UTF-8 characters than taken in bytes (ajuste):
-// lengths counted before the text was saved as UTF-8 (this program writes each value right before
-// the next tag). Fields are walked as Windows-1252 and the walk stops at the first such length.
-bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, Pulso *pulso = nullptr) {
+// Whether the file's lengths count UTF-8 characters: more of its lengths fit (ajuste) only taken
+// in characters than only taken in bytes. porCercania: a file that writes each value right before
+// the next tag (this program's), where a length that fits right before it in one count and before
+// blanks in the other counts for the first. Fields are walked as the bytes read them.
+bool largosEnCaracteres(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, bool porCercania,
+                        Pulso *pulso) {
+    long long enBytes = 0, enCaracteres = 0;
     qsizetype i = desde;
     while (i < fin) {
         const void *p = std::memchr(d + i, '<', fin - i);
         if (!p)
-            return false;
+            break;
         i = static_cast<const char *>(p) - d;
         if (pulso && !pulso->seguir(i))
             return false;
@@ -562,208 +626,308 @@ bool largosSoloEnUtf8(const char *d, qsizetype desde, qsizetype fin, const Fines
             ++i;
             continue;
         }
-        if (t.largo > 0 && t.largo <= fin - t.valor) {
-            const qsizetype porBytes = t.valor + static_cast<qsizetype>(t.largo);
-            const qsizetype porCaracteres = finEnCaracteres(d, t.valor, t.largo, fin, fines);
-            if (porCaracteres != porBytes && ajuste(d, porCaracteres, fin, fines) > ajuste(d, porBytes, fin, fines))
-                return true;
+        if (t.largo > 0) {
+            const auto [porBytes, porCaracteres] = finesDeclarados(d, t.valor, t.largo, fin, fines, true);
+            if (porCaracteres >= 0) {
+                int enB = ajuste(d, porBytes, fin, fines), enC = ajuste(d, porCaracteres, fin, fines);
+                if (!porCercania) { // fitting before blanks or right before the tag alike
+                    enB = enB > 0;
+                    enC = enC > 0;
+                }
+                enCaracteres += enC > enB;
+                enBytes += enB > enC;
+            }
         }
         i = finValor(d, t.valor, t.largo, fin, fines, false);
     }
-    return false;
+    return enCaracteres > enBytes;
 }
 
-// The fields read between two "<EOR>"s (or before the end of the text), split into records.
-// Without a field met again they are one record. Otherwise they are cut where they hold the keys
-// of more than one QSO: each part holds two or more of CALL, QSO_DATE and TIME_ON, every part but
-// the first holds a CALL, and two parts in a row with the same CALL are cut only when both are
-// whole (all three keys). Of the ways to cut (none among them), the one taken recovers the most
-// whole QSOs, then (between ways that cut) keeps the first part whole, then begins its parts with
-// the field the first part begins with, then leaves out the fewest fields met again within a part
-// (the first occurrence counts), then begins them at a CALL, then cuts as late as it can. Every
-// part but the last is a record whose "<EOR>" is missing (partido, repetido); a part that is no
-// whole QSO is no QSO (conFin false). The text's last record without "<EOR>" is partido when it is
-// a whole QSO and keeps conFin false when not.
-struct Tramo {
-    struct CampoLeido {
-        int campo;
-        QString valor;
-    };
+// A field read between two "<EOR>"s: where its value lies and which field it is.
+struct CampoTramo {
+    qsizetype inicio;
+    quint32 largo;
+    qint32 nombre; // a kept field (Campo), or kCamposLeidos + the index of another name; bit 30: UTF-8
+    static constexpr qint32 kUtf8 = 1 << 30;
+    int campo() const { return nombre & ~kUtf8; }
+    bool utf8() const { return nombre & kUtf8; }
+};
+
+constexpr int kCall = static_cast<int>(Campo::CALL);
+constexpr int kClavesCampos[] = {kCall, static_cast<int>(Campo::QSO_DATE), static_cast<int>(Campo::TIME_ON)};
+constexpr quint32 kClaves = (1u << kClavesCampos[0]) | (1u << kClavesCampos[1]) | (1u << kClavesCampos[2]);
+
+// Which key a field is (0 CALL, 1 QSO_DATE, 2 TIME_ON), or -1.
+int claveDe(int campo) {
+    for (int k = 0; k < 3; ++k)
+        if (kClavesCampos[k] == campo)
+            return k;
+    return -1;
+}
+
+// The fields read between two "<EOR>"s (or before the end of the text), made into records.
+// They are one record, each kept field at its first occurrence, unless a key (CALL, QSO_DATE,
+// TIME_ON) is written again with another value. Then the text holds more than one QSO, and the
+// readings it allows are the cuts into the fewest parts in which no key has two values. A
+// reading is taken by a field that begins records: it cuts only where that field stands, save
+// within the span between two values of a key where it does not stand (there anywhere). Of the
+// fields that stand in at least half the parts, those whose reading needs the fewest parts and,
+// among them, leaves the fewest fields met again within a part (up to one more than the best)
+// are the readings the text allows. A part is a QSO when, in each of those readings, the fields
+// that it holds however the cuts fall (between the latest place of the cut before it and the
+// earliest of the cut after it) hold all three keys, with the same values; any other part is
+// counted and not stored (RegistroLeido::conFin false). The fields go to the records as the
+// reading with the fewest fields met again cuts (the text's first field's, where it is one of
+// them), as late as it may.
+class Tramo {
+public:
+    // primerCampo: the field that begins the file's records, where its records show one (-1: none).
+    Tramo(const char *d, Pulso &pulso, int primerCampo) : d_(d), pulso_(pulso), primerCampo_(primerCampo) {}
+
     bool conCampos = false; // any field tag, kept or not
 
-    static constexpr quint32 kClaves = (1u << static_cast<int>(Campo::CALL)) |
-                                       (1u << static_cast<int>(Campo::QSO_DATE)) |
-                                       (1u << static_cast<int>(Campo::TIME_ON));
-
-    // A kept field read. Until one comes again, the values go straight into one record.
-    void agregar(int c, QString valor) {
-        const quint32 bit = 1u << c;
-        if (campos.isEmpty() && !(directo.presentes & bit)) {
-            directo.presentes |= bit;
-            directo.valores[c] = std::move(valor);
-            orden[enOrden++] = c;
+    void agregar(qsizetype inicio, qsizetype fin, bool utf8, int nombre) {
+        const qint32 i = static_cast<qint32>(campos_.size());
+        campos_.append({inicio, static_cast<quint32>(fin - inicio), nombre | (utf8 ? CampoTramo::kUtf8 : 0)});
+        const int k = claveDe(nombre);
+        if (k < 0)
             return;
-        }
-        for (int k = 0; k < enOrden; ++k)
-            campos.append({orden[k], std::move(directo.valores[orden[k]])});
-        enOrden = 0;
-        directo = RegistroLeido();
-        campos.append({c, std::move(valor)});
+        const QString v = normalizada(campos_.last(), k);
+        if (ultima_[k] >= 0 && v != valor_[k])
+            intervalos_.append({ultima_[k], i});
+        if (ultima_[k] < 0 || v != valor_[k])
+            valor_[k] = v;
+        ultima_[k] = i;
     }
 
-    // Many fields without an "<EOR>": the records cut so far, but the last two parts, are given to
-    // guardar, so a text of records that never end holds only a few of them at a time.
-    template <typename Guardar> void adelantar(Guardar &&guardar) {
-        if (campos.size() < proximoIntento)
-            return;
-        const QList<qsizetype> partes = cortes();
-        if (partes.size() < 3) { // not cut yet: tried again at twice the fields
-            proximoIntento = 2 * campos.size();
-            return;
-        }
-        guardarPartes(partes.first(partes.size() - 1), false, guardar);
-        campos.remove(0, partes[partes.size() - 2]);
-        proximoIntento = campos.size() + kTrozo;
-    }
-
-    template <typename Guardar> void partir(bool conEor, Guardar &&guardar) {
+    // The records of the fields read, given to guardar; false when the reading was stopped.
+    template <typename Guardar> bool partir(bool conEor, Guardar &&guardar) {
+        bool seguir = true;
         if (conCampos)
-            campos.isEmpty() ? ultimo(std::move(directo), conEor, guardar) : partirCampos(conEor, guardar);
-        directo = RegistroLeido();
-        enOrden = 0;
-        campos.clear();
-        proximoIntento = kTrozo;
+            seguir = intervalos_.isEmpty() ? (guardarParte(0, campos_.size(), true, conEor, true, guardar), true)
+                                           : partirEnQsos(conEor, guardar);
+        campos_.clear();
+        intervalos_.clear();
+        ultima_ = {-1, -1, -1};
         conCampos = false;
+        return seguir;
     }
 
 private:
-    RegistroLeido directo;
-    std::array<int, kCamposLeidos> orden{}; // the fields of directo, in order
-    int enOrden = 0;
-    QList<CampoLeido> campos; // once a kept field came again: every kept field, in order
+    using Intervalo = std::pair<qint32, qint32>; // a cut must fall in (first, second]
 
-    // The longest part, in kept fields, that a cut makes; a longer record is never cut.
-    static constexpr qsizetype kParteMaxima = 2 * kCamposLeidos;
-    static constexpr qsizetype kTrozo = 4096; // fields held before records are given out
-    qsizetype proximoIntento = kTrozo;
-    static constexpr int kCall = static_cast<int>(Campo::CALL);
+    // One field that begins records, and the reading it takes.
+    struct Lectura {
+        int nombre = -1;        // -1: a cut may fall anywhere
+        QList<qint32> tarde;    // every cut as late as it may fall
+        QList<qint32> temprano; // every cut as early as it may fall
+        long long repetidos = 0; // fields met again within a part, cut as late as may be
+    };
 
-    static bool entero(quint32 presentes) { return (presentes & kClaves) == kClaves; }
+    const char *d_;
+    Pulso &pulso_;
+    int primerCampo_;
+    QList<CampoTramo> campos_;
+    QList<Intervalo> intervalos_; // in the order of their second field
+    std::array<qint32, 3> ultima_{-1, -1, -1}; // the last field of each key
+    std::array<QString, 3> valor_;             // its value
 
-    template <typename Guardar> static void ultimo(RegistroLeido &&r, bool conEor, Guardar &guardar) {
-        if (!conEor) {
-            r.conFin = entero(r.presentes);
+    QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8()); }
+    // A key's value as compared: blanks around ignored, a call in any case.
+    QString normalizada(const CampoTramo &c, int clave) const {
+        const QString v = valor(c).trimmed();
+        return clave == 0 ? v.toUpper() : v;
+    }
+    // A step of a long loop over the fields: false once the reading was stopped.
+    bool latido(qsizetype i) const { return i % 4096 || pulso_.seguir(campos_[i].inicio); }
+
+    // The cuts of a reading that begins records at nombre, as late (tarde) or as early as they may
+    // fall. Where, between two values of a key, nombre does not stand, a cut may fall anywhere.
+    bool leer(Lectura &l, QList<qint32> &previo, QList<qint32> &siguiente) const {
+        const qint32 n = static_cast<qint32>(campos_.size());
+        QList<qint32> abiertos(n + 1, 0), conNombre(n + 1, 0);
+        for (qint32 i = 0; i < n; ++i) {
+            if (!latido(i))
+                return false;
+            conNombre[i + 1] = conNombre[i] + (l.nombre < 0 || campos_[i].campo() == l.nombre);
+        }
+        for (const auto &[a, b] : intervalos_)
+            if (conNombre[b + 1] == conNombre[a + 1]) { // nombre stands nowhere in (a, b]
+                ++abiertos[a + 1];
+                --abiertos[b + 1];
+            }
+        previo.resize(n);
+        siguiente.resize(n + 1);
+        qint32 abierto = 0, ultimo = -1;
+        for (qint32 i = 0; i < n; ++i) {
+            abierto += abiertos[i];
+            if (abierto > 0 || l.nombre < 0 || campos_[i].campo() == l.nombre)
+                ultimo = i;
+            previo[i] = ultimo;
+        }
+        siguiente[n] = n;
+        for (qint32 i = n - 1; i >= 0; --i)
+            siguiente[i] = previo[i] == i ? i : siguiente[i + 1];
+        l.tarde.clear();
+        for (const auto &[a, b] : intervalos_)
+            if (l.tarde.isEmpty() || l.tarde.last() <= a)
+                l.tarde.append(previo[b]);
+        QList<Intervalo> porInicio = intervalos_;
+        std::sort(porInicio.begin(), porInicio.end(), [](const Intervalo &x, const Intervalo &y) { return x.first > y.first; });
+        l.temprano.clear();
+        for (const auto &[a, b] : porInicio)
+            if (l.temprano.isEmpty() || l.temprano.last() > b)
+                l.temprano.append(siguiente[a + 1]);
+        std::reverse(l.temprano.begin(), l.temprano.end());
+        return true;
+    }
+
+    long long repetidos(const QList<qint32> &cortes, QList<qint32> &visto) const {
+        long long r = 0;
+        qint32 parte = 1;
+        visto.fill(0);
+        qsizetype k = 0;
+        for (qint32 i = 0; i < campos_.size(); ++i) {
+            while (k < cortes.size() && cortes[k] == i) {
+                ++parte;
+                ++k;
+            }
+            const int nombre = campos_[i].campo();
+            if (nombre >= visto.size())
+                visto.resize(nombre + 1, 0);
+            r += visto[nombre] == parte;
+            visto[nombre] = parte;
+        }
+        return r;
+    }
+
+    // The keys that part j holds however the cuts of l fall, normalized; empty when not all three.
+    std::array<QString, 3> clavesSeguras(const Lectura &l, qsizetype j) const {
+        const qint32 desde = j == 0 ? 0 : l.tarde[j - 1];
+        const qint32 hasta = j == l.temprano.size() ? static_cast<qint32>(campos_.size()) : l.temprano[j];
+        std::array<QString, 3> claves;
+        for (qint32 i = desde; i < hasta; ++i)
+            if (const int k = claveDe(campos_[i].campo()); k >= 0 && claves[k].isNull())
+                claves[k] = normalizada(campos_[i], k);
+        if (claves[0].isNull() || claves[1].isNull() || claves[2].isNull())
+            return {};
+        return claves;
+    }
+
+    template <typename Guardar> bool partirEnQsos(bool conEor, Guardar &guardar) {
+        // The fields that may begin records: those standing in at least half the parts that the
+        // fewest cuts give.
+        Lectura libre;
+        QList<qint32> previo, siguiente, visto;
+        if (!leer(libre, previo, siguiente))
+            return false;
+        QHash<int, qsizetype> cuantos;
+        for (const CampoTramo &c : campos_)
+            ++cuantos[c.campo()];
+        QList<int> nombres;
+        for (auto it = cuantos.cbegin(); it != cuantos.cend(); ++it)
+            if (2 * it.value() >= libre.tarde.size() + 1)
+                nombres << it.key();
+        std::sort(nombres.begin(), nombres.end());
+        QList<Lectura> lecturas;
+        if (nombres.isEmpty())
+            lecturas << libre;
+        for (const int nombre : nombres) {
+            Lectura l;
+            l.nombre = nombre;
+            if (!leer(l, previo, siguiente))
+                return false;
+            lecturas << l;
+        }
+        for (Lectura &l : lecturas)
+            l.repetidos = repetidos(l.tarde, visto);
+        const Lectura *mejor = &lecturas.first();
+        for (const Lectura &l : lecturas)
+            if (std::pair(l.tarde.size(), l.repetidos) < std::pair(mejor->tarde.size(), mejor->repetidos))
+                mejor = &l;
+        QList<const Lectura *> posibles;
+        for (const Lectura &l : lecturas)
+            if (l.tarde.size() == mejor->tarde.size() && l.repetidos <= mejor->repetidos + 1)
+                posibles << &l;
+        // The field that begins the file's records decides, where it is one of them; the fields
+        // go as the text's first field cuts, where it is one of them.
+        const Lectura *delArchivo = nullptr, *delTexto = nullptr;
+        for (const Lectura *l : posibles) {
+            delArchivo = l->nombre == primerCampo_ ? l : delArchivo;
+            delTexto = l->nombre == campos_.first().campo() ? l : delTexto;
+        }
+        if (delArchivo)
+            posibles = {delArchivo};
+        mejor = delArchivo ? delArchivo : delTexto ? delTexto : mejor;
+        const qsizetype partes = mejor->tarde.size() + 1;
+        for (qsizetype j = 0; j < partes; ++j) {
+            bool qso = true;
+            std::array<QString, 3> claves;
+            for (const Lectura *l : posibles) {
+                const std::array<QString, 3> c = l->temprano.size() == l->tarde.size()
+                                                     ? clavesSeguras(*l, j) : std::array<QString, 3>{};
+                qso = qso && !c[0].isNull() && (l == posibles.first() || c == claves);
+                claves = c;
+            }
+            const qint32 desde = j == 0 ? 0 : mejor->tarde[j - 1];
+            const qint32 hasta = j + 1 == partes ? static_cast<qint32>(campos_.size()) : mejor->tarde[j];
+            guardarParte(desde, hasta, qso, conEor, j + 1 == partes, guardar);
+        }
+        return true;
+    }
+
+    // The record of the fields [desde, hasta), each kept one at its first occurrence. qso: it may
+    // be stored; ultima: the last part before the "<EOR>" (conEor) or the end of the text.
+    template <typename Guardar>
+    void guardarParte(qsizetype desde, qsizetype hasta, bool qso, bool conEor, bool ultima, Guardar &guardar) const {
+        RegistroLeido r;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            const int c = campos_[i].campo();
+            if (c >= kCamposLeidos || (r.presentes & (1u << c)))
+                continue;
+            r.presentes |= 1u << c;
+            r.valores[c] = valor(campos_[i]);
+        }
+        const bool entero = (r.presentes & kClaves) == kClaves;
+        if (!ultima) {
+            r.partido = r.repetido = true;
+            r.conFin = qso && entero;
+        } else if (!conEor) {
+            r.conFin = qso && entero;
             r.partido = r.conFin;
+        } else {
+            r.conFin = qso;
         }
         guardar(std::move(r));
     }
-
-    // The best way to cut campos[0, j) found so far, by the order of preference above.
-    struct Corte {
-        bool alcanzado = false;
-        long long enteros = 0, primeroEntero = 0, repetidos = 0, parecidos = 0, enCall = 0, cortes = 0;
-        qsizetype desde = 0;    // where its last part begins
-        qsizetype call = -1;    // the CALL of its last part, or -1
-        bool ultimoEntero = false;
-        // With entreCortes, o cuts too; a single record is not weighed by its first part.
-        bool mejorQue(const Corte &o, bool entreCortes = true) const {
-            if (!o.alcanzado)
-                return alcanzado;
-            const long long p = entreCortes ? primeroEntero : 0, op = entreCortes ? o.primeroEntero : 0;
-            return std::tie(enteros, p, parecidos, o.repetidos, enCall, cortes) >
-                   std::tie(o.enteros, op, o.parecidos, repetidos, o.enCall, o.cortes);
-        }
-    };
-
-    bool mismaLlamada(qsizetype a, qsizetype b) const {
-        return a >= 0 && b >= 0 && campos[a].valor.trimmed().compare(campos[b].valor.trimmed(), Qt::CaseInsensitive) == 0;
-    }
-
-    // Where each part begins, first to last.
-    QList<qsizetype> cortes() const {
-        const qsizetype m = campos.size();
-        QList<Corte> mejor(m + 1);
-        mejor[0].alcanzado = true;
-        for (qsizetype j = 1; j <= m; ++j) {
-            quint32 presentes = 0;
-            qsizetype call = -1;
-            for (qsizetype i = j - 1; i >= 0 && j - i <= kParteMaxima; --i) {
-                presentes |= 1u << campos[i].campo;
-                if (campos[i].campo == kCall)
-                    call = i;
-                const Corte &antes = mejor[i];
-                if (!antes.alcanzado || std::popcount(presentes & kClaves) < 2 || (i > 0 && call < 0) ||
-                    (i == 0 && j == m)) // the whole, uncut, is weighed apart
-                    continue;
-                const bool esEntero = entero(presentes);
-                if (i > 0 && mismaLlamada(antes.call, call) && !(esEntero && antes.ultimoEntero))
-                    continue;
-                Corte c = antes;
-                c.enteros += esEntero;
-                c.primeroEntero += i == 0 && esEntero;
-                c.repetidos += (j - i) - std::popcount(presentes);
-                if (i > 0) {
-                    c.parecidos += campos[i].campo == campos[0].campo;
-                    c.enCall += campos[i].campo == kCall;
-                    c.cortes += i;
-                }
-                c.desde = i;
-                c.call = call;
-                c.ultimoEntero = esEntero;
-                if (c.mejorQue(mejor[j]))
-                    mejor[j] = c;
-            }
-        }
-        // Not cut at all, as the reading of a single record.
-        quint32 todos = 0;
-        for (const CampoLeido &c : campos)
-            todos |= 1u << c.campo;
-        Corte uno;
-        uno.alcanzado = true;
-        uno.enteros = uno.primeroEntero = entero(todos);
-        uno.repetidos = m - std::popcount(todos);
-        QList<qsizetype> partes;
-        if (mejor[m].alcanzado && mejor[m].desde > 0 && mejor[m].mejorQue(uno, false))
-            for (qsizetype j = m; j > 0; j = mejor[j].desde)
-                partes.prepend(mejor[j].desde);
-        else
-            partes = {0};
-        return partes;
-    }
-
-    template <typename Guardar> void partirCampos(bool conEor, Guardar &guardar) {
-        QList<qsizetype> limites = cortes();
-        limites.append(campos.size());
-        guardarPartes(limites, true, guardar, conEor);
-    }
-
-    // The records of the parts between limites (where each begins, then where the last one ends);
-    // with todas the last one is the last record between two "<EOR>"s.
-    template <typename Guardar>
-    void guardarPartes(const QList<qsizetype> &limites, bool todas, Guardar &guardar, bool conEor = false) {
-        const qsizetype n = limites.size() - 1;
-        for (qsizetype k = 0; k < n; ++k) {
-            const qsizetype hasta = limites[k + 1];
-            RegistroLeido r;
-            for (qsizetype j = limites[k]; j < hasta; ++j) {
-                const quint32 bit = 1u << campos[j].campo;
-                if (r.presentes & bit)
-                    continue; // the first occurrence counts
-                r.presentes |= bit;
-                r.valores[campos[j].campo] = std::move(campos[j].valor);
-            }
-            if (k + 1 < n || !todas) {
-                r.partido = r.repetido = true;
-                r.conFin = entero(r.presentes);
-                guardar(std::move(r));
-            } else {
-                if (n > 1 && !entero(r.presentes))
-                    r.conFin = false;
-                ultimo(std::move(r), conEor, guardar);
-            }
-        }
-    }
 };
+
+// The field that begins the file's records: the first field tag after the header (or the start
+// of the text) and after each "<EOR>" is, for more than half of them and at least twice, this
+// field (numero: its number). -1 otherwise.
+template <typename Numero>
+int primerCampoDeRegistros(const char *d, qsizetype inicio, qsizetype fin, const FinesAdif &fines, Numero &&numero) {
+    QHash<int, int> cuantos;
+    int comienzos = 0;
+    auto contarDesde = [&](qsizetype desde) {
+        const qsizetype i = trasBlancos(d, desde, fin, fines);
+        if (i >= fin || d[i] != '<')
+            return;
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo != Etiqueta::Campo)
+            return;
+        ++comienzos;
+        ++cuantos[numero(t)];
+    };
+    contarDesde(inicio);
+    for (const qsizetype e : fines.eor)
+        if (e >= inicio)
+            contarDesde(e + 5);
+    for (auto it = cuantos.cbegin(); it != cuantos.cend(); ++it)
+        if (it.value() >= 2 && 2 * it.value() > comienzos)
+            return it.key();
+    return -1;
+}
 
 // The value of the last PROGRAMID of the header; empty without one.
 QString programaDeCabecera(const TextoAdif &texto, Pulso *pulso) {
@@ -828,8 +992,9 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &av
     // This program writes Windows-1252, whatever bytes its text happens to hold, unless its
     // lengths show the text was saved again as UTF-8; a byte-order mark says UTF-8 only in front
     // of UTF-8 bytes.
+    if (multibyte)
+        t.largosEnCaracteres = largosEnCaracteres(bytes.constData(), t.inicio, bytes.size(), t.fines, t.propio, &pulso);
     if (multibyte && t.propio) {
-        t.largosEnCaracteres = largosSoloEnUtf8(bytes.constData(), t.inicio, bytes.size(), t.fines, &pulso);
         if (!t.largosEnCaracteres && (!valido || !bom))
             t.codificacion = valido ? Codificacion::Cp1252 : Codificacion::PorValorPropio;
     }
@@ -891,10 +1056,22 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
 
     a.registros.reserve(texto.fines.eor.size() + 1); // room for every record at once: one "<EOR>" each
     QSet<QString> vistas;
-    Tramo tramo;
+    Pulso pulso(avance, PasadaAdif::Registros, fin);
+    QHash<QByteArray, int> otros; // the names of the fields not kept, numbered after the kept ones
+    auto numero = [&](const Tag &t) {
+        if (const int c = campoDe(d, t); c >= 0)
+            return c;
+        char nombre[64];
+        for (qsizetype k = 0; k < t.largoNombre; ++k)
+            nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
+        auto it = otros.constFind(QByteArray::fromRawData(nombre, t.largoNombre));
+        if (it == otros.cend())
+            it = otros.insert(QByteArray(nombre, t.largoNombre), kCamposLeidos + int(otros.size()));
+        return it.value();
+    };
+    Tramo tramo(d, pulso, primerCampoDeRegistros(d, inicio, fin, texto.fines, numero));
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
-    Pulso pulso(avance, PasadaAdif::Registros, fin);
     // The fields read since the last "<EOR>" (up to hasta) become records.
     auto guardar = [&](RegistroLeido &&r) {
         if (r.tiene(Campo::PROGRAMID))
@@ -911,8 +1088,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     auto cerrarTramo = [&](bool conEor, qsizetype hasta) {
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
-        tramo.partir(conEor, guardar);
         desdeTramo = hasta;
+        return tramo.partir(conEor, guardar);
     };
 
     while (i < fin) {
@@ -927,8 +1104,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         }
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
-            if (nombreEs(d, t, "EOR"))
-                cerrarTramo(true, t.valor);
+            if (nombreEs(d, t, "EOR") && !cerrarTramo(true, t.valor))
+                return false;
             i = t.valor;
             continue;
         }
@@ -936,17 +1113,16 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             ++i;
             continue;
         }
-        const int c = campoDe(d, t);
+        const int c = numero(t);
         const Valor v = leerValor(d, t, fin, texto.fines, modo);
         tramo.conCampos = true;
-        if (c >= 0) {
-            tramo.agregar(c, decodificar(d + t.valor, v.fin - t.valor, v.utf8));
-            tramo.adelantar(guardar);
+        if (c < kCamposLeidos)
             a.utf8 = a.utf8 || v.utf8;
-        }
+        tramo.agregar(t.valor, v.fin, v.utf8, c);
         i = v.fin;
     }
-    cerrarTramo(false, fin);
+    if (!cerrarTramo(false, fin))
+        return false;
     contar(fin);
     if (fin > 0 && d[fin - 1] != '\n' && d[fin - 1] != '\r')
         ++a.lineas;

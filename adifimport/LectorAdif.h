@@ -5,22 +5,28 @@
 // in any letter case whatever the lines, and the field grammar "<NAME:length[:type]>value" with
 // names in any case. Only the fields the import uses are kept.
 //
-// The reading rule: the file's own lengths first, damage confined to its record.
+// The reading rule: the file's own lengths first; nothing stored that the file does not hold.
 // - A length fits when the value it gives, counted in bytes or in UTF-8 characters, ends right
 //   before a tag (a field tag, "<EOR>" or "<EOH>"), with only blanks or line ends between, or at
-//   the end of the text. A length that fits is the value, whatever text it holds, in every file;
-//   where both counts fit, bytes win (characters, where they fit no less closely, in a re-saved
-//   file of this program's, TextoAdif::largosEnCaracteres).
-// - The only fitting length not trusted is one that swallowed whole records: its value holds an
-//   "<EOR>" followed by the tags of a whole QSO (CALL, QSO_DATE and TIME_ON; the value ends at
-//   that "<EOR>"), or the tags of a whole QSO and then an "<EOR>" (it ends at its first tag).
+//   the end of the text. A length that fits is the value, whatever text it holds (a quoted record,
+//   tags in plain words, a sample in a header). Where both counts fit, the count the file's other
+//   lengths use wins (TextoAdif::largosEnCaracteres).
+// - The one exception, the mark of a length that swallowed records: the value holds an "<EOR>"
+//   after which, up to the value's end, come only whole records (each of tags that fit, holding
+//   CALL, QSO_DATE and TIME_ON, ended by its own "<EOR>"; blanks and line ends between). The value
+//   then ends at that "<EOR>" and the records after it are read as records.
 // - A length that fits in neither count ends the value at the first tag it reaches; one that
-//   reaches no tag is read as it says.
-// - The kept fields between two "<EOR>"s are one record, each field at its first occurrence,
-//   unless they hold the keys of more than one QSO: they are then cut into records of their own,
-//   each stored when whole and an "ADIF." error when not; a QSO is never completed with another
-//   QSO's fields, nor dropped without a count.
+//   reaches no tag is read as it says, never inside a UTF-8 character.
+// - The fields between two "<EOR>"s are one record, each kept field at its first occurrence,
+//   unless a key (CALL, QSO_DATE, TIME_ON) is written again with another value. Then a QSO is
+//   stored only with keys that all come from one written record: the text is cut where it is
+//   certain (the field that begins the file's records, the fields it does not keep included),
+//   and a part that two readings the text allows would give other keys, or make whole in one and
+//   not in the other, is counted as no QSO (RegistroLeido::conFin false), as is a part that is no
+//   whole QSO. Every part is a record of the count. No cap or window changes the result: a text
+//   without any "<EOR>" reads the same whatever its length.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,10 +69,11 @@ inline constexpr const char *kCampoEstadoPvO = "APP_CORVALEN_PVO";
 struct RegistroLeido {
     std::array<QString, kCamposLeidos> valores;
     quint32 presentes = 0; // one bit per field found
-    bool conFin = true;    // ended by "<EOR>", or a QSO of its own that the text's end ended
+    bool conFin = true;    // may be stored: ended by "<EOR>" alone, or a QSO whose keys the text
+                           // holds for certain (false: counted as no QSO)
     bool partido = false;  // its "<EOR>" is missing: ended where the next QSO's fields begin, or a QSO
                            // of its own that the end of the text ended
-    bool repetido = false; // ended where the next QSO's fields begin, at a field met again
+    bool repetido = false; // ended where the next QSO's fields begin, a key written again
 
     bool tiene(Campo c) const { return presentes & (1u << static_cast<int>(c)); }
     const QString &valor(Campo c) const { return valores[static_cast<int>(c)]; }
@@ -124,6 +131,10 @@ struct FinesAdif {
     QList<std::pair<qsizetype, qsizetype>> invalidos;
     bool multibyte = false;
     QList<std::pair<qsizetype, qsizetype>> blancos;
+    // Where the whole record that begins after each "<EOR>" ends (-1: none), as far as asked; by
+    // 4 x the position of the "<EOR>", plus 2 where lengths may count characters, plus 1 where
+    // characters win.
+    mutable QHash<qsizetype, qsizetype> registroTras;
 };
 
 // The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
@@ -132,17 +143,19 @@ struct FinesAdif {
 // and only at one ahead of the first "<EOR>" (otherwise there is no header): a record ended by
 // "<EOR>" is never header. A text that is all valid UTF-8 with a multi-byte sequence is
 // UTF-8, except one that names this program (EsDeEstePrograma) in its header: that one is
-// Windows-1252 unless a byte-order mark says UTF-8 or a counted length ends on the next tag only
-// when it counts the characters of valid UTF-8 within its record (the file saved again as
-// UTF-8 by an editor; Windows-1252 bytes 0x80-0xBF are never counted so). A text with no
+// Windows-1252 unless a byte-order mark says UTF-8 or its lengths count characters
+// (largosEnCaracteres: the file saved again as UTF-8 by an editor; Windows-1252 bytes 0x80-0xBF
+// are never counted so). A text with no
 // valid multi-byte sequence is Windows-1252 (ASCII with a byte-order mark: UTF-8). A text that
 // holds both is read value by value (PorValor; for this program's file, short of such a length,
 // PorValorPropio), whatever its byte-order mark says.
 struct TextoAdif {
     QByteArray bytes;
     Codificacion codificacion = Codificacion::Cp1252;
-    // This program's file saved again as UTF-8: its lengths count characters, so one that lands
-    // right on the next tag in characters is read so even where the bytes stop at blanks before it.
+    // The file's lengths count UTF-8 characters: more of them fit only so than only in bytes (in
+    // this program's file, which writes each value right before the next tag, fitting right
+    // before it counts too). Where both counts fit, this count wins; this program's file that
+    // counts characters was saved again as UTF-8.
     bool largosEnCaracteres = false;
     // The header names this program (EsDeEstePrograma): its text is Windows-1252 unless its
     // lengths show it was saved again as UTF-8.
@@ -156,9 +169,9 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &av
 QString LeerProgramIdADIF(const TextoAdif &texto, const AvanceLectura &avance = {});
 // The PROGRAMID that this program writes (in any case, blanks around it ignored).
 bool EsDeEstePrograma(const QString &programa);
-// The records after the header, split at every "<EOR>" and, where the fields between two hold the
-// keys of more than one QSO, between those QSOs (RegistroLeido::partido, repetido); otherwise the
-// first occurrence of a field counts. With the lines, the stations named and a PROGRAMID or eQSL
+// The records after the header, split at every "<EOR>" and, where a key is written again with
+// another value between two, between the QSOs they hold (RegistroLeido::partido, repetido);
+// otherwise the first occurrence of a field counts. With the lines, the stations named and a PROGRAMID or eQSL
 // mention inside a record. False when avance stopped it.
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
 

@@ -70,6 +70,10 @@ private slots:
     void avanceEnValoresLargos_data();
     void avanceEnValoresLargos();
     void archivoSinLimite();
+    void loQueElArchivoTiene_data();
+    void loQueElArchivoTiene();
+    void registrosSinEorConClavesPerdidas_data();
+    void registrosSinEorConClavesPerdidas();
 };
 
 // Each row: the file, the options ("pvo" is given by the header's program), the records found,
@@ -158,9 +162,9 @@ void TstLector::registros_data() {
         << QStringList{"obs=hola\r\nmundo;estacion=LU1AA"};
     // A field met again starts the next record: the "<EOR>" before it is missing.
     // A field met again: the first occurrence counts, unless both parts are QSOs of their own.
-    QTest::newRow("a field met again, the first occurrence counts, unknown fields ignored")
+    QTest::newRow("a call written again with another value: two records, unknown fields ignored")
         << QByteArray("<APP_X_Y:3>abc<QSL_SENT:1>Y<CALL:5>LU1AA<CALL:5>LU2BB<IOTA:6>SA-001") + kQso.mid(13) << ""
-        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA;fecha=25/12/2026"};
+        << 2 << "0 0 0 1" << QStringList{"estacion=LU2BB;fecha=25/12/2026"};
     QTest::newRow("record without CALL is an ADIF. error")
         << QByteArray("<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>") + kQso << "" << 2 << "0 0 0 1"
         << QStringList{"estacion=LU1AA"};
@@ -184,11 +188,10 @@ void TstLector::registros_data() {
     QTest::newRow("EOH inside a value of the header")
         << "Exportado\r\n<APP_X_NOTA:12>leer <EOH> y\r\n<EOH>\r\n" + kQso << "" << 1 << "0 0 0 0"
         << QStringList{"estacion=LU1AA"};
-    // A header value whose length fits but takes in a whole record, "<EOR>" included, swallowed it:
-    // the value ends at its first tag, here the "<EOH>".
-    QTest::newRow("a header value whose length would take in a record")
+    // A header value whose length fits is the value, a quoted record with its "<EOR>" included.
+    QTest::newRow("a header value quoting a record")
         << "Exportado\r\n<APP_X_NOTA:" + QByteArray::number(nota.size()) + ">" + nota + "\r\n<EOH>\r\n" + kQso << ""
-        << 2 << "0 0 0 0" << QStringList{"estacion=W1AW", "estacion=LU1AA"};
+        << 1 << "0 0 0 0" << QStringList{"estacion=LU1AA"};
     QTest::newRow("free text, then records, an EOH inside a value")
         << QByteArray("Log exported\r\n<CALL:5>EA1AB<QSO_DATE:8>20261225<TIME_ON:4>1000<EOR>\r\n"
                       "<CALL:5>EA2CD<QSO_DATE:8>20261225<TIME_ON:4>1100<COMMENT:9>ver <EOH> x<EOR>\r\n"
@@ -341,11 +344,11 @@ void TstLector::registros() {
         }
 }
 
-// Records whose "<EOR>" is missing or broken, and records that write a field twice. A kept field
-// met again ends the record before it only where both parts are QSOs of their own (CALL, QSO_DATE
-// and TIME_ON each); otherwise the first occurrence counts. Each row: the file and, per record
-// read, "CALL|COMMENT" with "|partido" where its "<EOR>" was missing and "|sin fin" where the file
-// ended it and it is no QSO; and, where given, further values of each record.
+// Records whose "<EOR>" is missing or broken, and records that write a field twice. A key written
+// again with another value begins another record; any other field met again keeps its first
+// occurrence. Each row: the file and, per record read, "CALL|COMMENT" with "|partido" where its
+// "<EOR>" was missing and "|sin fin" where it is no QSO that may be stored; and, where given,
+// further values of each record.
 void TstLector::registrosJuntos_data() {
     QTest::addColumn<QByteArray>("texto");
     QTest::addColumn<QStringList>("leidos");
@@ -428,7 +431,9 @@ void TstLector::registrosJuntos_data() {
     QTest::newRow("GRIDSQUARE and TIME_ON twice")
         << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<GRIDSQUARE:4>FF78<TIME_ON:4>0810"
                       "<GRIDSQUARE:4>GF05<BAND:3>20m<MODE:3>SSB<EOR>"
-        << QStringList{"K9BA|"} << QStringList{completo + ";GRIDSQUARE=FF78"};
+        << QStringList{"K9BA||partido", "||sin fin"}
+        << QStringList{"STATION_CALLSIGN=EI9XX;QSO_DATE=20240105;TIME_ON=0800;GRIDSQUARE=FF78;BAND=",
+                       "TIME_ON=0810;GRIDSQUARE=GF05;BAND=20m"};
     QTest::newRow("NOTES, APP_ and USERDEF twice")
         << estacion + "<NOTES:1>a<APP_X:1>a<USERDEF1:1>a<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800"
                       "<NOTES:1>b<APP_X:1>b<USERDEF1:1>b<BAND:3>20m<MODE:3>SSB<EOR>"
@@ -437,15 +442,17 @@ void TstLector::registrosJuntos_data() {
         << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"} << QStringList{};
     QTest::newRow("CALL twice before the date and time")
         << QByteArray("<CALL:4>K9BA<CALL:4>K9BB<QSO_DATE:8>20240105<TIME_ON:4>0800<EOR>")
-        << QStringList{"K9BA|"} << QStringList{"TIME_ON=0800"};
-    // A wrong length cuts a value at a CALL tag inside its text: that CALL is no QSO of its own.
+        << QStringList{"K9BA||partido|sin fin", "K9BB|"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
+    // A wrong length cuts a value at a CALL tag inside its text: that CALL is a record of its own,
+    // and no QSO.
     QTest::newRow("a CALL inside a cut value, no date or time")
-        << QByteArray("<CALL:5>EA1AB<COMMENT:15>ver <CALL:3>X9Z x\r\n<CALL:5>EA2CD<EOR>") << QStringList{"EA1AB|ver"}
-        << QStringList{};
+        << QByteArray("<CALL:5>EA1AB<COMMENT:15>ver <CALL:3>X9Z x\r\n<CALL:5>EA2CD<EOR>")
+        << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD||sin fin"} << QStringList{};
     QTest::newRow("a CALL inside a cut value, the next record without EOR")
         << QByteArray("<CALL:5>EA1AB<QSO_DATE:8>20240105<TIME_ON:4>0800<COMMENT:15>ver <CALL:3>X9Z x\r\n"
                       "<CALL:5>EA2CD<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR>")
-        << QStringList{"EA1AB|ver|partido", "EA2CD|"} << QStringList{"QSO_DATE=20240105", "QSO_DATE=20240106"};
+        << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD|"}
+        << QStringList{"QSO_DATE=20240105", "QSO_DATE=", "QSO_DATE=20240106"};
     // A wrong length on a UTF-8 value, in a record without "<EOR>", that read in characters ends
     // right on a later tag: it fits, so it is the value, tags of the next record's fields included
     // (no "<EOR>" stands inside to show swallowed records).
@@ -499,7 +506,8 @@ void TstLector::registrosJuntos_data() {
     QTest::newRow("a record without call or EOR before a whole one")
         << QByteArray("<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB\r\n"
                       "<CALL:4>K8HE<QSO_DATE:8>20240105<TIME_ON:4>0720<BAND:3>40m<MODE:2>CW<EOR>")
-        << QStringList{"||partido|sin fin", "K8HE|"} << QStringList{"TIME_ON=0715;BAND=20m", "TIME_ON=0720;BAND=40m"};
+        << QStringList{"K8HE||partido|sin fin", "||sin fin"}
+        << QStringList{"TIME_ON=0715;BAND=20m", "TIME_ON=0720;BAND=40m"};
     QTest::newRow("a whole record without EOR before one without time")
         << r("K6BA", "1000", "uno", "\r\n") + "<CALL:4>K6BB<QSO_DATE:8>20261225<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>"
         << QStringList{"K6BA|uno|partido", "K6BB|dos|sin fin"} << QStringList{"TIME_ON=1000", "TIME_ON=;BAND=40m"};
@@ -836,6 +844,216 @@ void TstLector::archivoSinLimite() {
     QCOMPARE(l.archivo.registros.size(), 10001);
     QCOMPARE(l.staged.size(), 10001);
     QCOMPARE(l.archivo.lineas, 10002LL);
+}
+
+// What a file holds, and nothing else: values that quote records are kept whole where their
+// lengths fit; records that run together give a QSO only where one record holds its keys. Each
+// row: the records read, the errors ("Fecha QTR Banda ADIF") and the QSOs staged, as
+// "call|date|time|band|mode|remark|grid|rsr".
+void TstLector::loQueElArchivoTiene_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<int>("registros");
+    QTest::addColumn<QString>("errores");
+    QTest::addColumn<QStringList>("guardados");
+
+    auto campo = [](const char *nombre, const QByteArray &valor) {
+        return '<' + QByteArray(nombre) + ':' + QByteArray::number(valor.size()) + '>' + valor;
+    };
+    // A record: call, date, time, band, mode, then further text (fields or "<EOR>").
+    auto qso = [&](const char *call, const char *fecha, const char *hora, const char *banda, const char *modo,
+                   const QByteArray &mas = "<EOR>\r\n") {
+        QByteArray r = campo("CALL", call);
+        if (*fecha)
+            r += campo("QSO_DATE", fecha);
+        if (*hora)
+            r += campo("TIME_ON", hora);
+        return r + campo("BAND", banda) + campo("MODE", modo) + mas;
+    };
+    const QByteArray k9ab = qso("K9AB", "20240106", "1000", "20m", "SSB");
+    const QString k9abLeido = "K9AB|06/01/2024|10:00|20m|SSB|||59";
+
+    QTest::newRow("a right length over a quoted record and its EOR, the record's fields after it")
+        << qso("K9AA", "20240106", "0800", "40m", "SSB",
+               campo("NOTES", "copia: <CALL:4>K9ZA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m<MODE:2>CW<EOR>") +
+                   "<COMMENT:3>uno<GRIDSQUARE:4>FN42<EOR>\r\n") + k9ab
+        << 2 << "0 0 0 0" << QStringList{"K9AA|06/01/2024|08:00|40m|SSB|uno|FN42|59", k9abLeido};
+    QTest::newRow("a right length over an EOR, then a record's keys and more text")
+        << qso("K9AC", "20240106", "0830", "15m", "FT8",
+               campo("COMMENT", "fin <EOR> <CALL:4>K9ZZ <QSO_DATE:8>20240106 <TIME_ON:4>0900 ok") + "<EOR>\r\n") + k9ab
+        << 2 << "0 0 0 0"
+        << QStringList{"K9AC|06/01/2024|08:30|15m|FT8|fin <EOR> <CALL:4>K9ZZ <QSO_DATE:8>20240106 <TIME_ON:4>0900 ok||599",
+                       k9abLeido};
+    QTest::newRow("a right length over an EOR and a whole record, then text")
+        << qso("K9AD", "20240106", "0840", "20m", "CW",
+               campo("COMMENT", "x <EOR><CALL:4>K9ZB<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR> y") + "<EOR>\r\n") + k9ab
+        << 2 << "0 0 0 0"
+        << QStringList{"K9AD|06/01/2024|08:40|20m|CW|x <EOR><CALL:4>K9ZB<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR> y||599",
+                       k9abLeido};
+    QTest::newRow("a remark naming the tags in plain words")
+        << campo("CALL", "K9AE") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0850") +
+               campo("COMMENT", "formato: <EOR> cierra; <CALL:n> <QSO_DATE:n> <TIME_ON:n> son claves") +
+               campo("BAND", "20m") + campo("MODE", "SSB") + "<EOR>\r\n" + k9ab
+        << 2 << "0 0 0 0"
+        << QStringList{"K9AE|06/01/2024|08:50|20m|SSB|formato: <EOR> cierra; <CALL:n> <QSO_DATE:n> <TIME_ON:n> son claves||59",
+                       k9abLeido};
+    QTest::newRow("a header enumeration quoting a sample record")
+        << "Exportado\r\n" + campo("ADIF_VER", "3.1.4") + campo("PROGRAMID", "OtroLog") +
+               campo("USERDEF1", "EJEMPLO,{<CALL:4>K9ZA<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR>}") + "<EOH>\r\n" +
+               campo("STATION_CALLSIGN", "LU1AA") + k9ab
+        << 1 << "0 0 0 0" << QStringList{k9abLeido};
+    // A too-long length that fits after an EOR and whole records: the records are read.
+    const QByteArray k9af = qso("K9AF", "20240106", "1100", "40m", "CW", "<COMMENT:") ;
+    const QByteArray k9ag = qso("K9AG", "20240106", "1110", "40m", "CW");
+    QTest::newRow("a too-long length over an EOR and whole records")
+        << k9af + QByteArray::number(5 + 7 + k9ag.size() + k9ab.size()) + ">corto<EOR>\r\n" + k9ag + k9ab
+        << 3 << "0 0 0 0"
+        << QStringList{"K9AF|06/01/2024|11:00|40m|CW|corto||599", "K9AG|06/01/2024|11:10|40m|CW|||599", k9abLeido};
+    const QByteArray k9ah = "<CALL:4>K9AH<QSO_DATE:8>20240106<BAND:3>40m<MODE:2>CW<EOR>";
+    QTest::newRow("a too-long length over an EOR and a record without time: a value")
+        << k9af + QByteArray::number(5 + 7 + k9ah.size()) + ">corto<EOR>\r\n" + k9ah + "\r\n" + k9ab
+        << 2 << "0 0 0 0"
+        << QStringList{"K9AF|06/01/2024|11:00|40m|CW|corto<EOR>\r\n<CALL:4>K9AH<QSO_DATE:8>20240106<BAND:3>40m<MODE:2>CW"
+                       "<EOR>||599",
+                       k9abLeido};
+
+    // Records run together.
+    QTest::newRow("a record without time, then two whole ones, two EORs missing")
+        << qso("K6CA", "20240106", "", "20m", "SSB", "<COMMENT:3>uno\r\n") +
+               qso("K6CB", "20240106", "0805", "40m", "CW", "<COMMENT:3>dos\r\n") +
+               qso("K6CC", "20240106", "0810", "20m", "SSB", "<COMMENT:4>tres<EOR>\r\n")
+        << 3 << "0 0 0 1"
+        << QStringList{"K6CB|06/01/2024|08:05|40m|CW|dos||599", "K6CC|06/01/2024|08:10|20m|SSB|tres||59"};
+    const QByteArray sinLlamada = "<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB<COMMENT:3>uno\r\n";
+    QTest::newRow("a record without call before two whole ones, the file's records begin with CALL")
+        << qso("K8HD", "20240105", "0700", "80m", "CW") + sinLlamada +
+               qso("K8HE", "20240106", "0720", "40m", "CW", "<COMMENT:3>dos\r\n") +
+               qso("K8HF", "20240106", "0725", "40m", "CW") + qso("K8HG", "20240106", "0730", "40m", "CW")
+        << 5 << "0 0 0 1"
+        << QStringList{"K8HD|05/01/2024|07:00|80m|CW|||599", "K8HE|06/01/2024|07:20|40m|CW|dos||599",
+                       "K8HF|06/01/2024|07:25|40m|CW|||599", "K8HG|06/01/2024|07:30|40m|CW|||599"};
+    QTest::newRow("a record without call first: where records begin is open")
+        << sinLlamada + qso("K8HE", "20240106", "0720", "40m", "CW", "<COMMENT:3>dos\r\n") +
+               qso("K8HF", "20240106", "0725", "40m", "CW")
+        << 3 << "0 0 0 3" << QStringList{};
+    QTest::newRow("records that begin with TIME_ON, the first without date")
+        << QByteArray("<TIME_ON:4>0900<CALL:4>K7TA<BAND:3>20m<MODE:2>CW\r\n"
+                      "<TIME_ON:4>0905<CALL:4>K7TB<QSO_DATE:8>20240106<BAND:3>40m<MODE:3>SSB\r\n"
+                      "<TIME_ON:4>0910<CALL:4>K7TC<QSO_DATE:8>20240107<BAND:3>80m<MODE:2>CW<EOR>\r\n")
+        << 3 << "0 0 0 1"
+        << QStringList{"K7TB|06/01/2024|09:05|40m|SSB|||59", "K7TC|07/01/2024|09:10|80m|CW|||599"};
+    QTest::newRow("the same call run together, the second without time")
+        << qso("K5SA", "20240106", "0900", "20m", "SSB", "\r\n") + qso("K5SA", "20240107", "", "40m", "CW") + k9ab
+        << 3 << "0 0 0 1" << QStringList{"K5SA|06/01/2024|09:00|20m|SSB|||59", k9abLeido};
+    const QByteArray tragado = "<EOR>\r\n<CALL:4>K4LB<QSO_DATE:8>20240106";
+    QTest::newRow("a too-long length that lands right before the next record's time")
+        << qso("K4LA", "20240106", "0900", "20m", "SSB", "<COMMENT:" + QByteArray::number(4 + tragado.size()) + ">hola") +
+               tragado + "<TIME_ON:4>0910<BAND:3>40m<MODE:2>CW<EOR>\r\n" + k9ab
+        << 3 << "0 0 0 1" << QStringList{"K4LA|06/01/2024|09:00|20m|SSB|hola" + QString::fromLatin1(tragado) + "||59", k9abLeido};
+    QTest::newRow("fields not kept first in every record, records run together")
+        << QByteArray("<TX_PWR:3>100<CALL:4>K3PA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m<MODE:3>SSB\r\n"
+                      "<TX_PWR:2>50<RST_RCVD:2>57<CALL:4>K3PB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB\r\n"
+                      "<TX_PWR:2>10<RST_RCVD:2>55<CALL:4>K3PC<QSO_DATE:8>20240106<TIME_ON:4>0910<BAND:3>20m<MODE:3>SSB<EOR>\r\n")
+        << 3 << "0 0 0 0"
+        << QStringList{"K3PA|06/01/2024|09:00|20m|SSB|||59", "K3PB|06/01/2024|09:05|20m|SSB|||57",
+                       "K3PC|06/01/2024|09:10|20m|SSB|||55"};
+    QByteArray muchos;
+    for (int i = 0; i < 50; ++i)
+        muchos += "<COMMENT:3>c" + QByteArray::number(10 + i);
+    QTest::newRow("a QSO writing a remark 50 times before a lost EOR")
+        << qso("K2MA", "20240106", "0900", "20m", "SSB", muchos + "\r\n") +
+               qso("K2MB", "20240106", "0905", "40m", "CW", "<EOR>\r\n")
+        << 2 << "0 0 0 0" << QStringList{"K2MA|06/01/2024|09:00|20m|SSB|c10||59", "K2MB|06/01/2024|09:05|40m|CW|||599"};
+    // Both counts fit: the count the file's other lengths use wins.
+    const QString enes = QString(11, QChar(0xF1));
+    QTest::newRow("both counts fit in a file whose lengths count characters")
+        << QStringLiteral("<CALL:4>K1NA<QSO_DATE:8>20240106<TIME_ON:4>0900<NAME:5>Muñoz<MODE:3>SSB<EOR>\r\n"
+                          "<CALL:4>K1NB<QSO_DATE:8>20240106<TIME_ON:4>0905<COMMENT:22>%1<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+                          "<CALL:4>K1NC<QSO_DATE:8>20240106<TIME_ON:4>0910<NAME:4>Peña<BAND:3>40m<MODE:2>CW<EOR>\r\n")
+               .arg(enes).toUtf8()
+        << 3 << "0 0 2 0"
+        << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05||SSB|" + enes + "<BAND:3>20m||59",
+                       "K1NC|06/01/2024|09:10|40m|CW|||599"};
+    QTest::newRow("both counts fit in a file whose lengths count bytes")
+        << QStringLiteral("<CALL:4>K1NA<QSO_DATE:8>20240106<TIME_ON:4>0900<NAME:6>Muñoz<MODE:3>SSB<EOR>\r\n"
+                          "<CALL:4>K1NB<QSO_DATE:8>20240106<TIME_ON:4>0905<COMMENT:22>%1<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+                          "<CALL:4>K1NC<QSO_DATE:8>20240106<TIME_ON:4>0910<NAME:5>Peña<BAND:3>40m<MODE:2>CW<EOR>\r\n")
+               .arg(enes).toUtf8()
+        << 3 << "0 0 1 0"
+        << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05|20m|SSB|" + enes + "||59",
+                       "K1NC|06/01/2024|09:10|40m|CW|||599"};
+}
+
+void TstLector::loQueElArchivoTiene() {
+    QFETCH(QByteArray, texto);
+    QFETCH(int, registros);
+    QFETCH(QString, errores);
+    QFETCH(QStringList, guardados);
+    const Lectura l = leer(texto, {});
+    QStringList leidos;
+    for (const QSOImportado &q : l.staged)
+        leidos << QStringList{q.estacion, q.fecha, q.hora, q.banda, q.modo, q.obs, q.sugrid, q.rsr}.join('|');
+    QCOMPARE(leidos, guardados);
+    QCOMPARE(l.errores, errores);
+    QCOMPARE(l.archivo.registros.size(), registros);
+}
+
+// Long runs of records that no "<EOR>" ends, some without a key, in several field orders: each
+// record without its key is counted, every other read exactly, whatever the file's length.
+void TstLector::registrosSinEorConClavesPerdidas_data() {
+    QTest::addColumn<QByteArrayList>("orden");
+    QTest::addColumn<int>("cuantos");
+    QTest::addColumn<QByteArray>("perdida");
+    const QByteArrayList cdt = {"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE", "RST_SENT"};
+    const QByteArrayList tcd = {"TIME_ON", "CALL", "QSO_DATE", "MODE", "BAND", "RST_SENT"};
+    const QByteArrayList bdc = {"BAND", "QSO_DATE", "RST_SENT", "CALL", "MODE", "TIME_ON"};
+    QTest::newRow("call first, 1,200 records, time lost") << cdt << 1200 << QByteArray("TIME_ON");
+    QTest::newRow("call first, 400 records, time lost") << cdt << 400 << QByteArray("TIME_ON");
+    QTest::newRow("time first, 1,200 records, time lost") << tcd << 1200 << QByteArray("TIME_ON");
+    QTest::newRow("time first, 1,200 records, date lost") << tcd << 1200 << QByteArray("QSO_DATE");
+    QTest::newRow("band first, 1,200 records, call lost") << bdc << 1200 << QByteArray("CALL");
+    QTest::newRow("band first, 3,000 records, time lost") << bdc << 3000 << QByteArray("TIME_ON");
+}
+
+void TstLector::registrosSinEorConClavesPerdidas() {
+    QFETCH(QByteArrayList, orden);
+    QFETCH(int, cuantos);
+    QFETCH(QByteArray, perdida);
+    auto valor = [](const QByteArray &nombre, int i) -> QByteArray {
+        if (nombre == "CALL")
+            return "K" + QByteArray::number(100000 + i);
+        if (nombre == "QSO_DATE")
+            return QDate(2020, 1, 1).addDays(i).toString("yyyyMMdd").toLatin1();
+        if (nombre == "TIME_ON")
+            return QTime(0, 0).addSecs(60 * (i % 1440)).toString("hhmm").toLatin1();
+        if (nombre == "BAND")
+            return i % 2 ? "20m" : "40m";
+        if (nombre == "MODE")
+            return i % 3 ? "SSB" : "CW";
+        return "5" + QByteArray::number(i % 10);
+    };
+    QByteArray texto;
+    for (int i = 0; i < cuantos; ++i) {
+        for (const QByteArray &n : orden)
+            if (!(n == perdida && i % 97 == 96)) {
+                const QByteArray v = valor(n, i);
+                texto += '<' + n + ':' + QByteArray::number(v.size()) + '>' + v;
+            }
+        texto += "\r\n";
+    }
+    const Lectura l = leer(texto, {});
+    QCOMPARE(l.archivo.registros.size(), qsizetype(cuantos));
+    QCOMPARE(l.errores, QStringLiteral("0 0 0 %1").arg(cuantos / 97));
+    QCOMPARE(l.staged.size(), qsizetype(cuantos - cuantos / 97));
+    for (int i = 0, j = 0; i < cuantos; ++i) {
+        if (i % 97 == 96)
+            continue;
+        const QSOImportado &q = l.staged[j++];
+        QCOMPARE(q.estacion, QString::fromLatin1(valor("CALL", i)));
+        QCOMPARE(q.hora, QTime(0, 0).addSecs(60 * (i % 1440)).toString("hh:mm"));
+        QCOMPARE(q.fecha, QDate(2020, 1, 1).addDays(i).toString("dd/MM/yyyy"));
+        QCOMPARE(q.banda, QString::fromLatin1(valor("BAND", i)));
+        QCOMPARE(q.rse, QString::fromLatin1(valor("RST_SENT", i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstLector)
