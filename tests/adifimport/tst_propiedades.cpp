@@ -295,10 +295,10 @@ const QList<std::pair<QString, QString>> kBandas = {
 const QList<QString> kModos = {"SSB", "CW", "FT8", "FM", "RTTY", "AM", "FT4"};
 const QList<QString> kReportes = {"59", "599", "57", "579", "-12", "+03"};
 const QList<QString> kNombresOp = {"Ana", "José Luis", "Begoña", "Raúl", "Muñoz", "Íñigo", "Güemes",
-                                   "Ñandú", " María", "Sofía  Pérez", "Ana "};
+                                   "Ñandú", " María", "Sofía  Pérez", "Ana ", "Ñandú  ", "José "};
 const QList<QString> kComentarios = {"Buena señal", "QSL vía buró", "Temp 20°C en Ushuaia", "Feliz año",
                                      "20240106 0900 K9ZZ", "antena a 10 m, ¡excelente!", "73 de Peñarol",
-                                     "  dos blancos"};
+                                     "  dos blancos", "señal ok   ", "€ 5 "};
 // "<", ">" and ":" anywhere.
 const QList<QString> kSignos = {"1<2", "a>b", "x:y", "<>", "<:>", "a < b > c", "::", "> <", "<<", ">>",
                                 "de 3:30 a 4:00", "<a", "b>", ":<EO", "<EOR", "EOR>", "<eor", "<EOF>", "<EOH",
@@ -929,13 +929,19 @@ void elegirLargo(Azar &az, Archivo &a, int i, int j) {
         return;
     }
     if (tipo < 9) {
-        // A later tag: of this record, of the next few, or tag-like text in a later value.
+        // A later tag: of this record, of the next few, or tag-like text in a later value; now and
+        // then the first tag of a later record (past whole records, the form the rule cuts).
         const int ultimo = std::min<int>(int(a.registros.size()) - 1, i + (az.si(0.8) ? az.entre(0, 3) : az.entre(4, 40)));
         const qsizetype hasta = a.registros[ultimo].final;
         QList<qsizetype> tags;
-        for (qsizetype k = p.fin; k < hasta; ++k)
-            if (d[k] == '<' && tagEn(d, k).tipo != TipoTag::Ninguna)
-                tags << k;
+        if (az.si(0.3)) {
+            for (int k = i + 1; k <= ultimo; ++k)
+                tags << a.registros[k].inicio;
+        } else {
+            for (qsizetype k = p.fin; k < hasta; ++k)
+                if (d[k] == '<' && tagEn(d, k).tipo != TipoTag::Ninguna)
+                    tags << k;
+        }
         qsizetype t = tags.isEmpty() ? -1 : az.uno(tags);
         if (t >= 0 && az.si(0.3))
             while (t > p.fin && esBlanco(d[t - 1]))
@@ -995,6 +1001,7 @@ struct Ficha {
     qsizetype etiqueta = 0, valor = 0, fin = 0;
     QByteArray nombre;
     int campo = -1;
+    qint64 largo = 0; // as declared
 };
 
 // The tags of a text read by the value rule: after the header, the field tags and "<EOR>"s.
@@ -1142,7 +1149,7 @@ struct Lectura {
                 break;
             case TipoTag::Campo: {
                 const auto [fin, sigue] = finValor(t.valor, t.largo);
-                fichas << Ficha{i, t.valor, fin, t.nombre, campoDe(t.nombre)};
+                fichas << Ficha{i, t.valor, fin, t.nombre, campoDe(t.nombre), t.largo};
                 i = std::max(sigue, t.valor);
                 break;
             }
@@ -1170,9 +1177,12 @@ struct Lectura {
 // - A group whose runs clash all the same (A, B, C where only A and C clash) leaves open where its
 //   records end: it counts from the fewest records its keys can be cut into to one per run, and a
 //   stored QSO takes its keys from one source.
+// - A stretch holding keys that came out of a value's text counts from the fewest records all its
+//   keys can be cut into: whether that text begins a record of its own, or splits the record
+//   around it in two, the text does not say.
 // - Where both counts fit a length (or neither does and no tag is reached), the count the file's
-//   other lengths use is taken; where none of the file's right lengths that the text shows as tags
-//   fits in one count only, the text does not tell, and either count passes.
+//   other lengths use is taken; where the lengths the text shows (a reader cannot tell the damaged
+//   ones) fit in neither count only, or some in each, the text does not tell, and either passes.
 // - A value whose range the rule changes (a wrong length, or a right one whose end the rule moves)
 //   is compared with the text it then covers, with or without the blanks and line ends it ends
 //   with. A key whose own length is damaged may read otherwise, but not as another source's key.
@@ -1340,33 +1350,52 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             m.maximo += !t.fichas.isEmpty();
             continue;
         }
+        // The fewest parts the stretch's keys can be cut into.
+        std::map<int, QString> parte;
+        int partes = 1;
+        bool citadas = false; // keys out of a value's text
+        for (const QList<int> &c : fichas)
+            for (int j : c) {
+                const FichaModelo &x = m.fichas[j];
+                citadas = citadas || x.fuente.pieza < 0;
+                if (auto it = parte.find(x.f.campo); it != parte.end() && it->second != x.texto) {
+                    ++partes;
+                    parte.clear();
+                }
+                parte.emplace(x.f.campo, x.texto);
+            }
+        qint64 minimo = 0, maximo = 0;
         for (int k = 0; k < corridas.size();) {
             int hasta = k + 1;
             while (hasta < corridas.size() && !choca(corridas[hasta - 1], corridas[hasta]))
                 ++hasta;
             Grupo g;
             // The fewest parts its keys can be cut into, none holding a key twice with another value.
-            std::map<int, QString> parte;
-            int partes = 1;
+            std::map<int, QString> suya;
+            int suyas = 1;
             for (int c = k; c < hasta; ++c)
                 for (const auto &[campo, valor] : corridas[c]) {
-                    if (auto it = parte.find(campo); it != parte.end() && it->second != valor) {
+                    if (auto it = suya.find(campo); it != suya.end() && it->second != valor) {
                         g.choque = true;
-                        ++partes;
-                        parte.clear();
+                        ++suyas;
+                        suya.clear();
                     }
-                    parte.emplace(campo, valor);
+                    suya.emplace(campo, valor);
                 }
-            g.minimo = partes;
+            g.minimo = suyas;
             g.maximo = g.choque ? hasta - k : 1;
-            m.minimo += g.minimo;
-            m.maximo += g.maximo;
+            minimo += g.minimo;
+            maximo += g.maximo;
             for (int c = k; c < hasta; ++c)
                 for (int j : fichas[c])
                     m.fichas[j].grupo = int(m.grupos.size());
             m.grupos << g;
             k = hasta;
         }
+        // Where a value's text became keys, whether they begin a record of their own is open: from
+        // the fewest parts of the whole stretch up.
+        m.minimo += citadas ? std::min<qint64>(minimo, partes) : minimo;
+        m.maximo += maximo;
     }
     for (int j = 0; j < m.fichas.size(); ++j) {
         const FichaModelo &x = m.fichas[j];
@@ -1558,35 +1587,28 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
     return {};
 }
 
-// The counts the text allows: the file's, and the other one where the file's right lengths (of
-// the header and of the tags the text holds) do not tell.
+// The counts the text allows: the file's, and the other one unless the lengths the text shows
+// (the header's and those of the tags it holds, right or not: a reader cannot tell) fit in that
+// count only and never in the other only.
 QList<bool> cuentas(const Archivo &a, const Lectura &l) {
     const bool propia = a.forma.enCaracteres;
     if (!l.eleccion)
         return {propia};
-    QSet<qsizetype> tags;
-    for (const Ficha &f : l.fichas)
-        tags.insert(f.etiqueta);
-    // A right length that fits in one count only tells.
-    bool dice = false;
-    auto mira = [&](const Pieza &p) {
-        if (p.dano != DanoLargo::Ninguno || dice || (p.etiqueta >= a.finCabecera && !tags.contains(p.etiqueta)))
-            return;
-        const qint64 n = largoDe(p, a.forma);
-        const qsizetype eb = p.inicio + n <= a.bytes.size() ? p.inicio + n : -1;
-        const qsizetype ec = finEnCaracteres(a.bytes, p.inicio, n);
+    bool solo[2] = {false, false}; // some length fits in bytes only, in characters only
+    auto mira = [&](qsizetype v, qint64 n) {
+        const qsizetype eb = n <= a.bytes.size() - v ? v + qsizetype(n) : -1;
+        const qsizetype ec = finEnCaracteres(a.bytes, v, n);
         if (eb == ec)
             return;
         const bool fb = eb >= 0 && encaja(a.bytes, eb), fc = ec >= 0 && encaja(a.bytes, ec);
-        dice = fb != fc && (fc == propia);
+        if (fb != fc)
+            solo[fc] = true;
     };
     for (const Pieza &p : a.cabecera)
-        mira(p);
-    for (const Registro &r : a.registros)
-        for (const Pieza &p : r.piezas)
-            if (r.escrita(p))
-                mira(p);
-    return dice ? QList<bool>{propia} : QList<bool>{propia, !propia};
+        mira(p.inicio, largoDe(p, a.forma));
+    for (const Ficha &f : l.fichas)
+        mira(f.valor, f.largo);
+    return solo[propia] && !solo[!propia] ? QList<bool>{propia} : QList<bool>{propia, !propia};
 }
 
 Fallo comprobar(const Archivo &a) {
