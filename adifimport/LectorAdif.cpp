@@ -721,8 +721,14 @@ int claveDe(int campo) {
 // them), as late as it may.
 class Tramo {
 public:
-    // primerCampo: the field that begins the file's records, where its records show one (-1: none).
-    Tramo(const char *d, Pulso &pulso, int primerCampo) : d_(d), pulso_(pulso), primerCampo_(primerCampo) {}
+    Tramo(const char *d, Pulso &pulso) : d_(d), pulso_(pulso) {}
+
+    // The field that begins the file's records, as the records read so far show it (-1: none).
+    int primerCampo = -1;
+    // The field the fields read begin with (-1: none read).
+    int comienzo() const { return campos_.empty() ? -1 : campos_.front().campo(); }
+    // A key was written again with another value: the fields are more than one record.
+    bool variosQsos() const { return !intervalos_.isEmpty(); }
 
     bool conCampos = false; // any field tag, kept or not
 
@@ -763,21 +769,12 @@ public:
 private:
     using Intervalo = std::pair<qint32, qint32>; // a cut must fall in (first, second]
 
-    // One field that begins records (-1: none, a cut may fall anywhere), and the reading it takes:
-    // every cut as late (tarde) and as early (temprano) as it may fall.
-    struct Lectura {
-        int nombre = -1;
-        QList<qint32> donde; // where nombre stands
-        QList<qint32> tarde, temprano;
-        long long repetidos = 0; // fields met again within a part, cut as late as may be
-    };
-
     const char *d_;
     Pulso &pulso_;
-    int primerCampo_;
     std::deque<CampoTramo> campos_; // in pieces: no copy of the whole as it grows, freed as it goes
     qint32 dados_ = 0;              // fields already made into records and dropped from campos_
     QList<Intervalo> intervalos_;   // in the order of their second field
+    QList<qint32> finIntervalos_, inicioMaximo_; // their second fields, and the latest first field so far
     std::array<qint32, 3> ultima_{-1, -1, -1}; // the last field of each key
     std::array<QString, 3> valor_;             // its value
 
@@ -792,181 +789,267 @@ private:
     // A step of a long loop over the fields: false once the reading was stopped.
     bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(campo(i).inicio); }
 
-    // The cuts of l: only before l.nombre (at l.donde), save within a span between two values of a
-    // key where it does not stand (there anywhere). conTemprano: the early cuts too.
-    void leer(Lectura &l, bool conTemprano) const {
-        const qint32 n = cuantos();
-        const QList<qint32> &donde = l.donde;
-        // Spans where it does not stand: any place in them may take a cut.
-        QList<Intervalo> abiertos; // [first, second], disjoint, in order
-        for (const auto &[a, b] : intervalos_) {
-            const auto p = std::upper_bound(donde.cbegin(), donde.cend(), a);
-            if (l.nombre < 0 || (p != donde.cend() && *p <= b))
-                continue;
-            abiertos.append({a + 1, b});
-        }
-        std::sort(abiertos.begin(), abiertos.end());
-        QList<Intervalo> unidos;
-        for (const Intervalo &x : abiertos)
-            if (!unidos.isEmpty() && x.first <= unidos.last().second + 1)
-                unidos.last().second = std::max(unidos.last().second, x.second);
-            else
-                unidos.append(x);
-        auto ultimoHasta = [&](qint32 b) { // the latest place a cut may take, at b or before
-            if (l.nombre < 0)
-                return b;
-            qint32 mejor = -1;
-            if (auto p = std::upper_bound(donde.cbegin(), donde.cend(), b); p != donde.cbegin())
-                mejor = *std::prev(p);
-            const auto u = std::upper_bound(unidos.cbegin(), unidos.cend(), b,
+    // Where a cut may fall: anywhere (todas), or only before the field that begins the file's
+    // records (donde), save within a span between two values of a key where it does not stand
+    // (abiertos, disjoint and in order: there anywhere).
+    struct Lugares {
+        bool todas = true;
+        QList<qint32> donde;
+        QList<Intervalo> abiertos;
+        bool permitida(qint32 y) const {
+            if (todas || std::binary_search(donde.cbegin(), donde.cend(), y))
+                return true;
+            const auto u = std::upper_bound(abiertos.cbegin(), abiertos.cend(), y,
                                             [](qint32 x, const Intervalo &r) { return x < r.first; });
-            if (u != unidos.cbegin())
+            return u != abiertos.cbegin() && y <= std::prev(u)->second;
+        }
+        qint32 ultimaHasta(qint32 b) const { // the latest at b or before
+            qint32 mejor = todas ? b : -1;
+            if (auto p = std::upper_bound(donde.cbegin(), donde.cend(), b); p != donde.cbegin())
+                mejor = std::max(mejor, *std::prev(p));
+            const auto u = std::upper_bound(abiertos.cbegin(), abiertos.cend(), b,
+                                            [](qint32 x, const Intervalo &r) { return x < r.first; });
+            if (u != abiertos.cbegin())
                 mejor = std::max(mejor, std::min(std::prev(u)->second, b));
             return mejor;
-        };
-        auto primeroDesde = [&](qint32 a) { // the earliest, at a or after
-            if (l.nombre < 0)
+        }
+        qint32 primeraDesde(qint32 a) const { // the earliest at a or after
+            if (todas)
                 return a;
-            qint32 mejor = n;
+            qint32 mejor = std::numeric_limits<qint32>::max();
             if (auto p = std::lower_bound(donde.cbegin(), donde.cend(), a); p != donde.cend())
                 mejor = *p;
-            const auto u = std::lower_bound(unidos.cbegin(), unidos.cend(), a,
+            const auto u = std::lower_bound(abiertos.cbegin(), abiertos.cend(), a,
                                             [](const Intervalo &r, qint32 x) { return r.second < x; });
-            if (u != unidos.cend())
+            if (u != abiertos.cend())
                 mejor = std::min(mejor, std::max(u->first, a));
             return mejor;
-        };
-        l.tarde.clear();
-        for (const auto &[a, b] : intervalos_)
-            if (l.tarde.isEmpty() || l.tarde.last() <= a)
-                l.tarde.append(ultimoHasta(b));
-        l.temprano.clear();
-        if (conTemprano) {
-            QList<Intervalo> porInicio = intervalos_;
-            std::sort(porInicio.begin(), porInicio.end(),
-                      [](const Intervalo &x, const Intervalo &y) { return x.first > y.first; });
-            for (const auto &[a, b] : porInicio)
-                if (l.temprano.isEmpty() || l.temprano.last() > b)
-                    l.temprano.append(primeroDesde(a + 1));
-            std::reverse(l.temprano.begin(), l.temprano.end());
         }
+    };
+
+    Lugares lugares() const {
+        Lugares l;
+        if (primerCampo < 0)
+            return l;
+        l.todas = false;
+        qint32 i = 0;
+        for (const CampoTramo &c : campos_) {
+            if (c.campo() == primerCampo)
+                l.donde.append(i);
+            ++i;
+        }
+        QList<Intervalo> abiertos;
+        for (const auto &[a, b] : intervalos_) {
+            const auto p = std::upper_bound(l.donde.cbegin(), l.donde.cend(), a);
+            if (p == l.donde.cend() || *p > b)
+                abiertos.append({a + 1, b});
+        }
+        std::sort(abiertos.begin(), abiertos.end());
+        for (const Intervalo &x : abiertos)
+            if (!l.abiertos.isEmpty() && x.first <= l.abiertos.last().second + 1)
+                l.abiertos.last().second = std::max(l.abiertos.last().second, x.second);
+            else
+                l.abiertos.append(x);
+        return l;
     }
 
-    long long repetidos(const QList<qint32> &cortes, QList<qint32> &visto) const {
-        visto.fill(0);
+    // The fewest cuts that leave no key with two values in a part, each as late (tarde) and as
+    // early (temprano) as it may fall: two greedy passes over the pairs.
+    void cortesExtremos(const Lugares &l, QList<qint32> &tarde, QList<qint32> &temprano) const {
+        tarde.clear();
+        for (const auto &[a, b] : intervalos_)
+            if (tarde.isEmpty() || tarde.last() <= a)
+                tarde.append(l.ultimaHasta(b));
+        QList<Intervalo> porInicio = intervalos_;
+        std::sort(porInicio.begin(), porInicio.end(), [](const Intervalo &x, const Intervalo &y) { return x.first > y.first; });
+        temprano.clear();
+        for (const auto &[a, b] : porInicio)
+            if (temprano.isEmpty() || temprano.last() > b)
+                temprano.append(l.primeraDesde(a + 1));
+        std::reverse(temprano.begin(), temprano.end());
+    }
+
+    // Whether the fields [desde, hasta) hold all three keys.
+    bool clavesSeguras(qint32 desde, qint32 hasta) const {
+        int claves = 0;
+        for (qint32 i = std::max(desde, 0); i < hasta && claves != 7; ++i)
+            if (const int k = claveDe(campo(i).campo()); k >= 0)
+                claves |= 1 << k;
+        return claves == 7;
+    }
+
+    // The names met again within the part [x, y), found walking from x: medir(j, repetidos) is
+    // called at each y = destinos[j] (ascending) past x while the part is valid, and returns false
+    // to stop.
+    template <typename Medir>
+    void recorrer(qint32 x, const QList<qint32> &destinos, QList<qint32> &visto, qint32 &sello, Medir &&medir) const {
+        ++sello;
         long long r = 0;
-        qint32 parte = 1, i = dados_;
-        qsizetype k = 0;
-        for (const CampoTramo &c : campos_) {
-            while (k < cortes.size() && cortes[k] == i) {
-                ++parte;
-                ++k;
-            }
-            ++i;
-            const int nombre = c.campo();
+        qsizetype j = std::lower_bound(destinos.cbegin(), destinos.cend(), x + 1) - destinos.cbegin();
+        auto it = campos_.cbegin() + (x - dados_);
+        for (qint32 p = x; j < destinos.size(); ++p, ++it) {
+            const int nombre = it->campo();
             if (nombre >= visto.size())
                 visto.resize(nombre + 1, 0);
-            r += visto[nombre] == parte;
-            visto[nombre] = parte;
+            if (visto[nombre] == sello) { // met again: a name counted once however often
+                ++r;
+                visto[nombre] = -sello;
+            } else if (visto[nombre] != -sello) {
+                visto[nombre] = sello;
+            }
+            if (p + 1 == destinos[j]) {
+                if (!valida(x, p + 1) || !medir(j, r))
+                    return;
+                ++j;
+            }
         }
-        return r;
     }
 
-    // The keys that part j holds however the cuts of l fall, normalized; empty when not all three.
-    std::array<QString, 3> clavesSeguras(const Lectura &l, qsizetype j) const {
-        if (l.temprano.size() != l.tarde.size())
-            return {};
-        const qint32 desde = j == 0 ? 0 : l.tarde[j - 1];
-        const qint32 hasta = j == l.temprano.size() ? cuantos() : l.temprano[j];
-        std::array<QString, 3> claves;
-        for (qint32 i = desde; i < hasta; ++i)
-            if (const int k = claveDe(campo(i).campo()); k >= 0 && claves[k].isNull())
-                claves[k] = normalizada(campo(i), k);
-        if (claves[0].isNull() || claves[1].isNull() || claves[2].isNull())
-            return {};
-        return claves;
+    // No key holds two values in [x, y): no pair asks for a cut there.
+    bool valida(qint32 x, qint32 y) const {
+        const auto p = std::upper_bound(finIntervalos_.cbegin(), finIntervalos_.cend(), y - 1);
+        return p == finIntervalos_.cbegin() || inicioMaximo_[p - finIntervalos_.cbegin() - 1] < x;
     }
 
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
-        // The fields that may begin records: those standing in at least half the parts that the
-        // fewest cuts give.
-        Lectura libre;
-        leer(libre, false);
-        QList<qint32> veces; // by field
-        for (const CampoTramo &c : campos_) {
-            if (c.campo() >= veces.size())
-                veces.resize(c.campo() + 1, 0);
-            ++veces[c.campo()];
-        }
-        QList<Lectura> lecturas;
-        QList<qsizetype> lecturaDe(veces.size(), -1); // by field
-        for (int nombre = 0; nombre < veces.size(); ++nombre)
-            if (2 * veces[nombre] >= libre.tarde.size() + 1) {
-                lecturaDe[nombre] = lecturas.size();
-                lecturas.append(Lectura());
-                lecturas.last().nombre = nombre;
-                lecturas.last().donde.reserve(veces[nombre]);
+        const qint32 n = cuantos();
+        const Lugares permitidos = lugares();
+        QList<qint32> masTarde, masTemprano;
+        cortesExtremos(permitidos, masTarde, masTemprano);
+        const qsizetype cortes = masTarde.size();
+        QList<bool> qso(cortes + 1, false);
+        QList<qint32> reparto = masTarde;
+        if (masTemprano.size() == cortes) {
+            // Where each cut may fall (zonas), and the fields met again of the readings.
+            finIntervalos_.clear();
+            inicioMaximo_.clear();
+            for (const auto &[a, b] : intervalos_) {
+                finIntervalos_.append(b);
+                inicioMaximo_.append(inicioMaximo_.isEmpty() ? a : std::max(a, inicioMaximo_.last()));
             }
-        if (lecturas.isEmpty())
-            lecturas << libre;
-        qint32 i = 0;
-        for (const CampoTramo &c : campos_) {
-            if (!latido(i))
-                return false;
-            if (const qsizetype k = lecturaDe[c.campo()]; k >= 0)
-                lecturas[k].donde.append(i);
-            ++i;
-        }
-        qsizetype menos = std::numeric_limits<qsizetype>::max(); // the fewest cuts
-        for (Lectura &l : lecturas) {
-            leer(l, false);
-            menos = std::min(menos, l.tarde.size());
-        }
-        lecturas.removeIf([menos](const Lectura &l) { return l.tarde.size() > menos; });
-        QList<qint32> visto;
-        long long pocos = std::numeric_limits<long long>::max(); // the fewest fields met again
-        for (Lectura &l : lecturas) {
-            l.repetidos = repetidos(l.tarde, visto);
-            pocos = std::min(pocos, l.repetidos);
-        }
-        QList<Lectura *> posibles;
-        for (Lectura &l : lecturas)
-            if (l.repetidos <= pocos + 1)
-                posibles << &l;
-        // The field that begins the file's records decides, where it is one of them; the fields
-        // go as the text's first field cuts, where it is one of them.
-        Lectura *delArchivo = nullptr, *delTexto = nullptr;
-        for (Lectura *l : posibles) {
-            delArchivo = l->nombre == primerCampo_ ? l : delArchivo;
-            delTexto = l->nombre == campo(0).campo() ? l : delTexto;
-        }
-        if (delArchivo)
-            posibles = {delArchivo};
-        for (Lectura *l : posibles)
-            leer(*l, true);
-        if (!delTexto)
-            for (Lectura *l : posibles)
-                if (l->repetidos == pocos) {
-                    delTexto = l;
-                    break;
+            QList<QList<qint32>> zonas(cortes);
+            for (qsizetype k = 0; k < cortes; ++k)
+                for (qint32 y = masTemprano[k]; y <= masTarde[k]; ++y)
+                    if (permitidos.permitida(y))
+                        zonas[k].append(y);
+            constexpr long long kInfinito = std::numeric_limits<long long>::max() / 4;
+            QList<qint32> visto;
+            qint32 sello = 0;
+            const QList<qint32> fin{n};
+            // A part whose places to start and end are too many to weigh one by one is weighed as
+            // any: its readings are all kept, and the QSOs they touch are decided by every one.
+            auto pesable = [&](qsizetype desdes, qint32 desde, qint32 hasta) {
+                return desdes * (long long)(hasta - desde) <= (1 << 22);
+            };
+            // The weight of each reading: the names met again within its parts, plus one for each
+            // part but the first that does not begin with inicio (-1: none). antes[k][j]: the least
+            // of the parts before cut k at zonas[k][j]; despues[k][j]: of the parts after it.
+            QList<QList<long long>> antes(cortes), despues(cortes);
+            QList<QList<qint32>> previo(cortes);
+            long long mejor = kInfinito;
+            qsizetype ultimo = -1;
+            auto pesar = [&](int inicio) -> bool {
+                auto ajeno = [&](qint32 x) { return inicio >= 0 && x > 0 && campo(x).campo() != inicio ? 1 : 0; };
+                for (qsizetype k = 0; k < cortes; ++k) {
+                    antes[k].fill(kInfinito, zonas[k].size());
+                    previo[k].fill(-1, zonas[k].size());
+                    const QList<qint32> desdes = k == 0 ? QList<qint32>{0} : zonas[k - 1];
+                    const QList<long long> base = k == 0 ? QList<long long>{0} : antes[k - 1];
+                    if (!pesable(desdes.size(), desdes.first(), zonas[k].last())) {
+                        antes[k].fill(*std::min_element(base.cbegin(), base.cend()));
+                        continue;
+                    }
+                    for (qsizetype i = 0; i < desdes.size(); ++i) {
+                        if (i % 64 == 0 && !latido(desdes[i]))
+                            return false;
+                        if (base[i] >= kInfinito)
+                            continue;
+                        const long long peso = base[i] + ajeno(desdes[i]);
+                        recorrer(desdes[i], zonas[k], visto, sello, [&](qsizetype j, long long r) {
+                            if (peso + r <= antes[k][j]) { // the latest start among equals
+                                antes[k][j] = peso + r;
+                                previo[k][j] = static_cast<qint32>(i);
+                            }
+                            return true;
+                        });
+                    }
                 }
-        const QList<qint32> cortes = (delArchivo ? delArchivo : delTexto)->tarde;
-        const qsizetype partes = cortes.size() + 1;
-        QList<bool> qso(partes, true);
-        for (qsizetype j = 0; j < partes; ++j) {
-            std::array<QString, 3> claves;
-            for (const Lectura *l : posibles) {
-                const std::array<QString, 3> c = clavesSeguras(*l, j);
-                qso[j] = qso[j] && !c[0].isNull() && (l == posibles.first() || c == claves);
-                claves = c;
+                for (qsizetype k = cortes - 1; k >= 0; --k) {
+                    despues[k].fill(kInfinito, zonas[k].size());
+                    const QList<qint32> &hastas = k + 1 == cortes ? fin : zonas[k + 1];
+                    const QList<long long> base = k + 1 == cortes ? QList<long long>{0} : despues[k + 1];
+                    if (!pesable(zonas[k].size(), zonas[k].first(), hastas.last())) {
+                        despues[k].fill(*std::min_element(base.cbegin(), base.cend()));
+                        continue;
+                    }
+                    for (qsizetype i = 0; i < zonas[k].size(); ++i) {
+                        if (i % 64 == 0 && !latido(zonas[k][i]))
+                            return false;
+                        const long long peso = ajeno(zonas[k][i]);
+                        recorrer(zonas[k][i], hastas, visto, sello, [&](qsizetype j, long long r) {
+                            despues[k][i] = std::min(despues[k][i], peso + r + base[j]);
+                            return true;
+                        });
+                    }
+                }
+                mejor = kInfinito;
+                for (qsizetype j = 0; j < zonas[cortes - 1].size(); ++j)
+                    if (antes[cortes - 1][j] + despues[cortes - 1][j] <= mejor) {
+                        mejor = antes[cortes - 1][j] + despues[cortes - 1][j];
+                        ultimo = j;
+                    }
+                return true;
+            };
+            // Where each cut may fall among the readings that weigh at most margen more than the best.
+            QList<qint32> tarde(cortes), temprano(cortes);
+            auto acotar = [&](long long margen) {
+                for (qsizetype k = 0; k < cortes; ++k) {
+                    tarde[k] = -1;
+                    temprano[k] = n;
+                    for (qsizetype j = 0; j < zonas[k].size(); ++j)
+                        if (antes[k][j] + despues[k][j] <= mejor + margen) {
+                            tarde[k] = std::max(tarde[k], zonas[k][j]);
+                            temprano[k] = std::min(temprano[k], zonas[k][j]);
+                        }
+                }
+            };
+            if (!pesar(-1))
+                return false;
+            if (mejor < kInfinito) {
+                acotar(0);
+                // The field that begins records: the one that begins at least 8 and more than two
+                // thirds of the parts whose beginning the best readings of the first weighing agree
+                // on, else the one the file's records begin with. It weighs the readings again: a
+                // part that does not begin with it weighs one more.
+                QHash<int, int> comienzos;
+                int ciertos = 0;
+                for (qsizetype k = 0; k < cortes; ++k)
+                    if (tarde[k] == temprano[k] && tarde[k] >= 0) {
+                        ++ciertos;
+                        ++comienzos[campo(tarde[k]).campo()];
+                    }
+                int inicio = primerCampo;
+                for (auto it = comienzos.cbegin(); it != comienzos.cend(); ++it)
+                    if (it.value() >= 8 && 3 * it.value() > 2 * ciertos)
+                        inicio = it.key();
+                if (inicio >= 0 && !pesar(inicio))
+                    return false;
+                // Without that field, a reading that weighs one more is also one the text allows.
+                acotar(inicio >= 0 ? 0 : 1);
+            }
+            if (mejor < kInfinito) {
+                for (qsizetype k = cortes - 1, j = ultimo; k >= 0 && j >= 0; j = previo[k][j], --k)
+                    reparto[k] = zonas[k][j];
+                for (qsizetype j = 0; j <= cortes; ++j)
+                    qso[j] = clavesSeguras(j == 0 ? 0 : tarde[j - 1], j == cortes ? n : temprano[j]);
             }
         }
-        lecturas.clear();
-        posibles.clear();
         intervalos_ = {};
-        reservar(partes);
-        for (qsizetype j = 0; j < partes; ++j)
-            guardarParte(j + 1 == partes ? cuantos() : cortes[j], qso[j], conEor, j + 1 == partes, guardar);
+        finIntervalos_ = {};
+        inicioMaximo_ = {};
+        reservar(cortes + 1);
+        for (qsizetype j = 0; j <= cortes; ++j)
+            guardarParte(j == cortes ? n : reparto[j], qso[j], conEor, j == cortes, guardar);
         return true;
     }
 
@@ -997,33 +1080,6 @@ private:
         guardar(std::move(r));
     }
 };
-
-// The field that begins the file's records: the first field tag after the header (or the start
-// of the text) and after each "<EOR>" is, for more than half of them and at least twice, this
-// field (numero: its number). -1 otherwise.
-template <typename Numero>
-int primerCampoDeRegistros(const char *d, qsizetype inicio, qsizetype fin, const FinesAdif &fines, Numero &&numero) {
-    QHash<int, int> cuantos;
-    int comienzos = 0;
-    auto contarDesde = [&](qsizetype desde) {
-        const qsizetype i = trasBlancos(d, desde, fin, fines);
-        if (i >= fin || d[i] != '<')
-            return;
-        const Tag t = leerTag(d, i, fin);
-        if (t.tipo != Etiqueta::Campo)
-            return;
-        ++comienzos;
-        ++cuantos[numero(t)];
-    };
-    contarDesde(inicio);
-    for (const qsizetype e : fines.eor)
-        if (e >= inicio)
-            contarDesde(e + 5);
-    for (auto it = cuantos.cbegin(); it != cuantos.cend(); ++it)
-        if (it.value() >= 2 && 2 * it.value() > comienzos)
-            return it.key();
-    return -1;
-}
 
 // The value of the last PROGRAMID of the header; empty without one.
 QString programaDeCabecera(const TextoAdif &texto, Pulso *pulso) {
@@ -1165,7 +1221,10 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             it = otros.insert(QByteArray(nombre, t.largoNombre), kCamposLeidos + int(otros.size()));
         return it.value();
     };
-    Tramo tramo(d, pulso, primerCampoDeRegistros(d, inicio, fin, texto.fines, numero));
+    Tramo tramo(d, pulso);
+    // The fields that single records, each ended by its own "<EOR>", begin with, and how often.
+    QHash<int, int> comienzos;
+    int registrosSolos = 0;
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
     // The fields read since the last "<EOR>" (up to hasta) become records.
@@ -1185,6 +1244,14 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
         desdeTramo = hasta;
+        if (conEor && tramo.conCampos && !tramo.variosQsos()) {
+            ++registrosSolos;
+            const int c = ++comienzos[tramo.comienzo()];
+            if (c >= 2 && 2 * c > registrosSolos)
+                tramo.primerCampo = tramo.comienzo();
+            else if (tramo.primerCampo >= 0 && 2 * comienzos[tramo.primerCampo] <= registrosSolos)
+                tramo.primerCampo = -1;
+        }
         return tramo.partir(
             conEor, [&](qsizetype n) { a.registros.reserve(std::max(a.registros.capacity(), a.registros.size() + n)); },
             guardar);

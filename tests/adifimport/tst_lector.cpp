@@ -926,11 +926,12 @@ void TstLector::loQueElArchivoTiene_data() {
         << QStringList{"K6CB|06/01/2024|08:05|40m|CW|dos||599", "K6CC|06/01/2024|08:10|20m|SSB|tres||59"};
     const QByteArray sinLlamada = "<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB<COMMENT:3>uno\r\n";
     QTest::newRow("a record without call before two whole ones, the file's records begin with CALL")
-        << qso("K8HD", "20240105", "0700", "80m", "CW") + sinLlamada +
+        << qso("K8HC", "20240105", "0650", "80m", "CW") + qso("K8HD", "20240105", "0700", "80m", "CW") + sinLlamada +
                qso("K8HE", "20240106", "0720", "40m", "CW", "<COMMENT:3>dos\r\n") +
                qso("K8HF", "20240106", "0725", "40m", "CW") + qso("K8HG", "20240106", "0730", "40m", "CW")
-        << 5 << "0 0 0 1"
-        << QStringList{"K8HD|05/01/2024|07:00|80m|CW|||599", "K8HE|06/01/2024|07:20|40m|CW|dos||599",
+        << 6 << "0 0 0 1"
+        << QStringList{"K8HC|05/01/2024|06:50|80m|CW|||599", "K8HD|05/01/2024|07:00|80m|CW|||599",
+                       "K8HE|06/01/2024|07:20|40m|CW|dos||599",
                        "K8HF|06/01/2024|07:25|40m|CW|||599", "K8HG|06/01/2024|07:30|40m|CW|||599"};
     QTest::newRow("a record without call first: where records begin is open")
         << sinLlamada + qso("K8HE", "20240106", "0720", "40m", "CW", "<COMMENT:3>dos\r\n") +

@@ -1039,7 +1039,7 @@ struct Lectura {
     }
 
     // From q to e, past blanks, only whole records: tags whose lengths fit, holding CALL, QSO_DATE
-    // and TIME_ON, each ended by its own "<EOR>". Their "<EOR>"s go to cadena.
+    // and TIME_ON, each ended by its own "<EOR>". The "<EOR>"s of the whole ones go to cadena.
     bool soloRegistros(qsizetype q, qsizetype e, QList<qsizetype> &cadena) {
         int registros = 0;
         for (;;) {
@@ -1048,10 +1048,11 @@ struct Lectura {
             if (q >= e)
                 return q == e && registros > 0;
             quint32 claves = 0;
+            qsizetype eor = -1;
             for (;;) {
                 const Tag t = tagEn(d, q);
                 if (t.tipo == TipoTag::Eor && t.valor <= e) {
-                    cadena << q;
+                    eor = q;
                     q = t.valor;
                     break;
                 }
@@ -1069,6 +1070,7 @@ struct Lectura {
             }
             if (claves != ((1u << int(Campo::CALL)) | (1u << int(Campo::QSO_DATE)) | (1u << int(Campo::TIME_ON))))
                 return false;
+            cadena << eor; // a try from an "<EOR>" that ends a whole record fails as this one does
             ++registros;
         }
     }
