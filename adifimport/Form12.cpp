@@ -319,6 +319,9 @@ void Form12::Command2_Click() {
             opciones.sota = Check1->isChecked();
             opciones.pota = Check2->isChecked();
             ResultadoLectura r = ConvertirRegistro(RegistrosADIF.at(i), opciones);
+            // Stored without a mode, the QSO would read as a log's header row, listed nowhere.
+            if (r.error == ErrorLectura::Ninguno && r.qso.modo.isEmpty())
+                r.error = ErrorLectura::ADIF;
             separados += RegistrosADIF.at(i).repetido;
             sinFin += RegistrosADIF.at(i).partido && !RegistrosADIF.at(i).repetido;
             if (r.sinBandaNiFrecuencia)

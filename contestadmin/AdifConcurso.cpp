@@ -32,8 +32,10 @@ QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso) 
             banda = BandaDeDuplicado({}, rt::val(q.khz)); // the band the log files it under
     } else {
         frecuencia = FrecuenciaAdifDeBanda(q.banda);
-        if (frecuencia.isEmpty()) // a band with no FREQ of its own is given by name
+        if (frecuencia.isEmpty()) { // a band with no FREQ of its own: the stored kHz, and the band by name
+            frecuencia = MHzDeKHz(q.khz);
             banda = BandaAdifDeConcurso(q.banda);
+        }
     }
     l += CampoAdif(QStringLiteral("FREQ"), frecuencia);
     if (!banda.isEmpty())

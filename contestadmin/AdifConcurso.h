@@ -19,8 +19,8 @@ struct QSOAdifConcurso {
 
 // FREQ in MHz for each band the contest window logs; empty for any other band.
 QString FrecuenciaAdifDeBanda(const QString &banda);
-// The record line, "<EOR>" included. A band with an empty FREQ that ADIF names (4 m, 1.25 m,
-// 70 cm and the bands above) also gets BAND, after FREQ; an empty band (60, 30, 17 and 12 m
-// of a Cabrillo import) gets the stored kHz as FREQ and the band the log files that kHz under
-// (BandaDeDuplicado: the program's band, else the ADIF band).
+// The record line, "<EOR>" included. A band with no FREQ of its own (4 m, 1.25 m, 70 cm and the
+// bands above) gets the stored kHz as FREQ, empty when none, and, where ADIF names the band, BAND
+// after FREQ; an empty band (60, 30, 17 and 12 m of a Cabrillo import) gets the stored kHz as FREQ
+// and the band the log files that kHz under (BandaDeDuplicado: the program's band, else the ADIF band).
 QString RegistroAdifConcurso(const QSOAdifConcurso &q, const QString &concurso);

@@ -198,12 +198,18 @@ bool diarioAjeno(const Diario &d, const QString &base) {
     return conContador && contador != *d.contador;
 }
 
+// The engine's handle of the connection d; null when it is no SQLite connection.
+sqlite3 *motor(const QSqlDatabase &d) {
+    const QVariant h = d.driver()->handle();
+    return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+}
+
 // Whether the prepared q writes while its connection d is in no transaction.
 bool escrituraSuelta(const QSqlDatabase &d, const QSqlQuery &q) {
-    const QVariant base = d.driver()->handle(), sentencia = q.result()->handle();
-    if (qstrcmp(base.typeName(), "sqlite3*") != 0 || qstrcmp(sentencia.typeName(), "sqlite3_stmt*") != 0)
+    const QVariant sentencia = q.result()->handle();
+    if (qstrcmp(sentencia.typeName(), "sqlite3_stmt*") != 0)
         return false;
-    sqlite3 *b = *static_cast<sqlite3 *const *>(base.data());
+    sqlite3 *b = motor(d);
     sqlite3_stmt *s = *static_cast<sqlite3_stmt *const *>(sentencia.data());
     return b && s && sqlite3_get_autocommit(b) && !sqlite3_stmt_readonly(s);
 }
@@ -456,6 +462,23 @@ void BaseDatos::terminarEscritura() {
         deshacer();
         throw ErrorBase(t);
     }
+}
+
+void BaseDatos::empezarTemporal() {
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("BEGIN")))
+        throw ErrorBase(textoError(q));
+}
+
+void BaseDatos::terminarTemporal() {
+    // A write to the base itself went into a journal without page 1 first: it does not stay.
+    sqlite3 *b = motor(db_);
+    if (b && sqlite3_txn_state(b, "main") == SQLITE_TXN_WRITE) {
+        deshacer();
+        throw ErrorBase(QStringLiteral("Error en la base de datos!\r\nUn trabajo sobre tablas temporales "
+                                       "escribió en base0.mdb."));
+    }
+    terminarEscritura();
 }
 
 void BaseDatos::deshacer() {

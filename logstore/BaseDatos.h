@@ -59,16 +59,11 @@ public:
     // takes the write lock when it starts, so a lock held by another program is waited for up to
     // the busy time-out, as a single statement waits. Its first statement rewrites page 1 as it
     // is, so that page is the first in the journal (see revisarDiario).
-    template <typename F> void transaccion(F &&fn) {
-        empezarEscritura();
-        try {
-            fn();
-        } catch (...) {
-            deshacer();
-            throw;
-        }
-        terminarEscritura();
-    }
+    template <typename F> void transaccion(F &&fn) { enTransaccion(false, fn); }
+    // Runs fn, which works on temporary tables only, in a deferred transaction without the page 1
+    // rewrite: nothing of it reaches base0.mdb. A write of fn to the base itself is rolled back
+    // and thrown as ErrorBase.
+    template <typename F> void trabajoTemporal(F &&fn) { enTransaccion(true, fn); }
 
     // Schema of the supplied file. With ampliada, the five upgrade columns are created too.
     static void crearEsquema(QSqlDatabase &d, bool ampliada);
@@ -82,6 +77,18 @@ private:
     void abrir();
     void empezarEscritura();
     void terminarEscritura();
+    void empezarTemporal();
+    void terminarTemporal();
+    template <typename F> void enTransaccion(bool temporal, F &&fn) {
+        temporal ? empezarTemporal() : empezarEscritura();
+        try {
+            fn();
+        } catch (...) {
+            deshacer();
+            throw;
+        }
+        temporal ? terminarTemporal() : terminarEscritura();
+    }
     void deshacer();
     void asegurarIndices();
     QString ruta_;

@@ -504,10 +504,11 @@ QSqlQuery consultar(Programa &p, const QString &sql, const QVariantList &valores
     return EjecutarConEstructura(p, sql, valores);
 }
 
-// The rows that a pass in code let through, kept where the list's queries can name them.
+// The rows that a pass in code let through, kept where the list's queries can name them; the
+// temporary table leaves base0.mdb untouched.
 void guardarIds(Programa &p, const std::vector<long long> &ids) {
-    p.base().ejecutar(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ListaBusqueda (id INTEGER PRIMARY KEY)"));
-    p.base().transaccion([&] {
+    p.base().trabajoTemporal([&] {
+        p.base().ejecutar(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ListaBusqueda (id INTEGER PRIMARY KEY)"));
         p.base().ejecutar(QStringLiteral("DELETE FROM ") + kTablaIds);
         QSqlQuery q(p.base().db());
         q.prepare(QStringLiteral("INSERT OR IGNORE INTO ") + kTablaIds + QStringLiteral(" (id) VALUES (?)"));

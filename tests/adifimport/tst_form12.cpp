@@ -1080,6 +1080,21 @@ void TstForm12::todoRegistroContado_data() {
                qso("K3AA", "20261225", "1200", kMia + "<band:3>40m<STATION_CALLSIGN:5>EI9XX")
         << "Otro" << 2 << 2 << 0 << QStringList{}
         << QStringList{"K1AA|abc|20m|14.200", "K3AA||20m|14.100", "LU1AA|Viejo"};
+    // A record without MODE would be stored as a log's header row, which no list shows: it is an
+    // "ADIF." error, unless PROP_MODE SAT makes it an FM QSO by satellite.
+    auto sinModo = [](QByteArray registro) { return registro.replace("<MODE:3>SSB", ""); };
+    QTest::newRow("a record without MODE")
+        << kCabecera + k1 + sinModo(qso("K2AA", "20261225", "1100", kMia)) + k3 << "Otro" << 3 << 2 << 0
+        << QStringList{"> 1 error(es) ADIF."} << QStringList{"K1AA|", "K3AA|", "LU1AA|Viejo"};
+    QTest::newRow("records without MODE beside a bad date and a stored QSO's time")
+        << kCabecera + sinModo(qso("LU1AA", "20261225", "1005", kMia)) +
+               sinModo(qso("K2AA", "20261332", "1100", kMia)) + k3
+        << "Otro" << 3 << 1 << 0 << QStringList{"> 1 error(es) Fecha", "> 1 error(es) ADIF."}
+        << QStringList{"K3AA|", "LU1AA|Viejo"};
+    QTest::newRow("PROP_MODE SAT without MODE")
+        << kCabecera + k1 + sinModo(qso("K2AA", "20261225", "1100", kMia + "<PROP_MODE:3>SAT")) << "Otro" << 2 << 2
+        << 0 << QStringList{}
+        << QStringList{"K1AA|", QString::fromUtf8("K2AA||20m|14.100|FM|Satélite"), "LU1AA|Viejo"};
     const QString emoji = QStringLiteral("\U0001F600");
     // A length that fits in characters right after the "<EOR>" takes it in; the next record is
     // still stored, cut from this one.
@@ -1102,6 +1117,8 @@ void TstForm12::todoRegistroContado() {
     guardado(t);
     t.dialogos().files << archivo(t, bytes);
     t.dialogos().answers << MsgResult::No; // duplicates are left as stored
+    const auto sinModo = [&t] { return t.filas("SELECT count(*) FROM Tabla1 WHERE Modo=''")[0][0].toInt(); };
+    const int cabeceras = sinModo();
     QStringList etiquetas, lineas;
     const auto r = importar(t, f, [&](Form12 &w) {
         w.Command1->click();
@@ -1121,14 +1138,19 @@ void TstForm12::todoRegistroContado() {
         if (l.contains("error(es)"))
             contados += l.section(' ', 1, 1).toLongLong();
     QCOMPARE(contados, registros);
-    // "CALL|Obs", or "CALL|Obs|band|MHz" where the row gives the band and frequency stored.
+    // No QSO is stored without a mode, where it would read as a log's header row.
+    QCOMPARE(sinModo(), cabeceras);
+    // "CALL|Obs", or "CALL|Obs|band|MHz" where the row gives the band and frequency stored, and
+    // "|mode|satellite" after them where it gives those.
     QStringList filas;
-    const auto leidas = t.filas("SELECT Estacion, Obs, Banda, Frecuencia FROM Tabla1 WHERE Modo<>'' ORDER BY Estacion");
+    const auto leidas = t.filas("SELECT Estacion, Obs, Banda, Frecuencia, Modo, Nombre_Sat FROM Tabla1 "
+                                "WHERE Modo<>'' ORDER BY Estacion");
     for (qsizetype i = 0; i < leidas.size(); ++i) {
         const auto &fila = leidas[i];
         filas << fila[0].toString() + '|' + fila[1].toString();
-        if (guardados.value(i).count('|') == 3)
-            filas.last() += '|' + fila[2].toString() + '|' + fila[3].toString();
+        const int columnas = guardados.value(i).count('|') + 1;
+        for (int c = 2; c < columnas && columnas >= 4; ++c)
+            filas.last() += '|' + fila[c].toString();
     }
     QCOMPARE(filas, guardados);
 }

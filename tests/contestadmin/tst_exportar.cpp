@@ -423,21 +423,25 @@ private slots:
 
     // A row of an empty band (a Cabrillo line of a band without designator) is written with its
     // kHz as FREQ and the band the log files that kHz under; where the log has no band for it,
-    // the ADIF band of the kHz.
+    // the ADIF band of the kHz. A band kept as a designator, which has no FREQ of its own, is
+    // written with its stored kHz as FREQ and its ADIF band.
     void adifBandaVacia_data() {
+        QTest::addColumn<QString>("guardada");
         QTest::addColumn<QString>("khz");
         QTest::addColumn<QString>("banda"); // empty: no BAND field
-        QTest::newRow("54.5 MHz, past ADIF's 6 m") << "54500" << "6m";
-        QTest::newRow("29.9 MHz, past ADIF's 10 m") << "29900" << "10m";
-        QTest::newRow("70.2 MHz, no band of the log") << "70200" << "4m";
-        QTest::newRow("30.5 MHz, in no band") << "30500" << "";
+        QTest::newRow("54.5 MHz, past ADIF's 6 m") << "" << "54500" << "6m";
+        QTest::newRow("29.9 MHz, past ADIF's 10 m") << "" << "29900" << "10m";
+        QTest::newRow("70.2 MHz, no band of the log") << "" << "70200" << "4m";
+        QTest::newRow("30.5 MHz, in no band") << "" << "30500" << "";
+        QTest::newRow("70.2 MHz, designator 70") << "70" << "70200" << "4m";
     }
     void adifBandaVacia() {
+        QFETCH(QString, guardada);
         QFETCH(QString, khz);
         QFETCH(QString, banda);
         ProgramaDePrueba t;
         concursos::crear(t, kConcurso, "Fija");
-        concursos::qso(t, kConcurso, "Fija", {"CW", "", "LU1ABC", "LU2DEF", "20240315", "1200", "1", "5", khz});
+        concursos::qso(t, kConcurso, "Fija", {"CW", guardada, "LU1ABC", "LU2DEF", "20240315", "1200", "1", "5", khz});
         t.dialogos().files = {t.ruta("c.adi")};
         t.dialogos().answers = {MsgResult::No};
         ExportarAdifConcurso(t.p(), kConcurso, "LU1ABC");

@@ -199,10 +199,16 @@ private slots:
             const QString adif = QString::fromLatin1(casos[i].adif);
             const QString call = QString("W%1AA").arg(i);
             QVERIFY2(reg.contains(QString("<CALL:%1>%2<").arg(call.size()).arg(call)), qPrintable(reg));
+            // A band with no FREQ of its own: the kHz the line gave, in MHz, beside its ADIF band.
+            const QString khz = QString::fromLatin1(casos[i].frecuencia);
+            bool enKHz = false;
+            khz.toLongLong(&enKHz);
+            const QString mhz = enKHz && khz.size() >= 4 ? khz.chopped(3) + '.' + khz.right(3) : QString();
             if (adif.isEmpty())
                 QVERIFY2(!reg.contains("<BAND:"), qPrintable(reg));
             else
-                QVERIFY2(reg.contains(QString("<FREQ:0><BAND:%1>%2<").arg(adif.size()).arg(adif)), qPrintable(reg));
+                QVERIFY2(reg.contains(QString("<FREQ:%1>%2<BAND:%3>%4<").arg(mhz.size()).arg(mhz).arg(adif.size()).arg(adif)),
+                         qPrintable(reg));
             QVERIFY2(!reg.contains("<FREQ:0>") || !adif.isEmpty() || casos[i].frecuencia == QByteArray("LIGHT"),
                      qPrintable(reg));
         }

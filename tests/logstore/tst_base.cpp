@@ -387,6 +387,42 @@ private slots:
         QCOMPARE(diarios(t), QStringList());
     }
 
+    // Work on temporary tables leaves base0.mdb as it was; a write to the base slipped into it
+    // is undone and reported, and the next write transaction runs as ever.
+    void trabajoTemporal() {
+        ProgramaDePrueba t;
+        t.p().NombreLogActual = "Diario";
+        GuardarQSO(t.p(), qso("LU1ABC"));
+        const QByteArray antes = t.leer("base0.mdb");
+        // The temporary table is the program connection's own.
+        const auto enLista = [&t] {
+            QSqlQuery q = t->base().ejecutar("SELECT count(*) FROM temp.Lista");
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        t->base().trabajoTemporal([&] {
+            t->base().ejecutar("CREATE TEMP TABLE Lista (id INTEGER PRIMARY KEY)");
+            t->base().ejecutar("INSERT INTO temp.Lista (id) SELECT id FROM Tabla1");
+        });
+        QCOMPARE(enLista(), 1);
+        QString error;
+        try {
+            t->base().trabajoTemporal([&] {
+                t->base().ejecutar("DELETE FROM temp.Lista");
+                t->base().ejecutar("UPDATE Tabla1 SET Obs='perdida'");
+            });
+        } catch (const ErrorBase &e) {
+            error = e.texto;
+        }
+        QCOMPARE(error, QString::fromUtf8("Error en la base de datos!\r\nUn trabajo sobre tablas temporales escribió "
+                                          "en base0.mdb."));
+        QCOMPARE(contadorDe(t.ruta("base0.mdb")), qFromBigEndian<quint32>(antes.constData() + 24));
+        QVERIFY(t.leer("base0.mdb") == antes);
+        QCOMPARE(enLista(), 1);
+        GuardarQSO(t.p(), qso("LU2DEF"));
+        QCOMPARE(estacionesDe(t.ruta("base0.mdb")), (QStringList{"LU1ABC", "LU2DEF"}));
+        QCOMPARE(contadorDe(t.ruta("base0.mdb")), qFromBigEndian<quint32>(antes.constData() + 24) + 1);
+    }
+
     // A session killed inside a write transaction leaves base0.mdb half written beside the journal
     // that undoes it. The base's own journal is always rolled back, as SQLite rolls it back, also
     // over a base whose station index already missed rows (what a plain copy taken during a store

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -381,6 +382,46 @@ private slots:
         QVERIFY(f.Frame3->isEnabled());
         QCOMPARE(QApplication::focusWidget(), f.Text2);
         QVERIFY(f.Label7->text().startsWith("SELECT * FROM Tabla1"));
+    }
+
+    // A search whose rows pass a rule in code keeps their ids in a temporary table: base0.mdb
+    // keeps its bytes, its change counter included, through two such searches and a sort.
+    void busquedaNoEscribeLaBase_data() {
+        QTest::addColumn<bool>("argentinos");
+        QTest::addColumn<bool>("confirmados");
+        QTest::addColumn<QString>("obs");
+        QTest::addColumn<QList<int>>("esperados");
+        QTest::newRow("Solo Argentinos") << true << false << "" << QList<int>({1, 6, 3, 7, 4});
+        QTest::newRow("Solo Argentinos confirmados") << true << true << "" << QList<int>({3, 4});
+        QTest::newRow("observacion con letra fuera de ASCII") << false << false << QString::fromUtf8("año")
+                                                              << QList<int>({4});
+    }
+    void busquedaNoEscribeLaBase() {
+        QFETCH(bool, argentinos);
+        QFETCH(bool, confirmados);
+        QFETCH(QString, obs);
+        QFETCH(QList<int>, esperados);
+        ProgramaDePrueba t;
+        Form6 &f = abrir(t);
+        activar(f);
+        const QByteArray antes = t.leer("base0.mdb");
+        QVERIFY(antes.size() > 100);
+        if (argentinos)
+            QTest::mouseClick(f.Check2, Qt::LeftButton, {}, QPoint(5, f.Check2->height() / 2));
+        if (confirmados)
+            QTest::mouseClick(f.Option3, Qt::LeftButton, {}, QPoint(5, f.Option3->height() / 2));
+        f.Text8->setFocus();
+        teclear(f.Text8, obs);
+        for (int vez = 0; vez < 2; ++vez) {
+            QTest::keyClick(f.Text8, Qt::Key_Return);
+            QCOMPARE(ids(f), esperados);
+        }
+        f.ListView2_ColumnClick(2); // "ID", ascending: the sort reads the temporary table
+        QCOMPARE(ids(f).size(), esperados.size());
+        const QByteArray despues = t.leer("base0.mdb");
+        QCOMPARE(qFromBigEndian<quint32>(despues.constData() + 24), qFromBigEndian<quint32>(antes.constData() + 24));
+        QVERIFY(despues == antes);
+        QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
     }
 
     // Borrar Filtros empties the filters and lists everything; the chosen option stays.
