@@ -708,17 +708,17 @@ int claveDe(int campo) {
 // The fields read between two "<EOR>"s (or before the end of the text), made into records.
 // They are one record, each kept field at its first occurrence, unless a key (CALL, QSO_DATE,
 // TIME_ON) is written again with another value. Then the text holds more than one QSO, and the
-// readings it allows are the cuts into the fewest parts in which no key has two values. A
-// reading is taken by a field that begins records: it cuts only where that field stands, save
-// within the span between two values of a key where it does not stand (there anywhere). Of the
-// fields that stand in at least half the parts, those whose reading needs the fewest parts and,
-// among them, leaves the fewest fields met again within a part (up to one more than the best)
-// are the readings the text allows. A part is a QSO when, in each of those readings, the fields
-// that it holds however the cuts fall (between the latest place of the cut before it and the
-// earliest of the cut after it) hold all three keys, with the same values; any other part is
-// counted and not stored (RegistroLeido::conFin false). The fields go to the records as the
-// reading with the fewest fields met again cuts (the text's first field's, where it is one of
-// them), as late as it may.
+// readings it allows are the cuts into the fewest parts in which no key has two values: where the
+// file's single records show the field that begins records (primerCampo), only before that field,
+// save within a span between two values of a key where it does not stand (there anywhere). The
+// readings are weighed by the names met again within their parts (a name once however often);
+// a second weighing adds one for each part but the first that does not begin with the field that
+// begins records (the one that begins at least 8 and more than two thirds of the parts whose
+// beginning every lightest reading agrees on, else primerCampo). A part is a QSO when the fields
+// it holds however the cuts fall among the lightest readings (with no such field, also those that
+// weigh one more) hold all three keys; any other part is counted and not stored
+// (RegistroLeido::conFin false). The fields go to the records as a lightest reading cuts, each cut
+// as late as it may.
 class Tramo {
 public:
     Tramo(const char *d, Pulso &pulso) : d_(d), pulso_(pulso) {}
