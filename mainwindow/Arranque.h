@@ -84,5 +84,6 @@ bool CandadoTomado(const QString &ruta);
 int ErrorAlEscribirEn(const QString &carpeta);
 
 // Runs the program's start: creation of the main window (a second copy ends here), its load and
-// its showing at full size. False when the program must end at once.
+// its showing at full size. False when the program must end at once, with the status
+// p.codigoDeSalida(): 1 when the start was refused (the lock could not be taken).
 bool IniciarPrograma(Programa &p);

@@ -1,7 +1,7 @@
 // The built program itself, started with its real platform services on a temporary program
 // folder: it must come up, write its start-up checkpoints, stay up, and end cleanly on a
-// terminate signal, also while it waits for a reply; a second copy on the same folder is refused
-// while the first runs.
+// terminate signal, also while it waits for a reply; a start refused (a second copy on the same
+// folder while the first runs, a lock that cannot be used) ends with a failed start's status.
 #include "FinPorSenal.h"
 #include "mainwindow/Arranque.h"
 
@@ -350,30 +350,47 @@ private slots:
             QVERIFY2(despues.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
-    void segundaCopiaRechazada() {
+    // A start that cannot take the lock (a copy runs on the folder, or corvalen.lock is a folder)
+    // shows why and, its box answered, ends as a failed start: a non-zero status, the window never
+    // loaded. A running first copy goes on undisturbed, holding its lock.
+    void arranqueRechazado_data() {
+        QTest::addColumn<bool>("primeraCopia");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("segunda copia") << true << "Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!";
+        QTest::newRow("candado que es una carpeta")
+            << false << "No se puede usar el archivo corvalen.lock!\\r\\n%1: es una carpeta";
+    }
+    void arranqueRechazado() {
+        QFETCH(bool, primeraCopia);
+        QFETCH(QString, mensaje);
         Carpeta c;
         QVERIFY(c.ok);
         c.configurar();
         QProcess primera;
-        c.arrancar(primera);
-        quedaArriba(c, primera);
-        QFile::remove(c.ruta("debug.txt"));
+        if (primeraCopia) {
+            c.arrancar(primera);
+            quedaArriba(c, primera);
+            QFile::remove(c.ruta("debug.txt"));
+        } else {
+            QVERIFY(QDir(c.dir.path()).mkdir("corvalen.lock"));
+        }
 
-        // The second copy stops at its start with the message: it never loads its window.
-        QProcess segunda;
-        c.arrancar(segunda);
-        QVERIFY(segunda.waitForStarted(10000));
-        QVERIFY(!segunda.waitForFinished(3000)); // its message box waits for the operator
-        QVERIFY(!QFile::exists(c.ruta("debug.txt")));
-        segunda.terminate();
-        QVERIFY(segunda.waitForFinished(20000));
-        QCOMPARE(segunda.exitStatus(), QProcess::NormalExit);
+        QProcess rechazada;
+        c.arrancar(rechazada, {"LD_PRELOAD=" ROBOT_ACCION, "ROBOT_CAJA=1"});
+        QVERIFY2(rechazada.waitForStarted(10000), qPrintable(rechazada.errorString()));
+        QVERIFY(rechazada.waitForFinished(120000));
+        const QByteArray dicho = rechazada.readAll();
+        const QByteArray caja = "caja: " + mensaje.replace("%1", c.ruta("corvalen.lock")).toUtf8() + '\n';
+        QVERIFY2(dicho.contains(caja), dicho.constData());
+        QCOMPARE(rechazada.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(rechazada.exitCode(), 1);
         QVERIFY(!QFile::exists(c.ruta("debug.txt")));
 
-        // The first copy goes on undisturbed, and still holds its lock.
-        QCOMPARE(primera.state(), QProcess::Running);
-        QVERIFY(QFile::exists(c.ruta("corvalen.lock")));
-        terminaLimpio(c, primera);
+        if (primeraCopia) {
+            QCOMPARE(primera.state(), QProcess::Running);
+            QVERIFY(CandadoTomado(c.ruta("corvalen.lock")));
+            terminaLimpio(c, primera);
+        }
     }
 };
 

@@ -268,6 +268,7 @@ private slots:
                 Programa segunda(t.carpeta(), serviciosDobles(&d2));
                 QVERIFY(!segunda.form1().Form_Initialize());
                 QVERIFY(segunda.terminado());
+                QCOMPARE(segunda.codigoDeSalida(), 1);
                 QCOMPARE(d2->texts(),
                          QStringList{"Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!"});
                 QCOMPARE(int(d2->shown[0].style), int(MsgStyle::Critical));
