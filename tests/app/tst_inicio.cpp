@@ -67,29 +67,6 @@ void llenarBase(const QString &ruta, int cantidad) {
     QSqlDatabase::removeDatabase(con);
 }
 
-// The QSO stations of Tabla1 in id order and the engine's integrity verdict, read on a
-// connection of its own.
-QStringList estacionesDe(const QString &ruta, QString *integridad = nullptr) {
-    QStringList r;
-    const QString con = QStringLiteral("lectura");
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), con);
-        d.setDatabaseName(ruta);
-        if (d.open()) {
-            QSqlQuery q(d);
-            q.exec(QStringLiteral("SELECT Estacion FROM Tabla1 WHERE Modo<>'' ORDER BY id"));
-            while (q.next())
-                r << q.value(0).toString();
-            if (integridad && q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
-                *integridad = q.value(0).toString();
-            q.finish();
-        }
-        d.close();
-    }
-    QSqlDatabase::removeDatabase(con);
-    return r;
-}
-
 class Carpeta {
 public:
     Carpeta() {
@@ -106,8 +83,10 @@ public:
     // Starts the program; env holds extra variables. With a limit, the program runs under that
     // file-size limit (RLIMIT_FSIZE) and SIGXFSZ at its default, as a shell starts it. With
     // candadoPropio, a lock left by a crash that names the program's own process number (as after
-    // a reboot) is written just before it starts.
-    void arrancar(QProcess &p, const QStringList &env = {}, rlim_t limite = 0, bool candadoPropio = false) {
+    // a reboot) is written just before it starts. With ignorada, it starts with that signal
+    // ignored, as nohup starts a program with SIGHUP.
+    void arrancar(QProcess &p, const QStringList &env = {}, rlim_t limite = 0, bool candadoPropio = false,
+                  int ignorada = 0) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
         for (const QString &v : env)
@@ -115,7 +94,7 @@ public:
         p.setProcessEnvironment(e);
         const QByteArray candado = QFile::encodeName(ruta("corvalen.lock"));
         const QByteArray cola = "\ncorvalen\n" + QSysInfo::machineHostName().toLocal8Bit() + '\n';
-        p.setChildProcessModifier([limite, candadoPropio, candado, cola] {
+        p.setChildProcessModifier([limite, candadoPropio, candado, cola, ignorada] {
             // Only async-signal-safe calls here: this runs between fork and exec.
             if (candadoPropio) {
                 char numero[24];
@@ -132,6 +111,8 @@ public:
                     ::close(fd);
                 }
             }
+            if (ignorada > 0)
+                ::signal(ignorada, SIG_IGN);
             if (limite > 0) {
                 ::signal(SIGXFSZ, SIG_DFL); // an ignored signal would pass through exec
                 const rlimit r{limite, limite};
@@ -220,6 +201,36 @@ private slots:
         terminaLimpio(c, p);
     }
 
+    // SIGINT and SIGHUP (a closed terminal, a logout) end the program as SIGTERM does: a normal
+    // end that releases the lock. A SIGHUP ignored from the start (nohup) stays ignored.
+    void senalesDeTerminar_data() {
+        QTest::addColumn<int>("senal");
+        QTest::addColumn<bool>("ignorada");
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGHUP bajo nohup") << int(SIGHUP) << true;
+    }
+    void senalesDeTerminar() {
+        QFETCH(int, senal);
+        QFETCH(bool, ignorada);
+        Carpeta c;
+        QVERIFY(c.ok);
+        c.configurar();
+        QProcess p;
+        c.arrancar(p, {}, 0, false, ignorada ? senal : 0);
+        quedaArriba(c, p);
+        QCOMPARE(::kill(pid_t(p.processId()), senal), 0);
+        if (ignorada) {
+            QVERIFY2(!p.waitForFinished(3000), qPrintable(QString::fromLocal8Bit(p.readAll())));
+            terminaLimpio(c, p);
+            return;
+        }
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!CandadoTomado(c.ruta("corvalen.lock")));
+    }
+
     // Under a file-size limit a write past it fails and the program goes on: the start-up's
     // writes (satelites.txt; the journal of the base's one-time conversion) cannot end it, and
     // nothing is left half-written.
@@ -302,9 +313,8 @@ private slots:
         c.arrancar(p);
         quedaArriba(c, p);
         terminaLimpio(c, p);
-        QString integridad;
-        QCOMPARE(estacionesDe(c.ruta("base0.mdb"), &integridad), antes);
-        QCOMPARE(integridad, QStringLiteral("ok"));
+        QCOMPARE(estacionesDe(c.ruta("base0.mdb")), antes);
+        QCOMPARE(integridadDe(c.ruta("base0.mdb")), QStringLiteral("ok"));
         QCOMPARE(leer(c.ruta("base0_14_12_26.mdb")), copia);
         for (const char *diario : {"base0.mdb-wal", "base0.mdb-shm", "base0.mdb-journal"})
             QVERIFY2(!QFile::exists(c.ruta(diario)), diario);
