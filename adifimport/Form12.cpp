@@ -127,7 +127,7 @@ bool Form12::ceder(bool forzar) {
         p_.ceder();
         reloj_.start();
     }
-    return !detener_;
+    return !detener_ && !p_.terminado(); // a quit stops the step as the close box does
 }
 
 bool Form12::preguntarCancelacion() {

@@ -67,7 +67,7 @@ protected:
 
 private:
     // Refreshes the progress and lets events run about every 50 ms (always with forzar); false
-    // once the close box has stopped the running step.
+    // once the close box or the program's end (Programa::terminado) has stopped the running step.
     bool ceder(bool forzar = false);
     bool abrir();
     void finAbrir();

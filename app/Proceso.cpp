@@ -46,6 +46,11 @@ void TerminarConSenales(QCoreApplication &app) {
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
+    // A hang-up (a closed terminal, a logout) ends the program as well, unless it was started
+    // with SIGHUP ignored (nohup).
+    struct sigaction antes {};
+    if (::sigaction(SIGHUP, nullptr, &antes) == 0 && antes.sa_handler != SIG_IGN)
+        ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 bool SenalDeTerminarRecibida() { return recibida; }

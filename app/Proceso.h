@@ -7,8 +7,9 @@ class QCoreApplication;
 // folder). False when the translation is not installed; the dialogs then stay in English.
 bool InstalarTraduccionQt(QCoreApplication &app);
 
-// SIGTERM and SIGINT end the event loop, so the program leaves main normally (its windows and
-// lines are released on the way out). True once such a signal has arrived.
+// SIGTERM, SIGINT and SIGHUP (unless the program was started with it ignored, as by nohup) end the
+// event loop, so the program leaves main normally (its windows and lines are released on the way
+// out). True once such a signal has arrived.
 void TerminarConSenales(QCoreApplication &app);
 bool SenalDeTerminarRecibida();
 

@@ -98,6 +98,7 @@ bool Programa::terminado() const { return terminado_ || SenalDeTerminarRecibida(
 
 void Programa::terminar(int codigo) {
     terminado_ = true;
+    codigo_ = codigo;
     if (salirDeLaAplicacion) {
         QCoreApplication::exit(codigo);
         return;

@@ -70,8 +70,10 @@ public:
 
     // Lets pending window events run (the system's yield to the message loop).
     void ceder();
-    // Ends the program at once: no other window's unload code runs.
+    // Ends the program at once: no other window's unload code runs. codigo is its exit status.
     void terminar(int codigo = 0);
+    // The exit status terminar() was given; 0 before.
+    int codigoDeSalida() const { return codigo_; }
     // False in tests: terminar() then ends the open modal windows and leaves the event loop alone.
     bool salirDeLaAplicacion = true;
     // The program is ending: terminar() ran, or a terminate signal left the event loops. Every
@@ -253,6 +255,7 @@ private:
     std::unique_ptr<ClienteWeb> red_;
     QHash<QString, CanalWeb *> canales_;
     bool terminado_ = false;
+    int codigo_ = 0;
 };
 
 QString PaisDeSenal(Programa &p, const QString &senal);

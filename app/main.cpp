@@ -14,7 +14,7 @@ int main(int argc, char *argv[]) {
     // The program folder is the folder of the executable.
     Programa programa(QCoreApplication::applicationDirPath(), Servicios::deQt());
     if (!IniciarPrograma(programa))
-        return 0;
+        return programa.codigoDeSalida(); // 1 for a start refused, 0 for an end asked for
     // A terminate signal that came during the start ended no loop yet.
     if (SenalDeTerminarRecibida())
         return 0;

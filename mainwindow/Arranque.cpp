@@ -125,6 +125,10 @@ bool CandadoPrograma::tomar(const QString &carpeta) {
         ::close(fd);
         return false;
     }
+    // A file with another name too (a hard link) is another file's text: locked as it is, as a
+    // file this user cannot write.
+    if (st.st_nlink > 1)
+        escribible = false;
     int r;
     while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }

@@ -51,7 +51,8 @@ public:
     CandadoPrograma(const CandadoPrograma &) = delete;
     CandadoPrograma &operator=(const CandadoPrograma &) = delete;
     // Takes the lock of the program folder carpeta without waiting and writes this process's
-    // number, name and host into its file (a file this user cannot write is locked as it is).
+    // number, name and host into its file (a file this user cannot write, or one with another name
+    // too, a hard link, is locked as it is).
     // False when it cannot: tomado() then tells that a running copy holds it, otherwise error() is
     // the system's error number: with delArchivo(), why corvalen.lock itself is no lock (as
     // TextoSinCandado tells it); without, the file cannot be made or written, or the folder takes
@@ -83,5 +84,6 @@ bool CandadoTomado(const QString &ruta);
 int ErrorAlEscribirEn(const QString &carpeta);
 
 // Runs the program's start: creation of the main window (a second copy ends here), its load and
-// its showing at full size. False when the program must end at once.
+// its showing at full size. False when the program must end at once, with the status
+// p.codigoDeSalida(): 1 when the start was refused (the lock could not be taken).
 bool IniciarPrograma(Programa &p);

@@ -74,7 +74,7 @@ bool Form1::Form_Initialize() {
         const bool delArchivo = candado_->delArchivo();
         candado_.reset();
         critico(p_.dialogos(), TextoSinCandado(p_.VersionPrograma, p_.carpeta(), tomado, numero, delArchivo));
-        p_.terminar();
+        p_.terminar(1); // a failed start
         return false;
     }
     return true;

@@ -1,7 +1,10 @@
-// A terminate signal that finds the program waiting for a reply (its wait runs events in a loop of
-// its own) ends the run at once, the request dropped: nothing written, replaced or said. The run
-// is a process of its own (espera_cortada) that starts as main() does, with every service pointed
-// at a server here that takes the request and never answers.
+// A terminate signal that finds the program in a long wait ends the run at once. Waiting for a
+// reply (its wait runs events in a loop of its own), the request is dropped: nothing written,
+// replaced or said. Importing a large ADIF file, the import stops as a Yes to "Cancela el
+// proceso?" stops it: during the reading nothing is staged and the log is untouched; during the
+// loading the log keeps the QSOs loaded so far, whole and in the loading's order, and the base is
+// intact. The run is a process of its own (espera_cortada) that starts as main() does, with every
+// service pointed at a server here that takes the request and never answers.
 #include "FinPorSenal.h"
 
 #include <QDir>
@@ -15,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
+constexpr int kRegistros = 150000;
+
 bool copiar(const QString &desde, const QString &hacia) {
     return QFile::copy(desde, hacia) &&
            QFile::setPermissions(hacia, QFile::permissions(desde) | QFileDevice::WriteOwner);
@@ -41,11 +48,57 @@ void llenarLog(const QString &ruta) {
     }
     QSqlDatabase::removeDatabase(con);
 }
+
+// A program folder: the supplied files, a config.ini whose log is "Diario", and that log.
+void prepararCarpeta(const QTemporaryDir &dir) {
+    QVERIFY(dir.isValid());
+    for (const char *f : {"base0.mdb", "dxcc.txt", "master.txt"})
+        QVERIFY(copiar(QStringLiteral(SUPPLIED_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
+    QFile config(dir.filePath("config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("Estacion=LU9ABC\r\nOperador=LU9ABC\r\nDiferUTC=-3\r\nLogenUso=Diario\r\nGridLoca=GF05\r\n"
+                 "Puerto  =NINGUNO\r\nPinPTT  =0\r\n");
+    config.close();
+    llenarLog(dir.filePath("base0.mdb"));
+}
+
+// Starts espera_cortada with args, without the proxies of the environment.
+void arrancar(QProcess &p, const QStringList &args) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char *v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        e.remove(v);
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(ESPERA_CORTADA), args);
+}
+
+// QSO i of the file: LU<i>, one minute after QSO i-1 from 1 January 2020 on.
+QByteArray archivoGrande() {
+    QByteArray a = "Generado\r\n<PROGRAMID:4>Otro<EOH>\r\n";
+    a.reserve(kRegistros * 140);
+    const QDateTime inicio(QDate(2020, 1, 1), QTime(0, 0));
+    for (int i = 0; i < kRegistros; ++i) {
+        const QDateTime t = inicio.addSecs(60LL * i);
+        const QByteArray llamada = "LU" + QByteArray::number(i);
+        a += "<CALL:" + QByteArray::number(llamada.size()) + '>' + llamada + "<QSO_DATE:8>" +
+             t.toString("yyyyMMdd").toLatin1() + "<TIME_ON:4>" + t.toString("HHmm").toLatin1() +
+             "<BAND:3>20m<MODE:3>SSB<RST_SENT:2>59<RST_RCVD:2>59<STATION_CALLSIGN:6>LU9ABC<EOR>\r\n";
+    }
+    return a;
+}
 } // namespace
 
 class TstFinEnEspera : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        QVERIFY(adif.isValid());
+        QFile f(adif.filePath("grande.adi"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray a = archivoGrande();
+        QCOMPARE(f.write(a), a.size());
+    }
+
     void senalEnLaEspera_data() {
         QTest::addColumn<QString>("espera");
         QTest::newRow("verificación de versión") << "version";
@@ -57,27 +110,15 @@ private slots:
     void senalEnLaEspera() {
         QFETCH(QString, espera);
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        for (const char *f : {"base0.mdb", "dxcc.txt", "master.txt"})
-            QVERIFY(copiar(QStringLiteral(SUPPLIED_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
-        QFile config(dir.filePath("config.ini"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("Estacion=LU9ABC\r\nOperador=LU9ABC\r\nDiferUTC=-3\r\nLogenUso=Diario\r\nGridLoca=GF05\r\n"
-                     "Puerto  =NINGUNO\r\nPinPTT  =0\r\n");
-        config.close();
-        llenarLog(dir.filePath("base0.mdb"));
+        prepararCarpeta(dir);
+        if (QTest::currentTestFailed())
+            return;
 
         QTcpServer servidor; // takes the request and never answers
         QVERIFY(servidor.listen(QHostAddress::LocalHost));
         QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const char *v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            e.remove(v);
-        p.setProcessEnvironment(e);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(ESPERA_CORTADA),
-                {dir.path(), espera, QStringLiteral("http://127.0.0.1:%1").arg(servidor.serverPort())});
+        arrancar(p, {dir.path(), espera, QStringLiteral("http://127.0.0.1:%1").arg(servidor.serverPort())});
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         // The request has reached the server: the program waits for its reply.
         QVERIFY2(servidor.waitForNewConnection(60000), p.readAll().constData());
@@ -95,6 +136,62 @@ private slots:
         for (auto it = antes.cbegin(); it != antes.cend(); ++it)
             QVERIFY2(despues.value(it.key()) == it.value(), qPrintable(it.key()));
     }
+
+    void senalEnLaImportacion_data() {
+        QTest::addColumn<QString>("paso");
+        QTest::addColumn<int>("senal");
+        QTest::newRow("lectura, SIGTERM") << "lectura" << int(SIGTERM);
+        QTest::newRow("carga, SIGTERM") << "carga" << int(SIGTERM);
+        QTest::newRow("carga, SIGHUP") << "carga" << int(SIGHUP);
+    }
+    void senalEnLaImportacion() {
+        QFETCH(QString, paso);
+        QFETCH(int, senal);
+        QTemporaryDir dir;
+        prepararCarpeta(dir);
+        if (QTest::currentTestFailed())
+            return;
+        const QString base = dir.filePath("base0.mdb");
+        const QStringList antes = estacionesDe(base);
+        QCOMPARE(antes, (QStringList{"LU1AAA", "LU2BBB"}));
+
+        QProcess p;
+        arrancar(p, {dir.path(), paso, adif.filePath("grande.adi")});
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        // The reading's or the loading's bar has moved: the signal finds it under way.
+        const QByteArray enCurso = paso == "lectura" ? "leyendo\n" : "cargando\n";
+        QByteArray dicho;
+        while (!dicho.contains(enCurso) && p.state() == QProcess::Running && p.waitForReadyRead(120000))
+            dicho += p.readAllStandardOutput();
+        QVERIFY2(dicho.contains(enCurso), (dicho + p.readAllStandardError()).constData());
+
+        const qint64 ms = terminarConSenal(p, senal);
+        QVERIFY2(ms >= 0, "still running 5 s after the signal");
+        qInfo("ended %lld ms after the signal", ms);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+
+        QCOMPARE(integridadDe(base), QStringLiteral("ok"));
+        QVERIFY(!QFile::exists(dir.filePath("base0.mdb-journal")));
+        const QStringList estaciones = estacionesDe(base);
+        const int preparados = columnaDe(base, QStringLiteral("SELECT COUNT(*) FROM Tabla3")).value(0).toInt();
+        if (paso == "lectura") {
+            QCOMPARE(preparados, 0);
+            QCOMPARE(estaciones, antes);
+            return;
+        }
+        // The loading runs from the newest QSO back; what it wrote before the signal stays.
+        QCOMPARE(preparados, kRegistros);
+        QCOMPARE(estaciones.mid(0, 2), antes);
+        const QStringList cargados = estaciones.mid(2);
+        qInfo("%lld of %d QSOs loaded", qlonglong(cargados.size()), kRegistros);
+        QVERIFY2(cargados.size() < kRegistros, "the whole file was loaded");
+        for (int i = 0; i < cargados.size(); ++i)
+            QCOMPARE(cargados.at(i), QStringLiteral("LU%1").arg(kRegistros - 1 - i));
+    }
+
+private:
+    QTemporaryDir adif;
 };
 
 QTEST_GUILESS_MAIN(TstFinEnEspera)

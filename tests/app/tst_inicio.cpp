@@ -1,7 +1,7 @@
 // The built program itself, started with its real platform services on a temporary program
 // folder: it must come up, write its start-up checkpoints, stay up, and end cleanly on a
-// terminate signal, also while it waits for a reply; a second copy on the same folder is refused
-// while the first runs.
+// terminate signal, also while it waits for a reply; a start refused (a second copy on the same
+// folder while the first runs, a lock that cannot be used) ends with a failed start's status.
 #include "FinPorSenal.h"
 #include "mainwindow/Arranque.h"
 
@@ -67,29 +67,6 @@ void llenarBase(const QString &ruta, int cantidad) {
     QSqlDatabase::removeDatabase(con);
 }
 
-// The QSO stations of Tabla1 in id order and the engine's integrity verdict, read on a
-// connection of its own.
-QStringList estacionesDe(const QString &ruta, QString *integridad = nullptr) {
-    QStringList r;
-    const QString con = QStringLiteral("lectura");
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), con);
-        d.setDatabaseName(ruta);
-        if (d.open()) {
-            QSqlQuery q(d);
-            q.exec(QStringLiteral("SELECT Estacion FROM Tabla1 WHERE Modo<>'' ORDER BY id"));
-            while (q.next())
-                r << q.value(0).toString();
-            if (integridad && q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
-                *integridad = q.value(0).toString();
-            q.finish();
-        }
-        d.close();
-    }
-    QSqlDatabase::removeDatabase(con);
-    return r;
-}
-
 class Carpeta {
 public:
     Carpeta() {
@@ -106,8 +83,10 @@ public:
     // Starts the program; env holds extra variables. With a limit, the program runs under that
     // file-size limit (RLIMIT_FSIZE) and SIGXFSZ at its default, as a shell starts it. With
     // candadoPropio, a lock left by a crash that names the program's own process number (as after
-    // a reboot) is written just before it starts.
-    void arrancar(QProcess &p, const QStringList &env = {}, rlim_t limite = 0, bool candadoPropio = false) {
+    // a reboot) is written just before it starts. With ignorada, it starts with that signal
+    // ignored, as nohup starts a program with SIGHUP.
+    void arrancar(QProcess &p, const QStringList &env = {}, rlim_t limite = 0, bool candadoPropio = false,
+                  int ignorada = 0) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
         for (const QString &v : env)
@@ -115,7 +94,7 @@ public:
         p.setProcessEnvironment(e);
         const QByteArray candado = QFile::encodeName(ruta("corvalen.lock"));
         const QByteArray cola = "\ncorvalen\n" + QSysInfo::machineHostName().toLocal8Bit() + '\n';
-        p.setChildProcessModifier([limite, candadoPropio, candado, cola] {
+        p.setChildProcessModifier([limite, candadoPropio, candado, cola, ignorada] {
             // Only async-signal-safe calls here: this runs between fork and exec.
             if (candadoPropio) {
                 char numero[24];
@@ -132,6 +111,8 @@ public:
                     ::close(fd);
                 }
             }
+            if (ignorada > 0)
+                ::signal(ignorada, SIG_IGN);
             if (limite > 0) {
                 ::signal(SIGXFSZ, SIG_DFL); // an ignored signal would pass through exec
                 const rlimit r{limite, limite};
@@ -220,6 +201,36 @@ private slots:
         terminaLimpio(c, p);
     }
 
+    // SIGINT and SIGHUP (a closed terminal, a logout) end the program as SIGTERM does: a normal
+    // end that releases the lock. A SIGHUP ignored from the start (nohup) stays ignored.
+    void senalesDeTerminar_data() {
+        QTest::addColumn<int>("senal");
+        QTest::addColumn<bool>("ignorada");
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGHUP bajo nohup") << int(SIGHUP) << true;
+    }
+    void senalesDeTerminar() {
+        QFETCH(int, senal);
+        QFETCH(bool, ignorada);
+        Carpeta c;
+        QVERIFY(c.ok);
+        c.configurar();
+        QProcess p;
+        c.arrancar(p, {}, 0, false, ignorada ? senal : 0);
+        quedaArriba(c, p);
+        QCOMPARE(::kill(pid_t(p.processId()), senal), 0);
+        if (ignorada) {
+            QVERIFY2(!p.waitForFinished(3000), qPrintable(QString::fromLocal8Bit(p.readAll())));
+            terminaLimpio(c, p);
+            return;
+        }
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!CandadoTomado(c.ruta("corvalen.lock")));
+    }
+
     // Under a file-size limit a write past it fails and the program goes on: the start-up's
     // writes (satelites.txt; the journal of the base's one-time conversion) cannot end it, and
     // nothing is left half-written.
@@ -302,9 +313,8 @@ private slots:
         c.arrancar(p);
         quedaArriba(c, p);
         terminaLimpio(c, p);
-        QString integridad;
-        QCOMPARE(estacionesDe(c.ruta("base0.mdb"), &integridad), antes);
-        QCOMPARE(integridad, QStringLiteral("ok"));
+        QCOMPARE(estacionesDe(c.ruta("base0.mdb")), antes);
+        QCOMPARE(integridadDe(c.ruta("base0.mdb")), QStringLiteral("ok"));
         QCOMPARE(leer(c.ruta("base0_14_12_26.mdb")), copia);
         for (const char *diario : {"base0.mdb-wal", "base0.mdb-shm", "base0.mdb-journal"})
             QVERIFY2(!QFile::exists(c.ruta(diario)), diario);
@@ -350,30 +360,47 @@ private slots:
             QVERIFY2(despues.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
-    void segundaCopiaRechazada() {
+    // A start that cannot take the lock (a copy runs on the folder, or corvalen.lock is a folder)
+    // shows why and, its box answered, ends as a failed start: a non-zero status, the window never
+    // loaded. A running first copy goes on undisturbed, holding its lock.
+    void arranqueRechazado_data() {
+        QTest::addColumn<bool>("primeraCopia");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("segunda copia") << true << "Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!";
+        QTest::newRow("candado que es una carpeta")
+            << false << "No se puede usar el archivo corvalen.lock!\\r\\n%1: es una carpeta";
+    }
+    void arranqueRechazado() {
+        QFETCH(bool, primeraCopia);
+        QFETCH(QString, mensaje);
         Carpeta c;
         QVERIFY(c.ok);
         c.configurar();
         QProcess primera;
-        c.arrancar(primera);
-        quedaArriba(c, primera);
-        QFile::remove(c.ruta("debug.txt"));
+        if (primeraCopia) {
+            c.arrancar(primera);
+            quedaArriba(c, primera);
+            QFile::remove(c.ruta("debug.txt"));
+        } else {
+            QVERIFY(QDir(c.dir.path()).mkdir("corvalen.lock"));
+        }
 
-        // The second copy stops at its start with the message: it never loads its window.
-        QProcess segunda;
-        c.arrancar(segunda);
-        QVERIFY(segunda.waitForStarted(10000));
-        QVERIFY(!segunda.waitForFinished(3000)); // its message box waits for the operator
-        QVERIFY(!QFile::exists(c.ruta("debug.txt")));
-        segunda.terminate();
-        QVERIFY(segunda.waitForFinished(20000));
-        QCOMPARE(segunda.exitStatus(), QProcess::NormalExit);
+        QProcess rechazada;
+        c.arrancar(rechazada, {"LD_PRELOAD=" ROBOT_ACCION, "ROBOT_CAJA=1"});
+        QVERIFY2(rechazada.waitForStarted(10000), qPrintable(rechazada.errorString()));
+        QVERIFY(rechazada.waitForFinished(120000));
+        const QByteArray dicho = rechazada.readAll();
+        const QByteArray caja = "caja: " + mensaje.replace("%1", c.ruta("corvalen.lock")).toUtf8() + '\n';
+        QVERIFY2(dicho.contains(caja), dicho.constData());
+        QCOMPARE(rechazada.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(rechazada.exitCode(), 1);
         QVERIFY(!QFile::exists(c.ruta("debug.txt")));
 
-        // The first copy goes on undisturbed, and still holds its lock.
-        QCOMPARE(primera.state(), QProcess::Running);
-        QVERIFY(QFile::exists(c.ruta("corvalen.lock")));
-        terminaLimpio(c, primera);
+        if (primeraCopia) {
+            QCOMPARE(primera.state(), QProcess::Running);
+            QVERIFY(CandadoTomado(c.ruta("corvalen.lock")));
+            terminaLimpio(c, primera);
+        }
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Line changes of one line as "+"/"-" with their milliseconds from the first key-down.
@@ -86,20 +88,27 @@ struct Banco {
 
 // Each element and gap (the time between neighbouring edges) against its schedule: never shorter
 // (by more than the keyer's tolerance for an edge it does not move the rest for), whatever the
-// machine's load; longer by less than `demora` plus 100 ms, a bound only for gross faults, loose
-// for busy test machines: the benchmark measures the real accuracy.
+// machine's load. Longer is only a sanity bound for gross faults: a busy machine may stall the
+// keyer's thread in any one of them, so it is the median that stays within `demora` plus 100 ms of
+// its schedule; the benchmark (bench_keyer) measures the real accuracy.
 void compararTiempos(const QList<Borde> &vistos, const QList<Borde> &ideal, double demora = 0) {
     const double tolerancia = std::chrono::duration<double, std::milli>(ManipuladorCW::kTolerancia).count();
+    QList<double> retrasos;
     for (int i = 1; i < std::min(vistos.size(), ideal.size()); ++i) {
         const double visto = vistos.at(i).ms - vistos.at(i - 1).ms;
         const double previsto = ideal.at(i).ms - ideal.at(i - 1).ms;
-        QVERIFY2(visto >= previsto - tolerancia && visto < previsto + demora + 100.0,
-                 qPrintable(QString("%1 %2: %3 ms en lugar de %4")
-                                .arg(vistos.at(i - 1).on ? "elemento" : "pausa")
-                                .arg(i)
-                                .arg(visto, 0, 'f', 3)
-                                .arg(previsto)));
+        QVERIFY2(visto >= previsto - tolerancia, qPrintable(QString("%1 %2: %3 ms en lugar de %4")
+                                                                .arg(vistos.at(i - 1).on ? "elemento" : "pausa")
+                                                                .arg(i)
+                                                                .arg(visto, 0, 'f', 3)
+                                                                .arg(previsto)));
+        retrasos << visto - previsto;
     }
+    if (retrasos.isEmpty())
+        return;
+    std::sort(retrasos.begin(), retrasos.end());
+    const double mediana = retrasos.at(retrasos.size() / 2);
+    QVERIFY2(mediana < demora + 100.0, qPrintable(QString("retraso mediano %1 ms").arg(mediana, 0, 'f', 3)));
 }
 
 // Sleeps on the test's thread while the keyer's thread goes on.
@@ -156,6 +165,11 @@ void TestManipulador::ordenYTiemposDeLosBordes() {
     const QList<Borde> vistos = bordes(b.t.puertos(), linea);
     QCOMPARE(signos(vistos), signos(ideal));
     compararTiempos(vistos, ideal);
+    // The whole sending, as a sanity bound: a stall may lengthen it; a keyer that doubled every
+    // element would not stay within it.
+    const double total = vistos.last().ms - vistos.first().ms;
+    const double previsto = ideal.last().ms - ideal.first().ms;
+    QVERIFY2(total < 1.5 * previsto + 500.0, qPrintable(QString("%1 ms en lugar de %2").arg(total).arg(previsto)));
     // The other line never moved, and the keyed one ends up.
     const QString otra = linea == "DTR" ? "RTS" : "DTR";
     QVERIFY(signos(bordes(b.t.puertos(), otra)).isEmpty());

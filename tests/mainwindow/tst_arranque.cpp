@@ -268,6 +268,7 @@ private slots:
                 Programa segunda(t.carpeta(), serviciosDobles(&d2));
                 QVERIFY(!segunda.form1().Form_Initialize());
                 QVERIFY(segunda.terminado());
+                QCOMPARE(segunda.codigoDeSalida(), 1);
                 QCOMPARE(d2->texts(),
                          QStringList{"Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!"});
                 QCOMPARE(int(d2->shown[0].style), int(MsgStyle::Critical));
@@ -564,6 +565,53 @@ private slots:
             QVERIFY(CandadoTomado(destino));
             QVERIFY(!CandadoTomado(candado));
         }
+        reanudarAplicacion();
+    }
+
+    // A corvalen.lock that is another name of a file (a hard link: to the base, or to a file of
+    // another folder) is locked as it is and never written: the file keeps every byte under both
+    // names, and a second copy is still refused while the first runs.
+    void candadoConOtroNombre_data() {
+        QTest::addColumn<bool>("base");
+        QTest::newRow("la base de la carpeta") << true;
+        QTest::newRow("un archivo de otra carpeta") << false;
+    }
+    void candadoConOtroNombre() {
+        QFETCH(bool, base);
+        ProgramaDePrueba t;
+        QTemporaryDir otra;
+        QVERIFY(otra.isValid());
+        const QString otroNombre = base ? t.ruta("base0.mdb") : otra.filePath("notas.txt");
+        if (!base) {
+            QFile f(otroNombre);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("notas de otro programa\n") > 0);
+        }
+        const auto leer = [](const QString &ruta) {
+            QFile f(ruta);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ilegible)");
+        };
+        const QByteArray datos = leer(otroNombre);
+        const QString candado = t.ruta("corvalen.lock");
+        QCOMPARE(::link(QFile::encodeName(otroNombre).constData(), QFile::encodeName(candado).constData()), 0);
+        FakeDialogs *d1 = nullptr, *d2 = nullptr;
+        {
+            Programa primera(t.carpeta(), serviciosDobles(&d1));
+            QVERIFY2(primera.form1().Form_Initialize(), qPrintable(d1->texts().join('|')));
+            QVERIFY(d1->shown.isEmpty());
+            QVERIFY(CandadoTomado(candado));
+            QCOMPARE(leer(otroNombre), datos);
+            {
+                Programa segunda(t.carpeta(), serviciosDobles(&d2));
+                QVERIFY(!segunda.form1().Form_Initialize());
+                QCOMPARE(d2->texts(), QStringList{"Corvalen 2.1.34 ya se está ejecutando en una instancia anterior!"});
+            }
+            QVERIFY(CandadoTomado(candado));
+            QCOMPARE(leer(otroNombre), datos);
+        }
+        QVERIFY(!CandadoTomado(candado));
+        QCOMPARE(leer(otroNombre), datos);
+        QCOMPARE(leer(candado), datos);
         reanudarAplicacion();
     }
 
