@@ -774,7 +774,6 @@ private:
     std::deque<CampoTramo> campos_; // in pieces: no copy of the whole as it grows, freed as it goes
     qint32 dados_ = 0;              // fields already made into records and dropped from campos_
     QList<Intervalo> intervalos_;   // in the order of their second field
-    QList<qint32> finIntervalos_, inicioMaximo_; // their second fields, and the latest first field so far
     std::array<qint32, 3> ultima_{-1, -1, -1}; // the last field of each key
     std::array<QString, 3> valor_;             // its value
 
@@ -879,36 +878,31 @@ private:
     }
 
     // The names met again within the part [x, y), found walking from x: medir(j, repetidos) is
-    // called at each y = destinos[j] (ascending) past x while the part is valid, and returns false
-    // to stop.
+    // called at each y = destinos[j] for j in [desde, hasta) (ascending) past x while the part
+    // holds no key with two values (y at most hastaValida), and returns false to stop.
     template <typename Medir>
-    void recorrer(qint32 x, const QList<qint32> &destinos, QList<qint32> &visto, qint32 &sello, Medir &&medir) const {
+    void recorrer(qint32 x, const QList<qint32> &destinos, qsizetype desde, qsizetype hasta, qint32 hastaValida,
+                  QList<qint32> &visto, qint32 &sello, Medir &&medir) const {
         ++sello;
-        long long r = 0;
-        qsizetype j = std::lower_bound(destinos.cbegin(), destinos.cend(), x + 1) - destinos.cbegin();
+        qint32 r = 0;
+        const qint32 *d = destinos.constData();
+        qsizetype j = std::lower_bound(d + desde, d + hasta, x + 1) - d;
+        qint32 *v = visto.data(); // one entry per name of the fields
         auto it = campos_.cbegin() + (x - dados_);
-        for (qint32 p = x; j < destinos.size(); ++p, ++it) {
+        for (qint32 p = x; j < hasta && d[j] <= hastaValida; ++p, ++it) {
             const int nombre = it->campo();
-            if (nombre >= visto.size())
-                visto.resize(nombre + 1, 0);
-            if (visto[nombre] == sello) { // met again: a name counted once however often
+            if (v[nombre] == sello) { // met again: a name counted once however often
                 ++r;
-                visto[nombre] = -sello;
-            } else if (visto[nombre] != -sello) {
-                visto[nombre] = sello;
+                v[nombre] = -sello;
+            } else if (v[nombre] != -sello) {
+                v[nombre] = sello;
             }
-            if (p + 1 == destinos[j]) {
-                if (!valida(x, p + 1) || !medir(j, r))
+            if (p + 1 == d[j]) {
+                if (!medir(j, r))
                     return;
                 ++j;
             }
         }
-    }
-
-    // No key holds two values in [x, y): no pair asks for a cut there.
-    bool valida(qint32 x, qint32 y) const {
-        const auto p = std::upper_bound(finIntervalos_.cbegin(), finIntervalos_.cend(), y - 1);
-        return p == finIntervalos_.cbegin() || inicioMaximo_[p - finIntervalos_.cbegin() - 1] < x;
     }
 
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
@@ -920,20 +914,40 @@ private:
         QList<bool> qso(cortes + 1, false);
         QList<qint32> reparto = masTarde;
         if (masTemprano.size() == cortes) {
-            // Where each cut may fall (zonas), and the fields met again of the readings.
-            finIntervalos_.clear();
-            inicioMaximo_.clear();
-            for (const auto &[a, b] : intervalos_) {
-                finIntervalos_.append(b);
-                inicioMaximo_.append(inicioMaximo_.isEmpty() ? a : std::max(a, inicioMaximo_.last()));
+            // A part [x, y) holds no key with two values while y is at most the least second field
+            // of the pairs whose first field is x or after (valida).
+            QList<qint32> primeros, menorFin;
+            {
+                QList<Intervalo> porInicio = intervalos_;
+                std::sort(porInicio.begin(), porInicio.end());
+                primeros.resize(porInicio.size());
+                menorFin.resize(porInicio.size() + 1);
+                menorFin[porInicio.size()] = n;
+                for (qsizetype i = porInicio.size() - 1; i >= 0; --i) {
+                    primeros[i] = porInicio[i].first;
+                    menorFin[i] = std::min(menorFin[i + 1], porInicio[i].second);
+                }
             }
-            QList<QList<qint32>> zonas(cortes);
-            for (qsizetype k = 0; k < cortes; ++k)
+            intervalos_ = {};
+            auto valida = [&](qint32 x) {
+                return menorFin[std::lower_bound(primeros.cbegin(), primeros.cend(), x) - primeros.cbegin()];
+            };
+            // Where each cut may fall: the places of cut k are lugar[zona[k], zona[k + 1]).
+            QList<qint32> lugar;
+            QList<qsizetype> zona(cortes + 1);
+            for (qsizetype k = 0; k < cortes; ++k) {
+                zona[k] = lugar.size();
                 for (qint32 y = masTemprano[k]; y <= masTarde[k]; ++y)
                     if (permitidos.permitida(y))
-                        zonas[k].append(y);
-            constexpr long long kInfinito = std::numeric_limits<long long>::max() / 4;
-            QList<qint32> visto;
+                        lugar.append(y);
+            }
+            zona[cortes] = lugar.size();
+            masTemprano = {};
+            constexpr qint32 kInfinito = std::numeric_limits<qint32>::max() / 4;
+            int nombres = 0;
+            for (const CampoTramo &c : campos_)
+                nombres = std::max(nombres, c.campo() + 1);
+            QList<qint32> visto(nombres, 0);
             qint32 sello = 0;
             const QList<qint32> fin{n};
             // A part whose places to start and end are too many to weigh one by one is weighed as
@@ -942,74 +956,85 @@ private:
                 return desdes * (long long)(hasta - desde) <= (1 << 22);
             };
             // The weight of each reading: the names met again within its parts, plus one for each
-            // part but the first that does not begin with inicio (-1: none). antes[k][j]: the least
-            // of the parts before cut k at zonas[k][j]; despues[k][j]: of the parts after it.
-            QList<QList<long long>> antes(cortes), despues(cortes);
-            QList<QList<qint32>> previo(cortes);
-            long long mejor = kInfinito;
+            // part but the first that does not begin with inicio (-1: none). antes[i]: the least
+            // of the parts before a cut at lugar[i]; despues[i]: of the parts after it.
+            QList<qint32> antes(lugar.size()), despues(lugar.size()), previo(lugar.size());
+            qint32 mejor = kInfinito;
             qsizetype ultimo = -1;
             auto pesar = [&](int inicio) -> bool {
                 auto ajeno = [&](qint32 x) { return inicio >= 0 && x > 0 && campo(x).campo() != inicio ? 1 : 0; };
+                std::fill(antes.begin(), antes.end(), kInfinito);
+                std::fill(previo.begin(), previo.end(), -1);
+                std::fill(despues.begin(), despues.end(), kInfinito);
                 for (qsizetype k = 0; k < cortes; ++k) {
-                    antes[k].fill(kInfinito, zonas[k].size());
-                    previo[k].fill(-1, zonas[k].size());
-                    const QList<qint32> desdes = k == 0 ? QList<qint32>{0} : zonas[k - 1];
-                    const QList<long long> base = k == 0 ? QList<long long>{0} : antes[k - 1];
-                    if (!pesable(desdes.size(), desdes.first(), zonas[k].last())) {
-                        antes[k].fill(*std::min_element(base.cbegin(), base.cend()));
+                    const qsizetype d0 = k == 0 ? 0 : zona[k - 1], d1 = k == 0 ? 1 : zona[k];
+                    if (!pesable(d1 - d0, k == 0 ? 0 : lugar[d0], lugar[zona[k + 1] - 1])) {
+                        qint32 m = k == 0 ? 0 : *std::min_element(antes.cbegin() + d0, antes.cbegin() + d1);
+                        std::fill(antes.begin() + zona[k], antes.begin() + zona[k + 1], m);
                         continue;
                     }
-                    for (qsizetype i = 0; i < desdes.size(); ++i) {
-                        if (i % 64 == 0 && !latido(desdes[i]))
+                    for (qsizetype i = d0; i < d1; ++i) {
+                        const qint32 x = k == 0 ? 0 : lugar[i];
+                        const qint32 base = k == 0 ? 0 : antes[i];
+                        if ((i - d0) % 64 == 0 && !latido(x))
                             return false;
-                        if (base[i] >= kInfinito)
+                        if (base >= kInfinito)
                             continue;
-                        const long long peso = base[i] + ajeno(desdes[i]);
-                        recorrer(desdes[i], zonas[k], visto, sello, [&](qsizetype j, long long r) {
-                            if (peso + r <= antes[k][j]) { // the latest start among equals
-                                antes[k][j] = peso + r;
-                                previo[k][j] = static_cast<qint32>(i);
+                        const qint32 peso = base + ajeno(x);
+                        qint32 *a = antes.data(), *pr = previo.data();
+                        recorrer(x, lugar, zona[k], zona[k + 1], valida(x), visto, sello, [&](qsizetype j, qint32 r) {
+                            if (peso + r <= a[j]) { // the latest start among equals
+                                a[j] = peso + r;
+                                pr[j] = static_cast<qint32>(i);
                             }
                             return true;
                         });
                     }
                 }
                 for (qsizetype k = cortes - 1; k >= 0; --k) {
-                    despues[k].fill(kInfinito, zonas[k].size());
-                    const QList<qint32> &hastas = k + 1 == cortes ? fin : zonas[k + 1];
-                    const QList<long long> base = k + 1 == cortes ? QList<long long>{0} : despues[k + 1];
-                    if (!pesable(zonas[k].size(), zonas[k].first(), hastas.last())) {
-                        despues[k].fill(*std::min_element(base.cbegin(), base.cend()));
+                    const bool ultimaParte = k + 1 == cortes;
+                    const QList<qint32> &hastas = ultimaParte ? fin : lugar;
+                    const qsizetype h0 = ultimaParte ? 0 : zona[k + 1], h1 = ultimaParte ? 1 : zona[k + 2];
+                    const qint32 *dd = despues.constData();
+                    auto base = [&](qsizetype j) { return ultimaParte ? 0 : dd[j]; };
+                    if (!pesable(zona[k + 1] - zona[k], lugar[zona[k]], hastas[h1 - 1])) {
+                        qint32 m = kInfinito;
+                        for (qsizetype j = h0; j < h1; ++j)
+                            m = std::min(m, base(j));
+                        std::fill(despues.begin() + zona[k], despues.begin() + zona[k + 1], m);
                         continue;
                     }
-                    for (qsizetype i = 0; i < zonas[k].size(); ++i) {
-                        if (i % 64 == 0 && !latido(zonas[k][i]))
+                    for (qsizetype i = zona[k]; i < zona[k + 1]; ++i) {
+                        if ((i - zona[k]) % 64 == 0 && !latido(lugar[i]))
                             return false;
-                        const long long peso = ajeno(zonas[k][i]);
-                        recorrer(zonas[k][i], hastas, visto, sello, [&](qsizetype j, long long r) {
-                            despues[k][i] = std::min(despues[k][i], peso + r + base[j]);
+                        const qint32 peso = ajeno(lugar[i]);
+                        qint32 menor = despues[i];
+                        recorrer(lugar[i], hastas, h0, h1, valida(lugar[i]), visto, sello, [&](qsizetype j, qint32 r) {
+                            if (base(j) < kInfinito)
+                                menor = std::min(menor, peso + r + base(j));
                             return true;
                         });
+                        despues[i] = menor;
                     }
                 }
                 mejor = kInfinito;
-                for (qsizetype j = 0; j < zonas[cortes - 1].size(); ++j)
-                    if (antes[cortes - 1][j] + despues[cortes - 1][j] <= mejor) {
-                        mejor = antes[cortes - 1][j] + despues[cortes - 1][j];
+                for (qsizetype j = zona[cortes - 1]; j < zona[cortes]; ++j)
+                    if (antes[j] < kInfinito && despues[j] < kInfinito && antes[j] + despues[j] <= mejor) {
+                        mejor = antes[j] + despues[j];
                         ultimo = j;
                     }
                 return true;
             };
             // Where each cut may fall among the readings that weigh at most margen more than the best.
             QList<qint32> tarde(cortes), temprano(cortes);
-            auto acotar = [&](long long margen) {
+            auto acotar = [&](qint32 margen) {
                 for (qsizetype k = 0; k < cortes; ++k) {
                     tarde[k] = -1;
                     temprano[k] = n;
-                    for (qsizetype j = 0; j < zonas[k].size(); ++j)
-                        if (antes[k][j] + despues[k][j] <= mejor + margen) {
-                            tarde[k] = std::max(tarde[k], zonas[k][j]);
-                            temprano[k] = std::min(temprano[k], zonas[k][j]);
+                    for (qsizetype j = zona[k]; j < zona[k + 1]; ++j)
+                        if (antes[j] < kInfinito && despues[j] < kInfinito && antes[j] + despues[j] <= mejor + margen) {
+                            tarde[k] = std::max(tarde[k], lugar[j]);
+                            temprano[k] = std::min(temprano[k], lugar[j]);
                         }
                 }
             };
@@ -1032,21 +1057,24 @@ private:
                 for (auto it = comienzos.cbegin(); it != comienzos.cend(); ++it)
                     if (it.value() >= 8 && 3 * it.value() > 2 * ciertos)
                         inicio = it.key();
-                if (inicio >= 0 && !pesar(inicio))
+                // Where every cut is already certain and every part begins with it, weighing
+                // again changes nothing.
+                bool igual = inicio >= 0;
+                for (qsizetype k = 0; k < cortes && igual; ++k)
+                    igual = tarde[k] == temprano[k] && tarde[k] >= 0 && campo(tarde[k]).campo() == inicio;
+                if (inicio >= 0 && !igual && !pesar(inicio))
                     return false;
                 // Without that field, a reading that weighs one more is also one the text allows.
                 acotar(inicio >= 0 ? 0 : 1);
             }
             if (mejor < kInfinito) {
-                for (qsizetype k = cortes - 1, j = ultimo; k >= 0 && j >= 0; j = previo[k][j], --k)
-                    reparto[k] = zonas[k][j];
+                for (qsizetype k = cortes - 1, j = ultimo; k >= 0 && j >= 0; j = previo[j], --k)
+                    reparto[k] = lugar[j];
                 for (qsizetype j = 0; j <= cortes; ++j)
                     qso[j] = clavesSeguras(j == 0 ? 0 : tarde[j - 1], j == cortes ? n : temprano[j]);
             }
         }
         intervalos_ = {};
-        finIntervalos_ = {};
-        inicioMaximo_ = {};
         reservar(cortes + 1);
         for (qsizetype j = 0; j <= cortes; ++j)
             guardarParte(j == cortes ? n : reparto[j], qso[j], conEor, j == cortes, guardar);
