@@ -224,10 +224,15 @@ bool esEor(const char *d, qsizetype i, qsizetype fin) {
 }
 
 // The kept field a field tag names, or -1.
-int campoDe(const char *d, const Tag &t) {
-    char nombre[64];
+// The name of the field tag t in upper case, into nombre (kLargoNombre bytes at the most).
+void nombreEnMayusculas(const char *d, const Tag &t, char *nombre) {
     for (qsizetype k = 0; k < t.largoNombre; ++k)
         nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
+}
+
+int campoDe(const char *d, const Tag &t) {
+    char nombre[kLargoNombre];
+    nombreEnMayusculas(d, t, nombre);
     return indiceCampo(nombre, t.largoNombre);
 }
 
@@ -741,8 +746,7 @@ public:
         const QString v = normalizada(campos_.back(), k);
         if (ultima_[k] >= 0 && v != valor_[k])
             intervalos_.append({ultima_[k], i});
-        if (ultima_[k] < 0 || v != valor_[k])
-            valor_[k] = v;
+        valor_[k] = v;
         ultima_[k] = i;
     }
 
@@ -1239,11 +1243,10 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     Pulso pulso(avance, PasadaAdif::Registros, fin);
     QHash<QByteArray, int> otros; // the names of the fields not kept, numbered after the kept ones
     auto numero = [&](const Tag &t) {
-        if (const int c = campoDe(d, t); c >= 0)
+        char nombre[kLargoNombre];
+        nombreEnMayusculas(d, t, nombre);
+        if (const int c = indiceCampo(nombre, t.largoNombre); c >= 0)
             return c;
-        char nombre[64];
-        for (qsizetype k = 0; k < t.largoNombre; ++k)
-            nombre[k] = static_cast<char>(mayus(static_cast<unsigned char>(d[t.nombre + k])));
         auto it = otros.constFind(QByteArray::fromRawData(nombre, t.largoNombre));
         if (it == otros.cend())
             it = otros.insert(QByteArray(nombre, t.largoNombre), kCamposLeidos + int(otros.size()));
@@ -1280,9 +1283,13 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             else if (tramo.primerCampo >= 0 && 2 * comienzos[tramo.primerCampo] <= registrosSolos)
                 tramo.primerCampo = -1;
         }
-        return tramo.partir(
-            conEor, [&](qsizetype n) { a.registros.reserve(std::max(a.registros.capacity(), a.registros.size() + n)); },
-            guardar);
+        // Room for n more records: exactly where it suffices for them, else twice the room so far,
+        // so that many small reservations do not each move every record read.
+        auto reservar = [&](qsizetype n) {
+            if (a.registros.size() + n > a.registros.capacity())
+                a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
+        };
+        return tramo.partir(conEor, reservar, guardar);
     };
 
     while (i < fin) {
