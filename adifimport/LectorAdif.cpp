@@ -712,74 +712,77 @@ int claveDe(int campo) {
 
 // The fields read between two "<EOR>"s (or before the end of the text), made into records.
 // They are one record, each kept field at its first occurrence, unless a key (CALL, QSO_DATE,
-// TIME_ON) is written again with another value. Then the text holds more than one QSO, and the
-// readings it allows are the cuts into the fewest parts in which no key has two values: where the
-// file's single records show the field that begins records (primerCampo), only before that field,
-// save within a span between two values of a key where it does not stand (there anywhere). The
-// readings are weighed by the names met again within their parts (a name once however often);
-// a second weighing adds one for each part but the first that does not begin with the field that
-// begins records (the one that begins at least 8 and more than two thirds of the parts whose
-// beginning every lightest reading agrees on, else primerCampo). A part is a QSO when the fields
-// it holds however the cuts fall among the lightest readings (with no such field, also those that
-// weigh one more) hold all three keys; any other part is counted and not stored
-// (RegistroLeido::conFin false). The fields go to the records as a lightest reading cuts, each cut
-// as late as it may.
+// TIME_ON) is written again with another value. Then the text holds more than one QSO, and it is
+// cut by the order in which the file writes its keys: a record begins where a key follows one that
+// stands at or after it in that order. The order is the one most of the file's records alone show
+// (at least two of them); without one, each of the six orders is tried, and those that give the
+// fewest records are the readings the text allows. A part is stored only when it holds all three
+// keys and every reading the text allows has the same part; any other part is counted and not
+// stored (RegistroLeido::conFin false), neighbours among them joined into one record while no key
+// of theirs is written again with another value. The fields between the keys of two parts go to the one
+// before or the one after as the places their names take among a record's keys say (learned from
+// the records alone and, with one reading, from the run itself), the latest cut among equals.
 class Tramo {
 public:
     Tramo(const char *d, Pulso &pulso) : d_(d), pulso_(pulso) {}
 
-    // The field that begins the file's records, as the records read so far show it (-1: none).
-    int primerCampo = -1;
-    // The field the fields read begin with (-1: none read).
-    int comienzo() const { return campos_.empty() ? -1 : campos_.front().campo(); }
-    // A key was written again with another value: the fields are more than one record.
-    bool variosQsos() const { return !intervalos_.isEmpty(); }
-
     bool conCampos = false; // any field tag, kept or not
 
     void agregar(qsizetype inicio, qsizetype fin, bool utf8, int nombre) {
-        const qint32 i = static_cast<qint32>(campos_.size());
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio), nombre | (utf8 ? CampoTramo::kUtf8 : 0)});
         const int k = claveDe(nombre);
         if (k < 0)
             return;
         const QString v = normalizada(campos_.back(), k);
-        if (ultima_[k] >= 0 && v != valor_[k])
-            intervalos_.append({ultima_[k], i});
+        if (!valor_[k].isNull() && v != valor_[k])
+            varios_ = true;
         valor_[k] = v;
-        ultima_[k] = i;
     }
 
     // The records of the fields read, given to guardar (reservar first hears how many come);
-    // false when the reading was stopped.
+    // false when the reading was stopped. conEor: an "<EOR>" ends them, else the end of the text.
     template <typename Reservar, typename Guardar> bool partir(bool conEor, Reservar &&reservar, Guardar &&guardar) {
         bool seguir = true;
         if (conCampos) {
-            if (intervalos_.isEmpty()) {
+            if (!varios_) {
+                if (conEor)
+                    aprender();
                 reservar(1);
-                guardarParte(static_cast<qint32>(campos_.size()), true, conEor, true, guardar);
+                guardarParte(cuantos(), true, conEor, true, guardar);
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
             }
         }
         campos_.clear();
         dados_ = 0;
-        intervalos_.clear();
-        ultima_ = {-1, -1, -1};
+        varios_ = false;
+        valor_ = {};
         conCampos = false;
         return seguir;
     }
 
 private:
-    using Intervalo = std::pair<qint32, qint32>; // a cut must fall in (first, second]
+    // The six orders of the keys: the rank of each key (CALL, QSO_DATE, TIME_ON) in each.
+    static constexpr std::array<std::array<qint8, 3>, 6> kOrdenes{
+        {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
+    // A name's place among a record's keys: how many of them stand before it (0 to 3).
+    using Votos = std::array<qint32, 4>;
+    struct Clave {
+        quint32 campo : 30; // index of the field (a file holds fewer than 2^30)
+        quint32 clave : 2; // 0 CALL, 1 QSO_DATE, 2 TIME_ON
+    };
 
     const char *d_;
     Pulso &pulso_;
     std::deque<CampoTramo> campos_; // in pieces: no copy of the whole as it grows, freed as it goes
     qint32 dados_ = 0;              // fields already made into records and dropped from campos_
-    QList<Intervalo> intervalos_;   // in the order of their second field
-    std::array<qint32, 3> ultima_{-1, -1, -1}; // the last field of each key
-    std::array<QString, 3> valor_;             // its value
+    bool varios_ = false;           // a key written again with another value
+    std::array<QString, 3> valor_;  // the last value of each key (null: none yet)
+    // What the file's records alone (ended by their own "<EOR>", all three keys) show: how many
+    // write their keys in each order, and the places each name takes among their keys.
+    std::array<qint32, 6> ordenes_{};
+    qint32 solos_ = 0;
+    std::vector<Votos> lugares_;
 
     const CampoTramo &campo(qint32 i) const { return campos_[static_cast<size_t>(i - dados_)]; }
     qint32 cuantos() const { return dados_ + static_cast<qint32>(campos_.size()); }
@@ -792,296 +795,212 @@ private:
     // A step of a long loop over the fields: false once the reading was stopped.
     bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(campo(i).inicio); }
 
-    // Where a cut may fall: anywhere (todas), or only before the field that begins the file's
-    // records (donde), save within a span between two values of a key where it does not stand
-    // (abiertos, disjoint and in order: there anywhere).
-    struct Lugares {
-        bool todas = true;
-        QList<qint32> donde;
-        QList<Intervalo> abiertos;
-        bool permitida(qint32 y) const {
-            if (todas || std::binary_search(donde.cbegin(), donde.cend(), y))
-                return true;
-            const auto u = std::upper_bound(abiertos.cbegin(), abiertos.cend(), y,
-                                            [](qint32 x, const Intervalo &r) { return x < r.first; });
-            return u != abiertos.cbegin() && y <= std::prev(u)->second;
-        }
-        qint32 ultimaHasta(qint32 b) const { // the latest at b or before
-            qint32 mejor = todas ? b : -1;
-            if (auto p = std::upper_bound(donde.cbegin(), donde.cend(), b); p != donde.cbegin())
-                mejor = std::max(mejor, *std::prev(p));
-            const auto u = std::upper_bound(abiertos.cbegin(), abiertos.cend(), b,
-                                            [](qint32 x, const Intervalo &r) { return x < r.first; });
-            if (u != abiertos.cbegin())
-                mejor = std::max(mejor, std::min(std::prev(u)->second, b));
-            return mejor;
-        }
-        qint32 primeraDesde(qint32 a) const { // the earliest at a or after
-            if (todas)
-                return a;
-            qint32 mejor = std::numeric_limits<qint32>::max();
-            if (auto p = std::lower_bound(donde.cbegin(), donde.cend(), a); p != donde.cend())
-                mejor = *p;
-            const auto u = std::lower_bound(abiertos.cbegin(), abiertos.cend(), a,
-                                            [](const Intervalo &r, qint32 x) { return r.second < x; });
-            if (u != abiertos.cend())
-                mejor = std::min(mejor, std::max(u->first, a));
-            return mejor;
-        }
-    };
+    static void votar(std::vector<Votos> &votos, int nombre, int lugar) {
+        if (static_cast<size_t>(nombre) >= votos.size())
+            votos.resize(static_cast<size_t>(nombre) + 1, Votos{});
+        ++votos[static_cast<size_t>(nombre)][static_cast<size_t>(lugar)];
+    }
+    // The place most votes give a name, or -1 without a vote.
+    static int lugarDe(const std::vector<Votos> &votos, int nombre) {
+        if (static_cast<size_t>(nombre) >= votos.size())
+            return -1;
+        const Votos &v = votos[static_cast<size_t>(nombre)];
+        const auto m = std::max_element(v.cbegin(), v.cend());
+        return *m > 0 ? static_cast<int>(m - v.cbegin()) : -1;
+    }
 
-    Lugares lugares() const {
-        Lugares l;
-        if (primerCampo < 0)
-            return l;
-        l.todas = false;
-        qint32 i = 0;
+    // A record alone: the order of its keys and the places of its other names, when it holds all three.
+    void aprender() {
+        std::array<qint8, 3> rango{-1, -1, -1};
+        qint8 vistas = 0;
+        for (const CampoTramo &c : campos_)
+            if (const int k = claveDe(c.campo()); k >= 0 && rango[k] < 0)
+                rango[k] = vistas++;
+        if (vistas < 3)
+            return;
+        const auto o = std::find(kOrdenes.cbegin(), kOrdenes.cend(), rango) - kOrdenes.cbegin();
+        ++ordenes_[static_cast<size_t>(o)];
+        ++solos_;
+        int antes = 0, claves = 0;
         for (const CampoTramo &c : campos_) {
-            if (c.campo() == primerCampo)
-                l.donde.append(i);
-            ++i;
-        }
-        QList<Intervalo> abiertos;
-        for (const auto &[a, b] : intervalos_) {
-            const auto p = std::upper_bound(l.donde.cbegin(), l.donde.cend(), a);
-            if (p == l.donde.cend() || *p > b)
-                abiertos.append({a + 1, b});
-        }
-        std::sort(abiertos.begin(), abiertos.end());
-        for (const Intervalo &x : abiertos)
-            if (!l.abiertos.isEmpty() && x.first <= l.abiertos.last().second + 1)
-                l.abiertos.last().second = std::max(l.abiertos.last().second, x.second);
-            else
-                l.abiertos.append(x);
-        return l;
-    }
-
-    // The fewest cuts that leave no key with two values in a part, each as late (tarde) and as
-    // early (temprano) as it may fall: two greedy passes over the pairs.
-    void cortesExtremos(const Lugares &l, QList<qint32> &tarde, QList<qint32> &temprano) const {
-        tarde.clear();
-        for (const auto &[a, b] : intervalos_)
-            if (tarde.isEmpty() || tarde.last() <= a)
-                tarde.append(l.ultimaHasta(b));
-        QList<Intervalo> porInicio = intervalos_;
-        std::sort(porInicio.begin(), porInicio.end(), [](const Intervalo &x, const Intervalo &y) { return x.first > y.first; });
-        temprano.clear();
-        for (const auto &[a, b] : porInicio)
-            if (temprano.isEmpty() || temprano.last() > b)
-                temprano.append(l.primeraDesde(a + 1));
-        std::reverse(temprano.begin(), temprano.end());
-    }
-
-    // Whether the fields [desde, hasta) hold all three keys.
-    bool clavesSeguras(qint32 desde, qint32 hasta) const {
-        int claves = 0;
-        for (qint32 i = std::max(desde, 0); i < hasta && claves != 7; ++i)
-            if (const int k = claveDe(campo(i).campo()); k >= 0)
-                claves |= 1 << k;
-        return claves == 7;
-    }
-
-    // The names met again within the part [x, y), found walking from x: medir(j, repetidos) is
-    // called at each y = destinos[j] for j in [desde, hasta) (ascending) past x while the part
-    // holds no key with two values (y at most hastaValida), and returns false to stop.
-    template <typename Medir>
-    void recorrer(qint32 x, const QList<qint32> &destinos, qsizetype desde, qsizetype hasta, qint32 hastaValida,
-                  QList<qint32> &visto, qint32 &sello, Medir &&medir) const {
-        ++sello;
-        qint32 r = 0;
-        const qint32 *d = destinos.constData();
-        qsizetype j = std::lower_bound(d + desde, d + hasta, x + 1) - d;
-        qint32 *v = visto.data(); // one entry per name of the fields
-        auto it = campos_.cbegin() + (x - dados_);
-        for (qint32 p = x; j < hasta && d[j] <= hastaValida; ++p, ++it) {
-            const int nombre = it->campo();
-            if (v[nombre] == sello) { // met again: a name counted once however often
-                ++r;
-                v[nombre] = -sello;
-            } else if (v[nombre] != -sello) {
-                v[nombre] = sello;
-            }
-            if (p + 1 == d[j]) {
-                if (!medir(j, r))
-                    return;
-                ++j;
+            if (const int k = claveDe(c.campo()); k >= 0) {
+                if (!(claves & (1 << k)))
+                    claves |= 1 << k, ++antes;
+            } else {
+                votar(lugares_, c.campo(), antes);
             }
         }
+    }
+
+    // The order of the keys most of the file's records alone show, at least two of them; -1: none.
+    int ordenDelArchivo() const {
+        const auto m = std::max_element(ordenes_.cbegin(), ordenes_.cend());
+        return *m >= 2 && 2 * *m > solos_ ? static_cast<int>(m - ordenes_.cbegin()) : -1;
     }
 
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
         const qint32 n = cuantos();
-        const Lugares permitidos = lugares();
-        QList<qint32> masTarde, masTemprano;
-        cortesExtremos(permitidos, masTarde, masTemprano);
-        const qsizetype cortes = masTarde.size();
-        QList<bool> qso(cortes + 1, false);
-        QList<qint32> reparto = masTarde;
-        if (masTemprano.size() == cortes) {
-            // A part [x, y) holds no key with two values while y is at most the least second field
-            // of the pairs whose first field is x or after (valida).
-            QList<qint32> primeros, menorFin;
-            {
-                QList<Intervalo> porInicio = intervalos_;
-                std::sort(porInicio.begin(), porInicio.end());
-                primeros.resize(porInicio.size());
-                menorFin.resize(porInicio.size() + 1);
-                menorFin[porInicio.size()] = n;
-                for (qsizetype i = porInicio.size() - 1; i >= 0; --i) {
-                    primeros[i] = porInicio[i].first;
-                    menorFin[i] = std::min(menorFin[i + 1], porInicio[i].second);
-                }
-            }
-            intervalos_ = {};
-            auto valida = [&](qint32 x) {
-                return menorFin[std::lower_bound(primeros.cbegin(), primeros.cend(), x) - primeros.cbegin()];
-            };
-            // Where each cut may fall: the places of cut k are lugar[zona[k], zona[k + 1]).
-            QList<qint32> lugar;
-            QList<qsizetype> zona(cortes + 1);
-            for (qsizetype k = 0; k < cortes; ++k) {
-                zona[k] = lugar.size();
-                for (qint32 y = masTemprano[k]; y <= masTarde[k]; ++y)
-                    if (permitidos.permitida(y))
-                        lugar.append(y);
-            }
-            zona[cortes] = lugar.size();
-            masTemprano = {};
-            constexpr qint32 kInfinito = std::numeric_limits<qint32>::max() / 4;
-            int nombres = 0;
-            for (const CampoTramo &c : campos_)
-                nombres = std::max(nombres, c.campo() + 1);
-            QList<qint32> visto(nombres, 0);
-            qint32 sello = 0;
-            const QList<qint32> fin{n};
-            // A part whose places to start and end are too many to weigh one by one is weighed as
-            // any: its readings are all kept, and the QSOs they touch are decided by every one.
-            auto pesable = [&](qsizetype desdes, qint32 desde, qint32 hasta) {
-                return desdes * (long long)(hasta - desde) <= (1 << 22);
-            };
-            // The weight of each reading: the names met again within its parts, plus one for each
-            // part but the first that does not begin with inicio (-1: none). antes[i]: the least
-            // of the parts before a cut at lugar[i]; despues[i]: of the parts after it.
-            QList<qint32> antes(lugar.size()), despues(lugar.size()), previo(lugar.size());
-            qint32 mejor = kInfinito;
-            qsizetype ultimo = -1;
-            auto pesar = [&](int inicio) -> bool {
-                auto ajeno = [&](qint32 x) { return inicio >= 0 && x > 0 && campo(x).campo() != inicio ? 1 : 0; };
-                std::fill(antes.begin(), antes.end(), kInfinito);
-                std::fill(previo.begin(), previo.end(), -1);
-                std::fill(despues.begin(), despues.end(), kInfinito);
-                for (qsizetype k = 0; k < cortes; ++k) {
-                    const qsizetype d0 = k == 0 ? 0 : zona[k - 1], d1 = k == 0 ? 1 : zona[k];
-                    if (!pesable(d1 - d0, k == 0 ? 0 : lugar[d0], lugar[zona[k + 1] - 1])) {
-                        qint32 m = k == 0 ? 0 : *std::min_element(antes.cbegin() + d0, antes.cbegin() + d1);
-                        std::fill(antes.begin() + zona[k], antes.begin() + zona[k + 1], m);
-                        continue;
-                    }
-                    for (qsizetype i = d0; i < d1; ++i) {
-                        const qint32 x = k == 0 ? 0 : lugar[i];
-                        const qint32 base = k == 0 ? 0 : antes[i];
-                        if ((i - d0) % 64 == 0 && !latido(x))
-                            return false;
-                        if (base >= kInfinito)
-                            continue;
-                        const qint32 peso = base + ajeno(x);
-                        qint32 *a = antes.data(), *pr = previo.data();
-                        recorrer(x, lugar, zona[k], zona[k + 1], valida(x), visto, sello, [&](qsizetype j, qint32 r) {
-                            if (peso + r <= a[j]) { // the latest start among equals
-                                a[j] = peso + r;
-                                pr[j] = static_cast<qint32>(i);
-                            }
-                            return true;
-                        });
-                    }
-                }
-                for (qsizetype k = cortes - 1; k >= 0; --k) {
-                    const bool ultimaParte = k + 1 == cortes;
-                    const QList<qint32> &hastas = ultimaParte ? fin : lugar;
-                    const qsizetype h0 = ultimaParte ? 0 : zona[k + 1], h1 = ultimaParte ? 1 : zona[k + 2];
-                    const qint32 *dd = despues.constData();
-                    auto base = [&](qsizetype j) { return ultimaParte ? 0 : dd[j]; };
-                    if (!pesable(zona[k + 1] - zona[k], lugar[zona[k]], hastas[h1 - 1])) {
-                        qint32 m = kInfinito;
-                        for (qsizetype j = h0; j < h1; ++j)
-                            m = std::min(m, base(j));
-                        std::fill(despues.begin() + zona[k], despues.begin() + zona[k + 1], m);
-                        continue;
-                    }
-                    for (qsizetype i = zona[k]; i < zona[k + 1]; ++i) {
-                        if ((i - zona[k]) % 64 == 0 && !latido(lugar[i]))
-                            return false;
-                        const qint32 peso = ajeno(lugar[i]);
-                        qint32 menor = despues[i];
-                        recorrer(lugar[i], hastas, h0, h1, valida(lugar[i]), visto, sello, [&](qsizetype j, qint32 r) {
-                            if (base(j) < kInfinito)
-                                menor = std::min(menor, peso + r + base(j));
-                            return true;
-                        });
-                        despues[i] = menor;
-                    }
-                }
-                mejor = kInfinito;
-                for (qsizetype j = zona[cortes - 1]; j < zona[cortes]; ++j)
-                    if (antes[j] < kInfinito && despues[j] < kInfinito && antes[j] + despues[j] <= mejor) {
-                        mejor = antes[j] + despues[j];
-                        ultimo = j;
-                    }
-                return true;
-            };
-            // Where each cut may fall among the readings that weigh at most margen more than the best.
-            QList<qint32> tarde(cortes), temprano(cortes);
-            auto acotar = [&](qint32 margen) {
-                for (qsizetype k = 0; k < cortes; ++k) {
-                    tarde[k] = -1;
-                    temprano[k] = n;
-                    for (qsizetype j = zona[k]; j < zona[k + 1]; ++j)
-                        if (antes[j] < kInfinito && despues[j] < kInfinito && antes[j] + despues[j] <= mejor + margen) {
-                            tarde[k] = std::max(tarde[k], lugar[j]);
-                            temprano[k] = std::min(temprano[k], lugar[j]);
-                        }
-                }
-            };
-            if (!pesar(-1))
+        std::vector<Clave> claves;
+        int nombres = 0;
+        for (qint32 i = dados_; i < n; ++i) {
+            if (!latido(i))
                 return false;
-            if (mejor < kInfinito) {
-                acotar(0);
-                // The field that begins records: the one that begins at least 8 and more than two
-                // thirds of the parts whose beginning the best readings of the first weighing agree
-                // on, else the one the file's records begin with. It weighs the readings again: a
-                // part that does not begin with it weighs one more.
-                QHash<int, int> comienzos;
-                int ciertos = 0;
-                for (qsizetype k = 0; k < cortes; ++k)
-                    if (tarde[k] == temprano[k] && tarde[k] >= 0) {
-                        ++ciertos;
-                        ++comienzos[campo(tarde[k]).campo()];
+            nombres = std::max(nombres, campo(i).campo() + 1);
+            if (const int k = claveDe(campo(i).campo()); k >= 0)
+                claves.push_back({static_cast<quint32>(i), static_cast<quint32>(k)});
+        }
+        const size_t m = claves.size(); // at least two: a key was written again
+        // In order o, a part begins at key i + 1.
+        auto corte = [&](int o, size_t i) {
+            return kOrdenes[o][claves[i + 1].clave] <= kOrdenes[o][claves[i].clave];
+        };
+        // The readings the text allows: the file's order, else the orders giving the fewest parts.
+        QVarLengthArray<int, 6> lecturas;
+        if (const int o = ordenDelArchivo(); o >= 0) {
+            lecturas.append(o);
+        } else {
+            std::array<size_t, 6> partes{};
+            for (int o = 0; o < 6; ++o)
+                for (size_t i = 0; i + 1 < m; ++i)
+                    partes[o] += corte(o, i);
+            const size_t menor = *std::min_element(partes.cbegin(), partes.cend());
+            for (int o = 0; o < 6; ++o)
+                if (partes[o] == menor)
+                    lecturas.append(o);
+            // Of those, the ones whose parts hold the fewest names met again in the fields each
+            // part holds wherever the cuts fall: from its first key to its last, and before the
+            // first key and after the last of the whole run.
+            if (false && lecturas.size() > 1) {
+                std::vector<qint32> visto(static_cast<size_t>(nombres), 0);
+                qint32 sello = 0;
+                std::array<qint64, 6> repetidos{};
+                for (const int l : lecturas) {
+                    ++sello;
+                    for (size_t i = 0, desde = 0; i < m; ++i) {
+                        if (i + 1 < m && !corte(l, i))
+                            continue;
+                        const qint32 x0 = desde == 0 ? dados_ : claves[desde].campo;
+                        const qint32 x1 = i + 1 == m ? n : claves[i].campo + 1;
+                        for (qint32 x = x0; x < x1; ++x) {
+                            if (!latido(x))
+                                return false;
+                            qint32 &v = visto[static_cast<size_t>(campo(x).campo())];
+                            if (v == sello) // a name counted once however often
+                                ++repetidos[l], v = -sello;
+                            else if (v != -sello)
+                                v = sello;
+                        }
+                        ++sello;
+                        desde = i + 1;
                     }
-                int inicio = primerCampo;
-                for (auto it = comienzos.cbegin(); it != comienzos.cend(); ++it)
-                    if (it.value() >= 8 && 3 * it.value() > 2 * ciertos)
-                        inicio = it.key();
-                // Where every cut is already certain and every part begins with it, weighing
-                // again changes nothing.
-                bool igual = inicio >= 0;
-                for (qsizetype k = 0; k < cortes && igual; ++k)
-                    igual = tarde[k] == temprano[k] && tarde[k] >= 0 && campo(tarde[k]).campo() == inicio;
-                if (inicio >= 0 && !igual && !pesar(inicio))
-                    return false;
-                // Without that field, a reading that weighs one more is also one the text allows.
-                acotar(inicio >= 0 ? 0 : 1);
-            }
-            if (mejor < kInfinito) {
-                for (qsizetype k = cortes - 1, j = ultimo; k >= 0 && j >= 0; j = previo[j], --k)
-                    reparto[k] = lugar[j];
-                for (qsizetype j = 0; j <= cortes; ++j)
-                    qso[j] = clavesSeguras(j == 0 ? 0 : tarde[j - 1], j == cortes ? n : temprano[j]);
+                }
+                qint64 menos = std::numeric_limits<qint64>::max();
+                for (const int l : lecturas)
+                    menos = std::min(menos, repetidos[l]);
+                lecturas.removeIf([&](int l) { return repetidos[l] > menos; });
             }
         }
-        intervalos_ = {};
-        reservar(cortes + 1);
-        for (qsizetype j = 0; j <= cortes; ++j)
-            guardarParte(j == cortes ? n : reparto[j], qso[j], conEor, j == cortes, guardar);
+        const int o = lecturas[0];
+        // The first key of each part, and whether the part may be stored: all three keys (their
+        // ranks rise within a part, so three keys are the three), and the same part in every reading.
+        std::vector<qint32> comienzos{0};
+        for (size_t i = 0; i + 1 < m; ++i)
+            if (corte(o, i))
+                comienzos.push_back(static_cast<qint32>(i + 1));
+        size_t partes = comienzos.size();
+        std::vector<bool> qso(partes);
+        for (size_t j = 0; j < partes; ++j) {
+            const size_t a = static_cast<size_t>(comienzos[j]);
+            const size_t b = j + 1 < partes ? static_cast<size_t>(comienzos[j + 1]) - 1 : m - 1;
+            bool seguro = b - a == 2;
+            for (qsizetype l = 1; l < lecturas.size() && seguro; ++l) {
+                const int otra = lecturas[l];
+                seguro = (a == 0 || corte(otra, a - 1)) && (b + 1 == m || corte(otra, b));
+                for (size_t i = a; i < b && seguro; ++i)
+                    seguro = !corte(otra, i);
+            }
+            qso[j] = seguro;
+        }
+        // Parts that are no QSO and follow each other are one record while no key of theirs is
+        // written again with another value: the text shows no more records there.
+        {
+            std::vector<qint32> unidos;
+            std::vector<bool> unidosQso;
+            std::array<QString, 3> valores;
+            for (size_t j = 0; j < partes; ++j) {
+                const size_t a = static_cast<size_t>(comienzos[j]);
+                const size_t b = j + 1 < partes ? static_cast<size_t>(comienzos[j + 1]) : m;
+                std::array<QString, 3> suyos;
+                for (size_t i = a; i < b; ++i)
+                    suyos[claves[i].clave] = normalizada(campo(claves[i].campo), claves[i].clave);
+                bool unir = !qso[j] && !unidosQso.empty() && !unidosQso.back();
+                for (int k = 0; k < 3 && unir; ++k)
+                    unir = valores[k].isNull() || suyos[k].isNull() || valores[k] == suyos[k];
+                if (unir) {
+                    for (int k = 0; k < 3; ++k)
+                        if (valores[k].isNull())
+                            valores[k] = suyos[k];
+                } else {
+                    unidos.push_back(comienzos[j]);
+                    unidosQso.push_back(qso[j]);
+                    valores = suyos;
+                }
+            }
+            comienzos = std::move(unidos);
+            qso = std::move(unidosQso);
+            partes = comienzos.size();
+        }
+        // The places of the names: the records alone, and with one reading the run's own certain
+        // stretches: before a first key that comes first, between two keys that follow each other
+        // in the order, after a last key that comes last.
+        std::vector<Votos> votos = lugares_;
+        const std::array<qint8, 3> &rango = kOrdenes[o];
+        if (lecturas.size() == 1) {
+            auto votarEntre = [&](qint32 desde, qint32 hasta, int lugar) {
+                for (qint32 x = desde; x < hasta; ++x) {
+                    if (!latido(x))
+                        return false;
+                    if (claveDe(campo(x).campo()) < 0)
+                        votar(votos, campo(x).campo(), lugar);
+                }
+                return true;
+            };
+            if (rango[claves[0].clave] == 0 && !votarEntre(dados_, claves[0].campo, 0))
+                return false;
+            for (size_t i = 0; i + 1 < m; ++i)
+                if (rango[claves[i + 1].clave] == rango[claves[i].clave] + 1 &&
+                    !votarEntre(claves[i].campo + 1, claves[i + 1].campo, rango[claves[i + 1].clave]))
+                    return false;
+            if (rango[claves[m - 1].clave] == 2 && !votarEntre(claves[m - 1].campo + 1, n, 3))
+                return false;
+        }
+        // Where each part but the first begins: among the fields between the last key of the part
+        // before (rank ra) and its own first key (rank rb), the cut that leaves the fewest names out
+        // of place: a name whose place is ra or less after it, one whose place is past rb before it.
+        // Each part's first key is replaced by where the part begins (no later part needs it).
+        comienzos[0] = dados_;
+        for (size_t j = 1; j < partes; ++j) {
+            const Clave &ka = claves[static_cast<size_t>(comienzos[j]) - 1], &kb = claves[static_cast<size_t>(comienzos[j])];
+            const int ra = rango[ka.clave], rb = rango[kb.clave];
+            qint32 costo = 0;
+            for (qint32 x = ka.campo + 1; x < kb.campo; ++x)
+                costo += lugarDe(votos, campo(x).campo()) > rb;
+            qint32 mejor = costo, donde = ka.campo + 1;
+            for (qint32 x = ka.campo + 1; x < kb.campo; ++x) {
+                if (!latido(x))
+                    return false;
+                const int l = lugarDe(votos, campo(x).campo());
+                costo += (l >= 0 && l <= ra) - (l > rb);
+                if (costo <= mejor)
+                    mejor = costo, donde = x + 1;
+            }
+            comienzos[j] = donde;
+        }
+        std::vector<Clave>().swap(claves); // freed before the records take their room
+        std::vector<Votos>().swap(votos);
+        reservar(static_cast<qsizetype>(partes));
+        for (size_t j = 0; j < partes; ++j)
+            guardarParte(j + 1 < partes ? comienzos[j + 1] : n, qso[j], conEor, j + 1 == partes, guardar);
         return true;
     }
 
@@ -1253,9 +1172,6 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         return it.value();
     };
     Tramo tramo(d, pulso);
-    // The fields that single records, each ended by its own "<EOR>", begin with, and how often.
-    QHash<int, int> comienzos;
-    int registrosSolos = 0;
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
     // The fields read since the last "<EOR>" (up to hasta) become records.
@@ -1275,14 +1191,6 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
         desdeTramo = hasta;
-        if (conEor && tramo.conCampos && !tramo.variosQsos()) {
-            ++registrosSolos;
-            const int c = ++comienzos[tramo.comienzo()];
-            if (c >= 2 && 2 * c > registrosSolos)
-                tramo.primerCampo = tramo.comienzo();
-            else if (tramo.primerCampo >= 0 && 2 * comienzos[tramo.primerCampo] <= registrosSolos)
-                tramo.primerCampo = -1;
-        }
         // Room for n more records: exactly where it suffices for them, else twice the room so far,
         // so that many small reservations do not each move every record read.
         auto reservar = [&](qsizetype n) {

@@ -372,9 +372,11 @@ void TstLector::registrosJuntos_data() {
     QTest::newRow("two records in a row without EOR")
         << r("K1AA", "1000", "uno", "") + r("K2AA", "1100", "dos", " ") + k3
         << QStringList{"K1AA|uno|partido", "K2AA|dos|partido", "K3AA|tres"} << QStringList{};
+    // Records in two key orders, one record alone to show either: three orders cut the keys into
+    // as few parts, each another way, so neither QSO is certain.
     QTest::newRow("the next record begins with another field")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261226<call:4>K3AA<TIME_ON:4>1200<COMMENT:4>tres<EOR>"
-        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
+        << QStringList{"K1AA|uno", "K2AA|dos|partido|sin fin", "K3AA|tres|sin fin"}
         << QStringList{"QSO_DATE=20261225", "QSO_DATE=20261225;BAND=20m", "QSO_DATE=20261226;BAND=;MODE="};
     QTest::newRow("a record without EOR before one that writes a field twice")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + r("K3AA", "1200", "tres", "<COMMENT:4>otra<BAND:3>40m<EOR>")
@@ -451,7 +453,7 @@ void TstLector::registrosJuntos_data() {
     QTest::newRow("a CALL inside a cut value, the next record without EOR")
         << QByteArray("<CALL:5>EA1AB<QSO_DATE:8>20240105<TIME_ON:4>0800<COMMENT:15>ver <CALL:3>X9Z x\r\n"
                       "<CALL:5>EA2CD<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR>")
-        << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD|"}
+        << QStringList{"EA1AB|ver|partido", "X9Z||partido|sin fin", "EA2CD|"}
         << QStringList{"QSO_DATE=20240105", "QSO_DATE=", "QSO_DATE=20240106"};
     // A wrong length on a UTF-8 value, in a record without "<EOR>", that read in characters ends
     // right on a later tag: it fits, so it is the value, tags of the next record's fields included
@@ -506,11 +508,13 @@ void TstLector::registrosJuntos_data() {
     QTest::newRow("a record without call or EOR before a whole one")
         << QByteArray("<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB\r\n"
                       "<CALL:4>K8HE<QSO_DATE:8>20240105<TIME_ON:4>0720<BAND:3>40m<MODE:2>CW<EOR>")
-        << QStringList{"K8HE||partido|sin fin", "||sin fin"}
+        << QStringList{"||partido|sin fin", "K8HE||sin fin"}
         << QStringList{"TIME_ON=0715;BAND=20m", "TIME_ON=0720;BAND=40m"};
+    // With no record alone, the order TIME_ON, CALL, QSO_DATE cuts these keys into as few parts,
+    // K6BA's time then K6BB's: neither is certain.
     QTest::newRow("a whole record without EOR before one without time")
         << r("K6BA", "1000", "uno", "\r\n") + "<CALL:4>K6BB<QSO_DATE:8>20261225<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>"
-        << QStringList{"K6BA|uno|partido", "K6BB|dos|sin fin"} << QStringList{"TIME_ON=1000", "TIME_ON=;BAND=40m"};
+        << QStringList{"K6BA|uno|partido|sin fin", "K6BB|dos|sin fin"} << QStringList{"TIME_ON=1000", "TIME_ON=;BAND=40m"};
     const QByteArray ea1ab = "<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<COMMENT:3>abc\r\n";
     QTest::newRow("a whole record without EOR before one writing COMMENT twice ahead of its time")
         << ea1ab + "<CALL:5>EA2CD<QSO_DATE:8>20240102<COMMENT:3>def<COMMENT:3>ghi<TIME_ON:4>1300<MODE:3>SSB<EOR>"
@@ -943,9 +947,29 @@ void TstLector::loQueElArchivoTiene_data() {
                       "<TIME_ON:4>0910<CALL:4>K7TC<QSO_DATE:8>20240107<BAND:3>80m<MODE:2>CW<EOR>\r\n")
         << 3 << "0 0 0 1"
         << QStringList{"K7TB|06/01/2024|09:05|40m|SSB|||59", "K7TC|07/01/2024|09:10|80m|CW|||599"};
+    // Records that begin with QSO_DATE, the first without date, the second without time: cut by
+    // the order TIME_ON, CALL, QSO_DATE the text reads just as well, K7DA would take K7DB's date.
+    const QByteArray k7d = "<TIME_ON:4>1254<MODE:3>SSB<CALL:4>K7DA<NAME:3>Ana\r\n"
+                           "<QSO_DATE:8>20250826<BAND:3>15m<MODE:2>CW<CALL:4>K7DB\r\n"
+                           "<QSO_DATE:8>20251217<BAND:3>15m<TIME_ON:4>1539<MODE:2>CW<CALL:4>K7DC<EOR>\r\n";
+    QTest::newRow("records run together whose key order the text leaves open")
+        << k7d << 3 << "0 0 0 3" << QStringList{};
+    QTest::newRow("the same records after records alone that show the key order")
+        << QByteArray("<QSO_DATE:8>20251201<BAND:3>20m<TIME_ON:4>1000<MODE:3>SSB<CALL:4>K7DX<EOR>\r\n"
+                      "<QSO_DATE:8>20251202<BAND:3>40m<TIME_ON:4>1100<MODE:3>SSB<CALL:4>K7DY<EOR>\r\n") + k7d
+        << 5 << "0 0 0 2"
+        << QStringList{"K7DX|01/12/2025|10:00|20m|SSB|||59", "K7DY|02/12/2025|11:00|40m|SSB|||59",
+                       "K7DC|17/12/2025|15:39|15m|CW|||599"};
+    // With no record alone to show the key order, the order TIME_ON, CALL, QSO_DATE cuts the keys
+    // as well: the first K5SA's time may be the second's, and neither is stored.
     QTest::newRow("the same call run together, the second without time")
         << qso("K5SA", "20240106", "0900", "20m", "SSB", "\r\n") + qso("K5SA", "20240107", "", "40m", "CW") + k9ab
-        << 3 << "0 0 0 1" << QStringList{"K5SA|06/01/2024|09:00|20m|SSB|||59", k9abLeido};
+        << 3 << "0 0 0 2" << QStringList{k9abLeido};
+    QTest::newRow("the same call run together after records alone")
+        << k9ab + qso("K9AC", "20240106", "1010", "20m", "SSB") + qso("K5SA", "20240106", "0900", "20m", "SSB", "\r\n") +
+               qso("K5SA", "20240107", "", "40m", "CW")
+        << 4 << "0 0 0 1"
+        << QStringList{k9abLeido, "K9AC|06/01/2024|10:10|20m|SSB|||59", "K5SA|06/01/2024|09:00|20m|SSB|||59"};
     const QByteArray tragado = "<EOR>\r\n<CALL:4>K4LB<QSO_DATE:8>20240106";
     QTest::newRow("a too-long length that lands right before the next record's time")
         << qso("K4LA", "20240106", "0900", "20m", "SSB", "<COMMENT:" + QByteArray::number(4 + tragado.size()) + ">hola") +

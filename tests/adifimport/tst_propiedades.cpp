@@ -14,7 +14,8 @@
 // text still holds. The exemptions it brings are listed with Modelo.
 // Command line (besides Qt Test's): --semilla N and --archivos M run another seed and file count,
 // --archivo K only the file K of each row, --resumen every file, with the failing files counted
-// per kind of failure and the three smallest of each kind printed.
+// per kind of failure and the three smallest of each kind printed, --guardar DIR each failing file
+// written to DIR as "row-file.adi".
 #include "adifimport/ConversionAdif.h"
 #include "adifimport/LectorAdif.h"
 #include "adifimport/RespaldoAdif.h"
@@ -35,6 +36,7 @@ struct Opciones {
     int archivos = 10000; // over the four rows, most of them to other programs' files
     int archivo = -1;     // only this file of each row, whatever the count
     bool resumen = false;
+    QString carpeta; // where the failing files are written, if given
 };
 Opciones opciones;
 
@@ -1834,6 +1836,11 @@ void TstPropiedades::lectura() {
             continue;
         }
         const QString texto = informe(a, QTest::currentDataTag(), k, f);
+        if (!opciones.carpeta.isEmpty()) {
+            QFile archivo(QStringLiteral("%1/%2-%3.adi").arg(opciones.carpeta).arg(escritor).arg(k));
+            if (archivo.open(QIODevice::WriteOnly))
+                archivo.write(a.bytes);
+        }
         if (!opciones.resumen) {
             qInfo().noquote() << texto;
             QFAIL(qPrintable(QStringLiteral("archivo %1: %2: %3").arg(k).arg(f.tipo, f.texto)));
@@ -1855,6 +1862,9 @@ int main(int argc, char **argv) {
         if (o == QLatin1String("--resumen")) {
             opciones.resumen = true;
             args.removeAt(i);
+        } else if (o == QLatin1String("--guardar") && i + 1 < args.size()) {
+            opciones.carpeta = args[i + 1];
+            args.remove(i, 2);
         } else if ((o == QLatin1String("--semilla") || o == QLatin1String("--archivos") ||
                     o == QLatin1String("--archivo")) && i + 1 < args.size()) {
             const qulonglong v = args[i + 1].toULongLong();
