@@ -718,8 +718,7 @@ int claveDe(int campo) {
 // (at least two of them); without one, each of the six orders is tried, and those that give the
 // fewest records are the readings the text allows. A part is stored only when it holds all three
 // keys and every reading the text allows has the same part; any other part is counted and not
-// stored (RegistroLeido::conFin false), neighbours among them joined into one record while no key
-// of theirs is written again with another value. The fields between the keys of two parts go to the one
+// stored (RegistroLeido::conFin false). The fields between the keys of two parts go to the one
 // before or the one after as the places their names take among a record's keys say (learned from
 // the records alone and, with one reading, from the run itself), the latest cut among equals.
 class Tramo {
@@ -727,6 +726,7 @@ public:
     Tramo(const char *d, Pulso &pulso) : d_(d), pulso_(pulso) {}
 
     bool conCampos = false; // any field tag, kept or not
+    int ordenPropio = -1;   // the order of the keys in the file, where this program wrote it
 
     void agregar(qsizetype inicio, qsizetype fin, bool utf8, int nombre) {
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio), nombre | (utf8 ? CampoTramo::kUtf8 : 0)});
@@ -834,6 +834,8 @@ private:
 
     // The order of the keys most of the file's records alone show, at least two of them; -1: none.
     int ordenDelArchivo() const {
+        if (ordenPropio >= 0)
+            return ordenPropio;
         const auto m = std::max_element(ordenes_.cbegin(), ordenes_.cend());
         return *m >= 2 && 2 * *m > solos_ ? static_cast<int>(m - ordenes_.cbegin()) : -1;
     }
@@ -907,7 +909,7 @@ private:
         for (size_t i = 0; i + 1 < m; ++i)
             if (corte(o, i))
                 comienzos.push_back(static_cast<qint32>(i + 1));
-        size_t partes = comienzos.size();
+        const size_t partes = comienzos.size();
         std::vector<bool> qso(partes);
         for (size_t j = 0; j < partes; ++j) {
             const size_t a = static_cast<size_t>(comienzos[j]);
@@ -920,35 +922,6 @@ private:
                     seguro = !corte(otra, i);
             }
             qso[j] = seguro;
-        }
-        // Parts that are no QSO and follow each other are one record while no key of theirs is
-        // written again with another value: the text shows no more records there.
-        {
-            std::vector<qint32> unidos;
-            std::vector<bool> unidosQso;
-            std::array<QString, 3> valores;
-            for (size_t j = 0; j < partes; ++j) {
-                const size_t a = static_cast<size_t>(comienzos[j]);
-                const size_t b = j + 1 < partes ? static_cast<size_t>(comienzos[j + 1]) : m;
-                std::array<QString, 3> suyos;
-                for (size_t i = a; i < b; ++i)
-                    suyos[claves[i].clave] = normalizada(campo(claves[i].campo), claves[i].clave);
-                bool unir = !qso[j] && !unidosQso.empty() && !unidosQso.back();
-                for (int k = 0; k < 3 && unir; ++k)
-                    unir = valores[k].isNull() || suyos[k].isNull() || valores[k] == suyos[k];
-                if (unir) {
-                    for (int k = 0; k < 3; ++k)
-                        if (valores[k].isNull())
-                            valores[k] = suyos[k];
-                } else {
-                    unidos.push_back(comienzos[j]);
-                    unidosQso.push_back(qso[j]);
-                    valores = suyos;
-                }
-            }
-            comienzos = std::move(unidos);
-            qso = std::move(unidosQso);
-            partes = comienzos.size();
         }
         // The places of the names: the records alone, and with one reading the run's own certain
         // stretches: before a first key that comes first, between two keys that follow each other
@@ -1172,6 +1145,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         return it.value();
     };
     Tramo tramo(d, pulso);
+    if (texto.propio) // this program's export and backup write CALL, QSO_DATE, TIME_ON
+        tramo.ordenPropio = 0;
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
     // The fields read since the last "<EOR>" (up to hasta) become records.

@@ -373,10 +373,10 @@ void TstLector::registrosJuntos_data() {
         << r("K1AA", "1000", "uno", "") + r("K2AA", "1100", "dos", " ") + k3
         << QStringList{"K1AA|uno|partido", "K2AA|dos|partido", "K3AA|tres"} << QStringList{};
     // Records in two key orders, one record alone to show either: three orders cut the keys into
-    // as few parts, each another way, so neither QSO is certain.
+    // as few parts, each another way, so no QSO is certain; the first cuts the date apart.
     QTest::newRow("the next record begins with another field")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261226<call:4>K3AA<TIME_ON:4>1200<COMMENT:4>tres<EOR>"
-        << QStringList{"K1AA|uno", "K2AA|dos|partido|sin fin", "K3AA|tres|sin fin"}
+        << QStringList{"K1AA|uno", "K2AA|dos|partido|sin fin", "||partido|sin fin", "K3AA|tres|sin fin"}
         << QStringList{"QSO_DATE=20261225", "QSO_DATE=20261225;BAND=20m", "QSO_DATE=20261226;BAND=;MODE="};
     QTest::newRow("a record without EOR before one that writes a field twice")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + r("K3AA", "1200", "tres", "<COMMENT:4>otra<BAND:3>40m<EOR>")

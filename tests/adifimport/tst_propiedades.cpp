@@ -1169,9 +1169,12 @@ struct Lectura {
 // each tag traced to its source: a written record, or, for text inside a written value (a record
 // quoted in a value, tag-like text) that a wrong length made into tags, that value. Between two
 // real "<EOR>"s the keys fall into runs from one source each; the border between two neighbouring
-// runs shows in the text only where a key of one clashes with a key of the other (the same field,
-// another value). Runs joined by borders that do not show form a group. The exemptions, and only
-// these:
+// runs shows in the text where a key of one clashes with a key of the other (the same field,
+// another value), and, where the stretch holds more than one record (a key written again with
+// another value), where the file's own key order shows a record beginning: a key that comes at or
+// before the one written just before it in the order the file writes its keys (a value's text
+// written in another order is runs apart at such a key). Runs joined by borders that do not show
+// form a group. The exemptions, and only these:
 // - A group whose keys do not clash is one record to the text, as the rule says ("one record unless
 //   a key is written again with another value"): a stored QSO may take its keys from any of its
 //   runs. Without damage every border shows (each record keeps two keys of three, keys are
@@ -1258,6 +1261,14 @@ const Pieza &piezaDe(const Archivo &a, const Fuente &x) {
 
 Modelo modelar(const Archivo &a, const Lectura &l) {
     Modelo m;
+    // The rank of each key in the order the file writes them (this program: CALL, QSO_DATE, TIME_ON).
+    std::array<int, kCamposLeidos> rango{};
+    {
+        int r = 0;
+        for (Campo c : a.forma.propio() ? QList<Campo>{kClaves[0], kClaves[1], kClaves[2]} : a.forma.orden)
+            if (esClave(int(c)))
+                rango[int(c)] = r++;
+    }
     m.caracteres = l.caracteres;
     const QByteArray &d = a.bytes;
     const int n = int(a.registros.size());
@@ -1335,17 +1346,35 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         });
     };
     for (const Tramo &t : m.tramos) {
-        // Runs of keys from one source: their keys, and their fichas.
+        // Where a key is written again with another value, the text holds more than one record,
+        // and the file's key order shows where they begin.
+        bool varios = false;
+        {
+            std::map<int, QString> visto;
+            for (int j : t.fichas) {
+                const FichaModelo &x = m.fichas[j];
+                if (!esClave(x.f.campo))
+                    continue;
+                const auto v = visto.find(x.f.campo);
+                varios = varios || (v != visto.end() && v->second != x.texto);
+                visto[x.f.campo] = x.texto;
+            }
+        }
+        auto sube = [&](int antes, int despues) { return !varios || rango[despues] > rango[antes]; };
+        // Runs of keys from one source (that rise in the file's key order, where the text holds more
+        // than one record: a source's keys written in another order, out of a value's text, are
+        // runs apart): their keys, and their fichas.
         QList<std::map<int, QString>> corridas;
         QList<QList<int>> fichas;
-        int unidad = -1;
+        int unidad = -1, ultima = -1;
         for (int j : t.fichas) {
             const FichaModelo &x = m.fichas[j];
             if (!esClave(x.f.campo))
                 continue;
-            if (corridas.isEmpty() || x.fuente.unidad != unidad)
+            if (corridas.isEmpty() || x.fuente.unidad != unidad || !sube(ultima, x.f.campo))
                 corridas << std::map<int, QString>(), fichas << QList<int>();
             unidad = x.fuente.unidad;
+            ultima = x.f.campo;
             corridas.last().emplace(x.f.campo, x.texto);
             fichas.last() << j;
         }
@@ -1371,7 +1400,8 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         qint64 minimo = 0, maximo = 0;
         for (int k = 0; k < corridas.size();) {
             int hasta = k + 1;
-            while (hasta < corridas.size() && !choca(corridas[hasta - 1], corridas[hasta]))
+            while (hasta < corridas.size() && !choca(corridas[hasta - 1], corridas[hasta]) &&
+                   sube(m.fichas[fichas[hasta - 1].last()].f.campo, m.fichas[fichas[hasta].first()].f.campo))
                 ++hasta;
             Grupo g;
             // The fewest parts its keys can be cut into, none holding a key twice with another value.
