@@ -500,7 +500,8 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 //   fit, the count the file's lengths use (enCaracteresPrimero). The one exception is a value
 //   that swallowed whole records (sinRegistrosTragados).
 // - A length that fits in neither count ends the value at the first tag it reaches, without the
-//   blanks before it; one that reaches no tag is read as it says, never inside a character.
+//   blanks before it; one that reaches no tag is read as it says, in the count the file's lengths
+//   use (in characters too where the bytes end inside one), never inside a character.
 // A line break that ends the value is no part of it.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
                    bool *enCaracteres = nullptr, bool enCaracteresPrimero = false) {
@@ -519,7 +520,8 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
             f = antesDeBlancos(d, v, tag);
             caracteres = porCaracteres >= 0 && (porBytes < 0 || porBytes > f);
         } else {
-            caracteres = porCaracteres >= 0 && porBytes >= 0 && porBytes < fin && esContinuacion(d[porBytes]);
+            caracteres = porCaracteres >= 0 && (enCaracteresPrimero || (porBytes >= 0 && porBytes < fin &&
+                                                                         esContinuacion(d[porBytes])));
             f = caracteres ? porCaracteres : (porBytes < 0 ? fin : porBytes);
             if (utf8 && !caracteres && f < fin && esContinuacion(d[f])) {
                 // Bytes that end inside a character: a length longer than the characters left in

@@ -1004,6 +1004,13 @@ void TstLector::loQueElArchivoTiene_data() {
         << 3 << "0 0 2 0"
         << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05||SSB|" + enes + "<BAND:3>20m||59",
                        "K1NC|06/01/2024|09:10|40m|CW|||599"};
+    // Neither count fits and no tag follows: the value is read in the count the file uses.
+    QTest::newRow("a length that fits in neither count before a broken EOR, lengths in characters")
+        << QStringLiteral("<CALL:4>K1NA<QSO_DATE:8>20240106<TIME_ON:4>0900<NAME:5>Muñoz<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
+                          "<CALL:4>K1NB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB<COMMENT:5>EA1ÑA<EOR\r\n")
+               .toUtf8()
+        << 2 << "0 0 0 0"
+        << QStringList{"K1NA|06/01/2024|09:00|20m|SSB|||59", "K1NB|06/01/2024|09:05|20m|SSB|EA1ÑA||59"};
     QTest::newRow("both counts fit in a file whose lengths count bytes")
         << QStringLiteral("<CALL:4>K1NA<QSO_DATE:8>20240106<TIME_ON:4>0900<NAME:6>Muñoz<MODE:3>SSB<EOR>\r\n"
                           "<CALL:4>K1NB<QSO_DATE:8>20240106<TIME_ON:4>0905<COMMENT:22>%1<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
