@@ -656,7 +656,8 @@ qsizetype buscarEoh(const char *d, qsizetype desde, qsizetype fin, Modo modo, co
 // Whether the file's lengths count UTF-8 characters: more of its lengths fit (ajuste) only taken
 // in characters than only taken in bytes. porCercania: a file that writes each value right before
 // the next tag (this program's), where a length that fits right before it in one count and before
-// blanks in the other counts for the first. Fields are walked as the bytes read them.
+// blanks in the other counts for the first. Every field tag of the text counts, those inside
+// values too, so that a wrong length that fits in one count hides none of the lengths it swallowed.
 bool largosEnCaracteres(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, bool porCercania,
                         Pulso *pulso) {
     long long enBytes = 0, enCaracteres = 0;
@@ -685,7 +686,7 @@ bool largosEnCaracteres(const char *d, qsizetype desde, qsizetype fin, const Fin
                 enBytes += enB > enC;
             }
         }
-        i = finValor(d, t.valor, t.largo, fin, fines, false);
+        i = t.valor;
     }
     return enCaracteres > enBytes;
 }

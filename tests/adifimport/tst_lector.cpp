@@ -1004,6 +1004,22 @@ void TstLector::loQueElArchivoTiene_data() {
         << 3 << "0 0 2 0"
         << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05||SSB|" + enes + "<BAND:3>20m||59",
                        "K1NC|06/01/2024|09:10|40m|CW|||599"};
+    // This program's file saved again as UTF-8: a too-long length that fits in bytes on a later tag
+    // does not hide the lengths it swallows from the count of the file's lengths.
+    {
+        const QByteArray k1vb = QStringLiteral("<CALL:4>K1VB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB"
+                                               "<NAME:5>Muñoz<EOR>\r\n").toUtf8();
+        const QByteArray k1vc = QStringLiteral("<CALL:4>K1VC<QSO_DATE:8>20240106<TIME_ON:4>0910<BAND:3>20m<MODE:3>SSB"
+                                               "<COMMENT:11>Buena señal<EOR>\r\n").toUtf8();
+        const QByteArray k1vd = "<CALL:4>K1VD<QSO_DATE:8>20240106<TIME_ON:4>0915<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
+        const QByteArray resto = "-12<EOR>\r\n" + k1vb + k1vc;
+        QTest::newRow("this program's file saved as UTF-8, a too-long length that fits in bytes")
+            << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<CALL:4>K1VA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m"
+               "<MODE:3>SSB<RST_RCVD:" + QByteArray::number(resto.size()) + ">" + resto + k1vd
+            << 4 << "0 0 0 0"
+            << QStringList{"K1VA|06/01/2024|09:00|20m|SSB|||-12", "K1VB|06/01/2024|09:05|20m|SSB|||59",
+                           QStringLiteral("K1VC|06/01/2024|09:10|20m|SSB|Buena señal||59"), "K1VD|06/01/2024|09:15|20m|SSB|||59"};
+    }
     // Neither count fits and no tag follows: the value is read in the count the file uses.
     QTest::newRow("a length that fits in neither count before a broken EOR, lengths in characters")
         << QStringLiteral("<CALL:4>K1NA<QSO_DATE:8>20240106<TIME_ON:4>0900<NAME:5>Muñoz<BAND:3>20m<MODE:3>SSB<EOR>\r\n"
