@@ -688,7 +688,9 @@ bool largosEnCaracteres(const char *d, qsizetype desde, qsizetype fin, const Fin
         }
         i = t.valor;
     }
-    return enCaracteres > enBytes;
+    // This program writes Windows-1252: its file that holds valid multi-byte UTF-8 was saved
+    // again as UTF-8 unless more of its lengths count bytes.
+    return porCercania ? enCaracteres >= enBytes : enCaracteres > enBytes;
 }
 
 // A field read between two "<EOR>"s: where its value lies and which field it is.

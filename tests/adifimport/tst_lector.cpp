@@ -1020,6 +1020,18 @@ void TstLector::loQueElArchivoTiene_data() {
             << QStringList{"K1VA|06/01/2024|09:00|20m|SSB|||-12", "K1VB|06/01/2024|09:05|20m|SSB|||59",
                            QStringLiteral("K1VC|06/01/2024|09:10|20m|SSB|Buena señal||59"), "K1VD|06/01/2024|09:15|20m|SSB|||59"};
     }
+    // This program's file holding multi-byte UTF-8, one length that fits in bytes only and one in
+    // characters only: saved again as UTF-8, its lengths count characters.
+    {
+        const QByteArray resto = QStringLiteral("señal<GRIDSQUARE:4>FF78").toUtf8();
+        QTest::newRow("this program's file saved as UTF-8, the counts of its lengths even")
+            << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<CALL:4>K1WA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m"
+               "<COMMENT:" + QByteArray::number(resto.size()) + ">" + resto + "<MODE:3>SSB<EOR>\r\n" +
+                   QStringLiteral("<CALL:4>K1WC<QSO_DATE:8>20240106<TIME_ON:4>0910<BAND:3>20m<MODE:3>SSB<COMMENT:5>Muñoz<EOR>\r\n").toUtf8()
+            << 2 << "0 0 0 0"
+            << QStringList{QStringLiteral("K1WA|06/01/2024|09:00|20m|SSB|señal<GRIDSQUARE:4>FF78||59"),
+                           QStringLiteral("K1WC|06/01/2024|09:10|20m|SSB|Muñoz||59")};
+    }
     // Neither count fits and no tag follows: the value is read in the count the file uses.
     QTest::newRow("a length that fits in neither count before a broken EOR, lengths in characters")
         << QStringLiteral("<CALL:4>K1NA<QSO_DATE:8>20240106<TIME_ON:4>0900<NAME:5>Muñoz<BAND:3>20m<MODE:3>SSB<EOR>\r\n"

@@ -1019,7 +1019,10 @@ struct Lectura {
     QList<qsizetype> eors;      // their positions
     qsizetype finCabecera = -1;
 
-    Lectura(const QByteArray &texto, bool enCaracteres) : d(texto), caracteres(enCaracteres) {
+    bool soloBytes; // this program's file whose lengths count bytes: Windows-1252 text, no other count
+
+    Lectura(const QByteArray &texto, bool enCaracteres, bool propio)
+        : d(texto), caracteres(enCaracteres), soloBytes(propio && !enCaracteres && !texto.startsWith("\xEF\xBB\xBF")) {
         for (qsizetype i = d.indexOf('<'); i >= 0; i = d.indexOf('<', i + 1))
             if (tagEn(d, i).tipo == TipoTag::Eor)
                 eorsTexto << i;
@@ -1029,7 +1032,7 @@ struct Lectura {
     // The end of a value of declared length n from v that fits in either count, or -1.
     qsizetype finQueEncaja(qsizetype v, qint64 n) {
         const qsizetype eb = n <= d.size() - v ? v + qsizetype(n) : -1;
-        qsizetype ec = finEnCaracteres(d, v, n);
+        qsizetype ec = soloBytes ? -1 : finEnCaracteres(d, v, n);
         if (ec == eb)
             ec = -1;
         const bool fb = eb >= 0 && encaja(d, eb), fc = ec >= 0 && encaja(d, ec);
@@ -1111,7 +1114,7 @@ struct Lectura {
         }
         // Fits in neither count: to the first tag it reaches, else as declared.
         const qsizetype eb = n <= d.size() - v ? v + qsizetype(n) : -1;
-        const qsizetype ec = finEnCaracteres(d, v, n);
+        const qsizetype ec = soloBytes ? -1 : finEnCaracteres(d, v, n);
         const qsizetype alcance = eb < 0 ? d.size() : std::max(eb, ec);
         const qsizetype t = primerTag(v, alcance);
         if (t >= 0) {
@@ -1248,6 +1251,7 @@ struct Modelo {
     // The first key ficha of a field in a group: of a source where the group clashes, of the group
     // otherwise (source -1).
     QHash<quint64, int> primera;
+    QHash<std::pair<int, int>, int> primeraDeFuente; // the first key ficha of a source, by (source, field)
     std::set<std::pair<int, int>> libres; // (group, source) holding a key of damaged length
 
     static quint64 clave(int grupo, int unidad, int campo) {
@@ -1293,7 +1297,8 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         FichaModelo x;
         x.f = f;
         const QByteArray bytes = d.mid(f.valor, f.fin - f.valor);
-        x.texto = decodificar(bytes, a.forma.utf8);
+        // This program's file whose lengths count bytes is Windows-1252 text, whatever bytes it holds.
+        x.texto = decodificar(bytes, a.forma.utf8 && (!a.forma.propio() || l.caracteres));
         if (const auto it = escritas.constFind(f.etiqueta); it != escritas.cend()) {
             x.fuente = {it->first, it->second, it->first};
             const Pieza &p = piezaDe(a, x.fuente);
@@ -1440,6 +1445,8 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         const int unidad = m.grupos[x.grupo].choque ? x.fuente.unidad : -1;
         if (!m.primera.contains(Modelo::clave(x.grupo, unidad, x.f.campo)))
             m.primera.insert(Modelo::clave(x.grupo, unidad, x.f.campo), j);
+        if (!m.primeraDeFuente.contains({x.fuente.unidad, x.f.campo}))
+            m.primeraDeFuente.insert({x.fuente.unidad, x.f.campo}, j);
         if (x.libre)
             m.libres.insert({x.grupo, x.fuente.unidad});
     }
@@ -1580,6 +1587,23 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
             if (ok && !validos.contains(std::pair{k, unidad}))
                 validos << std::pair{k, unidad};
         }
+        // Else the keys of one source, in one stretch, whatever the groups.
+        for (const auto &[k, u] : candidatos) {
+            if (!validos.isEmpty() && validos.first().first != -2)
+                break;
+            bool suyas = true;
+            int tramo = -1;
+            for (Campo c : kClaves) {
+                const int x = m.primeraDeFuente.value({u, int(c)}, -1);
+                suyas = suyas && x >= 0 && (tramo < 0 || m.fichas[x].tramo == tramo) &&
+                        (m.fichas[x].valores.contains(r.valor(c)) ||
+                         (m.fichas[x].libre && !m.porValor.contains({int(c), r.valor(c)})));
+                if (x >= 0)
+                    tramo = m.fichas[x].tramo;
+            }
+            if (suyas && !validos.contains(std::pair{-2, u}))
+                validos << std::pair{-2, u};
+        }
         const QString tipo = QStringLiteral("QSO guardado con claves de QSOs distintos");
         if (validos.isEmpty()) {
             // For the report: a record holding one of its keys, as a field or inside a value.
@@ -1621,12 +1645,13 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
     return {};
 }
 
-// The counts the text allows: the file's, and the other one unless the lengths the text shows
+// The counts the text allows: the file's, and, where the count matters, the other one unless the lengths the text shows
 // (the header's and those of the tags it holds, right or not: a reader cannot tell) fit in that
 // count only and never in the other only.
 QList<bool> cuentas(const Archivo &a, const Lectura &l) {
     const bool propia = a.forma.enCaracteres;
-    if (!l.eleccion)
+    // In this program's file the count also tells how every value is read (bytes: Windows-1252).
+    if (!l.eleccion && !a.forma.propio())
         return {propia};
     bool solo[2] = {false, false}; // some length fits in bytes only, in characters only
     auto mira = [&](qsizetype v, qint64 n) {
@@ -1649,13 +1674,13 @@ Fallo comprobar(const Archivo &a) {
     ArchivoAdif leido;
     if (!LeerAdif(a.bytes, leido))
         return {QStringLiteral("LeerAdif falló"), QStringLiteral("LeerAdif falló"), 0};
-    const Lectura primera(a.bytes, a.forma.enCaracteres);
+    const Lectura primera(a.bytes, a.forma.enCaracteres, a.forma.propio());
     Fallo f = comprobarModelo(a, leido, modelar(a, primera));
     if (f.tipo.isEmpty())
         return f;
     const QList<bool> c = cuentas(a, primera);
     for (int k = 1; k < c.size(); ++k) {
-        const Lectura otra(a.bytes, c[k]);
+        const Lectura otra(a.bytes, c[k], a.forma.propio());
         if (comprobarModelo(a, leido, modelar(a, otra)).tipo.isEmpty())
             return {};
     }
