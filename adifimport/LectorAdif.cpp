@@ -848,11 +848,9 @@ private:
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
         const qint32 n = cuantos();
         std::vector<Clave> claves;
-        int nombres = 0;
         for (qint32 i = dados_; i < n; ++i) {
             if (!latido(i))
                 return false;
-            nombres = std::max(nombres, campo(i).campo() + 1);
             if (const int k = claveDe(campo(i).campo()); k >= 0)
                 claves.push_back({static_cast<quint32>(i), static_cast<quint32>(k)});
         }
@@ -874,38 +872,6 @@ private:
             for (int o = 0; o < 6; ++o)
                 if (partes[o] == menor)
                     lecturas.append(o);
-            // Of those, the ones whose parts hold the fewest names met again in the fields each
-            // part holds wherever the cuts fall: from its first key to its last, and before the
-            // first key and after the last of the whole run.
-            if (false && lecturas.size() > 1) {
-                std::vector<qint32> visto(static_cast<size_t>(nombres), 0);
-                qint32 sello = 0;
-                std::array<qint64, 6> repetidos{};
-                for (const int l : lecturas) {
-                    ++sello;
-                    for (size_t i = 0, desde = 0; i < m; ++i) {
-                        if (i + 1 < m && !corte(l, i))
-                            continue;
-                        const qint32 x0 = desde == 0 ? dados_ : claves[desde].campo;
-                        const qint32 x1 = i + 1 == m ? n : claves[i].campo + 1;
-                        for (qint32 x = x0; x < x1; ++x) {
-                            if (!latido(x))
-                                return false;
-                            qint32 &v = visto[static_cast<size_t>(campo(x).campo())];
-                            if (v == sello) // a name counted once however often
-                                ++repetidos[l], v = -sello;
-                            else if (v != -sello)
-                                v = sello;
-                        }
-                        ++sello;
-                        desde = i + 1;
-                    }
-                }
-                qint64 menos = std::numeric_limits<qint64>::max();
-                for (const int l : lecturas)
-                    menos = std::min(menos, repetidos[l]);
-                lecturas.removeIf([&](int l) { return repetidos[l] > menos; });
-            }
         }
         const int o = lecturas[0];
         // The first key of each part, and whether the part may be stored: all three keys (their

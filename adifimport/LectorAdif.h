@@ -19,13 +19,13 @@
 //   reaches no tag is read as it says, never inside a UTF-8 character.
 // - The fields between two "<EOR>"s are one record, each kept field at its first occurrence,
 //   unless a key (CALL, QSO_DATE, TIME_ON) is written again with another value. Then the text is
-//   cut by the order in which the file writes its keys (the one its records alone show; without
-//   one, each order that cuts the text into the fewest parts): a record begins at each key that
-//   stands at or before the key written just before it. A part is stored only when it holds all
-//   three keys and every such order cuts the same part; any other part is counted as no QSO
-//   (RegistroLeido::conFin false), and neighbouring parts that are no QSO are one record while no
-//   key of theirs is written twice. Every part is a record of the count. No cap or window changes
-//   the result: a text without any "<EOR>" reads the same whatever its length.
+//   cut by the order in which the file writes its keys (CALL, QSO_DATE, TIME_ON in this program's
+//   files; in others the one its records alone show; without one, each order that cuts the text
+//   into the fewest parts): a record begins at each key that stands at or before the key written
+//   just before it. A part is stored only when it holds all three keys and every such order cuts
+//   the same part; any other part is counted as no QSO (RegistroLeido::conFin false). Every part
+//   is a record of the count. No cap or window changes the result: a text without any "<EOR>"
+//   reads the same whatever its length.
 #include <QByteArray>
 #include <QHash>
 #include <QList>

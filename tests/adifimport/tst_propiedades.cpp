@@ -1186,13 +1186,16 @@ struct Lectura {
 //   or two damaged values that read alike.
 // - A group whose runs clash all the same (A, B, C where only A and C clash) leaves open where its
 //   records end: it counts from the fewest records its keys can be cut into to one per run, and a
-//   stored QSO takes its keys from one source.
+//   stored QSO takes its keys from one source. Keys of one source, in one stretch, pass whatever
+//   the groups.
 // - A stretch holding keys that came out of a value's text counts from the fewest records all its
 //   keys can be cut into: whether that text begins a record of its own, or splits the record
 //   around it in two, the text does not say.
 // - Where both counts fit a length (or neither does and no tag is reached), the count the file's
 //   other lengths use is taken; where the lengths the text shows (a reader cannot tell the damaged
 //   ones) fit in neither count only, or some in each, the text does not tell, and either passes.
+//   In this program's file the count always matters: read in bytes, it is Windows-1252 text with
+//   no other count.
 // - A value whose range the rule changes (a wrong length, or a right one whose end the rule moves)
 //   is compared with the text it then covers, with or without the blanks and line ends it ends
 //   with. A key whose own length is damaged may read otherwise, but not as another source's key.
