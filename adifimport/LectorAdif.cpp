@@ -719,9 +719,10 @@ int claveDe(int campo) {
 // They are one record, each kept field at its first occurrence, unless a key (CALL, QSO_DATE,
 // TIME_ON) is written again with another value. Then the text holds more than one QSO, and it is
 // cut by the order in which the file writes its keys: a record begins where a key follows one that
-// stands at or after it in that order. The order is the one most of the file's records alone show
-// (at least two of them); without one, each of the six orders is tried, and those that give the
-// fewest records are the readings the text allows. A part is stored only when it holds all three
+// stands at or after it in that order. The order is CALL, QSO_DATE, TIME_ON in this program's
+// files, else the one most of the file's records alone show (at least two of them); without one,
+// each of the six orders is tried, and those that give the fewest records (or one more, where an
+// end of the lightest reading is no whole QSO) are the readings the text allows. A part is stored only when it holds all three
 // keys and every reading the text allows has the same part; any other part is counted and not
 // stored (RegistroLeido::conFin false). The fields between the keys of two parts go to the one
 // before or the one after as the places their names take among a record's keys say (learned from
@@ -868,10 +869,27 @@ private:
             for (int o = 0; o < 6; ++o)
                 for (size_t i = 0; i + 1 < m; ++i)
                     partes[o] += corte(o, i);
+            // The keys' order shows in a run only at its ends: an order that turns the same cycle
+            // from another key costs one part more, whatever the run's length. Where the lightest
+            // reading's first or last part is no whole QSO (a key lost there, or one out of a
+            // value's text, which costs as much), that end is no evidence, and every order within
+            // one part of the lightest is a reading too.
             const size_t menor = *std::min_element(partes.cbegin(), partes.cend());
+            const int ligera = static_cast<int>(std::find(partes.cbegin(), partes.cend(), menor) - partes.cbegin());
+            size_t primera = m, ultima = m; // the keys of its first and of its last part
+            for (size_t i = 0, desde = 0; i < m; ++i)
+                if (i + 1 == m || corte(ligera, i)) {
+                    if (primera == m)
+                        primera = i + 1 - desde;
+                    ultima = i + 1 - desde;
+                    desde = i + 1;
+                }
+            const size_t margen = primera < 3 || ultima < 3 ? 1 : 0;
             for (int o = 0; o < 6; ++o)
-                if (partes[o] == menor)
+                if (partes[o] <= menor + margen)
                     lecturas.append(o);
+            // The lightest reading first: the one the fields go to.
+            std::stable_sort(lecturas.begin(), lecturas.end(), [&](int x, int y) { return partes[x] < partes[y]; });
         }
         const int o = lecturas[0];
         // The first key of each part, and whether the part may be stored: all three keys (their

@@ -21,10 +21,11 @@
 //   unless a key (CALL, QSO_DATE, TIME_ON) is written again with another value. Then the text is
 //   cut by the order in which the file writes its keys (CALL, QSO_DATE, TIME_ON in this program's
 //   files; in others the one its records alone show; without one, each order that cuts the text
-//   into the fewest parts): a record begins at each key that stands at or before the key written
-//   just before it. A part is stored only when it holds all three keys and every such order cuts
-//   the same part; any other part is counted as no QSO (RegistroLeido::conFin false). Every part
-//   is a record of the count. No cap or window changes the result: a text without any "<EOR>"
+//   into the fewest parts, and every order within one part of those where an end of the text is
+//   no whole QSO): a record begins at each key that stands at or before the key written just
+//   before it. A part is stored only when it holds all three keys and every such order cuts the
+//   same part; any other part is counted as no QSO (RegistroLeido::conFin false). Every part is a
+//   record of the count. No cap or window changes the result: a text without any "<EOR>"
 //   reads the same whatever its length.
 #include <QByteArray>
 #include <QHash>

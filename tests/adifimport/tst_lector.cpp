@@ -162,9 +162,10 @@ void TstLector::registros_data() {
         << QStringList{"obs=hola\r\nmundo;estacion=LU1AA"};
     // A field met again starts the next record: the "<EOR>" before it is missing.
     // A field met again: the first occurrence counts, unless both parts are QSOs of their own.
+    // Two calls before one date and time, and no record alone: which call they go with is open.
     QTest::newRow("a call written again with another value: two records, unknown fields ignored")
         << QByteArray("<APP_X_Y:3>abc<QSL_SENT:1>Y<CALL:5>LU1AA<CALL:5>LU2BB<IOTA:6>SA-001") + kQso.mid(13) << ""
-        << 2 << "0 0 0 1" << QStringList{"estacion=LU2BB;fecha=25/12/2026"};
+        << 2 << "0 0 0 2" << QStringList{};
     QTest::newRow("record without CALL is an ADIF. error")
         << QByteArray("<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>") + kQso << "" << 2 << "0 0 0 1"
         << QStringList{"estacion=LU1AA"};
@@ -430,10 +431,12 @@ void TstLector::registrosJuntos_data() {
         << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<comment:3>abc<TIME_ON:4>0800<COMMENT:3>def"
                       "<band:3>20m<MODE:3>SSB<Band:3>40m<EOR>"
         << QStringList{"K9BA|abc"} << QStringList{completo};
+    // A time written again with another value, or two calls before one date and time: which
+    // goes with the record is open, and no QSO is stored.
     QTest::newRow("GRIDSQUARE and TIME_ON twice")
         << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<GRIDSQUARE:4>FF78<TIME_ON:4>0810"
                       "<GRIDSQUARE:4>GF05<BAND:3>20m<MODE:3>SSB<EOR>"
-        << QStringList{"K9BA||partido", "||sin fin"}
+        << QStringList{"K9BA||partido|sin fin", "||sin fin"}
         << QStringList{"STATION_CALLSIGN=EI9XX;QSO_DATE=20240105;TIME_ON=0800;GRIDSQUARE=FF78;BAND=",
                        "TIME_ON=0810;GRIDSQUARE=GF05;BAND=20m"};
     QTest::newRow("NOTES, APP_ and USERDEF twice")
@@ -444,7 +447,7 @@ void TstLector::registrosJuntos_data() {
         << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"} << QStringList{};
     QTest::newRow("CALL twice before the date and time")
         << QByteArray("<CALL:4>K9BA<CALL:4>K9BB<QSO_DATE:8>20240105<TIME_ON:4>0800<EOR>")
-        << QStringList{"K9BA||partido|sin fin", "K9BB|"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
+        << QStringList{"K9BA||partido|sin fin", "K9BB||sin fin"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
     // A wrong length cuts a value at a CALL tag inside its text: that CALL is a record of its own,
     // and no QSO.
     QTest::newRow("a CALL inside a cut value, no date or time")
@@ -499,11 +502,12 @@ void TstLector::registrosJuntos_data() {
         << QStringLiteral("<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:20>ñandú<BAND:3>20M<MODE:2>CW<EOR>")
                .toUtf8()
         << QStringList{"EA1AB|ñandú"} << QStringList{"BAND=20M;MODE=CW"};
-    // Records that run together: a QSO is never completed with another's fields, never dropped.
+    // Records that run together: a QSO is never completed with another's fields, never dropped;
+    // with no record alone, a run with an end short of a QSO is counted, not stored.
     QTest::newRow("a record without time or EOR before a whole one")
         << QByteArray("<CALL:4>K6CA<QSO_DATE:8>20240105<BAND:3>20m<MODE:3>SSB\r\n"
                       "<CALL:4>K6CB<QSO_DATE:8>20240105<TIME_ON:4>0805<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>")
-        << QStringList{"K6CA||partido|sin fin", "K6CB|dos"}
+        << QStringList{"K6CA||partido|sin fin", "K6CB|dos|sin fin"}
         << QStringList{"TIME_ON=;BAND=20m;MODE=SSB", "TIME_ON=0805;BAND=40m;MODE=CW"};
     QTest::newRow("a record without call or EOR before a whole one")
         << QByteArray("<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB\r\n"
@@ -921,13 +925,15 @@ void TstLector::loQueElArchivoTiene_data() {
                        "<EOR>||599",
                        k9abLeido};
 
-    // Records run together.
+    // Records run together. With no record alone to show the file's key order, the keys show it
+    // only at the ends of a run, by one part; where an end is no whole QSO (a key lost there, or
+    // out of a value's text), or an order turning the keys the other way round is one part from
+    // the lightest, the run's QSOs are counted, not stored.
     QTest::newRow("a record without time, then two whole ones, two EORs missing")
         << qso("K6CA", "20240106", "", "20m", "SSB", "<COMMENT:3>uno\r\n") +
                qso("K6CB", "20240106", "0805", "40m", "CW", "<COMMENT:3>dos\r\n") +
                qso("K6CC", "20240106", "0810", "20m", "SSB", "<COMMENT:4>tres<EOR>\r\n")
-        << 3 << "0 0 0 1"
-        << QStringList{"K6CB|06/01/2024|08:05|40m|CW|dos||599", "K6CC|06/01/2024|08:10|20m|SSB|tres||59"};
+        << 3 << "0 0 0 3" << QStringList{};
     const QByteArray sinLlamada = "<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB<COMMENT:3>uno\r\n";
     QTest::newRow("a record without call before two whole ones, the file's records begin with CALL")
         << qso("K8HC", "20240105", "0650", "80m", "CW") + qso("K8HD", "20240105", "0700", "80m", "CW") + sinLlamada +
@@ -945,8 +951,7 @@ void TstLector::loQueElArchivoTiene_data() {
         << QByteArray("<TIME_ON:4>0900<CALL:4>K7TA<BAND:3>20m<MODE:2>CW\r\n"
                       "<TIME_ON:4>0905<CALL:4>K7TB<QSO_DATE:8>20240106<BAND:3>40m<MODE:3>SSB\r\n"
                       "<TIME_ON:4>0910<CALL:4>K7TC<QSO_DATE:8>20240107<BAND:3>80m<MODE:2>CW<EOR>\r\n")
-        << 3 << "0 0 0 1"
-        << QStringList{"K7TB|06/01/2024|09:05|40m|SSB|||59", "K7TC|07/01/2024|09:10|80m|CW|||599"};
+        << 3 << "0 0 0 3" << QStringList{};
     // Records that begin with QSO_DATE, the first without date, the second without time: cut by
     // the order TIME_ON, CALL, QSO_DATE the text reads just as well, K7DA would take K7DB's date.
     const QByteArray k7d = "<TIME_ON:4>1254<MODE:3>SSB<CALL:4>K7DA<NAME:3>Ana\r\n"
@@ -974,7 +979,7 @@ void TstLector::loQueElArchivoTiene_data() {
     QTest::newRow("a too-long length that lands right before the next record's time")
         << qso("K4LA", "20240106", "0900", "20m", "SSB", "<COMMENT:" + QByteArray::number(4 + tragado.size()) + ">hola") +
                tragado + "<TIME_ON:4>0910<BAND:3>40m<MODE:2>CW<EOR>\r\n" + k9ab
-        << 3 << "0 0 0 1" << QStringList{"K4LA|06/01/2024|09:00|20m|SSB|hola" + QString::fromLatin1(tragado) + "||59", k9abLeido};
+        << 3 << "0 0 0 2" << QStringList{k9abLeido};
     QTest::newRow("fields not kept first in every record, records run together")
         << QByteArray("<TX_PWR:3>100<CALL:4>K3PA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m<MODE:3>SSB\r\n"
                       "<TX_PWR:2>50<RST_RCVD:2>57<CALL:4>K3PB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB\r\n"
