@@ -4,6 +4,7 @@
 #include "search/ExportarAdif.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -722,11 +723,12 @@ int claveDe(int campo) {
 // stands at or after it in that order. The order is CALL, QSO_DATE, TIME_ON in this program's
 // files, else the one most of the file's records alone show (at least two of them); without one,
 // each of the six orders is tried, and those that give the fewest records (or one more, where an
-// end of the lightest reading is no whole QSO) are the readings the text allows. A part is stored only when it holds all three
-// keys and every reading the text allows has the same part; any other part is counted and not
-// stored (RegistroLeido::conFin false). The fields between the keys of two parts go to the one
-// before or the one after as the places their names take among a record's keys say (learned from
-// the records alone and, with one reading, from the run itself), the latest cut among equals.
+// end of the lightest reading is no whole QSO) are the readings the text allows. A part is stored
+// only when it holds all three keys and every reading the text allows has the same part; any
+// other part is counted and not stored (RegistroLeido::conFin false). The fields between the keys
+// of two parts go to the one before or the one after as the places their names take among a
+// record's keys say (learned from the records alone and, with one reading, from the run itself),
+// the latest cut among equals.
 class Tramo {
 public:
     Tramo(const char *d, Pulso &pulso) : d_(d), pulso_(pulso) {}
