@@ -862,10 +862,21 @@ private:
         auto corte = [&](int o, size_t i) {
             return kOrdenes[o][claves[i + 1].clave] <= kOrdenes[o][claves[i].clave];
         };
-        // The readings the text allows: the file's order, else the orders giving the fewest parts.
+        // The first key of each part in order o.
+        auto comienzosDe = [&](int o) {
+            std::vector<qint32> c{0};
+            for (size_t i = 0; i + 1 < m; ++i)
+                if (corte(o, i))
+                    c.push_back(static_cast<qint32>(i + 1));
+            return c;
+        };
+        // The readings the text allows, the one the fields go to first: the file's order, else
+        // the orders giving the fewest parts.
         QVarLengthArray<int, 6> lecturas;
+        std::vector<qint32> comienzos;
         if (const int o = ordenDelArchivo(); o >= 0) {
             lecturas.append(o);
+            comienzos = comienzosDe(o);
         } else {
             std::array<size_t, 6> partes{};
             for (int o = 0; o < 6; ++o)
@@ -878,28 +889,18 @@ private:
             // one part of the lightest is a reading too.
             const size_t menor = *std::min_element(partes.cbegin(), partes.cend());
             const int ligera = static_cast<int>(std::find(partes.cbegin(), partes.cend(), menor) - partes.cbegin());
-            size_t primera = m, ultima = m; // the keys of its first and of its last part
-            for (size_t i = 0, desde = 0; i < m; ++i)
-                if (i + 1 == m || corte(ligera, i)) {
-                    if (primera == m)
-                        primera = i + 1 - desde;
-                    ultima = i + 1 - desde;
-                    desde = i + 1;
-                }
-            const size_t margen = primera < 3 || ultima < 3 ? 1 : 0;
+            comienzos = comienzosDe(ligera);
+            const bool extremoRoto =
+                (comienzos.size() > 1 ? static_cast<size_t>(comienzos[1]) : m) < 3 ||
+                m - static_cast<size_t>(comienzos.back()) < 3;
+            lecturas.append(ligera);
             for (int o = 0; o < 6; ++o)
-                if (partes[o] <= menor + margen)
+                if (o != ligera && partes[o] <= menor + (extremoRoto ? 1 : 0))
                     lecturas.append(o);
-            // The lightest reading first: the one the fields go to.
-            std::stable_sort(lecturas.begin(), lecturas.end(), [&](int x, int y) { return partes[x] < partes[y]; });
         }
         const int o = lecturas[0];
-        // The first key of each part, and whether the part may be stored: all three keys (their
-        // ranks rise within a part, so three keys are the three), and the same part in every reading.
-        std::vector<qint32> comienzos{0};
-        for (size_t i = 0; i + 1 < m; ++i)
-            if (corte(o, i))
-                comienzos.push_back(static_cast<qint32>(i + 1));
+        // Whether each part may be stored: all three keys (their ranks rise within a part, so three
+        // keys are the three), and the same part in every reading.
         const size_t partes = comienzos.size();
         std::vector<bool> qso(partes);
         for (size_t j = 0; j < partes; ++j) {
