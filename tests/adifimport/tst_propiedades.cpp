@@ -1577,36 +1577,34 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
             for (int x : m.porValor.value({int(c), r.valor(c)}))
                 candidatos.insert({m.fichas[x].grupo, m.fichas[x].fuente.unidad});
         candidatos.insert(m.libres.cbegin(), m.libres.cend());
+        // Whether ficha x (-1: none) gives key c its stored value, or, damaged, no other source's.
+        auto da = [&](int x, Campo c) {
+            return x >= 0 && (m.fichas[x].valores.contains(r.valor(c)) ||
+                              (m.fichas[x].libre && !m.porValor.contains({int(c), r.valor(c)})));
+        };
         QList<std::pair<int, int>> validos;
         for (const auto &[k, u] : candidatos) {
             const int unidad = m.grupos[k].choque ? u : -1;
             bool ok = true;
-            for (Campo c : kClaves) {
-                const int x = m.primera.value(Modelo::clave(k, unidad, int(c)), -1); // the first occurrence counts
-                ok = ok && x >= 0 &&
-                     (m.fichas[x].valores.contains(r.valor(c)) ||
-                      (m.fichas[x].libre && !m.porValor.contains({int(c), r.valor(c)})));
-            }
+            for (Campo c : kClaves) // the first occurrence counts
+                ok = ok && da(m.primera.value(Modelo::clave(k, unidad, int(c)), -1), c);
             if (ok && !validos.contains(std::pair{k, unidad}))
                 validos << std::pair{k, unidad};
         }
         // Else the keys of one source, in one stretch, whatever the groups.
-        for (const auto &[k, u] : candidatos) {
-            if (!validos.isEmpty() && validos.first().first != -2)
-                break;
-            bool suyas = true;
-            int tramo = -1;
-            for (Campo c : kClaves) {
-                const int x = m.primeraDeFuente.value({u, int(c)}, -1);
-                suyas = suyas && x >= 0 && (tramo < 0 || m.fichas[x].tramo == tramo) &&
-                        (m.fichas[x].valores.contains(r.valor(c)) ||
-                         (m.fichas[x].libre && !m.porValor.contains({int(c), r.valor(c)})));
-                if (x >= 0)
-                    tramo = m.fichas[x].tramo;
+        if (validos.isEmpty())
+            for (const auto &[k, u] : candidatos) {
+                bool suyas = true;
+                int tramo = -1;
+                for (Campo c : kClaves) {
+                    const int x = m.primeraDeFuente.value({u, int(c)}, -1);
+                    suyas = suyas && da(x, c) && (tramo < 0 || m.fichas[x].tramo == tramo);
+                    if (x >= 0)
+                        tramo = m.fichas[x].tramo;
+                }
+                if (suyas && !validos.contains(std::pair{-2, u}))
+                    validos << std::pair{-2, u};
             }
-            if (suyas && !validos.contains(std::pair{-2, u}))
-                validos << std::pair{-2, u};
-        }
         const QString tipo = QStringLiteral("QSO guardado con claves de QSOs distintos");
         if (validos.isEmpty()) {
             // For the report: a record holding one of its keys, as a field or inside a value.
