@@ -363,18 +363,24 @@ qsizetype trasBlancos(const char *d, qsizetype f, qsizetype fin, const FinesAdif
     return f;
 }
 
-// The declared length ends the value at f: right after it comes a field tag, "<EOR>" or "<EOH>",
-// blanks or line ends before one, or the end of the text.
+// An "<EOR" that lost its ">" at d[i]: a blank, a line end, a "<" or the end of the text after it.
+bool esEorRoto(const char *d, qsizetype i, qsizetype fin) {
+    return i + 4 <= fin && d[i] == '<' && mayus(d[i + 1]) == 'E' && mayus(d[i + 2]) == 'O' && mayus(d[i + 3]) == 'R' &&
+           (i + 4 == fin || esBlanco(static_cast<unsigned char>(d[i + 4])) || d[i + 4] == '<');
+}
+
+// The declared length ends the value at f: right after it comes a field tag, "<EOR>" or "<EOH>"
+// (or an "<EOR" without its ">"), blanks or line ends before one, or the end of the text.
 bool finLimpio(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
     f = trasBlancos(d, f, fin, fines);
     if (f >= fin)
         return true;
-    return d[f] == '<' && esTagSiguiente(d, f, fin);
+    return d[f] == '<' && (esTagSiguiente(d, f, fin) || esEorRoto(d, f, fin));
 }
 
 // The same, with nothing between: the next tag right at f, or the end of the text.
 bool finExacto(const char *d, qsizetype f, qsizetype fin) {
-    return f >= fin || (d[f] == '<' && esTagSiguiente(d, f, fin));
+    return f >= fin || (d[f] == '<' && (esTagSiguiente(d, f, fin) || esEorRoto(d, f, fin)));
 }
 
 // f moved back over the blanks and line ends before it, to v at the most.
@@ -503,11 +509,14 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 // - A length that fits in neither count ends the value at the first tag it reaches, without the
 //   blanks before it; one that reaches no tag is read as it says, in the count the file's lengths
 //   use (in characters too where the bytes end inside one), never inside a character.
-// A line break that ends the value is no part of it.
+// A line break that ends the value is no part of it. alcance: where a length that fits nowhere
+// reaches when a tag ended the value before it (the text up to there may be the value's), else -1.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
-                   bool *enCaracteres = nullptr, bool enCaracteresPrimero = false) {
+                   bool *enCaracteres = nullptr, bool enCaracteresPrimero = false, qsizetype *alcance = nullptr) {
     if (enCaracteres)
         *enCaracteres = false;
+    if (alcance)
+        *alcance = -1;
     if (largo < 0)
         return hastaTag(d, v, fin);
     const auto [porBytes, porCaracteres] = finesDeclarados(d, v, largo, fin, fines, utf8);
@@ -515,9 +524,11 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     if (f >= 0) {
         f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero);
     } else {
-        const qsizetype alcance = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
-        const qsizetype tag = proximoTag(d, v, alcance, fin);
-        if (tag < alcance) {
+        const qsizetype hasta = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
+        const qsizetype tag = proximoTag(d, v, hasta, fin);
+        if (tag < hasta) {
+            if (alcance)
+                *alcance = hasta;
             f = antesDeBlancos(d, v, tag);
             caracteres = porCaracteres >= 0 && (porBytes < 0 || porBytes > f);
         } else {
@@ -585,10 +596,12 @@ bool validarUtf8(const unsigned char *d, qsizetype a, qsizetype b, bool &multiby
     return true;
 }
 
-// The end of a field's value and how its bytes are read.
+// The end of a field's value, how its bytes are read, and how far its length reaches where a tag
+// ended it before (finValor's alcance).
 struct Valor {
     qsizetype fin;
     bool utf8;
+    qsizetype alcance = -1;
 };
 
 // How a file's values are read: the encoding, and whether its lengths are known to count
@@ -600,21 +613,26 @@ struct Modo {
 
 // The value of the field tag t.
 Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fines, Modo modo, Pulso *pulso) {
+    qsizetype alcance = -1;
     switch (modo.codificacion) {
-    case Codificacion::Cp1252:
-        return {finValor(d, t.valor, t.largo, fin, fines, false), false};
-    case Codificacion::Utf8:
-        return {finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres), true};
+    case Codificacion::Cp1252: {
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance);
+        return {f, false, alcance};
+    }
+    case Codificacion::Utf8: {
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres, &alcance);
+        return {f, true, alcance};
+    }
     case Codificacion::PorValor:
     case Codificacion::PorValorPropio:
         break;
     }
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
-    const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres);
+    const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres, &alcance);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte, pulso) && multibyte;
-    return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres)};
+    return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres), alcance};
 }
 
 // Walks the tags from desde, over each field's counted value (read as the records are), to the
@@ -698,10 +716,13 @@ bool largosEnCaracteres(const char *d, qsizetype desde, qsizetype fin, const Fin
 struct CampoTramo {
     qsizetype inicio;
     quint32 largo;
-    qint32 nombre; // a kept field (Campo), or kCamposLeidos + the index of another name; bit 30: UTF-8
+    qint32 nombre; // a kept field (Campo), or kCamposLeidos + the index of another name; bit 30: UTF-8;
+                   // bit 29: its tag lies where an earlier length that fits nowhere reaches
     static constexpr qint32 kUtf8 = 1 << 30;
-    int campo() const { return nombre & ~kUtf8; }
+    static constexpr qint32 kDudoso = 1 << 29;
+    int campo() const { return nombre & ~(kUtf8 | kDudoso); }
     bool utf8() const { return nombre & kUtf8; }
+    bool dudoso() const { return nombre & kDudoso; }
 };
 
 constexpr int kCall = static_cast<int>(Campo::CALL);
@@ -736,8 +757,12 @@ public:
     bool conCampos = false; // any field tag, kept or not
     int ordenPropio = -1;   // the order of the keys in the file, where this program wrote it
 
-    void agregar(qsizetype inicio, qsizetype fin, bool utf8, int nombre) {
-        campos_.push_back({inicio, static_cast<quint32>(fin - inicio), nombre | (utf8 ? CampoTramo::kUtf8 : 0)});
+    // A field whose value is [inicio, fin); alcance: finValor's, -1 for none.
+    void agregar(qsizetype etiqueta, qsizetype inicio, qsizetype fin, bool utf8, int nombre, qsizetype alcance) {
+        const bool dudoso = etiqueta < alcance_;
+        alcance_ = std::max(alcance_, alcance);
+        campos_.push_back({inicio, static_cast<quint32>(fin - inicio),
+                           nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0)});
         const int k = claveDe(nombre);
         if (k < 0)
             return;
@@ -749,7 +774,10 @@ public:
 
     // The records of the fields read, given to guardar (reservar first hears how many come);
     // false when the reading was stopped. conEor: an "<EOR>" ends them, else the end of the text.
-    template <typename Reservar, typename Guardar> bool partir(bool conEor, Reservar &&reservar, Guardar &&guardar) {
+    // Records run together while the file's key order is unknown wait for the records alone still
+    // to come (pendientes); lugar: how many records were given before them.
+    template <typename Reservar, typename Guardar>
+    bool partir(bool conEor, qsizetype lugar, Reservar &&reservar, Guardar &&guardar) {
         bool seguir = true;
         if (conCampos) {
             if (!varios_) {
@@ -757,6 +785,9 @@ public:
                     aprender();
                 reservar(1);
                 guardarParte(cuantos(), true, conEor, true, guardar);
+            } else if (conEor && ordenDelArchivo() < 0) {
+                pendientes_.push_back({std::move(campos_), lugar});
+                campos_ = {};
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
             }
@@ -769,15 +800,41 @@ public:
         return seguir;
     }
 
+    bool hayPendientes() const { return !pendientes_.empty(); }
+
+    // The records run together that waited for the whole text's records alone, each given to
+    // guardar(lugar, record) in the order of the text; false when the reading was stopped.
+    template <typename Guardar> bool pendientes(qsizetype fin, Guardar &&guardar) {
+        piso_ = fin;
+        auto nada = [](qsizetype) {};
+        for (Pendiente &p : pendientes_) {
+            campos_ = std::move(p.campos);
+            dados_ = 0;
+            auto aqui = [&](RegistroLeido &&r) { guardar(p.lugar, std::move(r)); };
+            if (!partirEnQsos(true, nada, aqui))
+                return false;
+        }
+        std::vector<Pendiente>().swap(pendientes_);
+        campos_.clear();
+        dados_ = 0;
+        return true;
+    }
+
 private:
+    struct Pendiente {
+        std::deque<CampoTramo> campos;
+        qsizetype lugar;
+    };
+
     // The six orders of the keys: the rank of each key (CALL, QSO_DATE, TIME_ON) in each.
     static constexpr std::array<std::array<qint8, 3>, 6> kOrdenes{
         {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
     // A name's place among a record's keys: how many of them stand before it (0 to 3).
     using Votos = std::array<qint32, 4>;
     struct Clave {
-        quint32 campo : 30; // index of the field (a file holds fewer than 2^30)
-        quint32 clave : 2; // 0 CALL, 1 QSO_DATE, 2 TIME_ON
+        quint32 campo : 29;  // index of the field (a file holds fewer than 2^29)
+        quint32 clave : 2;   // 0 CALL, 1 QSO_DATE, 2 TIME_ON
+        quint32 dudosa : 1;  // CampoTramo::dudoso
     };
 
     const char *d_;
@@ -786,6 +843,9 @@ private:
     qint32 dados_ = 0;              // fields already made into records and dropped from campos_
     bool varios_ = false;           // a key written again with another value
     std::array<QString, 3> valor_;  // the last value of each key (null: none yet)
+    qsizetype alcance_ = -1;        // how far the lengths that fit nowhere reach, over the whole text
+    std::vector<Pendiente> pendientes_;
+    qsizetype piso_ = 0; // no progress is told of a position before this
     // What the file's records alone (ended by their own "<EOR>", all three keys) show: how many
     // write their keys in each order, and the places each name takes among their keys.
     std::array<qint32, 6> ordenes_{};
@@ -801,7 +861,7 @@ private:
         return clave == 0 ? v.toUpper() : v;
     }
     // A step of a long loop over the fields: false once the reading was stopped.
-    bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(campo(i).inicio); }
+    bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(std::max(campo(i).inicio, piso_)); }
 
     static void votar(std::vector<Votos> &votos, int nombre, int lugar) {
         if (static_cast<size_t>(nombre) >= votos.size())
@@ -855,7 +915,7 @@ private:
             if (!latido(i))
                 return false;
             if (const int k = claveDe(campo(i).campo()); k >= 0)
-                claves.push_back({static_cast<quint32>(i), static_cast<quint32>(k)});
+                claves.push_back({static_cast<quint32>(i), static_cast<quint32>(k), campo(i).dudoso()});
         }
         const size_t m = claves.size(); // at least two: a key was written again
         // In order o, a part begins at key i + 1.
@@ -885,14 +945,19 @@ private:
             // The keys' order shows in a run only at its ends: an order that turns the same cycle
             // from another key costs one part more, whatever the run's length. Where the lightest
             // reading's first or last part is no whole QSO (a key lost there, or one out of a
-            // value's text, which costs as much), that end is no evidence, and every order within
-            // one part of the lightest is a reading too.
+            // value's text, which costs as much) or holds a key that may be a value's text (its tag
+            // where a length that fits nowhere reaches), that end is no evidence, and every order
+            // within one part of the lightest is a reading too.
             const size_t menor = *std::min_element(partes.cbegin(), partes.cend());
             const int ligera = static_cast<int>(std::find(partes.cbegin(), partes.cend(), menor) - partes.cbegin());
             comienzos = comienzosDe(ligera);
-            const bool extremoRoto =
-                (comienzos.size() > 1 ? static_cast<size_t>(comienzos[1]) : m) < 3 ||
-                m - static_cast<size_t>(comienzos.back()) < 3;
+            auto rota = [&](size_t a, size_t b) { // the part of keys [a, b)
+                return b - a < 3 || std::any_of(claves.cbegin() + static_cast<qsizetype>(a),
+                                                claves.cbegin() + static_cast<qsizetype>(b),
+                                                [](const Clave &k) { return k.dudosa; });
+            };
+            const bool extremoRoto = rota(0, comienzos.size() > 1 ? static_cast<size_t>(comienzos[1]) : m) ||
+                                     rota(static_cast<size_t>(comienzos.back()), m);
             lecturas.append(ligera);
             for (int o = 0; o < 6; ++o)
                 if (o != ligera && partes[o] <= menor + (extremoRoto ? 1 : 0))
@@ -1108,6 +1173,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     a.estaciones.clear();
     a.lineas = 0;
     a.utf8 = texto.codificacion == Codificacion::Utf8;
+    const QString programa = a.programa; // the header's
     const Modo modo{texto.codificacion, texto.largosEnCaracteres};
 
     qsizetype lineasHasta = 0; // lines are counted up to here
@@ -1142,7 +1208,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
     // The fields read since the last "<EOR>" (up to hasta) become records.
-    auto guardar = [&](RegistroLeido &&r) {
+    auto anotar = [&](const RegistroLeido &r) {
         if (r.tiene(Campo::PROGRAMID))
             a.programa = r.valor(Campo::PROGRAMID);
         if (r.tiene(Campo::STATION_CALLSIGN)) {
@@ -1152,6 +1218,9 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
                 a.estaciones << s;
             }
         }
+    };
+    auto guardar = [&](RegistroLeido &&r) {
+        anotar(r);
         a.registros.append(std::move(r));
     };
     auto cerrarTramo = [&](bool conEor, qsizetype hasta) {
@@ -1164,7 +1233,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             if (a.registros.size() + n > a.registros.capacity())
                 a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
         };
-        return tramo.partir(conEor, reservar, guardar);
+        return tramo.partir(conEor, a.registros.size(), reservar, guardar);
     };
 
     while (i < fin) {
@@ -1193,11 +1262,32 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         tramo.conCampos = true;
         if (c < kCamposLeidos)
             a.utf8 = a.utf8 || v.utf8;
-        tramo.agregar(t.valor, v.fin, v.utf8, c);
+        tramo.agregar(i, t.valor, v.fin, v.utf8, c, v.alcance);
         i = v.fin;
     }
     if (!cerrarTramo(false, fin))
         return false;
+    if (tramo.hayPendientes()) {
+        // Records run together that waited for the file's key order go where the text has them.
+        std::vector<std::pair<qsizetype, RegistroLeido>> tardios;
+        if (!tramo.pendientes(fin, [&](qsizetype lugar, RegistroLeido &&r) { tardios.emplace_back(lugar, std::move(r)); }))
+            return false;
+        QList<RegistroLeido> todos;
+        todos.reserve(a.registros.size() + static_cast<qsizetype>(tardios.size()));
+        size_t k = 0;
+        for (qsizetype j = 0; j <= a.registros.size(); ++j) {
+            for (; k < tardios.size() && tardios[k].first == j; ++k)
+                todos.append(std::move(tardios[k].second));
+            if (j < a.registros.size())
+                todos.append(std::move(a.registros[j]));
+        }
+        a.registros = std::move(todos);
+        a.programa = programa;
+        a.estaciones.clear();
+        vistas.clear();
+        for (const RegistroLeido &r : a.registros)
+            anotar(r);
+    }
     contar(fin);
     if (fin > 0 && d[fin - 1] != '\n' && d[fin - 1] != '\r')
         ++a.lineas;

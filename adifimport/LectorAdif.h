@@ -7,8 +7,8 @@
 //
 // The reading rule: the file's own lengths first; nothing stored that the file does not hold.
 // - A length fits when the value it gives, counted in bytes or in UTF-8 characters, ends right
-//   before a tag (a field tag, "<EOR>" or "<EOH>"), with only blanks or line ends between, or at
-//   the end of the text. A length that fits is the value, whatever text it holds (a quoted record,
+//   before a tag (a field tag, "<EOR>" or "<EOH>", or an "<EOR" that lost its ">"), with only
+//   blanks or line ends between, or at the end of the text. A length that fits is the value, whatever text it holds (a quoted record,
 //   tags in plain words, a sample in a header). Where both counts fit, the count the file's other
 //   lengths use wins (TextoAdif::largosEnCaracteres).
 // - The one exception, the mark of a length that swallowed records: the value holds an "<EOR>"
@@ -20,9 +20,10 @@
 // - The fields between two "<EOR>"s are one record, each kept field at its first occurrence,
 //   unless a key (CALL, QSO_DATE, TIME_ON) is written again with another value. Then the text is
 //   cut by the order in which the file writes its keys (CALL, QSO_DATE, TIME_ON in this program's
-//   files; in others the one its records alone show; without one, each order that cuts the text
-//   into the fewest parts, and every order within one part of those where an end of the text is
-//   no whole QSO): a record begins at each key that stands at or before the key written just
+//   files; in others the one the records alone of the whole file show, a run waiting for them;
+//   without one, each order that cuts the text into the fewest parts, and every order within one
+//   part of those where an end of the text is no whole QSO or holds a key whose tag an earlier
+//   length that fits nowhere reaches): a record begins at each key that stands at or before the key written just
 //   before it. A part is stored only when it holds all three keys and every such order cuts the
 //   same part; any other part is counted as no QSO (RegistroLeido::conFin false). Every part is a
 //   record of the count. No cap or window changes the result: a text without any "<EOR>"

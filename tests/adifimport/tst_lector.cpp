@@ -975,6 +975,28 @@ void TstLector::loQueElArchivoTiene_data() {
                qso("K5SA", "20240107", "", "40m", "CW")
         << 4 << "0 0 0 1"
         << QStringList{k9abLeido, "K9AC|06/01/2024|10:10|20m|SSB|||59", "K5SA|06/01/2024|09:00|20m|SSB|||59"};
+    QTest::newRow("records run together before the records alone that show the key order")
+        << k7d + "<QSO_DATE:8>20251201<BAND:3>20m<TIME_ON:4>1000<MODE:3>SSB<CALL:4>K7DX<EOR>\r\n"
+                 "<QSO_DATE:8>20251202<BAND:3>40m<TIME_ON:4>1100<MODE:3>SSB<CALL:4>K7DY<EOR>\r\n"
+        << 5 << "0 0 0 2"
+        << QStringList{"K7DC|17/12/2025|15:39|15m|CW|||599", "K7DX|01/12/2025|10:00|20m|SSB|||59",
+                       "K7DY|02/12/2025|11:00|40m|SSB|||59"};
+    // A length that fits nowhere reads its value up to the first tag; the tags its length still
+    // reaches may be the value's text. Here they make the order CALL, QSO_DATE, TIME_ON the
+    // lightest, with whole ends, while the records begin with QSO_DATE.
+    QTest::newRow("records run together, a key out of a too-long value at an end")
+        << QByteArray("<NAME:30>ver <CALL:4>K9ZQ<QSO_DATE:8>20240106<BAND:3>20m<TIME_ON:4>0900<MODE:2>CW\r\n"
+                      "<QSO_DATE:8>20240106<BAND:3>40m<CALL:4>K9QB<MODE:3>SSB\r\n"
+                      "<QSO_DATE:8>20240107<BAND:3>15m<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n") + k9ab
+        << 4 << "0 0 0 3" << QStringList{k9abLeido};
+    // A right length up to a broken "<EOR" (no ">") fits: the value quoting a record is kept whole.
+    QTest::newRow("a right length over a quoted record, then a broken EOR")
+        << qso("K9AJ", "20240106", "0830", "15m", "FT8",
+               campo("COMMENT", "x<EOR><CALL:4>K9ZC<QSO_DATE:8>20240106<TIME_ON:4>0900") + "\r\n<EOR\r\n") +
+               qso("K9AK", "20240106", "0840", "20m", "CW") + k9ab
+        << 3 << "0 0 0 0"
+        << QStringList{"K9AJ|06/01/2024|08:30|15m|FT8|x<EOR><CALL:4>K9ZC<QSO_DATE:8>20240106<TIME_ON:4>0900||599",
+                       "K9AK|06/01/2024|08:40|20m|CW|||599", k9abLeido};
     const QByteArray tragado = "<EOR>\r\n<CALL:4>K4LB<QSO_DATE:8>20240106";
     QTest::newRow("a too-long length that lands right before the next record's time")
         << qso("K4LA", "20240106", "0900", "20m", "SSB", "<COMMENT:" + QByteArray::number(4 + tragado.size()) + ">hola") +

@@ -206,11 +206,14 @@ qint64 caracteresEntre(const QByteArray &d, qsizetype a, qsizetype b) {
     return n;
 }
 
-// A value ending at e fits: after it, past blanks and line ends, comes a tag or the end of the text.
+// A value ending at e fits: after it, past blanks and line ends, comes a tag, an "<EOR" that lost
+// its ">" (then a blank, a line end, a "<" or the end of the text), or the end of the text.
 bool encaja(const QByteArray &d, qsizetype e) {
     while (e < d.size() && esBlanco(d[e]))
         ++e;
-    return e >= d.size() || tagEn(d, e).tipo != TipoTag::Ninguna;
+    if (e >= d.size() || tagEn(d, e).tipo != TipoTag::Ninguna)
+        return true;
+    return d.mid(e, 4).toUpper() == "<EOR" && (e + 4 == d.size() || esBlanco(d[e + 4]) || d[e + 4] == '<');
 }
 
 // ---- The QSOs' keys: distinct across a file, none the beginning of another, so that a key read
