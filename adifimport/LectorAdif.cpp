@@ -190,6 +190,7 @@ public:
             detenido_ = !avance_(pasada_, static_cast<int>(posicion * 1000 / fin_), lineas, registros);
         return !detenido_;
     }
+    bool detenido() const { return detenido_; }
     // A step of a walk at posicion: false once avance said stop.
     bool seguir(qsizetype posicion) { return !detenido_ && (!toca(posicion) || informar(posicion)); }
     // Work done on n more bytes of a long value at posicion (checked or decoded): avance is told
@@ -908,6 +909,30 @@ private:
         return *m >= 2 && 2 * *m > solos_ ? static_cast<int>(m - ordenes_.cbegin()) : -1;
     }
 
+    // The run's first field begins a record, and the file writes its fields in one order: a field
+    // of that name (not a key) begins a record too. How many of them an order's parts surely hold
+    // past their start: from a part's first key to its last, and from the run's start or up to its
+    // end for the first and last parts (where a part begins among the fields between two parts'
+    // keys is open). comienzos: each part's first key. False when the reading was stopped.
+    bool comienzosDentro(const std::vector<qint32> &comienzos, const std::vector<Clave> &claves, size_t &dentro) const {
+        const int primero = campo(dados_).campo();
+        if (claveDe(primero) >= 0)
+            return true;
+        const qint32 n = cuantos();
+        const size_t partes = comienzos.size();
+        for (size_t j = 0; j < partes; ++j) {
+            const qint32 desde = j == 0 ? dados_ + 1 : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j])].campo);
+            const qint32 hasta = j + 1 == partes ? n - 1
+                                                 : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j + 1]) - 1].campo);
+            for (qint32 x = desde; x <= hasta; ++x) {
+                if (!latido(x))
+                    return false;
+                dentro += campo(x).campo() == primero;
+            }
+        }
+        return true;
+    }
+
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
         const qint32 n = cuantos();
         std::vector<Clave> claves;
@@ -947,7 +972,8 @@ private:
             // reading's first or last part is no whole QSO (a key lost there, or one out of a
             // value's text, which costs as much) or holds a key that may be a value's text (its tag
             // where a length that fits nowhere reaches), that end is no evidence, and every order
-            // within one part of the lightest is a reading too.
+            // within one part of the lightest is a reading too; so where the lightest reading's
+            // parts hold a record's beginning past their start (comienzosDentro).
             const size_t menor = *std::min_element(partes.cbegin(), partes.cend());
             const int ligera = static_cast<int>(std::find(partes.cbegin(), partes.cend(), menor) - partes.cbegin());
             comienzos = comienzosDe(ligera);
@@ -956,8 +982,12 @@ private:
                                                 claves.cbegin() + static_cast<qsizetype>(b),
                                                 [](const Clave &k) { return k.dudosa; });
             };
+            size_t dentro = 0;
             const bool extremoRoto = rota(0, comienzos.size() > 1 ? static_cast<size_t>(comienzos[1]) : m) ||
-                                     rota(static_cast<size_t>(comienzos.back()), m);
+                                     rota(static_cast<size_t>(comienzos.back()), m) ||
+                                     !comienzosDentro(comienzos, claves, dentro) || dentro > 0;
+            if (pulso_.detenido())
+                return false;
             lecturas.append(ligera);
             for (int o = 0; o < 6; ++o)
                 if (o != ligera && partes[o] <= menor + (extremoRoto ? 1 : 0))

@@ -22,8 +22,9 @@
 //   cut by the order in which the file writes its keys (CALL, QSO_DATE, TIME_ON in this program's
 //   files; in others the one the records alone of the whole file show, a run waiting for them;
 //   without one, each order that cuts the text into the fewest parts, and every order within one
-//   part of those where an end of the text is no whole QSO or holds a key whose tag an earlier
-//   length that fits nowhere reaches): a record begins at each key that stands at or before the key written just
+//   part of those where an end of the text is no whole QSO, holds a key whose tag an earlier
+//   length that fits nowhere reaches, or where a part holds past its start a field named as the
+//   run's first, which begins a record): a record begins at each key that stands at or before the key written just
 //   before it. A part is stored only when it holds all three keys and every such order cuts the
 //   same part; any other part is counted as no QSO (RegistroLeido::conFin false). Every part is a
 //   record of the count. No cap or window changes the result: a text without any "<EOR>"

@@ -989,6 +989,19 @@ void TstLector::loQueElArchivoTiene_data() {
                       "<QSO_DATE:8>20240106<BAND:3>40m<CALL:4>K9QB<MODE:3>SSB\r\n"
                       "<QSO_DATE:8>20240107<BAND:3>15m<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n") + k9ab
         << 4 << "0 0 0 3" << QStringList{k9abLeido};
+    // Records that begin with MODE and TIME_ON, the first without time, the last's call and date
+    // in a too-long remark: cut CALL, QSO_DATE, TIME_ON, the lightest, each part would hold the
+    // MODE that begins a record past its start, so the order TIME_ON, CALL, QSO_DATE is a reading
+    // too and neither part is certain.
+    {
+        const QByteArray tragado = "<CALL:4>K2RC<QSO_DATE:8>20240107";
+        QTest::newRow("records run together, a name written again showing where records begin")
+            << "<MODE:3>FT8<CALL:4>K2RA<QSO_DATE:8>20240106<BAND:3>20m\r\n"
+               "<MODE:2>CW<TIME_ON:4>0905<CALL:4>K2RB<QSO_DATE:8>20240106<BAND:3>40m\r\n"
+               "<MODE:3>SSB<TIME_ON:4>0910<COMMENT:" + QByteArray::number(2 + tragado.size()) + ">ok" + tragado +
+                   "<BAND:3>80m<EOR>\r\n" + k9ab
+            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+    }
     // A right length up to a broken "<EOR" (no ">") fits: the value quoting a record is kept whole.
     QTest::newRow("a right length over a quoted record, then a broken EOR")
         << qso("K9AJ", "20240106", "0830", "15m", "FT8",
