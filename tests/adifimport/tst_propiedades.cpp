@@ -1356,7 +1356,9 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             return y != b.end() && y->second != x.second;
         });
     };
-    for (const Tramo &t : m.tramos) {
+    // A stretch's records, from the fewest to the most, as the keys' order rango cuts it; with
+    // registrar, its groups are the model's.
+    auto contar = [&](const Tramo &t, const std::array<int, kCamposLeidos> &rango, bool registrar) {
         // Where a key is written again with another value, the text holds more than one record,
         // and the file's key order shows where they begin.
         bool varios = false;
@@ -1389,11 +1391,8 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             corridas.last().emplace(x.f.campo, x.texto);
             fichas.last() << j;
         }
-        if (corridas.isEmpty()) { // no key: one record when it holds any field
-            m.minimo += !t.fichas.isEmpty();
-            m.maximo += !t.fichas.isEmpty();
-            continue;
-        }
+        if (corridas.isEmpty()) // no key: one record when it holds any field
+            return std::pair<qint64, qint64>(!t.fichas.isEmpty(), !t.fichas.isEmpty());
         // The fewest parts the stretch's keys can be cut into.
         std::map<int, QString> parte;
         int partes = 1;
@@ -1431,15 +1430,63 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             g.maximo = g.choque ? hasta - k : 1;
             minimo += g.minimo;
             maximo += g.maximo;
-            for (int c = k; c < hasta; ++c)
-                for (int j : fichas[c])
-                    m.fichas[j].grupo = int(m.grupos.size());
-            m.grupos << g;
+            if (registrar) {
+                for (int c = k; c < hasta; ++c)
+                    for (int j : fichas[c])
+                        m.fichas[j].grupo = int(m.grupos.size());
+                m.grupos << g;
+            }
             k = hasta;
         }
         // Where a value's text became keys, whether they begin a record of their own is open: from
         // the fewest parts of the whole stretch up.
-        m.minimo += citadas ? std::min<qint64>(minimo, partes) : minimo;
+        return std::pair<qint64, qint64>(citadas ? std::min<qint64>(minimo, partes) : minimo, maximo);
+    };
+    // The text shows the file's key order where at least two records alone (between two real
+    // "<EOR>"s, no key written again, the three keys fields of one written record) show it; else
+    // how many records a run holds is open: the count may follow any order.
+    bool muestraOrden = a.forma.propio();
+    {
+        int solos = 0;
+        for (const Tramo &t : m.tramos) {
+            if (!t.conEor)
+                continue;
+            std::map<int, const FichaModelo *> primeras;
+            bool varios = false;
+            for (int j : t.fichas) {
+                const FichaModelo &x = m.fichas[j];
+                if (!esClave(x.f.campo))
+                    continue;
+                const auto v = primeras.find(x.f.campo);
+                if (v == primeras.end())
+                    primeras.emplace(x.f.campo, &x);
+                else
+                    varios = varios || v->second->texto != x.texto;
+            }
+            const bool suyo = primeras.size() == 3 && std::all_of(primeras.cbegin(), primeras.cend(), [&](const auto &p) {
+                return p.second->fuente.pieza >= 0 && p.second->fuente.unidad == primeras.cbegin()->second->fuente.unidad;
+            });
+            solos += !varios && suyo;
+        }
+        muestraOrden = muestraOrden || solos >= 2;
+    }
+    for (const Tramo &t : m.tramos) {
+        auto [minimo, maximo] = contar(t, rango, true);
+        if (!muestraOrden)
+            for (const auto &orden : std::array<std::array<Campo, 3>, 6>{{{Campo::CALL, Campo::QSO_DATE, Campo::TIME_ON},
+                                                                          {Campo::CALL, Campo::TIME_ON, Campo::QSO_DATE},
+                                                                          {Campo::QSO_DATE, Campo::CALL, Campo::TIME_ON},
+                                                                          {Campo::QSO_DATE, Campo::TIME_ON, Campo::CALL},
+                                                                          {Campo::TIME_ON, Campo::CALL, Campo::QSO_DATE},
+                                                                          {Campo::TIME_ON, Campo::QSO_DATE, Campo::CALL}}}) {
+                std::array<int, kCamposLeidos> otro{};
+                for (int r = 0; r < 3; ++r)
+                    otro[int(orden[r])] = r;
+                const auto [menos, mas] = contar(t, otro, false);
+                minimo = std::min(minimo, menos);
+                maximo = std::max(maximo, mas);
+            }
+        m.minimo += minimo;
         m.maximo += maximo;
     }
     for (int j = 0; j < m.fichas.size(); ++j) {
