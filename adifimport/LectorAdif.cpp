@@ -909,25 +909,34 @@ private:
         return *m >= 2 && 2 * *m > solos_ ? static_cast<int>(m - ordenes_.cbegin()) : -1;
     }
 
-    // The run's first field begins a record, and the file writes its fields in one order: a field
-    // of that name (not a key) begins a record too. How many of them an order's parts surely hold
-    // past their start: from a part's first key to its last, and from the run's start or up to its
-    // end for the first and last parts (where a part begins among the fields between two parts'
-    // keys is open). comienzos: each part's first key. False when the reading was stopped.
+    // Two line ends or more between two fields: a blank line, where an "<EOR>" on a line of its own
+    // was lost.
+    bool lineaEnBlanco(const CampoTramo &antes, const CampoTramo &c) const {
+        int lineas = 0;
+        for (qsizetype p = antes.inicio + antes.largo; p < c.inicio && lineas < 2; ++p)
+            if (d_[p] == '\n' || (d_[p] == '\r' && (p + 1 >= c.inicio || d_[p + 1] != '\n')))
+                ++lineas;
+        return lineas >= 2;
+    }
+
+    // Marks of a record's beginning that an order's parts surely hold past their start: from a
+    // part's first key to its last, and from the run's start or up to its end for the first and
+    // last parts (where a part begins among the fields between two parts' keys is open). The run's
+    // first field begins a record, and the file writes its fields in one order, so a field of that
+    // name (not a key) begins one too; a blank line between two fields is where an "<EOR>" was
+    // lost. comienzos: each part's first key. False when the reading was stopped.
     bool comienzosDentro(const std::vector<qint32> &comienzos, const std::vector<Clave> &claves, size_t &dentro) const {
-        const int primero = campo(dados_).campo();
-        if (claveDe(primero) >= 0)
-            return true;
+        const int primero = claveDe(campo(dados_).campo()) < 0 ? campo(dados_).campo() : -1;
         const qint32 n = cuantos();
         const size_t partes = comienzos.size();
         for (size_t j = 0; j < partes; ++j) {
-            const qint32 desde = j == 0 ? dados_ + 1 : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j])].campo);
+            const qint32 desde = j == 0 ? dados_ + 1 : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j])].campo) + 1;
             const qint32 hasta = j + 1 == partes ? n - 1
                                                  : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j + 1]) - 1].campo);
             for (qint32 x = desde; x <= hasta; ++x) {
                 if (!latido(x))
                     return false;
-                dentro += campo(x).campo() == primero;
+                dentro += campo(x).campo() == primero || lineaEnBlanco(campo(x - 1), campo(x));
             }
         }
         return true;

@@ -1002,6 +1002,18 @@ void TstLector::loQueElArchivoTiene_data() {
                    "<BAND:3>80m<EOR>\r\n" + k9ab
             << 3 << "0 0 0 2" << QStringList{k9abLeido};
     }
+    // Records a blank line apart that begin with QSO_DATE, the first without date, the last's call
+    // and time in a too-long remark: cut CALL, TIME_ON, QSO_DATE, the lightest, each part would
+    // hold a blank line, where an "<EOR>" was lost.
+    {
+        const QByteArray tragado = "ok\r\n<CALL:4>K2SC\r\n<TIME_ON:4>1700";
+        QTest::newRow("records run together a blank line apart, the lightest cut across one")
+            << "<CALL:4>K2SA\r\n<TIME_ON:4>0543\r\n<BAND:3>20m\r\n<MODE:2>CW\r\n\r\n"
+               "<QSO_DATE:8>20240106\r\n<CALL:4>K2SB\r\n<TIME_ON:4>1619\r\n<BAND:3>40m\r\n<MODE:2>CW\r\n\r\n"
+               "<QSO_DATE:8>20240107\r\n<COMMENT:" + QByteArray::number(tragado.size()) + ">" + tragado +
+                   "\r\n<BAND:3>80m\r\n<MODE:2>CW\r\n<EOR>\r\n" + k9ab
+            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+    }
     // A right length up to a broken "<EOR" (no ">") fits: the value quoting a record is kept whole.
     QTest::newRow("a right length over a quoted record, then a broken EOR")
         << qso("K9AJ", "20240106", "0830", "15m", "FT8",
