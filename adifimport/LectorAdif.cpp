@@ -909,25 +909,32 @@ private:
         return *m >= 2 && 2 * *m > solos_ ? static_cast<int>(m - ordenes_.cbegin()) : -1;
     }
 
-    // Two line ends or more between two fields: a blank line, where an "<EOR>" on a line of its own
-    // was lost.
-    bool lineaEnBlanco(const CampoTramo &antes, const CampoTramo &c) const {
+    // The line ends between two fields (3 for more).
+    int lineasEntre(const CampoTramo &antes, const CampoTramo &c) const {
         int lineas = 0;
-        for (qsizetype p = antes.inicio + antes.largo; p < c.inicio && lineas < 2; ++p)
+        for (qsizetype p = antes.inicio + antes.largo; p < c.inicio && lineas < 3; ++p)
             if (d_[p] == '\n' || (d_[p] == '\r' && (p + 1 >= c.inicio || d_[p + 1] != '\n')))
                 ++lineas;
-        return lineas >= 2;
+        return lineas;
     }
 
     // Marks of a record's beginning that an order's parts surely hold past their start: from a
     // part's first key to its last, and from the run's start or up to its end for the first and
     // last parts (where a part begins among the fields between two parts' keys is open). The run's
     // first field begins a record, and the file writes its fields in one order, so a field of that
-    // name (not a key) begins one too; a blank line between two fields is where an "<EOR>" was
-    // lost. comienzos: each part's first key. False when the reading was stopped.
+    // name (not a key) begins one too; and more line ends between two fields than the run most
+    // often has between two fields are where an "<EOR>" was lost (a record's own line, or its
+    // "<EOR>"'s). comienzos: each part's first key. False when the reading was stopped.
     bool comienzosDentro(const std::vector<qint32> &comienzos, const std::vector<Clave> &claves, size_t &dentro) const {
         const int primero = claveDe(campo(dados_).campo()) < 0 ? campo(dados_).campo() : -1;
         const qint32 n = cuantos();
+        std::array<qint32, 4> veces{};
+        for (qint32 x = dados_ + 1; x < n; ++x) {
+            if (!latido(x))
+                return false;
+            ++veces[static_cast<size_t>(lineasEntre(campo(x - 1), campo(x)))];
+        }
+        const int usual = static_cast<int>(std::max_element(veces.cbegin(), veces.cend()) - veces.cbegin());
         const size_t partes = comienzos.size();
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? dados_ + 1 : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j])].campo) + 1;
@@ -936,7 +943,7 @@ private:
             for (qint32 x = desde; x <= hasta; ++x) {
                 if (!latido(x))
                     return false;
-                dentro += campo(x).campo() == primero || lineaEnBlanco(campo(x - 1), campo(x));
+                dentro += campo(x).campo() == primero || lineasEntre(campo(x - 1), campo(x)) > usual;
             }
         }
         return true;

@@ -24,7 +24,8 @@
 //   without one, each order that cuts the text into the fewest parts, and every order within one
 //   part of those where an end of the text is no whole QSO, holds a key whose tag an earlier
 //   length that fits nowhere reaches, or where a part holds past its start a mark of a record's
-//   beginning: a field named as the run's first, or a blank line between two fields): a record begins at each key that stands at or before the key written just
+//   beginning: a field named as the run's first, or more line ends between two fields than the
+//   run most often has): a record begins at each key that stands at or before the key written just
 //   before it. A part is stored only when it holds all three keys and every such order cuts the
 //   same part; any other part is counted as no QSO (RegistroLeido::conFin false). Every part is a
 //   record of the count. No cap or window changes the result: a text without any "<EOR>"

@@ -1014,6 +1014,16 @@ void TstLector::loQueElArchivoTiene_data() {
                    "\r\n<BAND:3>80m\r\n<MODE:2>CW\r\n<EOR>\r\n" + k9ab
             << 3 << "0 0 0 2" << QStringList{k9abLeido};
     }
+    // The same with each record on a line of its own, its fields a blank apart.
+    {
+        const QByteArray tragado = "59 <QSO_DATE:8>20240107 <CALL:4>K2TC";
+        QTest::newRow("records run together a line apart, fields a blank apart, the lightest cut across a line")
+            << "<QSO_DATE:8>20240106 <BAND:3>20m <CALL:4>K2TA <MODE:2>CW\r\n"
+               "<TIME_ON:4>0905 <QSO_DATE:8>20240106 <BAND:3>40m <CALL:4>K2TB <MODE:2>CW\r\n"
+               "<TIME_ON:4>0910 <RST_RCVD:" + QByteArray::number(tragado.size()) + ">" + tragado +
+                   " <MODE:2>CW<EOR>\r\n" + k9ab
+            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+    }
     // A right length up to a broken "<EOR" (no ">") fits: the value quoting a record is kept whole.
     QTest::newRow("a right length over a quoted record, then a broken EOR")
         << qso("K9AJ", "20240106", "0830", "15m", "FT8",

@@ -1708,7 +1708,8 @@ QList<bool> cuentas(const Archivo &a, const Lectura &l) {
     auto mira = [&](qsizetype v, qint64 n) {
         const qsizetype eb = n <= a.bytes.size() - v ? v + qsizetype(n) : -1;
         const qsizetype ec = finEnCaracteres(a.bytes, v, n);
-        if (eb == ec)
+        // No reading in characters (bytes that are no UTF-8, or the text ends first): no evidence.
+        if (eb == ec || ec < 0)
             return;
         const bool fb = eb >= 0 && encaja(a.bytes, eb), fc = ec >= 0 && encaja(a.bytes, ec);
         if (fb != fc)
