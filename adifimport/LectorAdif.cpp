@@ -787,8 +787,9 @@ public:
                 reservar(1);
                 guardarParte(cuantos(), true, conEor, true, guardar);
             } else if (conEor && ordenDelArchivo() < 0) {
-                pendientes_.push_back({std::move(campos_), lugar});
-                campos_ = {};
+                std::move(campos_.begin(), campos_.end(), std::back_inserter(camposPendientes_));
+                // Each run's fields are followed by a mark telling where its records go.
+                camposPendientes_.push_back({-1, static_cast<quint32>(lugar), 0});
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
             }
@@ -801,31 +802,47 @@ public:
         return seguir;
     }
 
-    bool hayPendientes() const { return !pendientes_.empty(); }
+    bool hayPendientes() const { return !camposPendientes_.empty(); }
 
-    // The records run together that waited for the whole text's records alone, each given to
-    // guardar(lugar, record) in the order of the text; false when the reading was stopped.
-    template <typename Guardar> bool pendientes(qsizetype fin, Guardar &&guardar) {
+    // Where the records of the runs that waited go: for each place among the other records (lugar,
+    // how many of them come first), how many records the runs there and before gave.
+    struct Pendiente {
+        qint32 registros;
+        qint32 lugar; // a file holds fewer than 2^31 records
+    };
+
+    // The records run together that waited for the whole text's records alone, given to guardar
+    // in the order of the text (reservar first hears how many come); false when the reading was
+    // stopped. Their fields are freed as they go. lugares: where their records go.
+    template <typename Reservar, typename Guardar>
+    bool pendientes(qsizetype fin, std::vector<Pendiente> &lugares, Reservar &&reservar, Guardar &&guardar) {
         piso_ = fin;
-        auto nada = [](qsizetype) {};
-        for (Pendiente &p : pendientes_) {
-            campos_ = std::move(p.campos);
+        campos_.swap(camposPendientes_);
+        qint32 dados = 0;
+        auto contado = [&](RegistroLeido &&r) {
+            ++dados;
+            guardar(std::move(r));
+        };
+        while (!campos_.empty()) {
             dados_ = 0;
-            auto aqui = [&](RegistroLeido &&r) { guardar(p.lugar, std::move(r)); };
-            if (!partirEnQsos(true, nada, aqui))
+            tope_ = 0;
+            while (campos_[static_cast<size_t>(tope_)].inicio >= 0)
+                ++tope_;
+            if (!partirEnQsos(true, reservar, contado))
                 return false;
+            const qint32 lugar = static_cast<qint32>(campos_.front().largo);
+            campos_.pop_front();
+            if (lugares.empty() || lugares.back().lugar != lugar)
+                lugares.push_back({0, lugar});
+            lugares.back().registros = dados;
         }
-        std::vector<Pendiente>().swap(pendientes_);
-        campos_.clear();
+        tope_ = -1;
         dados_ = 0;
+        std::deque<CampoTramo>().swap(campos_);
         return true;
     }
 
 private:
-    struct Pendiente {
-        std::deque<CampoTramo> campos;
-        qsizetype lugar;
-    };
 
     // The six orders of the keys: the rank of each key (CALL, QSO_DATE, TIME_ON) in each.
     static constexpr std::array<std::array<qint8, 3>, 6> kOrdenes{
@@ -845,7 +862,8 @@ private:
     bool varios_ = false;           // a key written again with another value
     std::array<QString, 3> valor_;  // the last value of each key (null: none yet)
     qsizetype alcance_ = -1;        // how far the lengths that fit nowhere reach, over the whole text
-    std::vector<Pendiente> pendientes_;
+    std::deque<CampoTramo> camposPendientes_;
+    qint32 tope_ = -1; // where the fields of the run being read end, -1: at the end of campos_
     qsizetype piso_ = 0; // no progress is told of a position before this
     // What the file's records alone (ended by their own "<EOR>", all three keys) show: how many
     // write their keys in each order, and the places each name takes among their keys.
@@ -854,7 +872,7 @@ private:
     std::vector<Votos> lugares_;
 
     const CampoTramo &campo(qint32 i) const { return campos_[static_cast<size_t>(i - dados_)]; }
-    qint32 cuantos() const { return dados_ + static_cast<qint32>(campos_.size()); }
+    qint32 cuantos() const { return tope_ >= 0 ? tope_ : dados_ + static_cast<qint32>(campos_.size()); }
     QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8(), &pulso_, c.inicio); }
     // A key's value as compared: blanks around ignored, a call in any case.
     QString normalizada(const CampoTramo &c, int clave) const {
@@ -1314,20 +1332,41 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     if (!cerrarTramo(false, fin))
         return false;
     if (tramo.hayPendientes()) {
-        // Records run together that waited for the file's key order go where the text has them.
-        std::vector<std::pair<qsizetype, RegistroLeido>> tardios;
-        if (!tramo.pendientes(fin, [&](qsizetype lugar, RegistroLeido &&r) { tardios.emplace_back(lugar, std::move(r)); }))
+        // Records run together that waited for the file's key order: given after the others, then
+        // moved in place to where the text has them (lugar: how many of the others come first).
+        const qsizetype antes = a.registros.size();
+        auto reservar = [&](qsizetype n) {
+            if (a.registros.size() + n > a.registros.capacity())
+                a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
+        };
+        std::vector<Tramo::Pendiente> esperados;
+        if (!tramo.pendientes(fin, esperados, reservar, [&](RegistroLeido &&r) { a.registros.append(std::move(r)); }))
             return false;
-        QList<RegistroLeido> todos;
-        todos.reserve(a.registros.size() + static_cast<qsizetype>(tardios.size()));
-        size_t k = 0;
-        for (qsizetype j = 0; j <= a.registros.size(); ++j) {
-            for (; k < tardios.size() && tardios[k].first == j; ++k)
-                todos.append(std::move(tardios[k].second));
-            if (j < a.registros.size())
-                todos.append(std::move(a.registros[j]));
+        // Where the record at x goes: one of the others after the late ones placed before it; a
+        // late one after the others placed before its run and the late ones before it.
+        auto destino = [&](qsizetype x) -> qsizetype {
+            if (x >= antes) {
+                const qsizetype t = x - antes;
+                const auto p = std::upper_bound(esperados.cbegin(), esperados.cend(), t,
+                                                [](qsizetype v, const auto &e) { return v < e.registros; });
+                return p->lugar + t;
+            }
+            const auto p = std::upper_bound(esperados.cbegin(), esperados.cend(), x,
+                                            [](qsizetype v, const auto &e) { return v < e.lugar; });
+            return x + (p == esperados.cbegin() ? 0 : std::prev(p)->registros);
+        };
+        std::vector<bool> puesto(static_cast<size_t>(a.registros.size()));
+        for (qsizetype x = 0; x < a.registros.size(); ++x) {
+            if (puesto[static_cast<size_t>(x)])
+                continue;
+            RegistroLeido llevado = std::move(a.registros[x]);
+            for (qsizetype y = destino(x);; y = destino(y)) {
+                std::swap(llevado, a.registros[y]);
+                puesto[static_cast<size_t>(y)] = true;
+                if (y == x)
+                    break;
+            }
         }
-        a.registros = std::move(todos);
         a.programa = programa;
         a.estaciones.clear();
         vistas.clear();

@@ -58,7 +58,7 @@ QByteArray campo(const char *nombre, const QByteArray &valor, const char *tipo =
 // CR LF and LF line ends.
 // n records; sinEor: none ended by "<EOR>"; sinHora: every sinHora-th without TIME_ON; sinLlamada:
 // none with CALL.
-QByteArray generar(int n, bool sinEor = false, int sinHora = 0, bool sinLlamada = false) {
+QByteArray generar(int n, bool sinEor = false, int sinHora = 0, bool sinLlamada = false, int eorCada = 1) {
     QRandomGenerator g(99);
     QByteArray a;
     a.reserve(n * 280);
@@ -88,7 +88,7 @@ QByteArray generar(int n, bool sinEor = false, int sinHora = 0, bool sinLlamada 
         r += campo("GRIDSQUARE", "FF95tj") + campo("COMMENT", "Comentario", "S");
         r += campo("QSL_SENT", "Y") + campo("QSL_RCVD", "N");
         r += fin;
-        if (!sinEor) {
+        if (!sinEor && (i + 1) % eorCada == 0) {
             r += "<EOR>";
             r += fin;
         }
@@ -212,6 +212,8 @@ QByteArray generarMemoria(const QByteArray &nombre) {
         return generar(n, true, 97);
     if (nombre == "sinQso")
         return generar(n, true, 0, true);
+    if (nombre == "pares")
+        return generar(n, false, 0, false, 2);
     return generar(n, true);
 }
 
@@ -246,7 +248,7 @@ LecturaAparte memoriaDeLectura(const char *programa, const QString &ruta) {
 // Reads each 64 MB file in a process of its own, the file written in carpeta.
 std::map<QByteArray, LecturaAparte> leer64MB(const char *programa, const QString &carpeta) {
     std::map<QByteArray, LecturaAparte> memoria;
-    for (const QByteArray nombre : {"comun", "invalidos", "sinEor", "sinEorClaves", "sinQso"}) {
+    for (const QByteArray nombre : {"comun", "invalidos", "sinEor", "sinEorClaves", "sinQso", "pares"}) {
         const QString archivo = carpeta + QString::fromLatin1(nombre) + ".adi";
         {
             QFile f(archivo);
@@ -270,12 +272,14 @@ void lineas64MB(const std::map<QByteArray, LecturaAparte> &m) {
     linea("Reading 64 MB: records without EOR", memoria("sinEor").mb, "MB", comun);
     linea("Reading 64 MB: records without EOR, TIME_ON lost in every 97th", memoria("sinEorClaves").mb, "MB", comun);
     linea("Reading 64 MB: records without CALL or EOR, no QSO", memoria("sinQso").mb, "MB", comun);
+    linea("Reading 64 MB: records run together in pairs, none alone", memoria("pares").mb, "MB", comun);
     // Processor time of the same readings, against the ordinary records' (whole process).
     const double cpuComun = memoria("comun").cpu;
     linea("Reading 64 MB of ordinary records, processor time", cpuComun, "s", 10);
     for (const auto &[nombre, que] : {std::pair{"sinEor", "records without EOR"},
                                       std::pair{"sinEorClaves", "without EOR, TIME_ON lost in every 97th"},
-                                      std::pair{"sinQso", "without CALL or EOR"}})
+                                      std::pair{"sinQso", "without CALL or EOR"},
+                                      std::pair{"pares", "records run together in pairs"}})
         linea((QByteArray("Reading 64 MB: ") + que + ", processor time").constData(), memoria(nombre).cpu, "s",
               1.5 * cpuComun);
 }

@@ -1715,10 +1715,11 @@ QList<bool> cuentas(const Archivo &a, const Lectura &l) {
         if (fb != fc)
             solo[fc] = true;
     };
-    for (const Pieza &p : a.cabecera)
-        mira(p.inicio, largoDe(p, a.forma));
-    for (const Ficha &f : l.fichas)
-        mira(f.valor, f.largo);
+    // Every field tag of the text, those inside values too: a length that fits in one count may
+    // swallow tags whose lengths fit in the other only.
+    for (qsizetype i = a.bytes.indexOf('<'); i >= 0; i = a.bytes.indexOf('<', i + 1))
+        if (const Tag t = tagEn(a.bytes, i); t.tipo == TipoTag::Campo)
+            mira(t.valor, t.largo);
     return solo[propia] && !solo[!propia] ? QList<bool>{propia} : QList<bool>{propia, !propia};
 }
 
