@@ -1194,9 +1194,13 @@ struct Lectura {
 // - A stretch holding keys that came out of a value's text counts from the fewest records all its
 //   keys can be cut into: whether that text begins a record of its own, or splits the record
 //   around it in two, the text does not say.
+// - Where fewer than two records alone (between two real "<EOR>"s, the three keys fields of one
+//   written record) show the file's key order, the text does not show it: a run's count may
+//   follow any order. Stored keys are still judged by the file's own order.
 // - Where both counts fit a length (or neither does and no tag is reached), the count the file's
-//   other lengths use is taken; where the lengths the text shows (a reader cannot tell the damaged
-//   ones) fit in neither count only, or some in each, the text does not tell, and either passes.
+//   other lengths use is taken; where the lengths the text shows (every field tag, those inside
+//   values too; a reader cannot tell the damaged ones; a length over bytes that are no UTF-8 tells
+//   nothing) fit in neither count only, or some in each, the text does not tell, and either passes.
 //   In this program's file the count always matters: read in bytes, it is Windows-1252 text with
 //   no other count.
 // - A value whose range the rule changes (a wrong length, or a right one whose end the rule moves)
