@@ -983,10 +983,10 @@ void TstLector::loQueElArchivoTiene_data() {
                        "K7DY|02/12/2025|11:00|40m|SSB|||59"};
     // A length that fits nowhere reads its value up to the first tag; the tags its length still
     // reaches may be the value's text. Here they make the order CALL, QSO_DATE, TIME_ON the
-    // lightest, with whole ends, while the records begin with QSO_DATE.
+    // lightest, with whole ends, while the records begin with QSO_DATE (all on one line).
     QTest::newRow("records run together, a key out of a too-long value at an end")
-        << QByteArray("<NAME:30>ver <CALL:4>K9ZQ<QSO_DATE:8>20240106<BAND:3>20m<TIME_ON:4>0900<MODE:2>CW\r\n"
-                      "<QSO_DATE:8>20240106<BAND:3>40m<CALL:4>K9QB<MODE:3>SSB\r\n"
+        << QByteArray("<NAME:30>ver <CALL:4>K9ZQ<QSO_DATE:8>20240106<BAND:3>20m<TIME_ON:4>0900<MODE:2>CW"
+                      "<QSO_DATE:8>20240106<BAND:3>40m<CALL:4>K9QB<MODE:3>SSB"
                       "<QSO_DATE:8>20240107<BAND:3>15m<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n") + k9ab
         << 4 << "0 0 0 3" << QStringList{k9abLeido};
     // Records that begin with MODE and TIME_ON, the first without time, the last's call and date
