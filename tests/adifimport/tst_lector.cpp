@@ -1002,27 +1002,20 @@ void TstLector::loQueElArchivoTiene_data() {
                    "<BAND:3>80m<EOR>\r\n" + k9ab
             << 3 << "0 0 0 2" << QStringList{k9abLeido};
     }
-    // Records a blank line apart that begin with QSO_DATE, the first without date, the last's call
-    // and time in a too-long remark: cut CALL, TIME_ON, QSO_DATE, the lightest, each part would
-    // hold a blank line, where an "<EOR>" was lost.
-    {
-        const QByteArray tragado = "ok\r\n<CALL:4>K2SC\r\n<TIME_ON:4>1700";
-        QTest::newRow("records run together a blank line apart, the lightest cut across one")
-            << "<CALL:4>K2SA\r\n<TIME_ON:4>0543\r\n<BAND:3>20m\r\n<MODE:2>CW\r\n\r\n"
-               "<QSO_DATE:8>20240106\r\n<CALL:4>K2SB\r\n<TIME_ON:4>1619\r\n<BAND:3>40m\r\n<MODE:2>CW\r\n\r\n"
-               "<QSO_DATE:8>20240107\r\n<COMMENT:" + QByteArray::number(tragado.size()) + ">" + tragado +
-                   "\r\n<BAND:3>80m\r\n<MODE:2>CW\r\n<EOR>\r\n" + k9ab
-            << 3 << "0 0 0 2" << QStringList{k9abLeido};
-    }
-    // The same with each record on a line of its own, its fields a blank apart.
-    {
-        const QByteArray tragado = "59 <QSO_DATE:8>20240107 <CALL:4>K2TC";
-        QTest::newRow("records run together a line apart, fields a blank apart, the lightest cut across a line")
-            << "<QSO_DATE:8>20240106 <BAND:3>20m <CALL:4>K2TA <MODE:2>CW\r\n"
-               "<TIME_ON:4>0905 <QSO_DATE:8>20240106 <BAND:3>40m <CALL:4>K2TB <MODE:2>CW\r\n"
-               "<TIME_ON:4>0910 <RST_RCVD:" + QByteArray::number(tragado.size()) + ">" + tragado +
-                   " <MODE:2>CW<EOR>\r\n" + k9ab
-            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+    // Records that begin with TIME_ON, the first without time, the last's date and call in a
+    // too-long report, more line ends between records than between fields: cut QSO_DATE, CALL,
+    // TIME_ON, the lightest, each part would hold the line ends where an "<EOR>" was lost.
+    for (const auto &[nombre, entreCampos, entreRegistros] :
+         {std::tuple{"records run together a blank line apart, the lightest cut across one", "\r\n", "\r\n\r\n"},
+          std::tuple{"records run together a line apart, fields a blank apart, the lightest cut across a line", " ",
+                     "\r\n"}}) {
+        const QByteArray c = entreCampos, r = entreRegistros;
+        const QByteArray tragado = "59" + c + "<QSO_DATE:8>20240107" + c + "<CALL:4>K2TC";
+        QTest::newRow(nombre) << "<QSO_DATE:8>20240106" + c + "<BAND:3>20m" + c + "<CALL:4>K2TA" + c + "<MODE:2>CW" + r +
+                                     "<TIME_ON:4>0905" + c + "<QSO_DATE:8>20240106" + c + "<BAND:3>40m" + c +
+                                     "<CALL:4>K2TB" + c + "<MODE:2>CW" + r + "<TIME_ON:4>0910" + c + "<RST_RCVD:" +
+                                     QByteArray::number(tragado.size()) + ">" + tragado + c + "<MODE:2>CW<EOR>\r\n" + k9ab
+                              << 3 << "0 0 0 2" << QStringList{k9abLeido};
     }
     // A right length up to a broken "<EOR" (no ">") fits: the value quoting a record is kept whole.
     QTest::newRow("a right length over a quoted record, then a broken EOR")
