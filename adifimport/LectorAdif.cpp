@@ -1355,13 +1355,16 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
                                             [](qsizetype v, const auto &e) { return v < e.lugar; });
             return x + (p == esperados.cbegin() ? 0 : std::prev(p)->registros);
         };
-        std::vector<bool> puesto(static_cast<size_t>(a.registros.size()));
-        for (qsizetype x = 0; x < a.registros.size(); ++x) {
+        // Nothing moves where every late record comes after all the others.
+        const bool enSuLugar = std::all_of(esperados.cbegin(), esperados.cend(), [&](const auto &e) { return e.lugar == antes; });
+        std::vector<bool> puesto(enSuLugar ? 0 : static_cast<size_t>(a.registros.size()));
+        RegistroLeido *registros = enSuLugar ? nullptr : a.registros.data();
+        for (qsizetype x = 0; x < static_cast<qsizetype>(puesto.size()); ++x) {
             if (puesto[static_cast<size_t>(x)])
                 continue;
-            RegistroLeido llevado = std::move(a.registros[x]);
+            RegistroLeido llevado = std::move(registros[x]);
             for (qsizetype y = destino(x);; y = destino(y)) {
-                std::swap(llevado, a.registros[y]);
+                std::swap(llevado, registros[y]);
                 puesto[static_cast<size_t>(y)] = true;
                 if (y == x)
                     break;
