@@ -190,7 +190,6 @@ public:
             detenido_ = !avance_(pasada_, static_cast<int>(posicion * 1000 / fin_), lineas, registros);
         return !detenido_;
     }
-    bool detenido() const { return detenido_; }
     // A step of a walk at posicion: false once avance said stop.
     bool seguir(qsizetype posicion) { return !detenido_ && (!toca(posicion) || informar(posicion)); }
     // Work done on n more bytes of a long value at posicion (checked or decoded): avance is told
@@ -1016,12 +1015,14 @@ private:
                                                 claves.cbegin() + static_cast<qsizetype>(b),
                                                 [](const Clave &k) { return k.dudosa; });
             };
-            size_t dentro = 0;
-            const bool extremoRoto = rota(0, comienzos.size() > 1 ? static_cast<size_t>(comienzos[1]) : m) ||
-                                     rota(static_cast<size_t>(comienzos.back()), m) ||
-                                     !comienzosDentro(comienzos, claves, dentro) || dentro > 0;
-            if (pulso_.detenido())
-                return false;
+            bool extremoRoto = rota(0, comienzos.size() > 1 ? static_cast<size_t>(comienzos[1]) : m) ||
+                               rota(static_cast<size_t>(comienzos.back()), m);
+            if (!extremoRoto) {
+                size_t dentro = 0;
+                if (!comienzosDentro(comienzos, claves, dentro))
+                    return false;
+                extremoRoto = dentro > 0;
+            }
             lecturas.append(ligera);
             for (int o = 0; o < 6; ++o)
                 if (o != ligera && partes[o] <= menor + (extremoRoto ? 1 : 0))
@@ -1287,16 +1288,16 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         anotar(r);
         a.registros.append(std::move(r));
     };
+    // Room for n more records: exactly where it suffices for them, else twice the room so far, so
+    // that many small reservations do not each move every record read.
+    auto reservar = [&](qsizetype n) {
+        if (a.registros.size() + n > a.registros.capacity())
+            a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
+    };
     auto cerrarTramo = [&](bool conEor, qsizetype hasta) {
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
         desdeTramo = hasta;
-        // Room for n more records: exactly where it suffices for them, else twice the room so far,
-        // so that many small reservations do not each move every record read.
-        auto reservar = [&](qsizetype n) {
-            if (a.registros.size() + n > a.registros.capacity())
-                a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
-        };
         return tramo.partir(conEor, a.registros.size(), reservar, guardar);
     };
 
@@ -1335,10 +1336,6 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         // Records run together that waited for the file's key order: given after the others, then
         // moved in place to where the text has them (lugar: how many of the others come first).
         const qsizetype antes = a.registros.size();
-        auto reservar = [&](qsizetype n) {
-            if (a.registros.size() + n > a.registros.capacity())
-                a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
-        };
         std::vector<Tramo::Pendiente> esperados;
         if (!tramo.pendientes(fin, esperados, reservar, [&](RegistroLeido &&r) { a.registros.append(std::move(r)); }))
             return false;
