@@ -1231,6 +1231,7 @@ struct Tramo {
     QList<int> fichas; // indices into Modelo::fichas
     bool conEor = false;
     qsizetype eor = -1;
+    bool varios = false; // a key written again with another value: the text holds more than one record
 };
 
 // Within a stretch, the keys in runs from one source each; a group joins neighbouring runs where
@@ -1347,9 +1348,15 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         const int hasta = k < l.cortes.size() ? l.cortes[k] : int(m.fichas.size());
         t.conEor = k < l.cortes.size();
         t.eor = t.conEor ? l.eors[k] : -1;
+        std::map<int, QString> visto;
         for (int j = desde; j < hasta; ++j) {
             t.fichas << j;
             m.fichas[j].tramo = int(m.tramos.size());
+            if (const FichaModelo &x = m.fichas[j]; esClave(x.f.campo)) {
+                const auto v = visto.find(x.f.campo);
+                t.varios = t.varios || (v != visto.end() && v->second != x.texto);
+                visto[x.f.campo] = x.texto;
+            }
         }
         desde = hasta;
         m.tramos << t;
@@ -1363,21 +1370,8 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
     // A stretch's records, from the fewest to the most, as the keys' order rango cuts it; with
     // registrar, its groups are the model's.
     auto contar = [&](const Tramo &t, const std::array<int, kCamposLeidos> &rango, bool registrar) {
-        // Where a key is written again with another value, the text holds more than one record,
-        // and the file's key order shows where they begin.
-        bool varios = false;
-        {
-            std::map<int, QString> visto;
-            for (int j : t.fichas) {
-                const FichaModelo &x = m.fichas[j];
-                if (!esClave(x.f.campo))
-                    continue;
-                const auto v = visto.find(x.f.campo);
-                varios = varios || (v != visto.end() && v->second != x.texto);
-                visto[x.f.campo] = x.texto;
-            }
-        }
-        auto sube = [&](int antes, int despues) { return !varios || rango[despues] > rango[antes]; };
+        // Where the text holds more than one record, the file's key order shows where they begin.
+        auto sube = [&](int antes, int despues) { return !t.varios || rango[despues] > rango[antes]; };
         // Runs of keys from one source (that rise in the file's key order, where the text holds more
         // than one record: a source's keys written in another order, out of a value's text, are
         // runs apart): their keys, and their fichas.
@@ -1453,24 +1447,16 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
     {
         int solos = 0;
         for (const Tramo &t : m.tramos) {
-            if (!t.conEor)
+            if (!t.conEor || t.varios)
                 continue;
             std::map<int, const FichaModelo *> primeras;
-            bool varios = false;
-            for (int j : t.fichas) {
-                const FichaModelo &x = m.fichas[j];
-                if (!esClave(x.f.campo))
-                    continue;
-                const auto v = primeras.find(x.f.campo);
-                if (v == primeras.end())
+            for (int j : t.fichas)
+                if (const FichaModelo &x = m.fichas[j]; esClave(x.f.campo))
                     primeras.emplace(x.f.campo, &x);
-                else
-                    varios = varios || v->second->texto != x.texto;
-            }
             const bool suyo = primeras.size() == 3 && std::all_of(primeras.cbegin(), primeras.cend(), [&](const auto &p) {
                 return p.second->fuente.pieza >= 0 && p.second->fuente.unidad == primeras.cbegin()->second->fuente.unidad;
             });
-            solos += !varios && suyo;
+            solos += suyo;
         }
         muestraOrden = muestraOrden || solos >= 2;
     }
