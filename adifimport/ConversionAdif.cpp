@@ -4,6 +4,9 @@
 #include "platform/Runtime.h"
 
 namespace {
+// ADIF enumeration values are compared in any letter case; the values are staged as written.
+bool igual(const QString &valor, QLatin1String fijo) { return valor.compare(fijo, Qt::CaseInsensitive) == 0; }
+
 bool esVozDigital(const QString &modo) {
     static const QStringList nombres = {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"};
     return nombres.contains(modo);
@@ -73,7 +76,7 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
     q.rsr = v(Campo::RST_RCVD);
     q.operador = v(Campo::OPERATOR);
     q.modo = v(Campo::MODE);
-    if (o.exportacionPvO && q.modo.toUpper() == QLatin1String("SAT"))
+    if (o.exportacionPvO && igual(q.modo, QLatin1String("SAT")))
         q.modo = QStringLiteral("FM");
     if (esVozDigital(q.modo))
         q.modo = QStringLiteral("DVoice");
@@ -101,9 +104,9 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
     else if (q.banda.isEmpty())
         q.banda = BandaDeFrecuencia(q.frecuencia);
 
-    if (q.modo.toUpper() == QLatin1String("SAT")) {
+    if (igual(q.modo, QLatin1String("SAT"))) {
         q.modo = QStringLiteral("FM");
-        if (q.propagacion.toUpper() == QLatin1String("SAT") && q.satelite.isEmpty())
+        if (igual(q.propagacion, QLatin1String("SAT")) && q.satelite.isEmpty())
             q.satelite = QStringLiteral("Via Satelite");
     }
 
@@ -128,7 +131,7 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
         return res;
     }
 
-    if (q.propagacion == QLatin1String("SAT") && q.modo.isEmpty()) {
+    if (igual(q.propagacion, QLatin1String("SAT")) && q.modo.isEmpty()) {
         q.modo = QStringLiteral("FM");
         if (q.satelite.isEmpty())
             q.satelite = QStringLiteral("Satélite");

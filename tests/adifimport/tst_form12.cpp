@@ -1096,6 +1096,10 @@ void TstForm12::todoRegistroContado_data() {
         << kCabecera + k1 + sinModo(qso("K2AA", "20261225", "1100", kMia + "<PROP_MODE:3>SAT")) << "Otro" << 2 << 2
         << 0 << QStringList{}
         << QStringList{"K1AA|", QString::fromUtf8("K2AA||20m|14.100|FM|Satélite"), "LU1AA|Viejo"};
+    QTest::newRow("PROP_MODE sat in lower case without MODE")
+        << kCabecera + k1 + sinModo(qso("K2AA", "20261225", "1100", kMia + "<PROP_MODE:3>sat")) << "Otro" << 2 << 2
+        << 0 << QStringList{}
+        << QStringList{"K1AA|", QString::fromUtf8("K2AA||20m|14.100|FM|Satélite"), "LU1AA|Viejo"};
     const QString emoji = QStringLiteral("\U0001F600");
     // A length that fits in characters right after the "<EOR>" takes it in; the next record is
     // still stored, cut from this one.

@@ -250,6 +250,13 @@ void TstLector::registros_data() {
         << "" << 3 << "0 0 0 0"
         << QStringList{"modo=FM;satelite=Via Satelite;rse=59", "modo=FM;satelite=Satélite;rse=599",
                        "modo=SSB;satelite=AO-7;propagacion=SAT"};
+    // PROP_MODE is read in any letter case; the value is passed as the file writes it.
+    QTest::newRow("PROP_MODE in any letter case, no MODE: a satellite QSO")
+        << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<PROP_MODE:3>sat<EOR>"
+                      "<CALL:4>BB2B<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<PROP_MODE:3>Sat<EOR>")
+        << "" << 2 << "0 0 0 0"
+        << QStringList{"estacion=AA1A;modo=FM;satelite=Satélite;rse=599;propagacion=sat",
+                       "estacion=BB2B;modo=FM;satelite=Satélite;rse=599;propagacion=Sat"};
     QTest::newRow("export of the online log service")
         << QByteArray("<PROGRAMID:9>PvO Arg 1<EOH>"
                       "<CALL:4>AA1A<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:2>2m<MODE:3>sat<PROP_MODE:3>SAT"
