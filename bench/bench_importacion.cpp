@@ -5,9 +5,12 @@
 // 10 MB UTF-8 file whose declared lengths run far past their values, with its records ended by
 // "<EOR>" and with none; and the reading of three hostile 10 MB files: one record of fields the
 // import does not keep, each declaring about half the file; lengths that land in one long run of
-// blanks; lengths that land on a '<' followed by a long name. Then the peak memory of reading
-// 64 MB files, each in a process of its own: a file of ordinary records, one record whose COMMENT
-// is all bytes that are no UTF-8, and records that no "<EOR>" ends.
+// blanks; lengths that land on a '<' followed by a long name. Then the reading of 64 MB files,
+// each in a process of its own: a file of ordinary records, one record whose COMMENT is all bytes
+// that are no UTF-8, records that no "<EOR>" ends, records run together in pairs, and one COMMENT
+// whose length runs over millions of "<EOR>" that fill the rest of the file; each file's peak
+// memory and processor time judged by its ratio to the ordinary file's, and the longest gap
+// between two progress calls of the reader.
 #include "Banco.h"
 #include "adifimport/Form12.h"
 #include "adifimport/LectorAdif.h"
@@ -29,22 +32,29 @@
 #include <QSqlQuery>
 #include "ProgramaDePrueba.h"
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <sys/resource.h>
 
 namespace {
-using banco::linea;
+// A figure with its target, the what column as wide as the other lines'.
+void linea(const char *que, double valor, const char *unidad, double objetivo, int decimales = 1) {
+    banco::linea(que, valor, unidad, objetivo, 56, decimales);
+}
 using banco::llamada;
 using banco::memoriaMaximaKB;
 // Processor time of the process in seconds: on a busy machine it shows what a step costs apart
 // from the wait for a processor.
 constexpr auto cpu = banco::cpuSegundos;
 
-// A timed step in seconds with its processor time beside it; the verdict is on the elapsed time.
+// A timed step in seconds and its processor time, each judged against the same target: on a busy
+// machine the processor time shows what the step costs apart from the wait for a processor.
 void lineaConCpu(const char *que, double valor, double procesador, double objetivo) {
-    std::printf("%-52s %10.1f s   (processor %.2f s)   (target <= %.0f s) %s\n", que, valor, procesador, objetivo,
-                banco::veredicto(valor <= objetivo));
+    std::printf("%-56s %10.1f s   (target <= %.0f s) %s   processor %.2f s (target <= %.0f s) %s\n", que, valor,
+                objetivo, banco::veredicto(valor <= objetivo), procesador, objetivo,
+                banco::veredicto(procesador <= objetivo));
 }
 
 QByteArray campo(const char *nombre, const QByteArray &valor, const char *tipo = nullptr) {
@@ -207,6 +217,13 @@ QByteArray generarMemoria(const QByteArray &nombre) {
     if (nombre == "invalidos")
         return "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<COMMENT:" + QByteArray::number(kTamano) + ">" +
                QByteArray(kTamano, '\xE9') + "<EOR>\r\n";
+    if (nombre == "comentarioEor") {
+        // A QSO's COMMENT followed by nothing but "<EOR>" to the end of the text, its length
+        // running over every one of them to the end, where it fits.
+        const QByteArray cabeza = "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<COMMENT:";
+        const qsizetype eors = (kTamano - cabeza.size() - 12) / 5;
+        return cabeza + QByteArray::number(eors * 5) + ">" + QByteArray("<EOR>").repeated(eors);
+    }
     const int n = static_cast<int>(1000 * kTamano / generar(1000).size());
     if (nombre == "sinEorClaves")
         return generar(n, true, 97);
@@ -217,24 +234,38 @@ QByteArray generarMemoria(const QByteArray &nombre) {
     return generar(n, true);
 }
 
-// The child's part: reads the file and prints its peak memory in KB.
+// The child's part: reads the file, as the import does, with a progress call, and prints its peak
+// memory in KB, the records read, the processor seconds of the process and the longest gap
+// between two progress calls, the start and the end of the reading counted as calls. The gap is
+// the reading thread's processor time, which other work on the machine does not stretch.
 int leerParaMemoria(const char *ruta) {
     QFile f(QString::fromLocal8Bit(ruta));
     if (!f.open(QIODevice::ReadOnly))
         return 1;
     const QByteArray bytes = f.readAll();
     ArchivoAdif leido;
-    LeerAdif(bytes, leido);
-    std::printf("%lld %lld %.3f\n", memoriaMaximaKB(), static_cast<long long>(leido.registros.size()), cpu());
+    double ultima = banco::cpuHiloMs(), hueco = 0;
+    const AvanceLectura avance = [&](PasadaAdif, int, long long, long long) {
+        const double ahora = banco::cpuHiloMs();
+        hueco = std::max(hueco, ahora - ultima);
+        ultima = ahora;
+        return true;
+    };
+    LeerAdif(bytes, leido, avance);
+    hueco = std::max(hueco, banco::cpuHiloMs() - ultima);
+    std::printf("%lld %lld %.3f %.3f\n", memoriaMaximaKB(), static_cast<long long>(leido.registros.size()), cpu(),
+                hueco / 1000);
     return 0;
 }
 
-// A file read by a process of its own: its peak memory in MB, the records read and the
-// processor seconds of the whole process.
+// A file read by a process of its own: its peak memory in MB, the records read, the processor
+// seconds of the whole process and the longest gap between two progress calls in processor
+// seconds.
 struct LecturaAparte {
     double mb = 0;
     long long registros = 0;
     double cpu = 0;
+    double hueco = 0;
 };
 
 LecturaAparte memoriaDeLectura(const char *programa, const QString &ruta) {
@@ -242,46 +273,81 @@ LecturaAparte memoriaDeLectura(const char *programa, const QString &ruta) {
     hijo.start(QString::fromLocal8Bit(programa), {QStringLiteral("--leer-memoria"), ruta});
     hijo.waitForFinished(-1);
     const QList<QByteArray> campos = hijo.readAllStandardOutput().trimmed().split(' ');
-    return {campos.value(0).toLongLong() / 1024.0, campos.value(1).toLongLong(), campos.value(2).toDouble()};
+    // A reading that did not end (a crash, out of memory) has no figures: each is infinite, OVER.
+    if (hijo.exitStatus() != QProcess::NormalExit || hijo.exitCode() != 0 || campos.size() != 4) {
+        constexpr double kNinguna = std::numeric_limits<double>::infinity();
+        return {kNinguna, -1, kNinguna, kNinguna};
+    }
+    return {campos.value(0).toLongLong() / 1024.0, campos.value(1).toLongLong(), campos.value(2).toDouble(),
+            campos.value(3).toDouble()};
 }
+
+// The 64 MB files by name, and what the figure lines call them; the ordinary file first.
+const std::pair<const char *, const char *> k64MB[] = {
+    {"comun", "ordinary records"},
+    {"invalidos", "one COMMENT of bytes that are no UTF-8"},
+    {"sinEor", "records without EOR"},
+    {"sinEorClaves", "without EOR, TIME_ON lost in every 97th"},
+    {"sinQso", "records without CALL or EOR, no QSO"},
+    {"pares", "records run together in pairs"},
+    {"comentarioEor", "<COMMENT:N> over millions of EOR"},
+};
+// Each file's peak memory and processor time judged against the ordinary file's of the same run:
+// the ratio may reach these margins, so that a figure equal to the ordinary one never flips its
+// verdict on noise.
+constexpr double kMargenMemoria = 1.10;
+constexpr double kMargenProcesador = 1.5;
+// The longest a reading may work without a progress call, in processor seconds: the import window
+// is answered between two calls.
+constexpr double kHuecoMaximo = 0.5;
 
 // Reads each 64 MB file in a process of its own, the file written in carpeta.
 std::map<QByteArray, LecturaAparte> leer64MB(const char *programa, const QString &carpeta) {
-    std::map<QByteArray, LecturaAparte> memoria;
-    for (const QByteArray nombre : {"comun", "invalidos", "sinEor", "sinEorClaves", "sinQso", "pares"}) {
+    std::map<QByteArray, LecturaAparte> lecturas;
+    for (const auto &[nombre, que] : k64MB) {
         const QString archivo = carpeta + QString::fromLatin1(nombre) + ".adi";
         {
             QFile f(archivo);
             f.open(QIODevice::WriteOnly);
             f.write(generarMemoria(nombre));
         }
-        memoria[nombre] = memoriaDeLectura(programa, archivo);
+        const LecturaAparte l = memoriaDeLectura(programa, archivo);
+        lecturas[nombre] = l;
         QFile::remove(archivo);
-        std::printf("64 MB file (%s): %lld record(s) read, peak %.0f MB, %.2f processor s\n", nombre.constData(),
-                    memoria[nombre].registros, memoria[nombre].mb, memoria[nombre].cpu);
+        if (l.registros < 0)
+            std::printf("64 MB file (%s): the reading did not end\n", que);
+        else
+            std::printf("64 MB file (%s): %lld record(s) read\n", que, l.registros);
+        std::fflush(stdout);
     }
-    return memoria;
+    return lecturas;
 }
 
-// The verdicts on the 64 MB readings: peak memory, and processor time against the ordinary file's.
+// The verdicts on the 64 MB readings: the ordinary file's peak memory and processor time against
+// fixed targets, every other file's by its ratio to the ordinary file's, and every file's longest
+// gap between two progress calls.
 void lineas64MB(const std::map<QByteArray, LecturaAparte> &m) {
-    auto memoria = [&](const char *n) { return m.at(n); };
-    const double comun = memoria("comun").mb;
-    linea("Reading 64 MB of ordinary records, peak", comun, "MB", 512);
-    linea("Reading 64 MB: one COMMENT of bytes that are no UTF-8", memoria("invalidos").mb, "MB", comun);
-    linea("Reading 64 MB: records without EOR", memoria("sinEor").mb, "MB", comun);
-    linea("Reading 64 MB: records without EOR, TIME_ON lost in every 97th", memoria("sinEorClaves").mb, "MB", comun);
-    linea("Reading 64 MB: records without CALL or EOR, no QSO", memoria("sinQso").mb, "MB", comun);
-    linea("Reading 64 MB: records run together in pairs, none alone", memoria("pares").mb, "MB", comun);
-    // Processor time of the same readings, against the ordinary records' (whole process).
-    const double cpuComun = memoria("comun").cpu;
-    linea("Reading 64 MB of ordinary records, processor time", cpuComun, "s", 10);
-    for (const auto &[nombre, que] : {std::pair{"sinEor", "records without EOR"},
-                                      std::pair{"sinEorClaves", "without EOR, TIME_ON lost in every 97th"},
-                                      std::pair{"sinQso", "without CALL or EOR"},
-                                      std::pair{"pares", "records run together in pairs"}})
-        linea((QByteArray("Reading 64 MB: ") + que + ", processor time").constData(), memoria(nombre).cpu, "s",
-              1.5 * cpuComun);
+    constexpr int kAncho = 56;
+    const auto &[comun, deComun] = k64MB[0];
+    const LecturaAparte &c = m.at(comun);
+    auto otros = [&](auto &&cifra) {
+        for (const auto &[nombre, que] : k64MB)
+            if (std::strcmp(nombre, comun) != 0)
+                cifra(QByteArray("  ") + que, m.at(nombre));
+    };
+    std::printf("Reading 64 MB, each file in a process of its own: peak memory\n");
+    linea((QByteArray("  ") + deComun).constData(), c.mb, "MB", 512);
+    otros([&](const QByteArray &que, const LecturaAparte &l) {
+        banco::lineaRelativa(que.constData(), l.mb, "MB", c.mb, "ordinary", kMargenMemoria, kAncho);
+    });
+    std::printf("Reading 64 MB: processor time of the process\n");
+    linea((QByteArray("  ") + deComun).constData(), c.cpu, "s", 10, 2);
+    otros([&](const QByteArray &que, const LecturaAparte &l) {
+        banco::lineaRelativa(que.constData(), l.cpu, "s", c.cpu, "ordinary", kMargenProcesador, kAncho, 2);
+    });
+    std::printf("Reading 64 MB: the longest processor time between two progress calls of the reader\n");
+    for (const auto &[nombre, que] : k64MB)
+        linea((QByteArray("  ") + que).constData(), m.at(nombre).hueco, "s", kHuecoMaximo, 2);
 }
 
 } // namespace
@@ -405,12 +471,13 @@ int main(int argc, char **argv) {
     lineaConCpu("Reading of 10 MB: unkept fields, each half the file", lecturaAjenos, lecturaAjenosCpu, 1);
     lineaConCpu("Reading of 10 MB: lengths in a long run of blanks", lecturaBlancos, lecturaBlancosCpu, 1);
     lineaConCpu("Reading of 10 MB: lengths on a '<' and a long name", lecturaNombre, lecturaNombreCpu, 1);
+    linea("Peak memory before the import (base, 10 MB readings)", antes / 1024.0, "MB", 300);
     linea("Peak memory of the process during the import", pico / 1024.0, "MB", 300);
     lineas64MB(memoria);
-    std::printf("(peak before the import: %.1f MB)\n", antes / 1024.0);
     linea("Backup window filled", llenar, "ms", 100);
     lineaConCpu("Backup of the whole base written", respaldo, respaldoCpu, 2);
     lineaConCpu("Hacer BackUp over the day's copy, check included", copiaDelDia, copiaDelDiaCpu, 2);
-    std::printf("(of which the integrity check, timed alone: %.2f s)\n", integridad);
+    // The check is given half of the copy's target.
+    linea("  of which the integrity check, timed alone", integridad, "s", 1, 2);
     return 0;
 }

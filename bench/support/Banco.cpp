@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <sys/resource.h>
 
 namespace banco {
@@ -105,8 +106,15 @@ QString cargaMedia() {
 }
 
 void linea(const char *que, double valor, const char *unidad, double objetivo, int ancho, int decimales) {
-    std::printf("%-*s %10.*f %s   (target <= %.0f %s) %s\n", ancho, que, decimales, valor, unidad, objetivo, unidad,
+    std::printf("%-*s %10.*f %s   (target <= %g %s) %s\n", ancho, que, decimales, valor, unidad, objetivo, unidad,
                 veredicto(valor <= objetivo));
+}
+
+void lineaRelativa(const char *que, double valor, const char *unidad, double referencia, const char *deQue,
+                   double margen, int ancho, int decimales) {
+    const double razon = referencia > 0 ? valor / referencia : std::numeric_limits<double>::infinity();
+    std::printf("%-*s %10.*f %s = %.2f x %s   (target <= %.2f x) %s\n", ancho, que, decimales, valor, unidad, razon,
+                deQue, margen, veredicto(razon <= margen));
 }
 
 } // namespace banco

@@ -46,4 +46,11 @@ QString cargaMedia();
 // "what  value unit   (target <= n unit) OK|OVER", the what column ancho characters wide.
 void linea(const char *que, double valor, const char *unidad, double objetivo, int ancho = 52, int decimales = 1);
 
+// A figure judged against another figure of the same run, by their ratio and a stated margin, so
+// that two figures alike never flip the verdict on noise:
+// "what  value unit = r x reference   (target <= margen x) OK|OVER". A reference of 0 or less
+// (not measured) judges the figure OVER.
+void lineaRelativa(const char *que, double valor, const char *unidad, double referencia, const char *deQue,
+                   double margen, int ancho = 52, int decimales = 1);
+
 } // namespace banco
