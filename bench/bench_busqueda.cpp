@@ -56,8 +56,8 @@ void poblar(Programa &p, int principal, int otros) {
     });
 }
 
-void linea(const char *que, double valor, const char *unidad, double objetivo) {
-    banco::linea(que, valor, unidad, objetivo, 56);
+void linea(const char *que, double valor, const char *unidad, double objetivo, int decimales = 1) {
+    banco::linea(que, valor, unidad, objetivo, 62, decimales);
 }
 } // namespace
 
@@ -94,12 +94,14 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     // "--rapido" leaves out the log of 1,000,000 QSOs, whose filling takes most of the run.
     const bool conMillon = !app.arguments().contains(QStringLiteral("--rapido"));
-    std::printf("Opening on a log of 1,000,000 QSOs (filling the base first) ...\n");
-    const Apertura millon = conMillon ? abrirSobre(1000000) : Apertura{};
-    std::printf("listed %d rows, %d read so far, resident memory %lld kB after opening\n", millon.filas,
-                millon.leidas, millon.kB);
+    Apertura millon;
+    if (conMillon) {
+        std::printf("Opening on a log of 1,000,000 QSOs (filling the base first) ...\n");
+        millon = abrirSobre(1000000);
+        std::printf("listed %d rows, %d read so far\n", millon.filas, millon.leidas);
+    }
     const Apertura diezMil = abrirSobre(10000);
-    std::printf("10,000 QSOs: listed %d rows in %.1f ms\n", diezMil.filas, diezMil.ms);
+    std::printf("10,000 QSOs: listed %d rows\n", diezMil.filas);
 
     ProgramaDePrueba prueba; // temporary program folder with the supplied base and the doubles
     Programa &p = prueba.p();
@@ -109,15 +111,13 @@ int main(int argc, char **argv) {
     p.NombreLogActual = "Principal";
     p.form1();
     Form6 &f = p.form6();
-    const long long antes = memoriaKB();
 
     const double apertura = ms([&] {
         f.show();
         QApplication::processEvents();
     });
     const long long despues = memoriaKB();
-    std::printf("listed %d rows, count label \"%s\", resident memory %lld kB before, %lld kB after opening\n",
-                f.modelo->filas(), qPrintable(f.Label6->text()), antes, despues);
+    std::printf("listed %d rows, count label \"%s\"\n", f.modelo->filas(), qPrintable(f.Label6->text()));
 
     FiltrosBusqueda lu1;
     lu1.estacion = "LU1*";
@@ -156,7 +156,6 @@ int main(int argc, char **argv) {
     p.base().ejecutar("UPDATE Tabla1 SET Obs='editado' WHERE id=?", {id});
     const double refresco = ms([&] { RefrescarFilaBusqueda(p, QString::number(id)); });
     const double buscarId = ms([&] { f.modelo->filaDeId(id); });
-    std::printf("finding the row by id alone: %.1f ms\n", buscarId);
 
     long long leidas = 0;
     const double lectura = ms([&] {
@@ -164,7 +163,7 @@ int main(int argc, char **argv) {
         while (!l.siguiente().isEmpty())
             ++leidas;
     });
-    std::printf("reading the whole sorted list in order: %lld rows in %.1f ms\n", leidas, lectura);
+    std::printf("read the whole sorted list in order: %lld rows\n", leidas);
     const QString ruta = prueba.ruta("todo.adi");
     dialogos->answers = {MsgResult::Yes, MsgResult::No};
     dialogos->files = {ruta};
@@ -174,8 +173,12 @@ int main(int argc, char **argv) {
     const long long pico = memoriaKB();
 
     std::printf("\n");
-    linea("Opening the search window, 1,000,000 QSOs", millon.ms, "ms", 300);
-    linea("Resident memory after opening, 1,000,000 QSOs", millon.kB / 1024.0, "MB", 150);
+    if (conMillon) {
+        linea("Opening the search window, 1,000,000 QSOs", millon.ms, "ms", 300);
+        linea("Resident memory after opening, 1,000,000 QSOs", millon.kB / 1024.0, "MB", 150);
+    } else {
+        std::printf("(the log of 1,000,000 QSOs left out: --rapido)\n");
+    }
     linea("Opening the search window, 10,000 QSOs", diezMil.ms, "ms", 300);
     linea("Opening the search window, 100,000 QSOs", apertura, "ms", 300);
     linea("Resident memory after opening, 100,000 QSOs", despues / 1024.0, "MB", 150);
@@ -186,6 +189,10 @@ int main(int argc, char **argv) {
     linea("Borrar Filtros: whole log listed again", todo, "ms", 1000);
     linea("Sort by station", orden, "ms", 500);
     linea("Refresh of an edited row (last of the list)", refresco, "ms", 50);
+    // Parts of the figures around them, each given a share of the whole's target: the row's
+    // refresh holds the finding of the row, the export the reading of the list.
+    linea("  finding the row by id alone", buscarId, "ms", 20, 3);
+    linea("Reading the whole sorted list in order", lectura, "ms", 1000);
     linea("ADIF export of the whole list", exportar, "ms", 2000);
     linea("Resident memory at the end", pico / 1024.0, "MB", 300);
     return 0;

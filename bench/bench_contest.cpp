@@ -42,13 +42,8 @@ void poblarPrincipal(Programa &p, int principal, int otros) {
     });
 }
 
-// A figure with its target and verdict; a part of one (objetivo 0) is printed without them.
-void cifra(const char *que, double ms, double objetivo) {
-    if (objetivo > 0)
-        banco::linea(que, ms, "ms", objetivo, 62, 3);
-    else
-        std::printf("%-62s %10.3f ms\n", que, ms);
-}
+// A figure with its target and verdict.
+void cifra(const char *que, double ms, double objetivo) { banco::linea(que, ms, "ms", objetivo, 62, 3); }
 
 } // namespace
 
@@ -156,8 +151,9 @@ int main(int argc, char **argv) {
         },
         0, 120000);
     cifra("opening the 10,000-QSO contest (manager to window shown)", abrir, 200);
-    cifra("  of which CargarListaConcurso", cargaLista, 0);
-    cifra("  and the opening step", activacion, 0);
+    // The opening's two parts share its target.
+    cifra("  of which CargarListaConcurso", cargaLista, 150);
+    cifra("  and the opening step", activacion, 50);
     cifra(qPrintable(QString("keystroke in the call field (average of %1)").arg(teclas)), teclaProm / teclas, 5);
     cifra("keystroke in the call field (worst)", teclaMax, 20);
     {
@@ -169,7 +165,7 @@ int main(int argc, char **argv) {
     }
     cifra(qPrintable(QString("Enter storing a QSO (average of %1)").arg(enters)), enterProm / enters, 10);
     cifra("Enter storing a QSO (worst)", enterMax, 10);
-    cifra("  for reference: the most processor time an Enter took", enterCpuMax, 0);
+    cifra("  the most processor time an Enter took", enterCpuMax, 10);
     // The commit the Enter includes, on its own: one QSO row inserted and synced to the disk.
     QList<double> inserciones;
     for (int i = 0; i < 200; ++i)

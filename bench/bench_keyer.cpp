@@ -362,8 +362,9 @@ int main(int argc, char **argv) {
                             "%+.3f ms against its schedule %s\n",
                             ppm, c.bordes, guardadas, c.movidos, c.media, veredicto(okMedia), c.p99, veredicto(okP99),
                             c.peor, topePeor, veredicto(okPeor), c.corto, veredicto(okCorto));
-                std::printf("          probes: %d (one per processor%s), %5d wake-ups, real-time priority: %s, late by "
-                            "mean %.3f ms, p99 %.3f ms, worst %.3f ms (processor %d)\n",
+                std::printf("          probes, the machine's reference and no figure of the keyer's: %d (one per "
+                            "processor%s), %5d wake-ups, real-time priority: %s, late by mean %.3f ms, p99 %.3f ms, "
+                            "worst %.3f ms (processor %d)\n",
                             sondas, fijadas ? "" : ", NOT TIED: the system refused", sonda.n,
                             textoPrioridad(prioridadSonda), sonda.media, sonda.p99, sonda.peor, procesadorPeor);
             }
@@ -386,9 +387,10 @@ int main(int argc, char **argv) {
                 f.HScroll1->setValue(10);
             }
             std::sort(demoras.begin(), demoras.end());
+            const double mediana = demoras[demoras.size() / 2];
             const bool ok = demoras.last() <= 5.0;
             bien = bien && ok;
-            std::printf("  median %.3f ms, worst %.3f ms  %s\n", demoras[demoras.size() / 2], demoras.last(),
+            std::printf("  median %.3f ms %s, worst %.3f ms %s\n", mediana, veredicto(mediana <= 5.0), demoras.last(),
                         veredicto(ok));
 
             std::printf("\nProcessor time of the process while sending at 20 wpm (target: <= 5 %% of one core)\n");

@@ -69,7 +69,7 @@ void poblar(Programa &p, const QString &log, int cuantos, int desde, bool otros,
 }
 
 void figura(const char *que, double valor, const char *unidad, double meta) {
-    std::printf("%-62s %9.2f %s  (target <= %.0f %s) %s\n", que, valor, unidad, meta, unidad,
+    std::printf("%-66s %9.2f %s  (target <= %.0f %s) %s\n", que, valor, unidad, meta, unidad,
                 banco::veredicto(valor <= meta));
 }
 
@@ -259,13 +259,15 @@ void textos() {
                               {"'<body' in head scripts", "<script>var b = '<body>';</script>"}};
     // A reading that grows with the square of the length costs 8 times as much per byte at 8 MB;
     // a linear one about the same, up to the caches (a factor of 2 to 3 on a loaded machine).
+    constexpr double kMargenLineal = 4;
     std::printf("\nReading reply text (ns per byte at 1 MB and at 8 MB: linear when they agree); load average %s\n",
                 qPrintable(cargaMedia()));
     for (const Pagina &pg : paginas) {
         const double a = porByte(pg.trozo.repeated(1024 * 1024 / pg.trozo.size()));
         const double b = porByte(pg.trozo.repeated(8 * 1024 * 1024 / pg.trozo.size()));
-        std::printf("%-40s %8.2f ns/B at 1 MB %8.2f ns/B at 8 MB\n", pg.nombre, a, b);
-        figura(qPrintable(QStringLiteral("  ratio 8 MB / 1 MB, ") + pg.nombre), b / a, "x", 4);
+        const QByteArray unMB = QStringLiteral("at 1 MB (%1 ns/B)").arg(a, 0, 'f', 2).toLatin1();
+        banco::lineaRelativa(qPrintable(QStringLiteral("%1, at 8 MB").arg(QString::fromLatin1(pg.nombre))), b, "ns/B",
+                             a, unMB.constData(), kMargenLineal, 66, 2);
     }
     QElapsedTimer r;
     r.start();
@@ -314,8 +316,9 @@ void textos() {
                 ms[k] = qMin(ms[k], r.nsecsElapsed() / 1e6);
             }
         figura(qPrintable(QString::fromLatin1(w.nombre) + ": a 16 KB line shown"), ms[1], "ms", 200);
-        figura(qPrintable(QString::fromLatin1(w.nombre) + ": per KB at 16 KB / per KB at 4 KB"),
-               (ms[1] / 16) / (ms[0] / 4), "x", 2);
+        const QByteArray cuatroKB = QStringLiteral("at 4 KB (%1 ms/KB)").arg(ms[0] / 4, 0, 'f', 3).toLatin1();
+        banco::lineaRelativa(qPrintable(QString::fromLatin1(w.nombre) + ": per KB at 16 KB"), ms[1] / 16, "ms/KB",
+                             ms[0] / 4, cuatroKB.constData(), 2, 66, 3);
     }
 }
 // The query plan of the scan's statements on a log, as the engine chose it.
@@ -360,8 +363,8 @@ print(len(filas), sorted(ms)[2])
         std::printf("  Python sqlite3 scan failed (%s); comparison left out\n", qPrintable(error));
         return -1;
     }
-    std::printf("  Python sqlite3 table scan (NOT INDEXED) fetching the log's %s rows, median of 5: %.0f ms\n",
-                qPrintable(salida[0]), salida[1].toDouble());
+    std::printf("  Python sqlite3 table scan (NOT INDEXED) fetched the log's %s rows, median of 5 runs\n",
+                qPrintable(salida[0]));
     return salida[1].toDouble();
 }
 } // namespace
@@ -402,6 +405,9 @@ int main(int argc, char **argv) {
     // Argentine and not uploaded, one in call order and one in random call order; each beside
     // Python's table scan of the same rows.
     QElapsedTimer r;
+    // The click to the question may take as long as Python's plain scan of the same rows, up to
+    // this margin for the noise of two medians taken apart.
+    constexpr double kMargenPython = 1.25;
     auto hastaLaPregunta = [&](const QString &log, const char *que) {
         t->NombreLogActual = log;
         QList<double> ms, cpu;
@@ -417,17 +423,24 @@ int main(int argc, char **argv) {
             primera = t.dialogos().shown.isEmpty() ? QStringLiteral("(no question)")
                                                    : t.dialogos().shown.first().text.section(QStringLiteral("\r\n"), 0, 0);
         }
+        std::printf("%s: \"%s\"; load average %s\n", que, qPrintable(primera), qPrintable(cargaMedia()));
+        // The runs, each with its processor time, stand on the median's line: the median alone is
+        // judged, against the noise of other work on the machine.
         QString corridas;
         for (int i = 0; i < ms.size(); ++i)
             corridas += QStringLiteral("%1%2 (%3)").arg(i ? ", " : "").arg(ms[i], 0, 'f', 0).arg(cpu[i], 0, 'f', 0);
-        std::printf("%s: \"%s\"; runs %s ms (processor ms in brackets); load average %s\n", que, qPrintable(primera),
-                    qPrintable(corridas), qPrintable(cargaMedia()));
-        std::sort(ms.begin(), ms.end());
-        const double mediana = ms[ms.size() / 2];
-        figura(qPrintable(QString::fromLatin1(que) + QStringLiteral(", median")), mediana, "ms", 400);
+        QList<double> orden = ms;
+        std::sort(orden.begin(), orden.end());
+        const double mediana = orden[orden.size() / 2];
+        std::printf("%-66s %9.2f ms  (target <= 400 ms) %s   runs %s ms, processor ms in brackets\n",
+                    qPrintable(QString::fromLatin1(que) + QStringLiteral(", median of 5")), mediana,
+                    banco::veredicto(mediana <= 400), qPrintable(corridas));
         const double python = escaneoPython(t.ruta(QStringLiteral("base0.mdb")), log);
-        if (python > 0)
-            figura("  median / Python sqlite3 table scan", mediana / python, "x", 1);
+        if (python > 0) {
+            const QByteArray deQue =
+                QStringLiteral("Python sqlite3's table scan (%1 ms)").arg(python, 0, 'f', 0).toLatin1();
+            banco::lineaRelativa("  the same median", mediana, "ms", python, deQue.constData(), kMargenPython, 66, 2);
+        }
     };
     std::printf("\nWhole-log upload, click to question\n");
     planDelEscaneo(t.p(), QStringLiteral("Revuelto"));

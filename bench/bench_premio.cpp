@@ -88,9 +88,10 @@ template <typename F> Cifra medir(int veces, F &&fn) {
     return r;
 }
 
+// The elapsed time and the processor time of the thread, each judged against the same target.
 void linea(const char *que, const Cifra &c, double objetivo) {
-    std::printf("%-58s %8.1f ms (cpu %6.1f ms)   (target <= %.0f ms) %s\n", que, c.pared, c.cpu, objetivo,
-                banco::veredicto(c.pared <= objetivo));
+    std::printf("%-58s %8.1f ms   (target <= %.0f ms) %s   processor %6.1f ms (target <= %.0f ms) %s\n", que, c.pared,
+                objetivo, banco::veredicto(c.pared <= objetivo), c.cpu, objetivo, banco::veredicto(c.cpu <= objetivo));
 }
 
 // Runs abrir, which shows the award window modally; once it shows its grid, paso runs and the
@@ -164,8 +165,8 @@ int main(int argc, char **argv) {
         });
         abrir.tomar(pared, cpu);
     }
-    std::printf("source rows %d, ContadorQSOs %lld, squares %d confirmed and %d worked, %lld kB resident\n", filas,
-                p.ContadorQSOs, confirmadas, trabajadas, memoria);
+    std::printf("source rows %d, ContadorQSOs %lld, squares %d confirmed and %d worked\n", filas, p.ContadorQSOs,
+                confirmadas, trabajadas);
     lectura = medir(3, [&] { premio::LeerFuente(p.base(), p.NombreLogActual); });
 
     Form6 &f6 = p.form6();
