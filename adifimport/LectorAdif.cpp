@@ -202,7 +202,7 @@ public:
         lineas_ = std::max(lineas_, lineas);
         registros_ = std::max(registros_, registros);
         hecho_ = 0;
-        if (!detenido_)
+        if (!detenido_ && avance_)
             detenido_ = !avance_(pasada_, static_cast<int>(informado_ * 1000 / fin_), lineas_, registros_);
         return !detenido_;
     }
@@ -819,12 +819,18 @@ public:
 
     bool conCampos = false; // any field tag, kept or not
 
+    // How far the reading may tell avance it got at posicion: not past a long value still to be
+    // decoded, whose decoding then tells its own progress.
+    qsizetype hecho(qsizetype posicion) const { return retenido_ >= 0 ? std::min(posicion, retenido_) : posicion; }
+
     // A field whose value is [inicio, fin); alcance: finValor's, -1 for none.
     void agregar(qsizetype etiqueta, qsizetype inicio, qsizetype fin, bool utf8, int nombre, qsizetype alcance) {
         const bool dudoso = etiqueta < alcance_;
         alcance_ = std::max(alcance_, alcance);
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio),
                            nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0)});
+        if (fin - inicio > kTrozoValor && retenido_ < 0)
+            retenido_ = inicio;
         if (const int k = claveDe(nombre); k >= 0) {
             varios_ = varios_ || (claves_ & (1u << k));
             claves_ |= 1u << k;
@@ -841,13 +847,14 @@ public:
         if (conCampos) {
             if (!varios_) {
                 reservar(1);
-                guardarParte(static_cast<qint32>(campos_.size()), true, false, false, conEor, true, guardar);
+                seguir = guardarParte(static_cast<qint32>(campos_.size()), true, false, false, conEor, true, guardar);
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
             }
         }
         campos_.clear();
         dados_ = 0;
+        retenido_ = -1;
         varios_ = false;
         claves_ = 0;
         conCampos = false;
@@ -864,12 +871,15 @@ private:
     qsizetype alcance_ = -1;        // how far the lengths that fit nowhere reach, over the whole text
     std::vector<qint32> sellos_;    // per name, the last part it was met in (partes_ numbers them)
     qint32 partes_ = 0;
+    unsigned latidos_ = 0;
+    qsizetype retenido_ = -1;       // where the first long value not yet made into a record begins
     bool roto_ = false;             // the "<EOR>" that ends the fields was damaged
 
     const CampoTramo &campo(qint32 i) const { return campos_[static_cast<size_t>(i - dados_)]; }
     QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8(), &pulso_, c.inicio); }
-    // A step of a long loop over the fields: false once the reading was stopped.
-    bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(campo(i).inicio); }
+    // A step of a long loop over the fields: false once the reading was stopped. avance hears of
+    // every 4096 fields, at the furthest position told (what it hears never goes back).
+    bool latido(qint32 i) { return ++latidos_ % 4096 || pulso_.informar(campo(i).inicio); }
 
     // Where each part but the first begins, every part as long as no field repeats in it: walked
     // from the start (adelante) or from the end. False when the reading was stopped.
@@ -913,7 +923,8 @@ private:
         reservar(static_cast<qsizetype>(partes));
         for (size_t j = 0; j < partes; ++j) {
             const bool fija = (j == 0 || compartido(j - 1)) && (j + 1 == partes || compartido(j));
-            guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, true, conEor, j + 1 == partes, guardar);
+            if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, true, conEor, j + 1 == partes, guardar))
+                return false;
         }
         return true;
     }
@@ -923,10 +934,12 @@ private:
     // a part of a run, stored only where it is whole; ultima: the last part before the "<EOR>"
     // (conEor) or the end of the text.
     template <typename Guardar>
-    void guardarParte(qint32 hasta, bool qso, bool conDuda, bool deRun, bool conEor, bool ultima, Guardar &guardar) {
+    bool guardarParte(qint32 hasta, bool qso, bool conDuda, bool deRun, bool conEor, bool ultima, Guardar &guardar) {
         RegistroLeido r;
         bool dudosa = false;
         for (; dados_ < hasta; ++dados_) {
+            if (!latido(dados_))
+                return false;
             const CampoTramo c = campos_.front();
             campos_.pop_front();
             const int n = c.campo();
@@ -948,6 +961,7 @@ private:
             r.conFin = qso && (entero || !deRun);
         }
         guardar(std::move(r));
+        return true;
     }
 };
 
@@ -1149,9 +1163,9 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (!p)
             break;
         i = siguiente;
-        if (pulso.toca(i)) {
+        if (pulso.toca(tramo.hecho(i))) {
             contar(i);
-            if (!pulso.informar(i, a.lineas, a.registros.size()))
+            if (!pulso.informar(tramo.hecho(i), a.lineas, a.registros.size()))
                 return false;
         }
         if (esEorRoto(d, i, fin) || esEorDanado(d, i, fin)) {

@@ -809,18 +809,28 @@ void TstLector::avanceEnValoresLargos_data() {
     QTest::newRow("bytes that are no UTF-8") << QByteArray(n, '\xE9');
     QTest::newRow("UTF-8 text") << QStringLiteral("ñ").toUtf8().repeated(n / 2);
     QTest::newRow("ASCII") << QByteArray(n, 'a');
+    // A remark whose length runs over a great many "<EOR>"s, each a possible end of swallowed records.
+    QTest::newRow("a remark over a million EORs") << "x" + QByteArray("<EOR>").repeated(n / 5);
 }
 
 void TstLector::avanceEnValoresLargos() {
     QFETCH(QByteArray, valor);
-    const QByteArray texto = "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<COMMENT:" +
+    const QByteArray texto = "<CALL:5>LU1AA\r\n<QSO_DATE:8>20261225\r\n<TIME_ON:4>1530\r\n<COMMENT:" +
                              QByteArray::number(valor.size()) + ">" + valor + "<EOR>\r\n";
     QMap<PasadaAdif, int> avisos;
+    // What a pass reports never goes back: how far it got, the lines and the records read.
+    QMap<PasadaAdif, std::tuple<int, long long, long long>> ultimo;
+    QStringList atras;
     ArchivoAdif a;
-    QVERIFY(LeerAdif(texto, a, [&](PasadaAdif pasada, int, long long, long long) {
+    QVERIFY(LeerAdif(texto, a, [&](PasadaAdif pasada, int porMil, long long lineas, long long registros) {
         ++avisos[pasada];
+        const auto [p, l, r] = ultimo.value(pasada);
+        if (porMil < p || lineas < l || registros < r)
+            atras << QStringLiteral("%1 %2 %3 after %4 %5 %6").arg(porMil).arg(lineas).arg(registros).arg(p).arg(l).arg(r);
+        ultimo[pasada] = {porMil, lineas, registros};
         return true;
     }));
+    QVERIFY2(atras.isEmpty(), qPrintable(atras.join("; ")));
     QCOMPARE(a.registros.size(), 1);
     QCOMPARE(a.registros[0].valor(Campo::COMMENT).size(), a.utf8 ? valor.size() / 2 : valor.size());
     const int porPasada = static_cast<int>(texto.size() / (64 * 1024)) - 1;
