@@ -9,7 +9,7 @@ bool igual(const QString &valor, QLatin1String fijo) { return valor.compare(fijo
 
 bool esVozDigital(const QString &modo) {
     static const QStringList nombres = {"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"};
-    return nombres.contains(modo, Qt::CaseInsensitive);
+    return nombres.contains(modo);
 }
 
 // The first n characters are all ASCII digits.
@@ -32,7 +32,7 @@ bool horaValida(const QString &hora) {
 
 QString ReportePorDefecto(const QString &modo) {
     static const QStringList fonia = {"DVoice", "DATA", "FM", "SSB", "LSB", "USB"};
-    return fonia.contains(modo, Qt::CaseInsensitive) ? QStringLiteral("59") : QStringLiteral("599");
+    return fonia.contains(modo) ? QStringLiteral("59") : QStringLiteral("599");
 }
 
 bool EsExportacionPvO(const QString &programa) { return programa.contains(QLatin1String("PvO")); }
@@ -116,9 +116,9 @@ ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura
     if (q.rsr.isEmpty())
         q.rsr = reporte;
 
-    if (igual(q.pvo, QLatin1String("Y")))
+    if (q.pvo == QLatin1String("Y"))
         q.pvo = QStringLiteral("2");
-    else if (igual(q.pvo, QLatin1String("N")))
+    else if (q.pvo == QLatin1String("N"))
         q.pvo = QStringLiteral("1");
     if (r.tiene(Campo::APP_CORVALEN_PVO))
         q.pvo = v(Campo::APP_CORVALEN_PVO);

@@ -53,8 +53,7 @@ struct ResultadoLectura {
 
 ResultadoLectura ConvertirRegistro(const RegistroLeido &r, const OpcionesLectura &o);
 
-// The report given when the file has none: "59" for phone and data modes (in any letter case),
-// "599" otherwise.
+// The report given when the file has none: "59" for phone and data modes, "599" otherwise.
 QString ReportePorDefecto(const QString &modo);
 // The program label names the online log service.
 bool EsExportacionPvO(const QString &programa);
