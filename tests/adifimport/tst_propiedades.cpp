@@ -31,6 +31,7 @@
 #include "platform/Runtime.h"
 #include "search/ExportarAdif.h"
 
+#include <QVarLengthArray>
 #include <QtTest>
 #include <algorithm>
 #include <map>
@@ -1271,8 +1272,9 @@ struct Lectura {
 //   complement each other, a value that swallowed records up to a later tag).
 // - A stretch where a key is written twice holds more than one record, and a record writes no
 //   field twice: a QSO stored from it is a span of its fields with no name twice, whose written
-//   tags are all of one record that still shows a key (a record none of whose keys the text holds
-//   can lend its other fields to either side), or text a wrong length opened.
+//   tags are of one record that still shows a key, or of several such records each whole (records
+//   whose lost keys complement each other); a record none of whose keys the text holds can lend
+//   its other fields to either side, and so can text a wrong length opened.
 // - The records read are at least the fewest the text allows (each stretch with fields one record,
 //   a stretch where a key is written twice cut into the fewest parts with no name twice), and at
 //   most the records written, plus those the text of values adds: an "<EOR>" inside a value that a
@@ -1330,6 +1332,7 @@ struct Modelo {
     QList<int> llamadasLibres;           // CALL fichas whose own length is damaged
     QList<bool> conClave;                // per written record: the text holds a key tag of it
     QHash<qsizetype, int> porEtiqueta;   // fichas by the position of their tag
+    QHash<std::pair<int, int>, int> enTramo; // (written record, stretch): its written tags there
 };
 
 Modelo modelar(const Archivo &a, const Lectura &l) {
@@ -1417,6 +1420,8 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         std::array<int, kCamposLeidos> claves{};
         for (int j = t.desde; j < t.hasta; ++j) {
             m.fichas[j].tramo = int(m.tramos.size());
+            if (m.fichas[j].pieza >= 0)
+                ++m.enTramo[{m.fichas[j].registro, int(m.tramos.size())}];
             if (const int c = m.fichas[j].f.campo; esClave(c))
                 t.corrida = t.corrida || ++claves[c] > 1;
         }
@@ -1508,28 +1513,39 @@ std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, in
     if (!cabe(k))
         return {-1, -1};
     std::vector<char> visto(m.nombres, 0);
+    QVarLengthArray<std::pair<int, int>, 4> suyos; // records showing a key: their fichas in the span
+    // Several records showing a key, each whole: records whose keys complement each other.
+    auto enteros = [&] {
+        return suyos.size() < 2 || std::all_of(suyos.cbegin(), suyos.cend(), [&](const auto &x) {
+                   return m.enTramo.value({x.first, m.fichas[k].tramo}) == x.second;
+               });
+    };
     for (int s = k; s >= std::max(t.desde, despues + 1); --s) {
         if (!cabe(s))
             break;
         std::fill(visto.begin(), visto.end(), 0);
-        int cubiertos = 0, suyo = -1;
-        bool repetido = false, mezcla = false;
+        suyos.clear();
+        int cubiertos = 0;
+        bool repetido = false;
         auto tomar = [&](int j) {
             const FichaModelo &x = m.fichas[j];
             if (visto[x.nombre]++)
                 repetido = true;
             cubiertos += x.f.campo >= 0;
             if (x.pieza >= 0 && m.conClave[x.registro]) {
-                mezcla = mezcla || (suyo >= 0 && suyo != x.registro);
-                suyo = x.registro;
+                auto it = std::find_if(suyos.begin(), suyos.end(), [&](const auto &y) { return y.first == x.registro; });
+                if (it == suyos.end())
+                    suyos.append({x.registro, 1});
+                else
+                    ++it->second;
             }
         };
         for (int j = s; j <= k && !repetido; ++j)
             tomar(j);
         if (repetido)
             break; // a wider span holds the same name twice too
-        for (int e = k; !repetido && !mezcla;) {
-            if (cubiertos == campos)
+        for (int e = k; !repetido;) {
+            if (cubiertos == campos && enteros())
                 return {s, e};
             if (++e >= t.hasta || !cabe(e))
                 break;
