@@ -1272,9 +1272,10 @@ struct Lectura {
 //   complement each other, a value that swallowed records up to a later tag).
 // - A stretch where a key is written twice holds more than one record, and a record writes no
 //   field twice: a QSO stored from it is a span of its fields with no name twice, whose written
-//   tags are of one record that still shows a key, or of several such records each whole (records
+//   tags of kept fields are of one record that still shows a key, or of several such records each whole (records
 //   whose lost keys complement each other); a record none of whose keys the text holds can lend
-//   its other fields to either side, and so can text a wrong length opened.
+//   its other fields to either side, and so can text a wrong length opened and a value whose own
+//   length was damaged.
 // - The records read are at least the fewest the text allows (each stretch with fields one record,
 //   a stretch where a key is written twice cut into the fewest parts with no name twice), and at
 //   most the records written, plus those the text of values adds: an "<EOR>" inside a value that a
@@ -1332,7 +1333,7 @@ struct Modelo {
     QList<int> llamadasLibres;           // CALL fichas whose own length is damaged
     QList<bool> conClave;                // per written record: the text holds a key tag of it
     QHash<qsizetype, int> porEtiqueta;   // fichas by the position of their tag
-    QHash<std::pair<int, int>, int> enTramo; // (written record, stretch): its written tags there
+    QHash<std::pair<int, int>, int> enTramo; // (written record, stretch): its kept written tags there, undamaged
 };
 
 Modelo modelar(const Archivo &a, const Lectura &l) {
@@ -1420,7 +1421,7 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         std::array<int, kCamposLeidos> claves{};
         for (int j = t.desde; j < t.hasta; ++j) {
             m.fichas[j].tramo = int(m.tramos.size());
-            if (m.fichas[j].pieza >= 0)
+            if (m.fichas[j].pieza >= 0 && m.fichas[j].f.campo >= 0 && !m.fichas[j].libre)
                 ++m.enTramo[{m.fichas[j].registro, int(m.tramos.size())}];
             if (const int c = m.fichas[j].f.campo; esClave(c))
                 t.corrida = t.corrida || ++claves[c] > 1;
@@ -1520,6 +1521,7 @@ std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, in
                    return m.enTramo.value({x.first, m.fichas[k].tramo}) == x.second;
                });
     };
+    std::pair<int, int> mejor{-1, -1}; // the one that ends first, leaving the most to the next QSOs
     for (int s = k; s >= std::max(t.desde, despues + 1); --s) {
         if (!cabe(s))
             break;
@@ -1532,7 +1534,7 @@ std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, in
             if (visto[x.nombre]++)
                 repetido = true;
             cubiertos += x.f.campo >= 0;
-            if (x.pieza >= 0 && m.conClave[x.registro]) {
+            if (x.pieza >= 0 && x.f.campo >= 0 && !x.libre && m.conClave[x.registro]) {
                 auto it = std::find_if(suyos.begin(), suyos.end(), [&](const auto &y) { return y.first == x.registro; });
                 if (it == suyos.end())
                     suyos.append({x.registro, 1});
@@ -1544,15 +1546,17 @@ std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, in
             tomar(j);
         if (repetido)
             break; // a wider span holds the same name twice too
-        for (int e = k; !repetido;) {
-            if (cubiertos == campos && enteros())
-                return {s, e};
+        for (int e = k; !repetido && (mejor.first < 0 || e < mejor.second);) {
+            if (cubiertos == campos && enteros()) {
+                mejor = {s, e};
+                break;
+            }
             if (++e >= t.hasta || !cabe(e))
                 break;
             tomar(e);
         }
     }
-    return {-1, -1};
+    return mejor;
 }
 
 Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &m) {
