@@ -3,8 +3,8 @@
 #include "platform/Runtime.h"
 #include "search/ExportarAdif.h"
 
+#include <QHash>
 #include <QSet>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -36,6 +36,18 @@ int indiceCampo(const char *nombre, qsizetype largo) {
     for (int i = 0; i < kCamposLeidos; ++i)
         if (largos[i] == largo && kNombres[i][0] == nombre[0] && std::memcmp(kNombres[i], nombre, largo) == 0)
             return i;
+    return -1;
+}
+
+constexpr int kCall = static_cast<int>(Campo::CALL);
+constexpr int kClavesCampos[] = {kCall, static_cast<int>(Campo::QSO_DATE), static_cast<int>(Campo::TIME_ON)};
+constexpr quint32 kClaves = (1u << kClavesCampos[0]) | (1u << kClavesCampos[1]) | (1u << kClavesCampos[2]);
+
+// Which key a field is (0 CALL, 1 QSO_DATE, 2 TIME_ON), or -1.
+int claveDe(int campo) {
+    for (int k = 0; k < 3; ++k)
+        if (kClavesCampos[k] == campo)
+            return k;
     return -1;
 }
 
@@ -182,12 +194,16 @@ public:
     bool toca(qsizetype posicion) {
         return avance_ && (++pasos_ % kPasosAvance == 0 || posicion - informado_ >= kBytesAvance);
     }
-    // Tells avance that the walk is at posicion; false once it said stop.
+    // Tells avance that the walk is at posicion; false once it said stop. What avance hears never
+    // goes back: a walk over what was read before (a run's fields) tells the furthest position,
+    // lines and records told so far.
     bool informar(qsizetype posicion, long long lineas = 0, long long registros = 0) {
-        informado_ = posicion;
+        informado_ = std::max(informado_, posicion);
+        lineas_ = std::max(lineas_, lineas);
+        registros_ = std::max(registros_, registros);
         hecho_ = 0;
         if (!detenido_)
-            detenido_ = !avance_(pasada_, static_cast<int>(posicion * 1000 / fin_), lineas, registros);
+            detenido_ = !avance_(pasada_, static_cast<int>(informado_ * 1000 / fin_), lineas_, registros_);
         return !detenido_;
     }
     // A step of a walk at posicion: false once avance said stop.
@@ -210,6 +226,7 @@ private:
     static constexpr unsigned kPasosAvance = 16;
     static constexpr qsizetype kBytesAvance = 64 * 1024;
     qsizetype informado_ = 0;
+    long long lineas_ = 0, registros_ = 0;
     qsizetype hecho_ = 0; // bytes of long values worked on since avance was last told
     const AvanceLectura &avance_;
     PasadaAdif pasada_;
@@ -369,19 +386,33 @@ bool esEorRoto(const char *d, qsizetype i, qsizetype fin) {
            (i + 4 == fin || esBlanco(static_cast<unsigned char>(d[i + 4])) || d[i + 4] == '<');
 }
 
-// The declared length ends the value at f: right after it comes a field tag, "<EOR>" or "<EOH>"
-// (or an "<EOR" without its ">"), blanks or line ends before one, or the end of the text.
+// An "<EOR>" damaged at d[i] in one of the ways other programs' files show: "EOR>" without its
+// "<", "<E0R>" with a zero, "< EOR>" with a blank.
+bool esEorDanado(const char *d, qsizetype i, qsizetype fin) {
+    auto es = [&](qsizetype j, const char *texto) {
+        for (; *texto; ++j, ++texto)
+            if (j >= fin || mayus(static_cast<unsigned char>(d[j])) != static_cast<unsigned char>(*texto))
+                return false;
+        return true;
+    };
+    return (es(i, "EOR>") && (i == 0 || d[i - 1] != '<')) || es(i, "<E0R>") || es(i, "< EOR>");
+}
+
+// A tag a declared length may end right before: a field tag, "<EOR>" or "<EOH>", an "<EOR" that
+// lost its ">", or a damaged "<EOR>" (esEorDanado).
+bool tagDeFin(const char *d, qsizetype f, qsizetype fin) {
+    return (d[f] == '<' && (esTagSiguiente(d, f, fin) || esEorRoto(d, f, fin))) || esEorDanado(d, f, fin);
+}
+
+// The declared length ends the value at f: right after it comes a tag (tagDeFin), blanks or line
+// ends before one, or the end of the text.
 bool finLimpio(const char *d, qsizetype f, qsizetype fin, const FinesAdif &fines) {
     f = trasBlancos(d, f, fin, fines);
-    if (f >= fin)
-        return true;
-    return d[f] == '<' && (esTagSiguiente(d, f, fin) || esEorRoto(d, f, fin));
+    return f >= fin || tagDeFin(d, f, fin);
 }
 
 // The same, with nothing between: the next tag right at f, or the end of the text.
-bool finExacto(const char *d, qsizetype f, qsizetype fin) {
-    return f >= fin || (d[f] == '<' && (esTagSiguiente(d, f, fin) || esEorRoto(d, f, fin)));
-}
+bool finExacto(const char *d, qsizetype f, qsizetype fin) { return f >= fin || tagDeFin(d, f, fin); }
 
 // f moved back over the blanks and line ends before it, to v at the most.
 qsizetype antesDeBlancos(const char *d, qsizetype v, qsizetype f) {
@@ -430,7 +461,7 @@ std::pair<qsizetype, bool> finQueEncaja(const char *d, qsizetype porBytes, qsize
 
 // The end of a whole record that begins after desde: blanks or line ends, then field tags whose
 // lengths fit (finQueEncaja), among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>". The
-// position right after that "<EOR>", or -1. Remembered per "<EOR>" in fines.
+// position right after that "<EOR>", or -1.
 qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, bool utf8,
                               bool enCaracteresPrimero) {
     constexpr quint32 claves = (1u << static_cast<int>(Campo::CALL)) | (1u << static_cast<int>(Campo::QSO_DATE)) |
@@ -456,37 +487,78 @@ qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, con
     }
 }
 
+// The first fields of a record from desde, up to f: field tags whose lengths fit, blanks and line
+// ends between, no "<EOR>", and the record goes on after f (the last value reaches past f, or a
+// field tag follows it). clave: a key among them.
+bool primerosCampos(const char *d, qsizetype desde, qsizetype f, qsizetype fin, const FinesAdif &fines, bool utf8,
+                    bool enCaracteresPrimero, bool &clave) {
+    clave = false;
+    bool alguno = false;
+    for (qsizetype i = desde;;) {
+        i = trasBlancos(d, i, fin, fines);
+        if (i >= f) {
+            const qsizetype sigue = trasBlancos(d, std::max(i, f), fin, fines);
+            return alguno && sigue < fin && leerTag(d, sigue, fin).tipo == Etiqueta::Campo;
+        }
+        if (d[i] != '<')
+            return false;
+        const Tag t = leerTag(d, i, fin);
+        if (t.tipo != Etiqueta::Campo || t.largo < 0)
+            return false;
+        const auto [porBytes, porCaracteres] = finesDeclarados(d, t.valor, t.largo, fin, fines, utf8);
+        const qsizetype e = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero).first;
+        if (e < 0)
+            return false;
+        if (const int c = campoDe(d, t); c >= 0 && claveDe(c) >= 0)
+            clave = true;
+        alguno = true;
+        if (e > f)
+            return true;
+        i = e;
+    }
+}
+
 // A fitting value [v, f) that swallowed records: it holds an "<EOR>" after which, up to f, come
-// only whole records (finDeRegistroEntero), blanks and line ends between. The value then ends at
-// the first such "<EOR>", without the blanks before it; otherwise at f.
+// only fields whose tags fit, holding a key: whole records (finDeRegistroEntero), then possibly the
+// first fields of a record that goes on after the value (primerosCampos). The value then ends at
+// the first such "<EOR>", without the blanks before it; otherwise at f. Each "<EOR>" inside the
+// value is walked from once: a chain of records that failed fails from any of its members.
 qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetype fin, const FinesAdif &fines,
-                               bool utf8, bool enCaracteresPrimero) {
-    auto e = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v);
-    QSet<qsizetype> fallidos; // "<EOR>"s met on a chain that did not end at f
-    for (; e != fines.eor.cend() && *e < f; ++e) {
-        if (fallidos.contains(*e))
+                               bool utf8, bool enCaracteresPrimero, Pulso *pulso) {
+    const qsizetype primero = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v) - fines.eor.cbegin();
+    const qsizetype ultimo = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), f) - fines.eor.cbegin() - 1;
+    if (ultimo < primero)
+        return f;
+    // How the text after the last "<EOR>" inside reaches f: blanks only, or a record's first fields.
+    const qsizetype q = fines.eor[ultimo];
+    const bool soloBlancos = trasBlancos(d, q + 5, fin, fines) >= f;
+    bool clave = false;
+    const bool primeros = !soloBlancos && primerosCampos(d, q + 5, f, fin, fines, utf8, enCaracteresPrimero, clave);
+    if (!soloBlancos && !primeros)
+        return f;
+    std::vector<bool> visto(static_cast<size_t>(ultimo - primero + 1));
+    for (qsizetype e = primero; e <= ultimo; ++e) {
+        if (visto[static_cast<size_t>(e - primero)])
             continue;
-        QList<qsizetype> cadena;
         bool llega = false;
-        for (qsizetype p = *e;;) {
-            cadena << p;
-            if (trasBlancos(d, p + 5, fin, fines) >= f) {
-                llega = p + 5 <= f;
+        for (qsizetype p = e, registros = 0;; ++registros) {
+            visto[static_cast<size_t>(p - primero)] = true;
+            if (p == ultimo) {
+                llega = registros > 0 || (primeros && clave);
                 break;
             }
-            const qsizetype clave = p * 4 + (utf8 ? 2 : 0) + (enCaracteresPrimero ? 1 : 0);
-            auto memo = fines.registroTras.constFind(clave);
-            if (memo == fines.registroTras.cend())
-                memo = fines.registroTras.insert(clave, finDeRegistroEntero(d, p + 5, fin, fines, utf8, enCaracteresPrimero));
-            const qsizetype siguiente = memo.value();
+            const qsizetype desde = fines.eor[p] + 5;
+            const qsizetype siguiente = finDeRegistroEntero(d, desde, fin, fines, utf8, enCaracteresPrimero);
+            if (pulso && !pulso->trabajo(fines.eor[e], 5 + (siguiente < 0 ? 0 : siguiente - desde)))
+                return f; // the reading stops: the value is not used
             if (siguiente < 0 || siguiente > f)
                 break;
-            p = siguiente - 5;
+            p = std::lower_bound(fines.eor.cbegin() + p, fines.eor.cend(), siguiente - 5) - fines.eor.cbegin();
+            if (visto[static_cast<size_t>(p - primero)])
+                break;
         }
-        if (llega && cadena.size() > 1)
-            return antesDeBlancos(d, v, *e);
-        for (const qsizetype p : cadena)
-            fallidos.insert(p);
+        if (llega)
+            return antesDeBlancos(d, v, fines.eor[e]);
     }
     return f;
 }
@@ -504,15 +576,16 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 // value ends at the next tag). With utf8 the length may count bytes or UTF-8 characters;
 // enCaracteres tells which was taken.
 // - A length that fits in either count (ajuste) is the value, whatever text it holds; where both
-//   fit, the count the file's lengths use (enCaracteresPrimero). The one exception is a value
-//   that swallowed whole records (sinRegistrosTragados).
+//   fit, the count the file's lengths use (enCaracteresPrimero). The one exception, with
+//   tragados, is a value that swallowed records (sinRegistrosTragados).
 // - A length that fits in neither count ends the value at the first tag it reaches, without the
 //   blanks before it; one that reaches no tag is read as it says, in the count the file's lengths
 //   use (in characters too where the bytes end inside one), never inside a character.
 // A line break that ends the value is no part of it. alcance: where a length that fits nowhere
 // reaches when a tag ended the value before it (the text up to there may be the value's), else -1.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
-                   bool *enCaracteres = nullptr, bool enCaracteresPrimero = false, qsizetype *alcance = nullptr) {
+                   bool *enCaracteres = nullptr, bool enCaracteresPrimero = false, qsizetype *alcance = nullptr,
+                   bool tragados = false, Pulso *pulso = nullptr) {
     if (enCaracteres)
         *enCaracteres = false;
     if (alcance)
@@ -522,7 +595,8 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     const auto [porBytes, porCaracteres] = finesDeclarados(d, v, largo, fin, fines, utf8);
     auto [f, caracteres] = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero);
     if (f >= 0) {
-        f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero);
+        if (tragados)
+            f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero, pulso);
     } else {
         const qsizetype hasta = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
         const qsizetype tag = proximoTag(d, v, hasta, fin);
@@ -609,6 +683,7 @@ struct Valor {
 struct Modo {
     Codificacion codificacion;
     bool enCaracteres = false; // TextoAdif::largosEnCaracteres
+    bool tragados = false;     // a value may have swallowed records: another program's records
 };
 
 // The value of the field tag t.
@@ -616,11 +691,12 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     qsizetype alcance = -1;
     switch (modo.codificacion) {
     case Codificacion::Cp1252: {
-        const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance);
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance, modo.tragados, pulso);
         return {f, false, alcance};
     }
     case Codificacion::Utf8: {
-        const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres, &alcance);
+        const qsizetype f =
+            finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres, &alcance, modo.tragados, pulso);
         return {f, true, alcance};
     }
     case Codificacion::PorValor:
@@ -629,7 +705,8 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     }
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
-    const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres, &alcance);
+    const qsizetype f =
+        finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres, &alcance, modo.tragados, pulso);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte, pulso) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres), alcance};
@@ -725,37 +802,22 @@ struct CampoTramo {
     bool dudoso() const { return nombre & kDudoso; }
 };
 
-constexpr int kCall = static_cast<int>(Campo::CALL);
-constexpr int kClavesCampos[] = {kCall, static_cast<int>(Campo::QSO_DATE), static_cast<int>(Campo::TIME_ON)};
-constexpr quint32 kClaves = (1u << kClavesCampos[0]) | (1u << kClavesCampos[1]) | (1u << kClavesCampos[2]);
-
-// Which key a field is (0 CALL, 1 QSO_DATE, 2 TIME_ON), or -1.
-int claveDe(int campo) {
-    for (int k = 0; k < 3; ++k)
-        if (kClavesCampos[k] == campo)
-            return k;
-    return -1;
-}
-
 // The fields read between two "<EOR>"s (or before the end of the text), made into records.
-// They are one record, each kept field at its first occurrence, unless a key (CALL, QSO_DATE,
-// TIME_ON) is written again with another value. Then the text holds more than one QSO, and it is
-// cut by the order in which the file writes its keys: a record begins where a key follows one that
-// stands at or after it in that order. The order is CALL, QSO_DATE, TIME_ON in this program's
-// files, else the one most of the file's records alone show (at least two of them); without one,
-// each of the six orders is tried, and those that give the fewest records (or one more, where an
-// end of the lightest reading is no whole QSO) are the readings the text allows. A part is stored
-// only when it holds all three keys and every reading the text allows has the same part; any
-// other part is counted and not stored (RegistroLeido::conFin false). The fields between the keys
-// of two parts go to the one before or the one after as the places their names take among a
-// record's keys say (learned from the records alone and, with one reading, from the run itself),
-// the latest cut among equals.
+// Where no key (CALL, QSO_DATE, TIME_ON) is written twice, whatever the values, they are one
+// record, each kept field at its first occurrence. Otherwise they are a run of records, and a
+// record writes no field twice (kept or not): the readings of the run are its cuts into the fewest
+// parts in which no field is written twice. A part is stored only where it holds the three keys,
+// none of them where an earlier length that fits nowhere still reaches, and every reading has
+// exactly that part; every other part is counted as no QSO (RegistroLeido::conFin false).
+// Found in two walks over the fields, whatever the run's length: every part as long as no field
+// repeats, from the start (each cut as late as a reading may have it) and from the end (as early);
+// the j-th cut of every reading lies between the two walks' j-th cuts, so a cut both share is
+// every reading's.
 class Tramo {
 public:
     Tramo(const char *d, Pulso &pulso) : d_(d), pulso_(pulso) {}
 
     bool conCampos = false; // any field tag, kept or not
-    int ordenPropio = -1;   // the order of the keys in the file, where this program wrote it
 
     // A field whose value is [inicio, fin); alcance: finValor's, -1 for none.
     void agregar(qsizetype etiqueta, qsizetype inicio, qsizetype fin, bool utf8, int nombre, qsizetype alcance) {
@@ -763,32 +825,23 @@ public:
         alcance_ = std::max(alcance_, alcance);
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio),
                            nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0)});
-        const int k = claveDe(nombre);
-        if (k < 0)
-            return;
-        const QString v = normalizada(campos_.back(), k);
-        if (!valor_[k].isNull() && v != valor_[k])
-            varios_ = true;
-        valor_[k] = v;
+        if (const int k = claveDe(nombre); k >= 0) {
+            varios_ = varios_ || (claves_ & (1u << k));
+            claves_ |= 1u << k;
+        }
     }
 
     // The records of the fields read, given to guardar (reservar first hears how many come);
-    // false when the reading was stopped. conEor: an "<EOR>" ends them, else the end of the text.
-    // Records run together while the file's key order is unknown wait for the records alone still
-    // to come (pendientes); lugar: how many records were given before them.
+    // false when the reading was stopped. conEor: an "<EOR>" ends them, else the end of the text;
+    // roto: that "<EOR>" was damaged (the last record is marked as having lost it).
     template <typename Reservar, typename Guardar>
-    bool partir(bool conEor, qsizetype lugar, Reservar &&reservar, Guardar &&guardar) {
+    bool partir(bool conEor, bool roto, Reservar &&reservar, Guardar &&guardar) {
+        roto_ = roto;
         bool seguir = true;
         if (conCampos) {
             if (!varios_) {
-                if (conEor)
-                    aprender();
                 reservar(1);
-                guardarParte(cuantos(), true, conEor, true, guardar);
-            } else if (conEor && ordenDelArchivo() < 0) {
-                std::move(campos_.begin(), campos_.end(), std::back_inserter(camposPendientes_));
-                // Each run's fields are followed by a mark telling where its records go.
-                camposPendientes_.push_back({-1, static_cast<quint32>(lugar), 0});
+                guardarParte(static_cast<qint32>(campos_.size()), true, false, false, conEor, true, guardar);
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
             }
@@ -796,332 +849,103 @@ public:
         campos_.clear();
         dados_ = 0;
         varios_ = false;
-        valor_ = {};
+        claves_ = 0;
         conCampos = false;
         return seguir;
     }
 
-    bool hayPendientes() const { return !camposPendientes_.empty(); }
-
-    // Where the records of the runs that waited go: for each place among the other records (lugar,
-    // how many of them come first), how many records the runs there and before gave.
-    struct Pendiente {
-        qint32 registros;
-        qint32 lugar; // a file holds fewer than 2^31 records
-    };
-
-    // The records run together that waited for the whole text's records alone, given to guardar
-    // in the order of the text (reservar first hears how many come); false when the reading was
-    // stopped. Their fields are freed as they go. lugares: where their records go.
-    template <typename Reservar, typename Guardar>
-    bool pendientes(qsizetype fin, std::vector<Pendiente> &lugares, Reservar &&reservar, Guardar &&guardar) {
-        piso_ = fin;
-        campos_.swap(camposPendientes_);
-        qint32 dados = 0;
-        auto contado = [&](RegistroLeido &&r) {
-            ++dados;
-            guardar(std::move(r));
-        };
-        while (!campos_.empty()) {
-            dados_ = 0;
-            tope_ = 0;
-            while (campos_[static_cast<size_t>(tope_)].inicio >= 0)
-                ++tope_;
-            if (!partirEnQsos(true, reservar, contado))
-                return false;
-            const qint32 lugar = static_cast<qint32>(campos_.front().largo);
-            campos_.pop_front();
-            if (lugares.empty() || lugares.back().lugar != lugar)
-                lugares.push_back({0, lugar});
-            lugares.back().registros = dados;
-        }
-        tope_ = -1;
-        dados_ = 0;
-        std::deque<CampoTramo>().swap(campos_);
-        return true;
-    }
-
 private:
-
-    // The six orders of the keys: the rank of each key (CALL, QSO_DATE, TIME_ON) in each.
-    static constexpr std::array<std::array<qint8, 3>, 6> kOrdenes{
-        {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
-    // A name's place among a record's keys: how many of them stand before it (0 to 3).
-    using Votos = std::array<qint32, 4>;
-    struct Clave {
-        quint32 campo : 29;  // index of the field (a file holds fewer than 2^29)
-        quint32 clave : 2;   // 0 CALL, 1 QSO_DATE, 2 TIME_ON
-        quint32 dudosa : 1;  // CampoTramo::dudoso
-    };
-
     const char *d_;
     Pulso &pulso_;
     std::deque<CampoTramo> campos_; // in pieces: no copy of the whole as it grows, freed as it goes
-    qint32 dados_ = 0;              // fields already made into records and dropped from campos_
-    bool varios_ = false;           // a key written again with another value
-    std::array<QString, 3> valor_;  // the last value of each key (null: none yet)
+    qint32 dados_ = 0;              // fields of the run already made into records and dropped
+    bool varios_ = false;           // a key written again
+    quint32 claves_ = 0;            // the keys written so far
     qsizetype alcance_ = -1;        // how far the lengths that fit nowhere reach, over the whole text
-    std::deque<CampoTramo> camposPendientes_;
-    qint32 tope_ = -1; // where the fields of the run being read end, -1: at the end of campos_
-    qsizetype piso_ = 0; // no progress is told of a position before this
-    // What the file's records alone (ended by their own "<EOR>", all three keys) show: how many
-    // write their keys in each order, and the places each name takes among their keys.
-    std::array<qint32, 6> ordenes_{};
-    qint32 solos_ = 0;
-    std::vector<Votos> lugares_;
+    std::vector<qint32> sellos_;    // per name, the last part it was met in (partes_ numbers them)
+    qint32 partes_ = 0;
+    bool roto_ = false;             // the "<EOR>" that ends the fields was damaged
 
     const CampoTramo &campo(qint32 i) const { return campos_[static_cast<size_t>(i - dados_)]; }
-    qint32 cuantos() const { return tope_ >= 0 ? tope_ : dados_ + static_cast<qint32>(campos_.size()); }
     QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8(), &pulso_, c.inicio); }
-    // A key's value as compared: blanks around ignored, a call in any case.
-    QString normalizada(const CampoTramo &c, int clave) const {
-        const QString v = valor(c).trimmed();
-        return clave == 0 ? v.toUpper() : v;
-    }
     // A step of a long loop over the fields: false once the reading was stopped.
-    bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(std::max(campo(i).inicio, piso_)); }
+    bool latido(qint32 i) const { return i % 4096 || pulso_.seguir(campo(i).inicio); }
 
-    static void votar(std::vector<Votos> &votos, int nombre, int lugar) {
-        if (static_cast<size_t>(nombre) >= votos.size())
-            votos.resize(static_cast<size_t>(nombre) + 1, Votos{});
-        ++votos[static_cast<size_t>(nombre)][static_cast<size_t>(lugar)];
-    }
-    // The place most votes give a name, or -1 without a vote.
-    static int lugarDe(const std::vector<Votos> &votos, int nombre) {
-        if (static_cast<size_t>(nombre) >= votos.size())
-            return -1;
-        const Votos &v = votos[static_cast<size_t>(nombre)];
-        const auto m = std::max_element(v.cbegin(), v.cend());
-        return *m > 0 ? static_cast<int>(m - v.cbegin()) : -1;
-    }
-
-    // A record alone: the order of its keys and the places of its other names, when it holds all three.
-    void aprender() {
-        std::array<qint8, 3> rango{-1, -1, -1};
-        qint8 vistas = 0;
-        for (const CampoTramo &c : campos_)
-            if (const int k = claveDe(c.campo()); k >= 0 && rango[k] < 0)
-                rango[k] = vistas++;
-        if (vistas < 3)
-            return;
-        const auto o = std::find(kOrdenes.cbegin(), kOrdenes.cend(), rango) - kOrdenes.cbegin();
-        ++ordenes_[static_cast<size_t>(o)];
-        ++solos_;
-        int antes = 0, claves = 0;
-        for (const CampoTramo &c : campos_) {
-            if (const int k = claveDe(c.campo()); k >= 0) {
-                if (!(claves & (1 << k)))
-                    claves |= 1 << k, ++antes;
-            } else {
-                votar(lugares_, c.campo(), antes);
+    // Where each part but the first begins, every part as long as no field repeats in it: walked
+    // from the start (adelante) or from the end. False when the reading was stopped.
+    bool cortes(bool adelante, qint32 n, std::vector<qint32> &c) {
+        // Parts are numbered anew in every walk, so no name's mark needs clearing.
+        auto nueva = [&] {
+            if (partes_ == std::numeric_limits<qint32>::max()) {
+                std::fill(sellos_.begin(), sellos_.end(), 0);
+                partes_ = 0;
             }
-        }
-    }
-
-    // The order of the keys most of the file's records alone show, at least two of them; -1: none.
-    int ordenDelArchivo() const {
-        if (ordenPropio >= 0)
-            return ordenPropio;
-        const auto m = std::max_element(ordenes_.cbegin(), ordenes_.cend());
-        return *m >= 2 && 2 * *m > solos_ ? static_cast<int>(m - ordenes_.cbegin()) : -1;
-    }
-
-    // The line ends between two fields (3 for more).
-    int lineasEntre(const CampoTramo &antes, const CampoTramo &c) const {
-        int lineas = 0;
-        for (qsizetype p = antes.inicio + antes.largo; p < c.inicio && lineas < 3; ++p)
-            if (d_[p] == '\n' || (d_[p] == '\r' && (p + 1 >= c.inicio || d_[p + 1] != '\n')))
-                ++lineas;
-        return lineas;
-    }
-
-    // Marks of a record's beginning that an order's parts surely hold past their start: from a
-    // part's first key to its last, and from the run's start or up to its end for the first and
-    // last parts (where a part begins among the fields between two parts' keys is open). The run's
-    // first field begins a record, and the file writes its fields in one order, so a field of that
-    // name (not a key) begins one too; and more line ends between two fields than the run most
-    // often has between two fields are where an "<EOR>" was lost (a record's own line, or its
-    // "<EOR>"'s). comienzos: each part's first key. False when the reading was stopped.
-    bool comienzosDentro(const std::vector<qint32> &comienzos, const std::vector<Clave> &claves, size_t &dentro) const {
-        const int primero = claveDe(campo(dados_).campo()) < 0 ? campo(dados_).campo() : -1;
-        const qint32 n = cuantos();
-        std::array<qint32, 4> veces{};
-        for (qint32 x = dados_ + 1; x < n; ++x) {
+            return ++partes_;
+        };
+        qint32 parte = nueva();
+        for (qint32 k = 0; k < n; ++k) {
+            const qint32 x = adelante ? k : n - 1 - k;
             if (!latido(x))
                 return false;
-            ++veces[static_cast<size_t>(lineasEntre(campo(x - 1), campo(x)))];
-        }
-        const int usual = static_cast<int>(std::max_element(veces.cbegin(), veces.cend()) - veces.cbegin());
-        const size_t partes = comienzos.size();
-        for (size_t j = 0; j < partes; ++j) {
-            const qint32 desde = j == 0 ? dados_ + 1 : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j])].campo) + 1;
-            const qint32 hasta = j + 1 == partes ? n - 1
-                                                 : static_cast<qint32>(claves[static_cast<size_t>(comienzos[j + 1]) - 1].campo);
-            for (qint32 x = desde; x <= hasta; ++x) {
-                if (!latido(x))
-                    return false;
-                dentro += campo(x).campo() == primero || lineasEntre(campo(x - 1), campo(x)) > usual;
+            const size_t nombre = static_cast<size_t>(campo(x).campo());
+            if (nombre >= sellos_.size())
+                sellos_.resize(nombre + 1, 0);
+            if (sellos_[nombre] == parte) {
+                c.push_back(adelante ? x : x + 1);
+                parte = nueva();
             }
+            sellos_[nombre] = parte;
         }
+        if (!adelante)
+            std::reverse(c.begin(), c.end());
         return true;
     }
 
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
-        const qint32 n = cuantos();
-        std::vector<Clave> claves;
-        for (qint32 i = dados_; i < n; ++i) {
-            if (!latido(i))
-                return false;
-            if (const int k = claveDe(campo(i).campo()); k >= 0)
-                claves.push_back({static_cast<quint32>(i), static_cast<quint32>(k), campo(i).dudoso()});
-        }
-        const size_t m = claves.size(); // at least two: a key was written again
-        // In order o, a part begins at key i + 1.
-        auto corte = [&](int o, size_t i) {
-            return kOrdenes[o][claves[i + 1].clave] <= kOrdenes[o][claves[i].clave];
-        };
-        // The first key of each part in order o.
-        auto comienzosDe = [&](int o) {
-            std::vector<qint32> c{0};
-            for (size_t i = 0; i + 1 < m; ++i)
-                if (corte(o, i))
-                    c.push_back(static_cast<qint32>(i + 1));
-            return c;
-        };
-        // The readings the text allows, the one the fields go to first: the file's order, else
-        // the orders giving the fewest parts.
-        QVarLengthArray<int, 6> lecturas;
-        std::vector<qint32> comienzos;
-        if (const int o = ordenDelArchivo(); o >= 0) {
-            lecturas.append(o);
-            comienzos = comienzosDe(o);
-        } else {
-            std::array<size_t, 6> partes{};
-            for (int o = 0; o < 6; ++o)
-                for (size_t i = 0; i + 1 < m; ++i)
-                    partes[o] += corte(o, i);
-            // The keys' order shows in a run only at its ends: an order that turns the same cycle
-            // from another key costs one part more, whatever the run's length. Where the lightest
-            // reading's first or last part is no whole QSO (a key lost there, or one out of a
-            // value's text, which costs as much) or holds a key that may be a value's text (its tag
-            // where a length that fits nowhere reaches), that end is no evidence, and every order
-            // within one part of the lightest is a reading too; so where the lightest reading's
-            // parts hold a record's beginning past their start (comienzosDentro).
-            const size_t menor = *std::min_element(partes.cbegin(), partes.cend());
-            const int ligera = static_cast<int>(std::find(partes.cbegin(), partes.cend(), menor) - partes.cbegin());
-            comienzos = comienzosDe(ligera);
-            auto rota = [&](size_t a, size_t b) { // the part of keys [a, b)
-                return b - a < 3 || std::any_of(claves.cbegin() + static_cast<qsizetype>(a),
-                                                claves.cbegin() + static_cast<qsizetype>(b),
-                                                [](const Clave &k) { return k.dudosa; });
-            };
-            bool extremoRoto = rota(0, comienzos.size() > 1 ? static_cast<size_t>(comienzos[1]) : m) ||
-                               rota(static_cast<size_t>(comienzos.back()), m);
-            if (!extremoRoto) {
-                size_t dentro = 0;
-                if (!comienzosDentro(comienzos, claves, dentro))
-                    return false;
-                extremoRoto = dentro > 0;
-            }
-            lecturas.append(ligera);
-            for (int o = 0; o < 6; ++o)
-                if (o != ligera && partes[o] <= menor + (extremoRoto ? 1 : 0))
-                    lecturas.append(o);
-        }
-        const int o = lecturas[0];
-        // Whether each part may be stored: all three keys (their ranks rise within a part, so three
-        // keys are the three), and the same part in every reading.
-        const size_t partes = comienzos.size();
-        std::vector<bool> qso(partes);
-        for (size_t j = 0; j < partes; ++j) {
-            const size_t a = static_cast<size_t>(comienzos[j]);
-            const size_t b = j + 1 < partes ? static_cast<size_t>(comienzos[j + 1]) - 1 : m - 1;
-            bool seguro = b - a == 2;
-            for (qsizetype l = 1; l < lecturas.size() && seguro; ++l) {
-                const int otra = lecturas[l];
-                seguro = (a == 0 || corte(otra, a - 1)) && (b + 1 == m || corte(otra, b));
-                for (size_t i = a; i < b && seguro; ++i)
-                    seguro = !corte(otra, i);
-            }
-            qso[j] = seguro;
-        }
-        // The places of the names: the records alone, and with one reading the run's own certain
-        // stretches: before a first key that comes first, between two keys that follow each other
-        // in the order, after a last key that comes last.
-        std::vector<Votos> votos = lugares_;
-        const std::array<qint8, 3> &rango = kOrdenes[o];
-        if (lecturas.size() == 1) {
-            auto votarEntre = [&](qint32 desde, qint32 hasta, int lugar) {
-                for (qint32 x = desde; x < hasta; ++x) {
-                    if (!latido(x))
-                        return false;
-                    if (claveDe(campo(x).campo()) < 0)
-                        votar(votos, campo(x).campo(), lugar);
-                }
-                return true;
-            };
-            if (rango[claves[0].clave] == 0 && !votarEntre(dados_, claves[0].campo, 0))
-                return false;
-            for (size_t i = 0; i + 1 < m; ++i)
-                if (rango[claves[i + 1].clave] == rango[claves[i].clave] + 1 &&
-                    !votarEntre(claves[i].campo + 1, claves[i + 1].campo, rango[claves[i + 1].clave]))
-                    return false;
-            if (rango[claves[m - 1].clave] == 2 && !votarEntre(claves[m - 1].campo + 1, n, 3))
-                return false;
-        }
-        // Where each part but the first begins: among the fields between the last key of the part
-        // before (rank ra) and its own first key (rank rb), the cut that leaves the fewest names out
-        // of place: a name whose place is ra or less after it, one whose place is past rb before it.
-        // Each part's first key is replaced by where the part begins (no later part needs it).
-        comienzos[0] = dados_;
-        for (size_t j = 1; j < partes; ++j) {
-            const Clave &ka = claves[static_cast<size_t>(comienzos[j]) - 1], &kb = claves[static_cast<size_t>(comienzos[j])];
-            const int ra = rango[ka.clave], rb = rango[kb.clave];
-            qint32 costo = 0;
-            for (qint32 x = ka.campo + 1; x < kb.campo; ++x)
-                costo += lugarDe(votos, campo(x).campo()) > rb;
-            qint32 mejor = costo, donde = ka.campo + 1;
-            for (qint32 x = ka.campo + 1; x < kb.campo; ++x) {
-                if (!latido(x))
-                    return false;
-                const int l = lugarDe(votos, campo(x).campo());
-                costo += (l >= 0 && l <= ra) - (l > rb);
-                if (costo <= mejor)
-                    mejor = costo, donde = x + 1;
-            }
-            comienzos[j] = donde;
-        }
-        std::vector<Clave>().swap(claves); // freed before the records take their room
-        std::vector<Votos>().swap(votos);
+        const qint32 n = static_cast<qint32>(campos_.size());
+        std::vector<qint32> tarde, temprano;
+        if (!cortes(true, n, tarde) || !cortes(false, n, temprano))
+            return false;
+        // Both walks give the fewest parts; the late cuts are a reading the fields go to.
+        const size_t partes = tarde.size() + 1;
+        Q_ASSERT(temprano.size() == tarde.size());
+        auto compartido = [&](size_t j) { return j < temprano.size() && tarde[j] == temprano[j]; };
         reservar(static_cast<qsizetype>(partes));
-        for (size_t j = 0; j < partes; ++j)
-            guardarParte(j + 1 < partes ? comienzos[j + 1] : n, qso[j], conEor, j + 1 == partes, guardar);
+        for (size_t j = 0; j < partes; ++j) {
+            const bool fija = (j == 0 || compartido(j - 1)) && (j + 1 == partes || compartido(j));
+            guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, true, conEor, j + 1 == partes, guardar);
+        }
         return true;
     }
 
     // The record of the fields up to hasta not yet given, each kept one at its first occurrence;
-    // they are then dropped. qso: it may be stored; ultima: the last part before the "<EOR>"
+    // they are then dropped. qso: it may be stored; conDuda: not where a key of it is dudoso; deRun:
+    // a part of a run, stored only where it is whole; ultima: the last part before the "<EOR>"
     // (conEor) or the end of the text.
-    template <typename Guardar> void guardarParte(qint32 hasta, bool qso, bool conEor, bool ultima, Guardar &guardar) {
+    template <typename Guardar>
+    void guardarParte(qint32 hasta, bool qso, bool conDuda, bool deRun, bool conEor, bool ultima, Guardar &guardar) {
         RegistroLeido r;
+        bool dudosa = false;
         for (; dados_ < hasta; ++dados_) {
             const CampoTramo c = campos_.front();
             campos_.pop_front();
             const int n = c.campo();
+            dudosa = dudosa || (c.dudoso() && claveDe(n) >= 0);
             if (n >= kCamposLeidos || (r.presentes & (1u << n)))
                 continue;
             r.presentes |= 1u << n;
             r.valores[n] = valor(c);
         }
+        qso = qso && !(conDuda && dudosa);
         const bool entero = (r.presentes & kClaves) == kClaves;
         if (!ultima) {
             r.partido = r.repetido = true;
             r.conFin = qso && entero;
-        } else if (!conEor) {
+        } else if (!conEor || roto_) {
             r.conFin = qso && entero;
-            r.partido = r.conFin;
+            r.partido = roto_ || r.conFin;
         } else {
-            r.conFin = qso;
+            r.conFin = qso && (entero || !deRun);
         }
         guardar(std::move(r));
     }
@@ -1238,8 +1062,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     a.estaciones.clear();
     a.lineas = 0;
     a.utf8 = texto.codificacion == Codificacion::Utf8;
-    const QString programa = a.programa; // the header's
-    const Modo modo{texto.codificacion, texto.largosEnCaracteres};
+    // This program's export and backup write every length right: no value of theirs swallowed records.
+    const Modo modo{texto.codificacion, texto.largosEnCaracteres, !texto.propio};
 
     qsizetype lineasHasta = 0; // lines are counted up to here
     auto contar = [&](qsizetype hasta) {
@@ -1268,8 +1092,6 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         return it.value();
     };
     Tramo tramo(d, pulso);
-    if (texto.propio) // this program's export and backup write CALL, QSO_DATE, TIME_ON
-        tramo.ordenPropio = 0;
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
     // The fields read since the last "<EOR>" (up to hasta) become records.
@@ -1294,26 +1116,54 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (a.registros.size() + n > a.registros.capacity())
             a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
     };
-    auto cerrarTramo = [&](bool conEor, qsizetype hasta) {
+    auto cerrarTramo = [&](bool conEor, bool roto, qsizetype hasta) {
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
         desdeTramo = hasta;
-        return tramo.partir(conEor, a.registros.size(), reservar, guardar);
+        return tramo.partir(conEor, roto, reservar, guardar);
+    };
+    // An "EOR>" that lost its "<" in [desde, hasta), text with no "<": its position, or -1.
+    auto eorSinAbrir = [&](qsizetype desde, qsizetype hasta) -> qsizetype {
+        for (qsizetype k = desde + 3; k < hasta; ++k) {
+            const void *q = std::memchr(d + k, '>', hasta - k);
+            if (!q)
+                return -1;
+            k = static_cast<const char *>(q) - d;
+            if (esEorDanado(d, k - 3, fin))
+                return k - 3;
+        }
+        return -1;
     };
 
     while (i < fin) {
+        // A damaged "<EOR>" ends a record too: "EOR>" in the text before the next "<", or at it an
+        // "<EOR" that lost its ">" (esEorRoto), "<E0R>" or "< EOR>".
         const void *p = std::memchr(d + i, '<', fin - i);
+        const qsizetype siguiente = p ? static_cast<const char *>(p) - d : fin;
+        if (const qsizetype e = eorSinAbrir(i, siguiente); e >= 0) {
+            if (!cerrarTramo(true, true, e + 4))
+                return false;
+            i = e + 4;
+            continue;
+        }
         if (!p)
             break;
-        i = static_cast<const char *>(p) - d;
+        i = siguiente;
         if (pulso.toca(i)) {
             contar(i);
             if (!pulso.informar(i, a.lineas, a.registros.size()))
                 return false;
         }
+        if (esEorRoto(d, i, fin) || esEorDanado(d, i, fin)) {
+            const qsizetype tras = esEorRoto(d, i, fin) ? i + 4 : i + (d[i + 1] == ' ' ? 6 : 5);
+            if (!cerrarTramo(true, true, tras))
+                return false;
+            i = tras;
+            continue;
+        }
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
-            if (nombreEs(d, t, "EOR") && !cerrarTramo(true, t.valor))
+            if (nombreEs(d, t, "EOR") && !cerrarTramo(true, false, t.valor))
                 return false;
             i = t.valor;
             continue;
@@ -1330,49 +1180,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         tramo.agregar(i, t.valor, v.fin, v.utf8, c, v.alcance);
         i = v.fin;
     }
-    if (!cerrarTramo(false, fin))
+    if (!cerrarTramo(false, false, fin))
         return false;
-    if (tramo.hayPendientes()) {
-        // Records run together that waited for the file's key order: given after the others, then
-        // moved in place to where the text has them (lugar: how many of the others come first).
-        const qsizetype antes = a.registros.size();
-        std::vector<Tramo::Pendiente> esperados;
-        if (!tramo.pendientes(fin, esperados, reservar, [&](RegistroLeido &&r) { a.registros.append(std::move(r)); }))
-            return false;
-        // Where the record at x goes: one of the others after the late ones placed before it; a
-        // late one after the others placed before its run and the late ones before it.
-        auto destino = [&](qsizetype x) -> qsizetype {
-            if (x >= antes) {
-                const qsizetype t = x - antes;
-                const auto p = std::upper_bound(esperados.cbegin(), esperados.cend(), t,
-                                                [](qsizetype v, const auto &e) { return v < e.registros; });
-                return p->lugar + t;
-            }
-            const auto p = std::upper_bound(esperados.cbegin(), esperados.cend(), x,
-                                            [](qsizetype v, const auto &e) { return v < e.lugar; });
-            return x + (p == esperados.cbegin() ? 0 : std::prev(p)->registros);
-        };
-        // Nothing moves where every late record comes after all the others.
-        const bool enSuLugar = std::all_of(esperados.cbegin(), esperados.cend(), [&](const auto &e) { return e.lugar == antes; });
-        std::vector<bool> puesto(enSuLugar ? 0 : static_cast<size_t>(a.registros.size()));
-        RegistroLeido *registros = enSuLugar ? nullptr : a.registros.data();
-        for (qsizetype x = 0; x < static_cast<qsizetype>(puesto.size()); ++x) {
-            if (puesto[static_cast<size_t>(x)])
-                continue;
-            RegistroLeido llevado = std::move(registros[x]);
-            for (qsizetype y = destino(x);; y = destino(y)) {
-                std::swap(llevado, registros[y]);
-                puesto[static_cast<size_t>(y)] = true;
-                if (y == x)
-                    break;
-            }
-        }
-        a.programa = programa;
-        a.estaciones.clear();
-        vistas.clear();
-        for (const RegistroLeido &r : a.registros)
-            anotar(r);
-    }
     contar(fin);
     if (fin > 0 && d[fin - 1] != '\n' && d[fin - 1] != '\r')
         ++a.lineas;

@@ -7,31 +7,31 @@
 //
 // The reading rule: the file's own lengths first; nothing stored that the file does not hold.
 // - A length fits when the value it gives, counted in bytes or in UTF-8 characters, ends right
-//   before a tag (a field tag, "<EOR>" or "<EOH>", or an "<EOR" that lost its ">"), with only
-//   blanks or line ends between, or at the end of the text. A length that fits is the value, whatever text it holds (a quoted record,
-//   tags in plain words, a sample in a header). Where both counts fit, the count the file's other
-//   lengths use wins (TextoAdif::largosEnCaracteres).
+//   before a tag (a field tag, "<EOR>" or "<EOH>", an "<EOR" that lost its ">", or "<EOR>" written
+//   as "EOR>", "<E0R>" or "< EOR>"), with only blanks or line ends between, or at the end of the
+//   text. A length that fits is the value, whatever text it holds (a quoted record, tags in plain
+//   words, a sample in a header). Where both counts fit, the count the file's other lengths use
+//   wins (TextoAdif::largosEnCaracteres).
 // - The one exception, the mark of a length that swallowed records: the value holds an "<EOR>"
-//   after which, up to the value's end, come only whole records (each of tags that fit, holding
-//   CALL, QSO_DATE and TIME_ON, ended by its own "<EOR>"; blanks and line ends between). The value
-//   then ends at that "<EOR>" and the records after it are read as records.
+//   after which, up to the value's end, come only fields whose tags fit, holding a key (CALL,
+//   QSO_DATE, TIME_ON): whole records, each ended by its own "<EOR>", then possibly the first
+//   fields of a record that goes on after the value. The value then ends at the first such
+//   "<EOR>". Never in the header, and never in this program's own export or backup, which write
+//   every length right.
 // - A length that fits in neither count ends the value at the first tag it reaches; one that
 //   reaches no tag is read as it says, never inside a UTF-8 character.
-// - The fields between two "<EOR>"s are one record, each kept field at its first occurrence,
-//   unless a key (CALL, QSO_DATE, TIME_ON) is written again with another value. Then the text is
-//   cut by the order in which the file writes its keys (CALL, QSO_DATE, TIME_ON in this program's
-//   files; in others the one the records alone of the whole file show, a run waiting for them;
-//   without one, each order that cuts the text into the fewest parts, and every order within one
-//   part of those where an end of the text is no whole QSO, holds a key whose tag an earlier
-//   length that fits nowhere reaches, or where a part holds past its start a mark of a record's
-//   beginning: a field named as the run's first, or more line ends between two fields than the
-//   run most often has): a record begins at each key that stands at or before the key written just
-//   before it. A part is stored only when it holds all three keys and every such order cuts the
-//   same part; any other part is counted as no QSO (RegistroLeido::conFin false). Every part is a
-//   record of the count. No cap or window changes the result: a text without any "<EOR>"
-//   reads the same whatever its length.
+// - Records end at "<EOR>" and at its damaged forms (an "<EOR" that lost its ">", "EOR>",
+//   "<E0R>", "< EOR>"; the record is then marked as having lost it). The fields between two ends
+//   where no key is written twice, whatever the values, are one record, each kept field at its
+//   first occurrence. Where a key is written twice the stretch is a run of records, in which a
+//   record writes no field twice (kept or not). The readings of a run are its cuts into the fewest
+//   parts in which no field is written twice; a part is stored only where it holds CALL,
+//   QSO_DATE and TIME_ON, none of them with its tag where an earlier length that fits nowhere
+//   still reaches, and every reading has exactly that part; every other part is counted as no QSO
+//   (RegistroLeido::conFin false). The run counts as many records as those readings have parts.
+//   No key order is assumed: two walks over the run's fields, in time linear in them, find the
+//   cuts every reading shares. A text without any "<EOR>" reads the same whatever its length.
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -136,10 +136,6 @@ struct FinesAdif {
     QList<std::pair<qsizetype, qsizetype>> invalidos;
     bool multibyte = false;
     QList<std::pair<qsizetype, qsizetype>> blancos;
-    // Where the whole record that begins after each "<EOR>" ends (-1: none), as far as asked; by
-    // 4 x the position of the "<EOR>", plus 2 where lengths may count characters, plus 1 where
-    // characters win.
-    mutable QHash<qsizetype, qsizetype> registroTras;
 };
 
 // The preparation of a file's bytes, in memory: the encoding, the byte-order mark and where the
@@ -174,10 +170,10 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &av
 QString LeerProgramIdADIF(const TextoAdif &texto, const AvanceLectura &avance = {});
 // The PROGRAMID that this program writes (in any case, blanks around it ignored).
 bool EsDeEstePrograma(const QString &programa);
-// The records after the header, split at every "<EOR>" and, where a key is written again with
-// another value between two, between the QSOs they hold (RegistroLeido::partido, repetido);
-// otherwise the first occurrence of a field counts. With the lines, the stations named and a PROGRAMID or eQSL
-// mention inside a record. False when avance stopped it.
+// The records after the header, split at every "<EOR>" (and its damaged forms) and, in a run
+// where a key is written twice between two, into the parts every reading shares (the reading rule
+// above; RegistroLeido::partido, repetido). With the lines, the stations named and a PROGRAMID or
+// eQSL mention inside a record. False when avance stopped it.
 bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &archivo, const AvanceLectura &avance = {});
 
 // The three steps on a whole file. False when avance stopped it; archivo is then left empty.

@@ -1032,15 +1032,22 @@ void TstForm12::todoRegistroContado_data() {
     const QString separado = "> 1 registro(s) sin <EOR> (campo repetido)";
     const QStringList tresGuardados{"K1AA|", "K2AA|dos", "K3AA|", "LU1AA|Viejo"};
     QTest::newRow("a record without EOR")
+        << kCabecera + k1 + sinEor(qso("K2AA", "20261225", "1100", kMia), "") + k3 << "Otro" << 3 << 3 << 0
+        << QStringList{separado} << QStringList{"K1AA|", "K2AA|", "K3AA|", "LU1AA|Viejo"};
+    // Its remark, which the next record does not write, may end it or begin the next: neither is
+    // stored, both are counted.
+    QTest::newRow("a record without EOR, a remark at its end")
         << kCabecera + k1 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "") + k3 << "Otro" << 3
-        << 3 << 0 << QStringList{separado} << tresGuardados;
+        << 1 << 0 << QStringList{"> 2 error(es) ADIF.", separado} << QStringList{"K1AA|", "LU1AA|Viejo"};
+    // A broken "<EOR" ends its record all the same.
     QTest::newRow("EOR without its closing bracket")
         << kCabecera + k1 + sinEor(qso("K2AA", "20261225", "1100", kMia + "<COMMENT:3>dos"), "<EOR") + k3 << "Otro"
-        << 3 << 3 << 0 << QStringList{separado} << tresGuardados;
+        << 3 << 3 << 0 << QStringList{"> 1 registro(s) sin <EOR>"} << tresGuardados;
     QTest::newRow("records without EOR beside a duplicate and a bad date")
         << kCabecera + sinEor(qso("LU1AA", "20261225", "1005", kMia), "") +
                sinEor(qso("K2AA", "20261332", "1100", kMia), "<EOR") + k3
-        << "Otro" << 3 << 1 << 1 << QStringList{"> 1 error(es) Fecha", "> 2 registro(s) sin <EOR> (campo repetido)"}
+        << "Otro" << 3 << 1 << 1
+        << QStringList{"> 1 error(es) Fecha", "> 1 registro(s) sin <EOR>", "> 1 registro(s) sin <EOR> (campo repetido)"}
         << QStringList{"K3AA|", "LU1AA|Viejo"};
     // The file's last record without "<EOR>", or with "<EOR" without ">": stored where it is a QSO
     // of its own, counted as a record without "<EOR>" (no field met again).
@@ -1059,12 +1066,12 @@ void TstForm12::todoRegistroContado_data() {
     QTest::newRow("a right byte length holding EOR")
         << kCabecera + qso("K6FA", "20240105", "0800", kMia + "<COMMENT:13>sked <EOR> ok<GRIDSQUARE:4>FN42") + k3
         << "Otro" << 2 << 2 << 0 << QStringList{} << QStringList{"K3AA|", "K6FA|sked <EOR> ok", "LU1AA|Viejo"};
-    // With no record alone to show the key order, K6CB's time may as well be a record of its own.
+    // The call written again begins K6CB's record: K6CA, without time, is counted, K6CB stored.
     QTest::newRow("a record without time or EOR before a whole one")
         << kCabecera + "<CALL:4>K6CA<QSO_DATE:8>20240105<BAND:3>20m<MODE:3>SSB\r\n" +
                qso("K6CB", "20240105", "0805", kMia + "<COMMENT:3>dos")
-        << "Otro" << 2 << 0 << 0 << QStringList{"> 2 error(es) ADIF.", separado}
-        << QStringList{"LU1AA|Viejo"};
+        << "Otro" << 2 << 1 << 0 << QStringList{"> 1 error(es) ADIF.", separado}
+        << QStringList{"K6CB|dos", "LU1AA|Viejo"};
     QTest::newRow("the last record without EOR, no time")
         << kCabecera + k1 + k3 + "<CALL:4>K2AA<QSO_DATE:8>20261225<BAND:3>20m<MODE:3>SSB" << "Otro" << 3 << 2 << 0
         << QStringList{"> 1 error(es) ADIF."} << QStringList{"K1AA|", "K3AA|", "LU1AA|Viejo"};
@@ -1097,12 +1104,13 @@ void TstForm12::todoRegistroContado_data() {
         << 0 << QStringList{}
         << QStringList{"K1AA|", QString::fromUtf8("K2AA||20m|14.100|FM|Satélite"), "LU1AA|Viejo"};
     const QString emoji = QStringLiteral("\U0001F600");
-    // A length that fits in characters right after the "<EOR>" takes it in; the next record is
-    // still stored, cut from this one.
+    // A length that fits in characters right after the "<EOR>" takes it in; the next record, which
+    // writes a remark too, is still stored, cut from this one.
     QTest::newRow("a UTF-8 length in characters that takes in the EOR")
-        << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<COMMENT:9>" + (emoji + emoji).toUtf8()) + k3
+        << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<COMMENT:9>" + (emoji + emoji).toUtf8()) +
+               qso("K3AA", "20261225", "1200", kMia + "<COMMENT:2>ok")
         << "Otro" << 2 << 2 << 0 << QStringList{separado}
-        << QStringList{"K1AA|" + emoji + emoji + "<EOR>", "K3AA|", "LU1AA|Viejo"};
+        << QStringList{"K1AA|" + emoji + emoji + "<EOR>", "K3AA|ok", "LU1AA|Viejo"};
 }
 
 void TstForm12::todoRegistroContado() {

@@ -165,7 +165,7 @@ void TstLector::registros_data() {
     // Two calls before one date and time, and no record alone: which call they go with is open.
     QTest::newRow("a call written again with another value: two records, unknown fields ignored")
         << QByteArray("<APP_X_Y:3>abc<QSL_SENT:1>Y<CALL:5>LU1AA<CALL:5>LU2BB<IOTA:6>SA-001") + kQso.mid(13) << ""
-        << 2 << "0 0 0 2" << QStringList{};
+        << 2 << "0 0 0 1" << QStringList{"estacion=LU2BB;fecha=25/12/2026"};
     QTest::newRow("record without CALL is an ADIF. error")
         << QByteArray("<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>") + kQso << "" << 2 << "0 0 0 1"
         << QStringList{"estacion=LU1AA"};
@@ -373,16 +373,16 @@ void TstLector::registrosJuntos_data() {
     QTest::newRow("two records in a row without EOR")
         << r("K1AA", "1000", "uno", "") + r("K2AA", "1100", "dos", " ") + k3
         << QStringList{"K1AA|uno|partido", "K2AA|dos|partido", "K3AA|tres"} << QStringList{};
-    // Records in two key orders, one record alone to show either: three orders cut the keys into
-    // as few parts, each another way, so no QSO is certain; the first cuts the date apart.
+    // Records in two key orders: the date written again can only begin the next record.
     QTest::newRow("the next record begins with another field")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261226<call:4>K3AA<TIME_ON:4>1200<COMMENT:4>tres<EOR>"
-        << QStringList{"K1AA|uno", "K2AA|dos|partido|sin fin", "||partido|sin fin", "K3AA|tres|sin fin"}
+        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
         << QStringList{"QSO_DATE=20261225", "QSO_DATE=20261225;BAND=20m", "QSO_DATE=20261226;BAND=;MODE="};
+    // In a run a record writes no field twice: the fields written again are a part of their own.
     QTest::newRow("a record without EOR before one that writes a field twice")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + r("K3AA", "1200", "tres", "<COMMENT:4>otra<BAND:3>40m<EOR>")
-        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
-        << QStringList{"BAND=20m", "BAND=20m", "BAND=20m"};
+        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres|partido", "|otra|sin fin"}
+        << QStringList{"BAND=20m", "BAND=20m", "BAND=20m", "BAND=40m"};
     // The file's last record without "<EOR>", or with "<EOR" without ">": kept as a QSO when it is
     // one of its own, marked as missing its "<EOR>".
     QTest::newRow("the last two records without EOR")
@@ -431,12 +431,12 @@ void TstLector::registrosJuntos_data() {
         << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<comment:3>abc<TIME_ON:4>0800<COMMENT:3>def"
                       "<band:3>20m<MODE:3>SSB<Band:3>40m<EOR>"
         << QStringList{"K9BA|abc"} << QStringList{completo};
-    // A time written again with another value, or two calls before one date and time: which
-    // goes with the record is open, and no QSO is stored.
+    // A key written again begins another record; where the fields written twice leave one cut
+    // only, a part holding the three keys is a QSO.
     QTest::newRow("GRIDSQUARE and TIME_ON twice")
         << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<GRIDSQUARE:4>FF78<TIME_ON:4>0810"
                       "<GRIDSQUARE:4>GF05<BAND:3>20m<MODE:3>SSB<EOR>"
-        << QStringList{"K9BA||partido|sin fin", "||sin fin"}
+        << QStringList{"K9BA||partido", "||sin fin"}
         << QStringList{"STATION_CALLSIGN=EI9XX;QSO_DATE=20240105;TIME_ON=0800;GRIDSQUARE=FF78;BAND=",
                        "TIME_ON=0810;GRIDSQUARE=GF05;BAND=20m"};
     QTest::newRow("NOTES, APP_ and USERDEF twice")
@@ -447,16 +447,16 @@ void TstLector::registrosJuntos_data() {
         << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"} << QStringList{};
     QTest::newRow("CALL twice before the date and time")
         << QByteArray("<CALL:4>K9BA<CALL:4>K9BB<QSO_DATE:8>20240105<TIME_ON:4>0800<EOR>")
-        << QStringList{"K9BA||partido|sin fin", "K9BB||sin fin"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
+        << QStringList{"K9BA||partido|sin fin", "K9BB|"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
     // A wrong length cuts a value at a CALL tag inside its text: that CALL is a record of its own,
-    // and no QSO.
+    // and no QSO; the date and time before it may be its own, so EA1AB is no QSO either.
     QTest::newRow("a CALL inside a cut value, no date or time")
         << QByteArray("<CALL:5>EA1AB<COMMENT:15>ver <CALL:3>X9Z x\r\n<CALL:5>EA2CD<EOR>")
         << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD||sin fin"} << QStringList{};
     QTest::newRow("a CALL inside a cut value, the next record without EOR")
         << QByteArray("<CALL:5>EA1AB<QSO_DATE:8>20240105<TIME_ON:4>0800<COMMENT:15>ver <CALL:3>X9Z x\r\n"
                       "<CALL:5>EA2CD<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR>")
-        << QStringList{"EA1AB|ver|partido", "X9Z||partido|sin fin", "EA2CD|"}
+        << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD|"}
         << QStringList{"QSO_DATE=20240105", "QSO_DATE=", "QSO_DATE=20240106"};
     // A wrong length on a UTF-8 value, in a record without "<EOR>", that read in characters ends
     // right on a later tag: it fits, so it is the value, tags of the next record's fields included
@@ -495,38 +495,39 @@ void TstLector::registrosJuntos_data() {
     const QByteArray propia = "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n";
     const QByteArray k7ya = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<COMMENT:" +
                             QByteArray::number(5 + 7 + k7yb.size()) + ">corto<EOR>\r\n";
+    // This program writes every length right: a length over an "<EOR>" and a whole record is the value.
     QTest::newRow("this program's file, a length over an EOR and a whole record")
-        << propia + k7ya + k7yb + k3 << QStringList{"K7YA|corto", "K7YB|dos", "K3AA|tres"}
-        << QStringList{"TIME_ON=1000", "TIME_ON=1100", "TIME_ON=1200"};
+        << propia + k7ya + k7yb + k3
+        << QStringList{"K7YA|corto<EOR>\r\n" + QString::fromLatin1(k7yb.chopped(2)) + "|partido", "K3AA|tres"}
+        << QStringList{"TIME_ON=1000", "TIME_ON=1200"};
     QTest::newRow("a length in characters too long, fitting nowhere")
         << QStringLiteral("<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:20>ñandú<BAND:3>20M<MODE:2>CW<EOR>")
                .toUtf8()
         << QStringList{"EA1AB|ñandú"} << QStringList{"BAND=20M;MODE=CW"};
     // Records that run together: a QSO is never completed with another's fields, never dropped;
-    // with no record alone, a run with an end short of a QSO is counted, not stored.
+    // a part is stored only where every cut into the fewest parts has it.
     QTest::newRow("a record without time or EOR before a whole one")
         << QByteArray("<CALL:4>K6CA<QSO_DATE:8>20240105<BAND:3>20m<MODE:3>SSB\r\n"
                       "<CALL:4>K6CB<QSO_DATE:8>20240105<TIME_ON:4>0805<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>")
-        << QStringList{"K6CA||partido|sin fin", "K6CB|dos|sin fin"}
+        << QStringList{"K6CA||partido|sin fin", "K6CB|dos"}
         << QStringList{"TIME_ON=;BAND=20m;MODE=SSB", "TIME_ON=0805;BAND=40m;MODE=CW"};
     QTest::newRow("a record without call or EOR before a whole one")
         << QByteArray("<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB\r\n"
                       "<CALL:4>K8HE<QSO_DATE:8>20240105<TIME_ON:4>0720<BAND:3>40m<MODE:2>CW<EOR>")
-        << QStringList{"||partido|sin fin", "K8HE||sin fin"}
+        << QStringList{"K8HE||partido|sin fin", "||sin fin"}
         << QStringList{"TIME_ON=0715;BAND=20m", "TIME_ON=0720;BAND=40m"};
-    // With no record alone, the order TIME_ON, CALL, QSO_DATE cuts these keys into as few parts,
-    // K6BA's time then K6BB's: neither is certain.
     QTest::newRow("a whole record without EOR before one without time")
         << r("K6BA", "1000", "uno", "\r\n") + "<CALL:4>K6BB<QSO_DATE:8>20261225<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>"
-        << QStringList{"K6BA|uno|partido|sin fin", "K6BB|dos|sin fin"} << QStringList{"TIME_ON=1000", "TIME_ON=;BAND=40m"};
+        << QStringList{"K6BA|uno|partido", "K6BB|dos|sin fin"} << QStringList{"TIME_ON=1000", "TIME_ON=;BAND=40m"};
     const QByteArray ea1ab = "<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<COMMENT:3>abc\r\n";
     QTest::newRow("a whole record without EOR before one writing COMMENT twice ahead of its time")
         << ea1ab + "<CALL:5>EA2CD<QSO_DATE:8>20240102<COMMENT:3>def<COMMENT:3>ghi<TIME_ON:4>1300<MODE:3>SSB<EOR>"
-        << QStringList{"EA1AB|abc|partido", "EA2CD|def"}
-        << QStringList{"TIME_ON=1200;MODE=", "QSO_DATE=20240102;TIME_ON=1300;MODE=SSB;BAND="};
+        << QStringList{"EA1AB|abc|partido", "EA2CD|def|partido|sin fin", "|ghi|sin fin"}
+        << QStringList{"TIME_ON=1200;MODE=", "QSO_DATE=20240102;TIME_ON=;BAND=", "TIME_ON=1300;MODE=SSB"};
     QTest::newRow("a whole record without EOR before one writing NAME twice ahead of its time")
         << ea1ab + "<CALL:5>EA2CD<QSO_DATE:8>20240102<NAME:3>Ann<NAME:3>Bob<TIME_ON:4>1300<MODE:3>SSB<EOR>"
-        << QStringList{"EA1AB|abc|partido", "EA2CD|"} << QStringList{"NAME=", "NAME=Ann;TIME_ON=1300"};
+        << QStringList{"EA1AB|abc|partido|sin fin", "EA2CD||partido|sin fin", "||sin fin"}
+        << QStringList{"NAME=", "NAME=Ann;TIME_ON=", "NAME=Bob;TIME_ON=1300"};
     QTest::newRow("records in time, date, call order without EOR")
         << QByteArray("<TIME_ON:4>1000<QSO_DATE:8>20240101<CALL:4>K1AA<BAND:3>20m\r\n"
                       "<TIME_ON:4>1100<QSO_DATE:8>20240102<CALL:4>K2AA<BAND:3>40m\r\n"
@@ -535,7 +536,8 @@ void TstLector::registrosJuntos_data() {
         << QStringList{"TIME_ON=1000;BAND=20m", "TIME_ON=1100;BAND=40m", "TIME_ON=1200;BAND=80m"};
     QTest::newRow("a record writing COMMENT twice without EOR before a whole one")
         << "<CALL:4>K1AA<QSO_DATE:8>20261225<TIME_ON:4>1000<COMMENT:3>uno<COMMENT:4>otra\r\n" + k3
-        << QStringList{"K1AA|uno|partido", "K3AA|tres"} << QStringList{"TIME_ON=1000", "TIME_ON=1200;BAND=20m"};
+        << QStringList{"K1AA|uno|partido", "K3AA|otra|partido|sin fin", "|tres|sin fin"}
+        << QStringList{"TIME_ON=1000", "TIME_ON=1200;BAND=20m"};
     // This program's backup saved again as UTF-8: lengths in characters over any text.
     const QByteArray reGuardado =
         propia + QStringLiteral("<CALL:4>K9AA<QSO_DATE:8>20240106<TIME_ON:4>0800<OPERATOR:5>Muñoz"
@@ -738,17 +740,19 @@ void TstLector::codificacion_data() {
         << true << QStringLiteral("Peña |Camión ") << "LU1AA|LU2BB";
     // A wrong length on a UTF-8 value whose reading in characters takes in the "<EOR>" after it
     // and fits right before the next record: it is the value, "<EOR>" included; the next record is
-    // still read, cut from this one. A length that fits in bytes keeps any text, an "<EOR>" included.
+    // still read, cut from this one where the remark written again shows the cut. A length that fits in bytes keeps any text, an "<EOR>" included.
     const QByteArray sinFin = resto.left(resto.size() - 5);
     const QString emoji = QStringLiteral("\U0001F600");
+    // The next record writes a remark too, so the record run together with it is cut there.
+    const QByteArray resto3 = "<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1600<BAND:3>20m<COMMENT:2>ok<EOR>";
     QTest::newRow("a length in characters that would take in the EOR and the line break")
-        << sinFin + "<COMMENT:9>" + (emoji + emoji).toUtf8() + "<EOR>\r\n" + resto2 << true << emoji + emoji + "<EOR>|"
+        << sinFin + "<COMMENT:9>" + (emoji + emoji).toUtf8() + "<EOR>\r\n" + resto3 << true << emoji + emoji + "<EOR>|ok"
         << "LU1AA|LU2BB";
     QTest::newRow("CJK text, a length one short")
-        << sinFin + "<COMMENT:8>" + QStringLiteral("中文字").toUtf8() + "<EOR>" + resto2 << true
-        << QStringLiteral("中文字<EOR>|") << "LU1AA|LU2BB";
+        << sinFin + "<COMMENT:8>" + QStringLiteral("中文字").toUtf8() + "<EOR>" + resto3 << true
+        << QStringLiteral("中文字<EOR>|ok") << "LU1AA|LU2BB";
     QTest::newRow("a length in UTF-16 units")
-        << sinFin + "<COMMENT:10>" + emoji.repeated(5).toUtf8() + "<EOR>" + resto2 << true << emoji.repeated(5) + "<EOR>|"
+        << sinFin + "<COMMENT:10>" + emoji.repeated(5).toUtf8() + "<EOR>" + resto3 << true << emoji.repeated(5) + "<EOR>|ok"
         << "LU1AA|LU2BB";
     QTest::newRow("a length that fits in bytes keeps a tag-like remark")
         << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOF> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
@@ -918,31 +922,28 @@ void TstLector::loQueElArchivoTiene_data() {
         << 3 << "0 0 0 0"
         << QStringList{"K9AF|06/01/2024|11:00|40m|CW|corto||599", "K9AG|06/01/2024|11:10|40m|CW|||599", k9abLeido};
     const QByteArray k9ah = "<CALL:4>K9AH<QSO_DATE:8>20240106<BAND:3>40m<MODE:2>CW<EOR>";
+    // Without that exception the value takes K9AF's "<EOR>" too: K9AF runs into K9AB, and its
+    // remark, written by K9AF alone, could end either record, so neither is stored.
     QTest::newRow("a too-long length over an EOR and a record without time: a value")
         << k9af + QByteArray::number(5 + 7 + k9ah.size()) + ">corto<EOR>\r\n" + k9ah + "\r\n" + k9ab
-        << 2 << "0 0 0 0"
-        << QStringList{"K9AF|06/01/2024|11:00|40m|CW|corto<EOR>\r\n<CALL:4>K9AH<QSO_DATE:8>20240106<BAND:3>40m<MODE:2>CW"
-                       "<EOR>||599",
-                       k9abLeido};
+        << 2 << "0 0 0 2" << QStringList{};
 
-    // Records run together. With no record alone to show the file's key order, the keys show it
-    // only at the ends of a run, by one part; where an end is no whole QSO (a key lost there, or
-    // out of a value's text), or an order turning the keys the other way round is one part from
-    // the lightest, the run's QSOs are counted, not stored.
+    // Records run together, cut where no field is written twice: a record is stored only where
+    // every such cut into the fewest parts gives it, whatever order the file writes its keys in.
     QTest::newRow("a record without time, then two whole ones, two EORs missing")
         << qso("K6CA", "20240106", "", "20m", "SSB", "<COMMENT:3>uno\r\n") +
                qso("K6CB", "20240106", "0805", "40m", "CW", "<COMMENT:3>dos\r\n") +
                qso("K6CC", "20240106", "0810", "20m", "SSB", "<COMMENT:4>tres<EOR>\r\n")
-        << 3 << "0 0 0 3" << QStringList{};
+        << 3 << "0 0 0 1"
+        << QStringList{"K6CB|06/01/2024|08:05|40m|CW|dos||599", "K6CC|06/01/2024|08:10|20m|SSB|tres||59"};
     const QByteArray sinLlamada = "<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB<COMMENT:3>uno\r\n";
     QTest::newRow("a record without call before two whole ones, the file's records begin with CALL")
         << qso("K8HC", "20240105", "0650", "80m", "CW") + qso("K8HD", "20240105", "0700", "80m", "CW") + sinLlamada +
                qso("K8HE", "20240106", "0720", "40m", "CW", "<COMMENT:3>dos\r\n") +
                qso("K8HF", "20240106", "0725", "40m", "CW") + qso("K8HG", "20240106", "0730", "40m", "CW")
-        << 6 << "0 0 0 1"
+        << 6 << "0 0 0 3"
         << QStringList{"K8HC|05/01/2024|06:50|80m|CW|||599", "K8HD|05/01/2024|07:00|80m|CW|||599",
-                       "K8HE|06/01/2024|07:20|40m|CW|dos||599",
-                       "K8HF|06/01/2024|07:25|40m|CW|||599", "K8HG|06/01/2024|07:30|40m|CW|||599"};
+                       "K8HG|06/01/2024|07:30|40m|CW|||599"};
     QTest::newRow("a record without call first: where records begin is open")
         << sinLlamada + qso("K8HE", "20240106", "0720", "40m", "CW", "<COMMENT:3>dos\r\n") +
                qso("K8HF", "20240106", "0725", "40m", "CW")
@@ -951,7 +952,7 @@ void TstLector::loQueElArchivoTiene_data() {
         << QByteArray("<TIME_ON:4>0900<CALL:4>K7TA<BAND:3>20m<MODE:2>CW\r\n"
                       "<TIME_ON:4>0905<CALL:4>K7TB<QSO_DATE:8>20240106<BAND:3>40m<MODE:3>SSB\r\n"
                       "<TIME_ON:4>0910<CALL:4>K7TC<QSO_DATE:8>20240107<BAND:3>80m<MODE:2>CW<EOR>\r\n")
-        << 3 << "0 0 0 3" << QStringList{};
+        << 3 << "0 0 0 1" << QStringList{"K7TB|06/01/2024|09:05|40m|SSB|||59", "K7TC|07/01/2024|09:10|80m|CW|||599"};
     // Records that begin with QSO_DATE, the first without date, the second without time: cut by
     // the order TIME_ON, CALL, QSO_DATE the text reads just as well, K7DA would take K7DB's date.
     const QByteArray k7d = "<TIME_ON:4>1254<MODE:3>SSB<CALL:4>K7DA<NAME:3>Ana\r\n"
@@ -959,40 +960,33 @@ void TstLector::loQueElArchivoTiene_data() {
                            "<QSO_DATE:8>20251217<BAND:3>15m<TIME_ON:4>1539<MODE:2>CW<CALL:4>K7DC<EOR>\r\n";
     QTest::newRow("records run together whose key order the text leaves open")
         << k7d << 3 << "0 0 0 3" << QStringList{};
-    QTest::newRow("the same records after records alone that show the key order")
+    QTest::newRow("the same records after records alone in one key order")
         << QByteArray("<QSO_DATE:8>20251201<BAND:3>20m<TIME_ON:4>1000<MODE:3>SSB<CALL:4>K7DX<EOR>\r\n"
                       "<QSO_DATE:8>20251202<BAND:3>40m<TIME_ON:4>1100<MODE:3>SSB<CALL:4>K7DY<EOR>\r\n") + k7d
-        << 5 << "0 0 0 2"
-        << QStringList{"K7DX|01/12/2025|10:00|20m|SSB|||59", "K7DY|02/12/2025|11:00|40m|SSB|||59",
-                       "K7DC|17/12/2025|15:39|15m|CW|||599"};
-    // With no record alone to show the key order, the order TIME_ON, CALL, QSO_DATE cuts the keys
-    // as well: the first K5SA's time may be the second's, and neither is stored.
+        << 5 << "0 0 0 3"
+        << QStringList{"K7DX|01/12/2025|10:00|20m|SSB|||59", "K7DY|02/12/2025|11:00|40m|SSB|||59"};
     QTest::newRow("the same call run together, the second without time")
         << qso("K5SA", "20240106", "0900", "20m", "SSB", "\r\n") + qso("K5SA", "20240107", "", "40m", "CW") + k9ab
-        << 3 << "0 0 0 2" << QStringList{k9abLeido};
+        << 3 << "0 0 0 1" << QStringList{"K5SA|06/01/2024|09:00|20m|SSB|||59", k9abLeido};
     QTest::newRow("the same call run together after records alone")
         << k9ab + qso("K9AC", "20240106", "1010", "20m", "SSB") + qso("K5SA", "20240106", "0900", "20m", "SSB", "\r\n") +
                qso("K5SA", "20240107", "", "40m", "CW")
         << 4 << "0 0 0 1"
         << QStringList{k9abLeido, "K9AC|06/01/2024|10:10|20m|SSB|||59", "K5SA|06/01/2024|09:00|20m|SSB|||59"};
-    QTest::newRow("records run together before the records alone that show the key order")
+    QTest::newRow("records run together before records alone in one key order")
         << k7d + "<QSO_DATE:8>20251201<BAND:3>20m<TIME_ON:4>1000<MODE:3>SSB<CALL:4>K7DX<EOR>\r\n"
                  "<QSO_DATE:8>20251202<BAND:3>40m<TIME_ON:4>1100<MODE:3>SSB<CALL:4>K7DY<EOR>\r\n"
-        << 5 << "0 0 0 2"
-        << QStringList{"K7DC|17/12/2025|15:39|15m|CW|||599", "K7DX|01/12/2025|10:00|20m|SSB|||59",
-                       "K7DY|02/12/2025|11:00|40m|SSB|||59"};
+        << 5 << "0 0 0 3"
+        << QStringList{"K7DX|01/12/2025|10:00|20m|SSB|||59", "K7DY|02/12/2025|11:00|40m|SSB|||59"};
     // A length that fits nowhere reads its value up to the first tag; the tags its length still
-    // reaches may be the value's text. Here they make the order CALL, QSO_DATE, TIME_ON the
-    // lightest, with whole ends, while the records begin with QSO_DATE (all on one line).
+    // reaches may be the value's text, and a part holding such a key is no QSO.
     QTest::newRow("records run together, a key out of a too-long value at an end")
         << QByteArray("<NAME:30>ver <CALL:4>K9ZQ<QSO_DATE:8>20240106<BAND:3>20m<TIME_ON:4>0900<MODE:2>CW"
                       "<QSO_DATE:8>20240106<BAND:3>40m<CALL:4>K9QB<MODE:3>SSB"
                       "<QSO_DATE:8>20240107<BAND:3>15m<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n") + k9ab
         << 4 << "0 0 0 3" << QStringList{k9abLeido};
-    // Records that begin with MODE and TIME_ON, the first without time, the last's call and date
-    // in a too-long remark: cut CALL, QSO_DATE, TIME_ON, the lightest, each part would hold the
-    // MODE that begins a record past its start, so the order TIME_ON, CALL, QSO_DATE is a reading
-    // too and neither part is certain.
+    // Records that begin with MODE, the first without time, the last's call and date in a
+    // too-long remark: the MODE written again cuts every record, and the one whole part is stored.
     {
         const QByteArray tragado = "<CALL:4>K2RC<QSO_DATE:8>20240107";
         QTest::newRow("records run together, a name written again showing where records begin")
@@ -1000,11 +994,10 @@ void TstLector::loQueElArchivoTiene_data() {
                "<MODE:2>CW<TIME_ON:4>0905<CALL:4>K2RB<QSO_DATE:8>20240106<BAND:3>40m\r\n"
                "<MODE:3>SSB<TIME_ON:4>0910<COMMENT:" + QByteArray::number(2 + tragado.size()) + ">ok" + tragado +
                    "<BAND:3>80m<EOR>\r\n" + k9ab
-            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+            << 4 << "0 0 0 2" << QStringList{"K2RB|06/01/2024|09:05|40m|CW|||599", k9abLeido};
     }
     // Records that begin with TIME_ON, the first without time, the last's date and call in a
-    // too-long report, more line ends between records than between fields: cut QSO_DATE, CALL,
-    // TIME_ON, the lightest, each part would hold the line ends where an "<EOR>" was lost.
+    // too-long report: each TIME_ON may end a record as well as begin the next, so none is certain.
     for (const auto &[nombre, entreCampos, entreRegistros] :
          {std::tuple{"records run together a blank line apart, the lightest cut across one", "\r\n", "\r\n\r\n"},
           std::tuple{"records run together a line apart, fields a blank apart, the lightest cut across a line", " ",
@@ -1015,7 +1008,7 @@ void TstLector::loQueElArchivoTiene_data() {
                                      "<TIME_ON:4>0905" + c + "<QSO_DATE:8>20240106" + c + "<BAND:3>40m" + c +
                                      "<CALL:4>K2TB" + c + "<MODE:2>CW" + r + "<TIME_ON:4>0910" + c + "<RST_RCVD:" +
                                      QByteArray::number(tragado.size()) + ">" + tragado + c + "<MODE:2>CW<EOR>\r\n" + k9ab
-                              << 3 << "0 0 0 2" << QStringList{k9abLeido};
+                              << 4 << "0 0 0 3" << QStringList{k9abLeido};
     }
     // A right length up to a broken "<EOR" (no ">") fits: the value quoting a record is kept whole.
     QTest::newRow("a right length over a quoted record, then a broken EOR")
@@ -1029,7 +1022,8 @@ void TstLector::loQueElArchivoTiene_data() {
     QTest::newRow("a too-long length that lands right before the next record's time")
         << qso("K4LA", "20240106", "0900", "20m", "SSB", "<COMMENT:" + QByteArray::number(4 + tragado.size()) + ">hola") +
                tragado + "<TIME_ON:4>0910<BAND:3>40m<MODE:2>CW<EOR>\r\n" + k9ab
-        << 3 << "0 0 0 2" << QStringList{k9abLeido};
+        << 3 << "0 0 0 0"
+        << QStringList{"K4LA|06/01/2024|09:00|20m|SSB|hola||59", "K4LB|06/01/2024|09:10|40m|CW|||599", k9abLeido};
     QTest::newRow("fields not kept first in every record, records run together")
         << QByteArray("<TX_PWR:3>100<CALL:4>K3PA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m<MODE:3>SSB\r\n"
                       "<TX_PWR:2>50<RST_RCVD:2>57<CALL:4>K3PB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB\r\n"
@@ -1040,10 +1034,13 @@ void TstLector::loQueElArchivoTiene_data() {
     QByteArray muchos;
     for (int i = 0; i < 50; ++i)
         muchos += "<COMMENT:3>c" + QByteArray::number(10 + i);
+    // In a run a record writes no field twice: each remark written again is a part of its own, and
+    // the last one can only begin K2MB's part.
     QTest::newRow("a QSO writing a remark 50 times before a lost EOR")
         << qso("K2MA", "20240106", "0900", "20m", "SSB", muchos + "\r\n") +
                qso("K2MB", "20240106", "0905", "40m", "CW", "<EOR>\r\n")
-        << 2 << "0 0 0 0" << QStringList{"K2MA|06/01/2024|09:00|20m|SSB|c10||59", "K2MB|06/01/2024|09:05|40m|CW|||599"};
+        << 50 << "0 0 0 48"
+        << QStringList{"K2MA|06/01/2024|09:00|20m|SSB|c10||59", "K2MB|06/01/2024|09:05|40m|CW|c59||599"};
     // A length longer than the characters left and ending inside the last one in bytes: the value
     // runs to the end of the text, no character cut in half.
     QTest::newRow("a too-long length at the end of the text")
@@ -1060,7 +1057,8 @@ void TstLector::loQueElArchivoTiene_data() {
         << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05||SSB|" + enes + "<BAND:3>20m||59",
                        "K1NC|06/01/2024|09:10|40m|CW|||599"};
     // This program's file saved again as UTF-8: a too-long length that fits in bytes on a later tag
-    // does not hide the lengths it swallows from the count of the file's lengths.
+    // is the value (this program writes every length right), the records it swallowed included;
+    // K1VA then runs into K1VD, and its report, which K1VD does not write, could end either.
     {
         const QByteArray k1vb = QStringLiteral("<CALL:4>K1VB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB"
                                                "<NAME:5>Muñoz<EOR>\r\n").toUtf8();
@@ -1071,9 +1069,7 @@ void TstLector::loQueElArchivoTiene_data() {
         QTest::newRow("this program's file saved as UTF-8, a too-long length that fits in bytes")
             << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<CALL:4>K1VA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m"
                "<MODE:3>SSB<RST_RCVD:" + QByteArray::number(resto.size()) + ">" + resto + k1vd
-            << 4 << "0 0 0 0"
-            << QStringList{"K1VA|06/01/2024|09:00|20m|SSB|||-12", "K1VB|06/01/2024|09:05|20m|SSB|||59",
-                           QStringLiteral("K1VC|06/01/2024|09:10|20m|SSB|Buena señal||59"), "K1VD|06/01/2024|09:15|20m|SSB|||59"};
+            << 2 << "0 0 0 2" << QStringList{};
     }
     // This program's file holding multi-byte UTF-8, one length that fits in bytes only and one in
     // characters only: saved again as UTF-8, its lengths count characters.
@@ -1102,6 +1098,161 @@ void TstLector::loQueElArchivoTiene_data() {
         << 3 << "0 0 1 0"
         << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05|20m|SSB|" + enes + "||59",
                        "K1NC|06/01/2024|09:10|40m|CW|||599"};
+    // Records run together are cut only where the text proves the cut: into the fewest parts in
+    // which no field is written twice, a part stored only where every such cut has it.
+    {
+        auto r = [&](std::initializer_list<std::pair<const char *, const char *>> campos, const QByteArray &fin) {
+            QByteArray b;
+            for (const auto &[n, v] : campos)
+                b += campo(n, v);
+            return b + fin;
+        };
+        const QByteArray k1aa = r({{"CALL", "K1AA"}, {"QSO_DATE", "20240101"}, {"TIME_ON", "0900"}, {"BAND", "20m"},
+                                   {"MODE", "SSB"}}, "<EOR>\r\n");
+        const QByteArray k1ab = r({{"CALL", "K1AB"}, {"QSO_DATE", "20240101"}, {"TIME_ON", "0905"}, {"BAND", "20m"},
+                                   {"MODE", "SSB"}}, "<EOR>\r\n");
+        const QString k1aaLeido = "K1AA|01/01/2024|09:00|20m|SSB|||59", k1abLeido = "K1AB|01/01/2024|09:05|20m|SSB|||59";
+        QTest::newRow("an appended log in another key order, one EOR lost")
+            << k1aa + k1ab +
+                   r({{"TIME_ON", "1000"}, {"CALL", "K2AA"}, {"QSO_DATE", "20240102"}, {"BAND", "40m"}, {"MODE", "CW"}},
+                     "\r\n") +
+                   r({{"TIME_ON", "1010"}, {"CALL", "K2AB"}, {"QSO_DATE", "20240103"}, {"BAND", "80m"}, {"MODE", "CW"}},
+                     "<EOR>\r\n")
+            << 4 << "0 0 0 0"
+            << QStringList{k1aaLeido, k1abLeido, "K2AA|02/01/2024|10:00|40m|CW|||599",
+                           "K2AB|03/01/2024|10:10|80m|CW|||599"};
+        QTest::newRow("an appended log writing date, time, call, one EOR lost")
+            << k1aa + k1ab +
+                   r({{"QSO_DATE", "20240102"}, {"TIME_ON", "1000"}, {"CALL", "K2AA"}, {"BAND", "40m"}, {"MODE", "CW"}},
+                     "\r\n") +
+                   r({{"QSO_DATE", "20240103"}, {"TIME_ON", "1010"}, {"CALL", "K2AB"}, {"BAND", "80m"}, {"MODE", "CW"}},
+                     "<EOR>\r\n")
+            << 4 << "0 0 0 0"
+            << QStringList{k1aaLeido, k1abLeido, "K2AA|02/01/2024|10:00|40m|CW|||599",
+                           "K2AB|03/01/2024|10:10|80m|CW|||599"};
+        QTest::newRow("this program's export followed by another program's records, one EOR lost")
+            << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n" + k1aa + k1ab +
+                   r({{"TIME_ON", "1000"}, {"CALL", "K2AA"}, {"QSO_DATE", "20240102"}, {"BAND", "40m"}, {"MODE", "CW"}},
+                     "\r\n") +
+                   r({{"TIME_ON", "1010"}, {"CALL", "K2AB"}, {"QSO_DATE", "20240103"}, {"BAND", "80m"}, {"MODE", "CW"}},
+                     "<EOR>\r\n")
+            << 4 << "0 0 0 0"
+            << QStringList{k1aaLeido, k1abLeido, "K2AA|02/01/2024|10:00|40m|CW|||599",
+                           "K2AB|03/01/2024|10:10|80m|CW|||599"};
+        // The first with only TIME_ON, the last without it: the fewest parts begin either with the
+        // time or with the call, so no part is certain.
+        const QByteArray ea1bb =
+            r({{"CALL", "EA1BB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0801"}, {"BAND", "20m"}, {"MODE", "CW"}}, "");
+        const QByteArray soloHora = r({{"TIME_ON", "0800"}, {"BAND", "20m"}, {"MODE", "CW"}}, "");
+        const QByteArray ea2bc = r({{"CALL", "EA2BC"}, {"QSO_DATE", "20240106"}, {"BAND", "40m"}, {"MODE", "CW"}}, "<EOR>\r\n");
+        QTest::newRow("three records on one line, the first with only a time, the last without")
+            << soloHora + ea1bb + ea2bc << 3 << "0 0 0 3" << QStringList{};
+        QByteArray cincuenta;
+        for (int i = 0; i < 50; ++i)
+            cincuenta += r({{"CALL", "EA1BB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", QByteArray::number(1000 + i)},
+                            {"BAND", "20m"}, {"MODE", "CW"}}, "");
+        QTest::newRow("fifty whole records between a record with only a time and one without")
+            << soloHora + cincuenta + ea2bc << 52 << "0 0 0 52" << QStringList{};
+        // Lost keys that complement each other stay apart where a key is written twice.
+        const QByteArray ea1cc =
+            r({{"CALL", "EA1CC"}, {"QSO_DATE", "20240107"}, {"TIME_ON", "0800"}, {"BAND", "20m"}, {"MODE", "SSB"}}, "\r\n");
+        QTest::newRow("lost keys that complement each other in neighbours")
+            << ea1cc + r({{"CALL", "EA1DD"}, {"BAND", "15m"}, {"MODE", "FT8"}}, "\r\n") +
+                   r({{"QSO_DATE", "20240107"}, {"TIME_ON", "0820"}, {"BAND", "2m"}, {"MODE", "FM"}}, "\r\n") +
+                   r({{"CALL", "EA1FF"}, {"QSO_DATE", "20240107"}, {"TIME_ON", "0830"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                     "<EOR>\r\n")
+            << 4 << "0 0 0 3" << QStringList{"EA1CC|07/01/2024|08:00|20m|SSB|||59"};
+        QTest::newRow("a record without date before one writing date, time, call")
+            << r({{"TIME_ON", "0900"}, {"CALL", "EA1CC"}, {"BAND", "20m"}, {"MODE", "SSB"}}, "\r\n") +
+                   r({{"QSO_DATE", "20240108"}, {"TIME_ON", "0910"}, {"CALL", "EA1CD"}, {"BAND", "40m"}, {"MODE", "SSB"}},
+                     "<EOR>\r\n")
+            << 2 << "0 0 0 2" << QStringList{};
+        // Neighbours that share their date, as in every log.
+        QTest::newRow("the same date in neighbours, the first without time")
+            << k9ab +
+                   r({{"CALL", "K5SA"}, {"QSO_DATE", "20240106"}, {"BAND", "20m"}, {"MODE", "SSB"}, {"COMMENT", "uno"}},
+                     "\r\n") +
+                   r({{"QSO_DATE", "20240106"}, {"TIME_ON", "0910"}, {"BAND", "40m"}, {"MODE", "CW"}, {"COMMENT", "dos"}},
+                     "<EOR>\r\n") + k9ab
+            << 4 << "0 0 0 2" << QStringList{k9abLeido, k9abLeido};
+        QTest::newRow("the same date in neighbours, the first without call")
+            << r({{"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "40m"}, {"MODE", "CW"}, {"COMMENT", "uno"}},
+                 "\r\n") +
+                   r({{"CALL", "K6SB"}, {"QSO_DATE", "20240106"}, {"BAND", "20m"}, {"MODE", "SSB"}, {"COMMENT", "dos"}},
+                     "<EOR>\r\n")
+            << 2 << "0 0 0 2" << QStringList{};
+        QTest::newRow("the same call and date in neighbours, the first without time")
+            << r({{"CALL", "K5SB"}, {"QSO_DATE", "20240106"}, {"BAND", "20m"}, {"MODE", "SSB"}, {"COMMENT", "uno"}},
+                 "\r\n") +
+                   r({{"CALL", "K5SB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "1210"}, {"BAND", "40m"}, {"MODE", "CW"},
+                      {"COMMENT", "dos"}},
+                     "<EOR>\r\n")
+            << 2 << "0 0 0 1" << QStringList{"K5SB|06/01/2024|12:10|40m|CW|dos||599"};
+        QTest::newRow("the same call written twice in one record")
+            << r({{"CALL", "K5SC"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "1200"}, {"CALL", "K5SC"}, {"BAND", "20m"},
+                  {"MODE", "SSB"}}, "<EOR>\r\n") + k9ab
+            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+        // A too-long length that swallows the EOR and the first fields of the next record.
+        const QByteArray kl1b = r({{"CALL", "KL1B"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0910"}}, "");
+        for (const auto &[nombre, resto] :
+             {std::pair{"a too-long length landing right before the next record's grid",
+                        QByteArray("<GRIDSQUARE:4>JO22<BAND:3>40m<MODE:2>CW<EOR>\r\n")},
+              std::pair{"a too-long length landing right before the next record's band",
+                        QByteArray("<BAND:3>40m<MODE:2>CW<GRIDSQUARE:4>JO22<EOR>\r\n")},
+              std::pair{"a too-long length landing before an EOR inside the next record's remark",
+                        QByteArray("<COMMENT:10>ver <EOR y<BAND:3>40m<MODE:2>CW<GRIDSQUARE:4>JO22<EOR>\r\n")}}) {
+            const QByteArray tragado = "<EOR>\r\n" + kl1b + QByteArray(resto).left(resto.startsWith("<COMMENT") ? 16 : 0);
+            QTest::newRow(nombre)
+                << r({{"CALL", "KL1A"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                     "<COMMENT:" + QByteArray::number(4 + tragado.size()) + ">hola") +
+                       tragado + QByteArray(resto).mid(resto.startsWith("<COMMENT") ? 16 : 0) + k9ab
+                << 3 << "0 0 0 0"
+                << QStringList{"KL1A|06/01/2024|09:00|20m|SSB|hola||59",
+                               QString("KL1B|06/01/2024|09:10|40m|CW|") + (resto.startsWith("<COMMENT") ? "ver <EOR y" : "") +
+                                   "|JO22|599",
+                               k9abLeido};
+        }
+        QTest::newRow("a too-long length landing right before the last record's band")
+            << r({{"CALL", "KL1A"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                 "<COMMENT:" + QByteArray::number(4 + 7 + kl1b.size()) + ">hola<EOR>\r\n") +
+                   kl1b + "<BAND:3>40m<MODE:2>CW<EOR>\r\n"
+            << 2 << "0 0 0 0"
+            << QStringList{"KL1A|06/01/2024|09:00|20m|SSB|hola||59", "KL1B|06/01/2024|09:10|40m|CW|||599"};
+        // A key inside a value whose length fits nowhere is no QSO.
+        for (const QByteArray &roto : {QByteArray("EOR>"), QByteArray("<E0R>"), QByteArray("< EOR>")}) {
+            const QByteArray valor = "copia <EOR><CALL:4>Q1XX<QSO_DATE:8>20230723<TIME_ON:4>1200<EOR> fin";
+            QTest::newRow(QByteArray("a record quoted in a remark ended by " + roto).constData())
+                << r({{"CALL", "K7QA"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"},
+                      {"MODE", "SSB"}}, "<COMMENT:" + QByteArray::number(valor.size()) + ">" + valor + roto + "\r\n") +
+                       k9ab
+                << 2 << "0 0 0 0"
+                << QStringList{"K7QA|06/01/2024|09:00|20m|SSB|" + QString::fromLatin1(valor) + "||59", k9abLeido};
+        }
+        QTest::newRow("a key inside a short value, the key order shown")
+            << k9ab + k9ab +
+                   r({{"CALL", "EA1AB"}, {"QSO_DATE", "20240105"}, {"TIME_ON", "0800"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                     "<NOTES:14>ver <CALL:3>X9Z ok<EOR>\r\n")
+            << 4 << "0 0 0 2" << QStringList{k9abLeido, k9abLeido};
+        // No record follows a header value: the exception for swallowed records is no rule there.
+        const QByteArray k9zl =
+            r({{"CALL", "K9ZL"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "CW"}}, "<EOR>");
+        QTest::newRow("a header value holding EOR and a whole record")
+            << "Exportado\r\n" + campo("APP_OTRO_EJEMPLO", "ver<EOR>" + k9zl) + campo("PROGRAMID", "OtroLog") +
+                   "<EOH>\r\n" + k9ab
+            << 1 << "0 0 0 0" << QStringList{k9abLeido};
+        // This program writes every length right: a remark holding a record is a remark.
+        const QByteArray zz8z =
+            r({{"CALL", "ZZ8Z"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "CW"}}, "<EOR>");
+        QTest::newRow("this program's export, a remark holding EOR and a record")
+            << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n" +
+                   r({{"CALL", "K9AA"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0800"}, {"BAND", "20m"}, {"MODE", "SSB"},
+                      {"COMMENT", "x<EOR>" + zz8z}}, "<EOR>\r\n") +
+                   r({{"CALL", "K9AB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0801"}, {"BAND", "20m"}, {"MODE", "SSB"},
+                      {"COMMENT", "ok <EOR><CALL:1>Z<QSO_DATE:1>2<TIME_ON:1>0<EOR>"}}, "<EOR>\r\n")
+            << 2 << "0 0 0 0"
+            << QStringList{"K9AA|06/01/2024|08:00|20m|SSB|x<EOR>" + QString::fromLatin1(zz8z) + "||59",
+                           "K9AB|06/01/2024|08:01|20m|SSB|ok <EOR><CALL:1>Z<QSO_DATE:1>2<TIME_ON:1>0<EOR>||59"};
+    }
 }
 
 void TstLector::loQueElArchivoTiene() {
@@ -1118,8 +1269,11 @@ void TstLector::loQueElArchivoTiene() {
     QCOMPARE(l.archivo.registros.size(), registros);
 }
 
-// Long runs of records that no "<EOR>" ends, some without a key, in several field orders: each
-// record without its key is counted, every other read exactly, whatever the file's length.
+// Long runs of records that no "<EOR>" ends, some without a key, in several field orders: every
+// record is counted, whatever the file's length. A key lost in the middle of a record leaves every
+// cut certain, and each other record is read exactly. A key lost at a record's start or end leaves
+// that field free to end one record or begin the next from there on: the records on the far side
+// of the lost keys are counted, not stored.
 void TstLector::registrosSinEorConClavesPerdidas_data() {
     QTest::addColumn<QByteArrayList>("orden");
     QTest::addColumn<int>("cuantos");
@@ -1162,11 +1316,22 @@ void TstLector::registrosSinEorConClavesPerdidas() {
         texto += "\r\n";
     }
     const Lectura l = leer(texto, {});
+    const int primera = 96, ultima = cuantos - 1 - (cuantos % 97); // the first and last records without the key
+    auto cierto = [&](int i) {
+        if (perdida == orden.first())
+            return i < primera;
+        if (perdida == orden.last())
+            return i > ultima;
+        return i % 97 != 96;
+    };
+    int ciertos = 0;
+    for (int i = 0; i < cuantos; ++i)
+        ciertos += cierto(i);
     QCOMPARE(l.archivo.registros.size(), qsizetype(cuantos));
-    QCOMPARE(l.errores, QStringLiteral("0 0 0 %1").arg(cuantos / 97));
-    QCOMPARE(l.staged.size(), qsizetype(cuantos - cuantos / 97));
+    QCOMPARE(l.errores, QStringLiteral("0 0 0 %1").arg(cuantos - ciertos));
+    QCOMPARE(l.staged.size(), qsizetype(ciertos));
     for (int i = 0, j = 0; i < cuantos; ++i) {
-        if (i % 97 == 96)
+        if (!cierto(i))
             continue;
         const QSOImportado &q = l.staged[j++];
         QCOMPARE(q.estacion, QString::fromLatin1(valor("CALL", i)));
