@@ -216,14 +216,22 @@ qint64 caracteresEntre(const QByteArray &d, qsizetype a, qsizetype b) {
     return n;
 }
 
+// An "<EOR" that lost its ">" at e: a blank, a line end, a "<" or the end of the text after it.
+bool eorAbierto(const QByteArray &d, qsizetype e) {
+    return d.mid(e, 4).toUpper() == "<EOR" && (e + 4 == d.size() || esBlanco(d[e + 4]) || d[e + 4] == '<');
+}
+// An "<EOR>" misspelt at e as other programs' files show it: "EOR>" without its "<", "<E0R>", "< EOR>".
+bool eorMal(const QByteArray &d, qsizetype e) {
+    const QByteArray x = d.mid(e, 6).toUpper();
+    return (x.startsWith("EOR>") && (e == 0 || d[e - 1] != '<')) || x.startsWith("<E0R>") || x.startsWith("< EOR>");
+}
+
 // A value ending at e fits: after it, past blanks and line ends, comes a tag, an "<EOR" that lost
-// its ">" (then a blank, a line end, a "<" or the end of the text), or the end of the text.
+// its ">", a misspelt "<EOR>", or the end of the text.
 bool encaja(const QByteArray &d, qsizetype e) {
     while (e < d.size() && esBlanco(d[e]))
         ++e;
-    if (e >= d.size() || tagEn(d, e).tipo != TipoTag::Ninguna)
-        return true;
-    return d.mid(e, 4).toUpper() == "<EOR" && (e + 4 == d.size() || esBlanco(d[e + 4]) || d[e + 4] == '<');
+    return e >= d.size() || tagEn(d, e).tipo != TipoTag::Ninguna || eorAbierto(d, e) || eorMal(d, e);
 }
 
 // ---- The QSOs' keys, as real logs have them: a contest's one or two days with many QSOs in one
@@ -556,7 +564,7 @@ struct Registro {
     Fin fin = Fin::Eor;
     quint32 sinClaves = 0; // the keys left out, one bit per field
     // Filled as the file is written.
-    qsizetype inicio = 0, posEor = -1; // in the file; posEor: its "<EOR>" ("<EOR"), -1 without one
+    qsizetype inicio = 0, posEor = -1; // in the file; posEor: its "<EOR>" (damaged too), -1 without one
     qsizetype final = 0;               // after its line end
 
     bool escrita(const Pieza &p) const { return p.campo < 0 || !(sinClaves & (1u << p.campo)); }
@@ -851,7 +859,7 @@ void escribir(Archivo &a) {
         }
         if (r.separador == f.finLinea || r.separador == "\t" + f.finLinea)
             b += f.finLinea;
-        r.posEor = r.fin == Fin::SinEor || r.fin == Fin::Mal ? -1 : b.size();
+        r.posEor = r.fin == Fin::SinEor ? -1 : b.size();
         if (r.fin == Fin::Eor || r.fin == Fin::Mal)
             b += r.eor;
         else if (r.fin == Fin::Abierto)
@@ -1124,7 +1132,7 @@ struct Lectura {
     QList<qsizetype> eorsTexto; // every "<EOR>" in the text, values included
     bool eleccion = false;      // the count mattered somewhere
     QList<Ficha> fichas;
-    QList<int> cortes;          // for each real "<EOR>", the number of fichas before it
+    QList<int> cortes;          // for each "<EOR>" that ends a record (damaged ones too), the number of fichas before it
     QList<qsizetype> eors;      // their positions
     qsizetype finCabecera = -1;
 
@@ -1155,38 +1163,86 @@ struct Lectura {
         return fb ? eb : fc ? ec : -1;
     }
 
-    // From q to e, past blanks, only tags: fields whose lengths fit, at least one a key, and "<EOR>"s.
-    bool soloCampos(qsizetype q, qsizetype e) {
-        bool clave = false;
+    qsizetype trasBlancos(qsizetype q) const {
+        while (q < d.size() && esBlanco(d[q]))
+            ++q;
+        return q;
+    }
+
+    // A whole record from q: past blanks, fields whose lengths fit, holding the three keys, then
+    // its own "<EOR>". After that "<EOR>", or -1.
+    qsizetype registroEntero(qsizetype q) {
+        quint32 claves = 0;
         for (;;) {
-            while (q < e && esBlanco(d[q]))
-                ++q;
-            if (q >= e)
-                return q == e && clave;
+            q = trasBlancos(q);
             const Tag t = tagEn(d, q);
-            if (t.tipo == TipoTag::Eor && t.valor <= e) {
-                q = t.valor;
-                continue;
-            }
+            if (t.tipo == TipoTag::Eor)
+                return claves == 7 ? t.valor : -1;
+            if (t.tipo != TipoTag::Campo)
+                return -1;
+            const qsizetype f = finQueEncaja(t.valor, t.largo);
+            if (f < 0)
+                return -1;
+            const int c = campoDe(t.nombre);
+            if (esClave(c))
+                claves |= 1u << (c - int(Campo::CALL));
+            q = f;
+        }
+    }
+
+    // The first fields of a record from q up to e: fields whose lengths fit, no "<EOR>", and the
+    // record going on after e (the last value reaching past it, or a field tag after it).
+    bool primerosCampos(qsizetype q, qsizetype e, bool &clave) {
+        clave = false;
+        bool alguno = false;
+        for (;;) {
+            q = trasBlancos(q);
+            if (q >= e)
+                return alguno && tagEn(d, trasBlancos(std::max(q, e))).tipo == TipoTag::Campo;
+            const Tag t = tagEn(d, q);
             if (t.tipo != TipoTag::Campo)
                 return false;
             const qsizetype f = finQueEncaja(t.valor, t.largo);
-            if (f < 0 || f > e)
+            if (f < 0)
                 return false;
             clave = clave || esClave(campoDe(t.nombre));
+            alguno = true;
+            if (f > e)
+                return true;
             q = f;
         }
     }
 
     // The value [v, e) that fits, cut at an "<EOR>" it holds after which only fields whose tags
-    // fit, holding a key, come up to its end (whole records, or the first fields of one that goes
-    // on after the value): that "<EOR>", or -1.
+    // fit come up to its end: whole records, then the first fields of one that goes on after the
+    // value; a key among them. That "<EOR>", or -1.
     qsizetype corte(qsizetype v, qsizetype e) {
         if (!cortar)
             return -1;
-        for (auto it = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), v); it != eorsTexto.cend() && *it + 5 <= e; ++it)
-            if (soloCampos(*it + 5, e))
-                return *it;
+        const qsizetype primero = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), v) - eorsTexto.cbegin();
+        const qsizetype ultimo = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), e) - eorsTexto.cbegin() - 1;
+        if (ultimo < primero)
+            return -1;
+        const bool blancos = trasBlancos(eorsTexto[ultimo] + 5) >= e;
+        bool clave = false;
+        const bool primeros = !blancos && primerosCampos(eorsTexto[ultimo] + 5, e, clave);
+        if (!blancos && !primeros)
+            return -1;
+        for (qsizetype k = primero; k <= ultimo; ++k) {
+            bool llega = false;
+            for (qsizetype p = k, registros = 0;; ++registros) {
+                if (p == ultimo) {
+                    llega = registros > 0 || (primeros && clave);
+                    break;
+                }
+                const qsizetype sigue = registroEntero(eorsTexto[p] + 5);
+                if (sigue < 0 || sigue > e)
+                    break;
+                p = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), sigue - 5) - eorsTexto.cbegin();
+            }
+            if (llega)
+                return eorsTexto[k];
+        }
         return -1;
     }
 
@@ -1240,14 +1296,34 @@ struct Lectura {
                 : t.tipo == TipoTag::Ninguna ? i + 1 : t.valor;
         }
         cortar = !propio;
-        for (qsizetype i = d.indexOf('<', finCabecera >= 0 ? finCabecera : inicio); i >= 0; i = d.indexOf('<', i)) {
+        // A record ends at an "<EOR>", and at one damaged: an "<EOR" that lost its ">", or misspelt.
+        auto fin = [&](qsizetype e, qsizetype tras) {
+            cortes << int(fichas.size());
+            eors << e;
+            return tras;
+        };
+        for (qsizetype i = finCabecera >= 0 ? finCabecera : inicio; i < d.size();) {
+            qsizetype siguiente = d.indexOf('<', i);
+            if (siguiente < 0)
+                siguiente = d.size();
+            qsizetype sinAbrir = -1; // an "EOR>" before the next "<", in any letter case
+            for (qsizetype k = i; k + 3 < siguiente && sinAbrir < 0; ++k)
+                if (eorMal(d, k))
+                    sinAbrir = k;
+            if (sinAbrir >= 0) {
+                i = fin(sinAbrir, sinAbrir + 4);
+                continue;
+            }
+            if (siguiente >= d.size())
+                break;
+            i = siguiente;
+            if (eorAbierto(d, i) || eorMal(d, i)) {
+                i = fin(i, eorAbierto(d, i) ? i + 4 : i + (d[i + 1] == ' ' ? 6 : 5));
+                continue;
+            }
             const Tag t = tagEn(d, i);
             switch (t.tipo) {
-            case TipoTag::Eor:
-                cortes << int(fichas.size());
-                eors << i;
-                i = t.valor;
-                break;
+            case TipoTag::Eor: i = fin(i, t.valor); break;
             case TipoTag::Eoh: i = t.valor; break;
             case TipoTag::Campo: {
                 const auto [fin, sigue] = finValor(t.valor, t.largo);
@@ -1406,7 +1482,7 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
     // The stretches between real "<EOR>"s, and the records the text holds.
     QSet<qsizetype> eorsEscritos;
     for (const Registro &r : a.registros)
-        if (r.fin == Fin::Eor)
+        if (r.fin != Fin::SinEor)
             eorsEscritos.insert(r.posEor);
     int desde = 0;
     qint64 extra = 0;
