@@ -357,9 +357,15 @@ QStringList camposCitados(Azar &az) {
         partes.insert(az.entre(0, 3), campo(QStringLiteral("BAND"), QStringLiteral("20m")));
     return partes;
 }
-// Whole records, or the first fields of one, after an "<EOR>", up to the value's end.
+// After an "<EOR>", up to the value's end, whole records, ended by their "<EOR>"s, or the first
+// fields of one (the form the rule cuts where another field tag follows the value).
 QString registrosTrasEor(Azar &az) {
     QString s = QStringLiteral("ej<EOR>");
+    if (az.si(0.5)) {
+        for (int k = az.entre(1, 2); k > 0; --k)
+            s += camposCitados(az).join(QString()) + QStringLiteral("<EOR>");
+        return s;
+    }
     if (az.si(0.3))
         s += camposCitados(az).join(QString()) + QStringLiteral("<EOR>");
     const QStringList partes = camposCitados(az);
@@ -807,7 +813,7 @@ void elegirCabecera(Azar &az, Archivo &a) {
         a.cabecera << campo("USERDEF1", QStringLiteral("EJEMPLO,{") + registroCitado(az, true) + QStringLiteral("<EOR>}"));
         if (az.si(0.5))
             a.cabecera << campo("USERDEF2", QStringLiteral("fin <EOR> campo"));
-        a.cabecera << campo(az.si(0.5) ? "USERDEF3" : "APP_EJEMPLO", registrosTrasEor(az));
+        a.cabecera.insert(az.entre(0, int(a.cabecera.size())), campo(az.si(0.5) ? "USERDEF3" : "APP_EJEMPLO", registrosTrasEor(az)));
     }
     for (Pieza &p : a.cabecera)
         if (!f.utf8)
