@@ -19,7 +19,7 @@
 // - a QSO whose record and both neighbouring "<EOR>"s are undamaged, and that no wrong length
 //   reaches, reads exactly, in order, and is stored or not as its written fields are.
 // The one tool the checks borrow from the rule is the value rule itself (Lectura): which tags the
-// text still holds.
+// text still holds, and where records end ("<EOR>", damaged ones too).
 // Command line (besides Qt Test's): --semilla N and --archivos M run another seed and file count,
 // --archivo K only the file K of each row, --resumen every file, with the failing files counted
 // per kind of failure and the three smallest of each kind printed, --guardar DIR each failing file
