@@ -1,27 +1,37 @@
-// A seeded property test of the ADIF reader. Files are written from known QSOs the ways other
-// programs and this program write them, and damaged in known ways: lost "<EOR>"s, "<EOR" without
-// ">", missing keys, short and too long lengths (some landing right on a later tag), any number of
-// them side by side, in runs of up to 2,000 records or with no "<EOR>" at all. No damage is left
-// out: every file is checked against what must hold whatever the reader's rule for cutting records:
-// - a file without damage reads exactly;
-// - a stored QSO's CALL, QSO_DATE and TIME_ON are those of one written QSO (a key whose own length
-//   is damaged may differ), and no written QSO is stored twice (keys are distinct across a file, so
-//   that a mix always shows);
-// - the records read are the records the text holds;
+// A seeded property test of the ADIF reader. Files are written the way real logs are: blocks of
+// several programs in one file, each with its own field order, names' letter case and separators,
+// this program's export or backup followed by other programs' records, optional fields in some
+// records only, fields the import does not keep; QSOs sharing dates, minutes and calls (a contest's
+// day, the same call on two bands, a QSO logged twice, calls in lower case). They are damaged in
+// known ways, any number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>"
+// misspelt ("EOR>", "<E0R>", "< EOR>"), one to three keys missing (in the first, a middle or the
+// last record of a run, in neighbours), short and too long lengths (some landing right on a later
+// tag, some reaching past the text's end), in runs of 2 to 3,000 records or with no "<EOR>" at all.
+// No damage is left out: every file is checked against what must hold whatever the reader's rule
+// for cutting records (the model's allowances are listed with Modelo):
+// - a file without damage reads exactly, record by record;
+// - every kept field of a stored QSO is the value that one record the text holds gives it: one
+//   written record's (or, where the text shows no border, the records joined in one stretch), save
+//   a value whose own length was damaged;
+// - stored QSOs come in the text's order, and no written field is stored twice;
+// - the records read are at least the fewest the text allows and at most the records written
+//   (plus those a wrong length opened out of values' text);
 // - a QSO whose record and both neighbouring "<EOR>"s are undamaged, and that no wrong length
-//   reaches, reads exactly and is stored or not as its written fields are.
+//   reaches, reads exactly, in order, and is stored or not as its written fields are.
 // The one tool the checks borrow from the rule is the value rule itself (Lectura): which tags the
-// text still holds. The exemptions it brings are listed with Modelo.
+// text still holds, and where records end ("<EOR>", damaged ones too).
 // Command line (besides Qt Test's): --semilla N and --archivos M run another seed and file count,
 // --archivo K only the file K of each row, --resumen every file, with the failing files counted
 // per kind of failure and the three smallest of each kind printed, --guardar DIR each failing file
-// written to DIR as "row-file.adi".
+// written to DIR as "row-file.adi". PROP_DEPURAR in the environment also prints what the other
+// count, where the text allows it, fails on.
 #include "adifimport/ConversionAdif.h"
 #include "adifimport/LectorAdif.h"
 #include "adifimport/RespaldoAdif.h"
 #include "platform/Runtime.h"
 #include "search/ExportarAdif.h"
 
+#include <QVarLengthArray>
 #include <QtTest>
 #include <algorithm>
 #include <map>
@@ -206,36 +216,26 @@ qint64 caracteresEntre(const QByteArray &d, qsizetype a, qsizetype b) {
     return n;
 }
 
+// An "<EOR" that lost its ">" at e: a blank, a line end, a "<" or the end of the text after it.
+bool eorAbierto(const QByteArray &d, qsizetype e) {
+    return d.mid(e, 4).toUpper() == "<EOR" && (e + 4 == d.size() || esBlanco(d[e + 4]) || d[e + 4] == '<');
+}
+// An "<EOR>" misspelt at e as other programs' files show it: "EOR>" without its "<", "<E0R>", "< EOR>".
+bool eorMal(const QByteArray &d, qsizetype e) {
+    const QByteArray x = d.mid(e, 6).toUpper();
+    return (x.startsWith("EOR>") && (e == 0 || d[e - 1] != '<')) || x.startsWith("<E0R>") || x.startsWith("< EOR>");
+}
+
 // A value ending at e fits: after it, past blanks and line ends, comes a tag, an "<EOR" that lost
-// its ">" (then a blank, a line end, a "<" or the end of the text), or the end of the text.
+// its ">", a misspelt "<EOR>", or the end of the text.
 bool encaja(const QByteArray &d, qsizetype e) {
     while (e < d.size() && esBlanco(d[e]))
         ++e;
-    if (e >= d.size() || tagEn(d, e).tipo != TipoTag::Ninguna)
-        return true;
-    return d.mid(e, 4).toUpper() == "<EOR" && (e + 4 == d.size() || esBlanco(d[e + 4]) || d[e + 4] == '<');
+    return e >= d.size() || tagEn(d, e).tipo != TipoTag::Ninguna || eorAbierto(d, e) || eorMal(d, e);
 }
 
-// ---- The QSOs' keys: distinct across a file, none the beginning of another, so that a key read
-// names one written QSO (or one record quoted in a value) and a cut one names none.
-
-struct Claves {
-    std::array<QSet<QString>, 3> valores, prefijos;
-    bool libre(int k, const QString &v) const {
-        if (valores[k].contains(v) || prefijos[k].contains(v))
-            return false;
-        for (int n = 1; n < v.size(); ++n)
-            if (valores[k].contains(v.left(n)))
-                return false;
-        return true;
-    }
-    QString tomar(int k, const QString &v) {
-        valores[k].insert(v);
-        for (int n = 1; n < v.size(); ++n)
-            prefijos[k].insert(v.left(n));
-        return v;
-    }
-};
+// ---- The QSOs' keys, as real logs have them: a contest's one or two days with many QSOs in one
+// minute, a day's log with the same call on two bands, a QSO logged twice, calls in lower case.
 
 const QList<QString> kIndicativos = {
     "LU1AB",  "EA2CD", "K6CA",  "LU4FM/P",   "CE3ABC",  "PY2XX", "W1AW",   "LU9DPD", "CX2AQ", "VK2ABC",
@@ -250,46 +250,65 @@ QString letras(Azar &az, int n) {
     return s;
 }
 
-QString nuevaLlamada(Azar &az, Claves &k, int orden) {
-    if (orden < kIndicativos.size() && az.si(0.8)) {
-        const QString &c = kIndicativos[az.entre(0, int(kIndicativos.size()) - 1)];
-        if (k.libre(0, c))
-            return k.tomar(0, c);
-    }
-    for (;;) {
-        QString c = az.uno(kPrefijos) + QString::number(az.entre(0, 9)) + letras(az, az.entre(2, 3));
-        if (az.si(0.1))
-            c += QStringLiteral("/P");
-        if (k.libre(0, c))
-            return k.tomar(0, c);
-    }
+QString nuevaLlamada(Azar &az) {
+    if (az.si(0.3))
+        return az.uno(kIndicativos);
+    QString c = az.uno(kPrefijos) + QString::number(az.entre(0, 9)) + letras(az, az.entre(2, 3));
+    if (az.si(0.1))
+        c += QStringLiteral("/P");
+    return c;
 }
-QString nuevaFecha(Azar &az, Claves &k, int desde, int hasta) {
-    for (;;) {
-        const int a = az.entre(desde, hasta), m = az.entre(1, 12);
-        const QString f = QDate(a, m, az.entre(1, 28)).toString(QStringLiteral("yyyyMMdd"));
-        if (k.libre(1, f))
-            return k.tomar(1, f);
-    }
+
+QString hora(int minuto, int segundo, bool conSegundos) {
+    QString t = QStringLiteral("%1%2").arg(minuto / 60 % 24, 2, 10, QLatin1Char('0')).arg(minuto % 60, 2, 10, QLatin1Char('0'));
+    if (conSegundos)
+        t += QStringLiteral("%1").arg(segundo, 2, 10, QLatin1Char('0'));
+    return t;
 }
-QString nuevaHora(Azar &az, Claves &k, bool segundos) {
-    for (;;) {
-        const int h = az.entre(0, 23), m = az.entre(0, 59);
-        QString t = QStringLiteral("%1%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
-        if (segundos)
-            t += QStringLiteral("%1").arg(az.entre(0, 59), 2, 10, QLatin1Char('0'));
-        if (k.libre(2, t))
-            return k.tomar(2, t);
+
+// The keys of a file's QSOs, one after the other.
+struct Diario {
+    bool concurso = false;
+    double minusculas = 0; // share of calls written in lower case
+    double segundos = 0;   // share of times with seconds
+    QDate fecha;
+    int minuto = 0;
+    QList<QString> llamadas; // the calls worked so far
+    std::array<QString, 3> ultimas; // the last QSO's keys
+
+    Diario(Azar &az) {
+        concurso = az.si(0.3);
+        minusculas = az.si(0.15) ? az.entre(1, 10) / 10.0 : 0;
+        segundos = az.uno(QList<double>{0, 0, 0.5, 1});
+        fecha = QDate(az.entre(2015, 2025), az.entre(1, 12), az.entre(1, 28));
+        minuto = az.entre(0, 23 * 60);
     }
-}
-// The keys of a record quoted in a value: calls of their own, dates before any QSO's.
-QString llamadaCitada(Azar &az, Claves &k) {
-    for (;;) {
-        const QString c = QStringLiteral("ZZ") + QString::number(az.entre(0, 9)) + letras(az, 3);
-        if (k.libre(0, c))
-            return k.tomar(0, c);
+    // CALL, QSO_DATE and TIME_ON of the next QSO.
+    std::array<QString, 3> siguiente(Azar &az) {
+        if (!ultimas[0].isEmpty() && az.si(0.03))
+            return ultimas; // logged twice
+        const int paso = concurso ? (az.si(0.4) ? 0 : az.entre(1, 3)) : (az.si(0.2) ? 0 : az.entre(1, 300));
+        minuto += paso;
+        if (minuto >= 24 * 60 && (!concurso || az.si(0.5))) {
+            fecha = fecha.addDays(minuto / (24 * 60));
+            minuto %= 24 * 60;
+        }
+        minuto %= 24 * 60;
+        QString llamada;
+        if (!llamadas.isEmpty() && az.si(concurso ? 0.15 : 0.25))
+            llamada = llamadas[az.entre(std::max(0, int(llamadas.size()) - 20), int(llamadas.size()) - 1)].toUpper();
+        else
+            llamadas << (llamada = nuevaLlamada(az));
+        if (az.si(minusculas))
+            llamada = llamada.toLower();
+        ultimas = {llamada, fecha.toString(QStringLiteral("yyyyMMdd")), hora(minuto, az.entre(0, 59), az.si(segundos))};
+        return ultimas;
     }
-}
+};
+
+// The keys of a record quoted in a value: calls and dates of their own.
+QString llamadaCitada(Azar &az) { return QStringLiteral("ZZ") + QString::number(az.entre(0, 9)) + letras(az, 3); }
+QString fechaCitada(Azar &az) { return QDate(az.entre(2001, 2010), az.entre(1, 12), az.entre(1, 28)).toString(QStringLiteral("yyyyMMdd")); }
 
 // ---- Values of the fields that are no keys.
 
@@ -320,46 +339,67 @@ const QList<QString> kCuadros = {"FF78", "GF05TJ", "IN80dk", "JN11", "FG76"};
 const QList<QString> kReferencias = {"AR-0012", "EA-0345", "K-0001", "LU/CB-001"};
 const QList<QString> kConfirmadas = {"Y", "N", "R"};
 
-// A record quoted in a value: its keys are new to the file. Never an "<EOR>" followed by whole
-// records up to the value's end (that form the rule cuts; only a too long length makes it).
-QString registroCitado(Azar &az, Claves &k) {
+// A record quoted in a value, with keys of its own. In another program's record never an "<EOR>"
+// followed by fields holding a key up to the value's end (that form the rule cuts; only a too
+// long length makes it there); cortable, where the rule keeps the value whole (the header, this
+// program's file), now and then that form too.
+QStringList camposCitados(Azar &az) {
     auto campo = [&](QString nombre, const QString &v) {
         if (az.si(0.3))
             nombre = nombre.toLower();
         return QLatin1Char('<') + nombre + QLatin1Char(':') + QString::number(v.size()) +
                (az.si(0.2) ? QStringLiteral(":S") : QString()) + QLatin1Char('>') + v;
     };
-    QStringList partes = {campo(QStringLiteral("CALL"), llamadaCitada(az, k)),
-                          campo(QStringLiteral("QSO_DATE"), nuevaFecha(az, k, 2001, 2010)),
-                          campo(QStringLiteral("TIME_ON"), nuevaHora(az, k, false))};
+    QStringList partes = {campo(QStringLiteral("CALL"), llamadaCitada(az)),
+                          campo(QStringLiteral("QSO_DATE"), fechaCitada(az)),
+                          campo(QStringLiteral("TIME_ON"), hora(az.entre(0, 24 * 60 - 1), 0, false))};
     if (az.si(0.3))
         partes.insert(az.entre(0, 3), campo(QStringLiteral("BAND"), QStringLiteral("20m")));
-    switch (az.entre(0, 5)) {
+    return partes;
+}
+// After an "<EOR>", up to the value's end, whole records, ended by their "<EOR>"s, or the first
+// fields of one (the form the rule cuts where another field tag follows the value).
+QString registrosTrasEor(Azar &az) {
+    QString s = QStringLiteral("ej<EOR>");
+    if (az.si(0.5)) {
+        for (int k = az.entre(1, 2); k > 0; --k)
+            s += camposCitados(az).join(QString()) + QStringLiteral("<EOR>");
+        return s;
+    }
+    if (az.si(0.3))
+        s += camposCitados(az).join(QString()) + QStringLiteral("<EOR>");
+    const QStringList partes = camposCitados(az);
+    return s + partes.first(az.entre(1, int(partes.size()))).join(QString());
+}
+QString registroCitado(Azar &az, bool cortable) {
+    QStringList partes = camposCitados(az);
+    switch (az.entre(0, cortable ? 6 : 5)) {
     case 0: return partes.join(QString()) + QStringLiteral("<EOR>");
     case 1: return partes.join(QString());
     case 2: return QStringLiteral("ej: ") + partes.join(QStringLiteral(" ")) + QStringLiteral(" <EOR> fin");
-    case 3: return QStringLiteral("x<EOR>") + partes.join(QString());
+    case 3: return QStringLiteral("x<EOR>") + partes.join(QString()) + QStringLiteral(" fin");
     case 4: return QStringLiteral("ver ") + partes[az.entre(0, int(partes.size()) - 1)];
-    default: {
+    case 5: {
         partes.removeAt(az.entre(0, int(partes.size()) - 1));
         return partes.join(QString()) + (az.si(0.5) ? QStringLiteral("<EOR>") : QString());
     }
+    default: return registrosTrasEor(az);
     }
 }
 
-QString textoLibre(Azar &az, Claves &k, const QList<QString> &comunes) {
+QString textoLibre(Azar &az, bool cortable, const QList<QString> &comunes) {
     switch (az.entre(0, 11)) {
     case 0: return az.uno(kSignos);
     case 1: return az.uno(kEtiquetas);
     case 2: return az.uno(kLineas);
     case 3: return az.uno(kAnchos);
     case 4:
-    case 5: return registroCitado(az, k);
+    case 5: return registroCitado(az, cortable);
     default: return az.uno(comunes);
     }
 }
 
-QString valorDe(Azar &az, Campo c, Claves &k) {
+QString valorDe(Azar &az, Campo c, bool cortable) {
     switch (c) {
     case Campo::STATION_CALLSIGN:
     case Campo::OPERATOR: return az.uno(kPropios);
@@ -368,8 +408,8 @@ QString valorDe(Azar &az, Campo c, Claves &k) {
     case Campo::MODE: return az.uno(kModos);
     case Campo::RST_SENT:
     case Campo::RST_RCVD: return az.uno(kReportes);
-    case Campo::NAME: return textoLibre(az, k, kNombresOp);
-    case Campo::COMMENT: return textoLibre(az, k, kComentarios);
+    case Campo::NAME: return textoLibre(az, cortable, kNombresOp);
+    case Campo::COMMENT: return textoLibre(az, cortable, kComentarios);
     case Campo::GRIDSQUARE:
     case Campo::MY_GRIDSQUARE: return az.uno(kCuadros);
     case Campo::SIG_INFO:
@@ -393,21 +433,27 @@ QString visible(const QByteArray &b) {
 enum class Escritor { Otro, Exportacion, Respaldo, RespaldoUtf8 };
 enum class Cabecera { Ninguna, Etiquetas, Texto, ConEor };
 
+// How one program writes its records: a file holds one block per program that wrote into it.
+struct Bloque {
+    QByteArray separador; // between the fields of a record
+    int letras = 0;       // tag names: 0 upper case, 1 lower case, 2 mixed
+    bool tipos = false;   // type indicators, of any letter
+    bool ceros = false;   // lengths with leading zeros, now and then
+    bool blanco = false;  // a blank after the colon, now and then
+    bool ajenoPrimero = false; // a field the import does not keep first in every record
+    QList<Campo> orden; // the kept fields' order, the same in every record of the block
+};
+
 struct Forma {
     Escritor escritor = Escritor::Otro;
     bool utf8 = false;
     bool enCaracteres = false; // lengths count characters (UTF-8 only)
     bool bom = false;
     QByteArray finLinea = "\r\n";
-    QByteArray separador; // between the fields of a record
-    int letras = 0;       // tag names: 0 upper case, 1 lower case, 2 mixed
-    bool tipos = false;   // type indicators, of any letter
-    bool ceros = false;   // lengths with leading zeros, now and then
-    bool blanco = false;  // a blank after the colon, now and then
     bool cp1252 = false;  // some values in Windows-1252 inside the UTF-8 text
-    bool ajenoPrimero = false; // a field the import does not keep first in every record
     Cabecera cabecera = Cabecera::Ninguna;
-    QList<Campo> orden; // the kept fields' order, the same in every record
+    QList<Bloque> bloques; // other programs' ways of writing, in the file's order
+    int propios = 0;       // this program's file: its records, before the other blocks'
 
     bool propio() const { return escritor != Escritor::Otro; }
     QString codificacion() const {
@@ -420,28 +466,34 @@ struct Forma {
         return QString::fromUtf8(n[static_cast<int>(escritor)]);
     }
     QString texto() const {
-        if (propio())
-            return escritorTexto() + QStringLiteral(", ") + codificacion();
-        static const char *const l[] = {"mayúsculas", "minúsculas", "mezcladas"};
-        static const char *const c[] = {"sin cabecera", "cabecera", "texto y cabecera", "cabecera con <EOR>"};
-        QStringList t{escritorTexto(), codificacion(),
-                      finLinea == "\r\n" ? "CR LF" : finLinea == "\n" ? "LF" : "CR",
-                      separador.isEmpty() ? QStringLiteral("campos juntos")
-                                          : QStringLiteral("campos separados por \"%1\"").arg(visible(separador)),
-                      QStringLiteral("nombres en ") + QString::fromUtf8(l[letras])};
-        if (bom)
-            t << QStringLiteral("BOM");
-        if (tipos)
-            t << QStringLiteral("con tipos");
-        if (ceros)
-            t << QStringLiteral("largos con ceros");
-        if (blanco)
-            t << QStringLiteral("blanco tras los dos puntos");
-        if (cp1252)
-            t << QStringLiteral("valores en Windows-1252");
-        if (ajenoPrimero)
-            t << QStringLiteral("un campo no guardado primero");
-        t << QString::fromUtf8(c[int(cabecera)]);
+        QStringList t{escritorTexto(), codificacion()};
+        if (!propio()) {
+            static const char *const c[] = {"sin cabecera", "cabecera", "texto y cabecera", "cabecera con <EOR>"};
+            t << (finLinea == "\r\n" ? "CR LF" : finLinea == "\n" ? "LF" : "CR") << QString::fromUtf8(c[int(cabecera)]);
+            if (bom)
+                t << QStringLiteral("BOM");
+            if (cp1252)
+                t << QStringLiteral("valores en Windows-1252");
+        }
+        for (const Bloque &b : bloques) {
+            static const char *const l[] = {"mayúsculas", "minúsculas", "mezcladas"};
+            QStringList o;
+            for (Campo c : b.orden)
+                if (esClave(int(c)))
+                    o << QString::fromLatin1(nombreDe(c));
+            QStringList x{b.separador.isEmpty() ? QStringLiteral("campos juntos")
+                                                : QStringLiteral("campos separados por \"%1\"").arg(visible(b.separador)),
+                          QStringLiteral("nombres en ") + QString::fromUtf8(l[b.letras]), o.join(QLatin1Char('-'))};
+            if (b.tipos)
+                x << QStringLiteral("con tipos");
+            if (b.ceros)
+                x << QStringLiteral("largos con ceros");
+            if (b.blanco)
+                x << QStringLiteral("blanco tras los dos puntos");
+            if (b.ajenoPrimero)
+                x << QStringLiteral("un campo no guardado primero");
+            t << QStringLiteral("bloque (") + x.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
         return t.join(QStringLiteral(", "));
     }
 };
@@ -451,11 +503,28 @@ const QList<Campo> kCamposOtros = {Campo::STATION_CALLSIGN, Campo::CALL,     Cam
                                    Campo::RST_RCVD,         Campo::NAME,     Campo::COMMENT,    Campo::GRIDSQUARE,
                                    Campo::MY_GRIDSQUARE,    Campo::OPERATOR, Campo::SIG_INFO,   Campo::QSL_RCVD};
 
+Bloque elegirBloque(Azar &az, const Forma &f) {
+    Bloque b;
+    const QByteArray separadores[] = {"", " ", f.finLinea, "\t", "\t" + f.finLinea};
+    b.separador = separadores[az.entre(0, 4)];
+    b.letras = az.entre(0, 2);
+    b.tipos = az.si(0.3);
+    b.ceros = az.si(0.15);
+    b.blanco = az.si(0.15);
+    b.ajenoPrimero = az.si(0.15);
+    b.orden = kCamposOtros;
+    az.barajar(b.orden);
+    return b;
+}
+
 Forma elegirForma(Azar &az, Escritor escritor) {
     Forma f;
     f.escritor = escritor;
     if (f.propio()) {
         f.utf8 = f.enCaracteres = escritor == Escritor::RespaldoUtf8;
+        // Now and then other programs' records added after this program's.
+        for (int k = az.si(0.3) ? az.entre(1, 2) : 0; k > 0; --k)
+            f.bloques << elegirBloque(az, f);
         return f;
     }
     f.utf8 = az.si(0.6);
@@ -464,23 +533,16 @@ Forma elegirForma(Azar &az, Escritor escritor) {
     f.cp1252 = f.utf8 && az.si(0.2);
     const QByteArray fines[] = {"\r\n", "\n", "\r"};
     f.finLinea = fines[az.entre(0, 2)];
-    const QByteArray separadores[] = {"", " ", f.finLinea, "\t", "\t" + f.finLinea};
-    f.separador = separadores[az.entre(0, 4)];
-    f.letras = az.entre(0, 2);
-    f.tipos = az.si(0.3);
-    f.ceros = az.si(0.15);
-    f.blanco = az.si(0.15);
-    f.ajenoPrimero = az.si(0.15);
     const int c = az.entre(0, 9);
     f.cabecera = c < 3 ? Cabecera::Ninguna : c < 6 ? Cabecera::Etiquetas : c < 8 ? Cabecera::Texto : Cabecera::ConEor;
-    f.orden = kCamposOtros;
-    az.barajar(f.orden);
+    for (int k = az.si(0.4) ? az.entre(2, 3) : 1; k > 0; --k)
+        f.bloques << elegirBloque(az, f);
     return f;
 }
 
 // ---- Records as written.
 
-enum class Fin { Eor, SinEor, Abierto }; // "<EOR>", none, "<EOR" without ">"
+enum class Fin { Eor, SinEor, Abierto, Mal }; // "<EOR>", none, "<EOR" without ">", misspelt
 enum class DanoLargo { Ninguno, Corto, Largo, HastaEtiqueta, Lejos };
 const char *const kDanosLargo[] = {"", "largo corto", "largo de más", "largo de más hasta una etiqueta",
                                    "largo de más, lejos"};
@@ -503,16 +565,17 @@ struct Pieza {
 
 struct Registro {
     QList<Pieza> piezas; // every field, in order
-    QByteArray eor = "<EOR>";
+    QByteArray separador; // between its fields
+    QByteArray eor = "<EOR>"; // as written, misspelt where fin is Mal
     Fin fin = Fin::Eor;
-    int sinClave = -1; // the key left out
+    quint32 sinClaves = 0; // the keys left out, one bit per field
     // Filled as the file is written.
-    qsizetype inicio = 0, posEor = -1; // in the file; posEor: its "<EOR>" ("<EOR"), -1 without one
+    qsizetype inicio = 0, posEor = -1; // in the file; posEor: its "<EOR>" (damaged too), -1 without one
     qsizetype final = 0;               // after its line end
 
-    bool escrita(const Pieza &p) const { return sinClave < 0 || p.campo != sinClave; }
+    bool escrita(const Pieza &p) const { return p.campo < 0 || !(sinClaves & (1u << p.campo)); }
     bool danado() const {
-        return fin != Fin::Eor || sinClave >= 0 ||
+        return fin != Fin::Eor || sinClaves != 0 ||
                std::any_of(piezas.cbegin(), piezas.cend(), [](const Pieza &p) { return p.dano != DanoLargo::Ninguno; });
     }
 };
@@ -553,14 +616,14 @@ qint64 largoEscrito(const Pieza &p, const Forma &f) { return p.dano != DanoLargo
 
 // ---- Other programs' records.
 
-// The fields of another program's record: the kept ones in the file's order, now and then one
+// The fields of another program's record: the kept ones in the block's order, now and then one
 // written twice (the first counts) and fields the reader skips.
-QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma &f, Claves &k) {
+QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma &f, const Bloque &b) {
     QList<Pieza> piezas;
-    for (Campo c : f.orden)
+    for (Campo c : b.orden)
         if (qso.count(c))
-            piezas << Pieza{enLetras(az, nombreDe(c), f.letras), qso.at(c), static_cast<int>(c)};
-    if (az.si(0.15)) {
+            piezas << Pieza{enLetras(az, nombreDe(c), b.letras), qso.at(c), static_cast<int>(c)};
+    if (az.si(0.1)) {
         QList<int> repetibles;
         for (int i = 0; i < piezas.size(); ++i)
             if (!esClave(piezas[i].campo))
@@ -568,7 +631,7 @@ QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma
         if (!repetibles.isEmpty()) {
             const int i = az.uno(repetibles);
             Pieza otra = piezas[i];
-            otra.valor = valorDe(az, static_cast<Campo>(otra.campo), k);
+            otra.valor = valorDe(az, static_cast<Campo>(otra.campo), f.propio());
             if (otra.valor == piezas[i].valor)
                 otra.valor += QStringLiteral("x");
             otra.repetida = true;
@@ -577,19 +640,23 @@ QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma
     }
     static const QList<std::pair<QByteArray, QString>> ajenos = {
         {"NOTES", "nota libre"}, {"APP_X_Y", "abc"}, {"USERDEF1", "Córdoba"}, {"MY_RIG", "IC-7300"},
-        {"TX_PWR", "100"}};
+        {"CONTEST_ID", "CQ-WW-SSB"}, {"SRX", "0123"}, {"STX", "57"}, {"QTH", "Bahía Blanca"}, {"CQZ", "13"}};
     for (int n = az.entre(0, 2); n > 0; --n) {
         const auto &[nombre, valor] = az.uno(ajenos);
-        piezas.insert(az.entre(0, int(piezas.size())), Pieza{enLetras(az, nombre, f.letras), valor});
+        bool ya = false;
+        for (const Pieza &p : piezas)
+            ya = ya || p.nombre.toUpper() == nombre;
+        if (!ya)
+            piezas.insert(az.entre(0, int(piezas.size())), Pieza{enLetras(az, nombre, b.letras), valor});
     }
-    if (f.ajenoPrimero)
-        piezas.prepend(Pieza{enLetras(az, "TX_PWR", f.letras), QString::number(az.entre(5, 1500))});
+    if (b.ajenoPrimero)
+        piezas.prepend(Pieza{enLetras(az, "TX_PWR", b.letras), QString::number(az.entre(5, 1500))});
     for (Pieza &p : piezas) {
-        if (f.tipos && az.si(0.7))
+        if (b.tipos && az.si(0.7))
             p.tipo = QByteArray(1, az.si(0.5) ? char('A' + az.entre(0, 25)) : char('a' + az.entre(0, 25)));
-        if (f.ceros && az.si(0.5))
+        if (b.ceros && az.si(0.5))
             p.ceros = az.entre(1, 3);
-        p.blanco = f.blanco && az.si(0.5);
+        p.blanco = b.blanco && az.si(0.5);
         if (f.cp1252 && (p.campo < 0 || p.campo == int(Campo::NAME) || p.campo == int(Campo::COMMENT)) && az.si(0.3))
             p.valor = az.uno(kCp1252), p.cp1252 = true;
         if (!f.utf8 || p.cp1252)
@@ -598,20 +665,21 @@ QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma
     return piezas;
 }
 
-QList<Registro> registrosOtros(Azar &az, int n, const Forma &f, Claves &k) {
+// n records of a block: each with the diary's keys, its band and mode most often, other fields now and then.
+QList<Registro> registrosOtros(Azar &az, int n, const Forma &f, const Bloque &b, Diario &diario) {
     QList<Registro> registros;
-    const bool segundos = n > 700; // four-digit times run out
     for (int i = 0; i < n; ++i) {
         std::map<Campo, QString> qso;
-        qso[Campo::CALL] = nuevaLlamada(az, k, i);
-        qso[Campo::QSO_DATE] = nuevaFecha(az, k, 2015, 2026);
-        qso[Campo::TIME_ON] = nuevaHora(az, k, segundos || az.si(0.5));
+        const auto claves = diario.siguiente(az);
+        for (int k = 0; k < 3; ++k)
+            qso[kClaves[k]] = claves[k];
         for (Campo c : kCamposOtros)
             if (!esClave(static_cast<int>(c)) && az.si(c == Campo::BAND || c == Campo::MODE ? 0.8 : 0.4))
-                qso[c] = valorDe(az, c, k);
+                qso[c] = valorDe(az, c, f.propio());
         Registro r;
-        r.piezas = piezasDe(az, qso, f, k);
-        r.eor = '<' + enLetras(az, "EOR", f.letras) + '>';
+        r.piezas = piezasDe(az, qso, f, b);
+        r.separador = b.separador;
+        r.eor = '<' + enLetras(az, "EOR", b.letras) + '>';
         registros << r;
     }
     return registros;
@@ -641,11 +709,12 @@ QList<Pieza> piezasDeLinea(const QByteArray &b) {
     qFatal("línea propia sin <EOR>: %s", b.constData());
 }
 
-FilaRespaldo filaRespaldo(Azar &az, Claves &k, int i, const Forma &f) {
+FilaRespaldo filaRespaldo(Azar &az, Diario &diario, int i, const Forma &f) {
     FilaRespaldo r;
     r.micall = az.uno(kPropios);
-    r.estacion = nuevaLlamada(az, k, i);
-    const QString fecha = nuevaFecha(az, k, 2015, 2026), hora = nuevaHora(az, k, false);
+    auto claves = diario.siguiente(az);
+    r.estacion = claves[0].toUpper(); // the log holds calls in upper case
+    const QString &fecha = claves[1], &hora = claves[2];
     r.fecha = fecha.mid(6, 2) + '/' + fecha.mid(4, 2) + '/' + fecha.left(4);
     r.hora = hora.left(2) + ':' + hora.mid(2, 2);
     r.modo = az.uno(kModos);
@@ -654,7 +723,7 @@ FilaRespaldo filaRespaldo(Azar &az, Claves &k, int i, const Forma &f) {
     r.frecuencia = banda.second;
     r.rse = az.uno(kReportes);
     r.rsr = az.uno(kReportes);
-    auto opcional = [&](double p, Campo c) { return az.si(p) ? valorDe(az, c, k) : QString(); };
+    auto opcional = [&](double p, Campo c) { return az.si(p) ? valorDe(az, c, true) : QString(); };
     r.operador = opcional(0.25, Campo::OPERATOR);
     r.obs = opcional(0.6, Campo::COMMENT);
     r.migrid = opcional(0.25, Campo::MY_GRIDSQUARE);
@@ -675,11 +744,11 @@ QStringList filaLista(const FilaRespaldo &r) {
             r.operador, r.obs,     r.migrid,   r.sugrid, r.pvo,        "",     "",     r.sota,   r.mypota, r.pota, r.mysota};
 }
 
-QList<Registro> registrosPropios(Azar &az, int n, const Forma &f, Claves &k) {
+QList<Registro> registrosPropios(Azar &az, int n, const Forma &f, Diario &diario) {
     QList<Registro> registros;
     const bool qslmsg = az.si(0.5);
     for (int i = 0; i < n; ++i) {
-        const FilaRespaldo fila = filaRespaldo(az, k, i, f);
+        const FilaRespaldo fila = filaRespaldo(az, diario, i, f);
         const QString linea = f.escritor == Escritor::Exportacion ? *RegistroAdif(filaLista(fila), qslmsg)
                                                                    : RegistroRespaldo(fila);
         Registro r;
@@ -699,7 +768,7 @@ QList<Registro> registrosPropios(Azar &az, int n, const Forma &f, Claves &k) {
 
 // ---- The header.
 
-void elegirCabecera(Azar &az, Archivo &a, Claves &k) {
+void elegirCabecera(Azar &az, Archivo &a) {
     const Forma &f = a.forma;
     if (f.propio()) {
         QByteArray texto;
@@ -729,8 +798,9 @@ void elegirCabecera(Azar &az, Archivo &a, Claves &k) {
     }
     if (f.cabecera == Cabecera::Ninguna)
         return;
+    const int letras = f.bloques[0].letras;
     auto campo = [&](const QByteArray &nombre, const QString &valor) {
-        return Pieza{enLetras(az, nombre, f.letras), valor, campoDe(nombre)};
+        return Pieza{enLetras(az, nombre, letras), valor, campoDe(nombre)};
     };
     const QString programa = az.uno(QList<QString>{"Otro Log", "QSOmático", "Registro Sur 2.3"});
     if (f.cabecera != Cabecera::Etiquetas)
@@ -739,15 +809,17 @@ void elegirCabecera(Azar &az, Archivo &a, Claves &k) {
                   f.finLinea;
     a.cabecera << campo("ADIF_VER", "3.1.4") << campo("PROGRAMID", programa);
     if (f.cabecera == Cabecera::ConEor) {
-        a.cabecera << campo("USERDEF1", QStringLiteral("EJEMPLO,{") + registroCitado(az, k) + QStringLiteral("<EOR>}"));
+        // Samples of records, whole or cut, after an "<EOR>" up to the value's end too.
+        a.cabecera << campo("USERDEF1", QStringLiteral("EJEMPLO,{") + registroCitado(az, true) + QStringLiteral("<EOR>}"));
         if (az.si(0.5))
             a.cabecera << campo("USERDEF2", QStringLiteral("fin <EOR> campo"));
+        a.cabecera.insert(az.entre(0, int(a.cabecera.size())), campo(az.si(0.5) ? "USERDEF3" : "APP_EJEMPLO", registrosTrasEor(az)));
     }
     for (Pieza &p : a.cabecera)
         if (!f.utf8)
             p.valor = rt::deCp1252(rt::aCp1252(p.valor));
-    a.eoh = '<' + enLetras(az, "EOH", f.letras) + '>';
-    a.trasCampoCabecera = f.separador;
+    a.eoh = '<' + enLetras(az, "EOH", letras) + '>';
+    a.trasCampoCabecera = f.bloques[0].separador;
 }
 
 // ---- Writing the file.
@@ -787,14 +859,14 @@ void escribir(Archivo &a) {
             if (!r.escrita(p))
                 continue;
             if (!primera)
-                b += f.separador;
+                b += r.separador;
             primera = false;
             escribirPieza(b, p, f);
         }
-        if (f.separador == f.finLinea || f.separador == "\t" + f.finLinea)
+        if (r.separador == f.finLinea || r.separador == "\t" + f.finLinea)
             b += f.finLinea;
         r.posEor = r.fin == Fin::SinEor ? -1 : b.size();
-        if (r.fin == Fin::Eor)
+        if (r.fin == Fin::Eor || r.fin == Fin::Mal)
             b += r.eor;
         else if (r.fin == Fin::Abierto)
             b += r.eor.left(4);
@@ -806,15 +878,26 @@ void escribir(Archivo &a) {
 
 // ---- Damage.
 
-// A damage of the record's end and keys, at random.
-void danarFin(Azar &az, Registro &r) { r.fin = az.si(0.7) ? Fin::SinEor : Fin::Abierto; }
-void quitarClave(Azar &az, Registro &r) {
+// A damage of the record's end: lost, without its ">", or misspelt.
+void danarFin(Azar &az, Registro &r) {
+    const int k = az.entre(0, 99);
+    r.fin = k < 55 ? Fin::SinEor : k < 75 ? Fin::Abierto : Fin::Mal;
+    if (r.fin == Fin::Mal) {
+        const bool minusculas = r.eor == "<eor>";
+        QByteArray mal = az.uno(QList<QByteArray>{"EOR>", "<E0R>", "< EOR>", "<EOR >"});
+        r.eor = minusculas ? mal.toLower() : mal;
+    }
+}
+// One to three of the keys the record still writes, left out.
+void quitarClaves(Azar &az, Registro &r) {
     QList<int> claves;
     for (const Pieza &p : r.piezas)
-        if (esClave(p.campo))
+        if (esClave(p.campo) && r.escrita(p))
             claves << p.campo;
-    if (!claves.isEmpty())
-        r.sinClave = az.uno(claves);
+    az.barajar(claves);
+    const int k = az.entre(0, 9), n = k < 6 ? 1 : k < 9 ? 2 : 3;
+    for (int i = 0; i < std::min<int>(n, int(claves.size())); ++i)
+        r.sinClaves |= 1u << claves[i];
 }
 
 // Chooses the structural damage of the file's scene, and which fields get a wrong length.
@@ -837,8 +920,8 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
         while (!algo) {
             if (az.si(0.45))
                 danarFin(az, rs[i]), algo = true;
-            if (rs[i].sinClave < 0 && az.si(0.3))
-                quitarClave(az, rs[i]), algo = true;
+            if (az.si(0.3))
+                quitarClaves(az, rs[i]), algo = true;
             if (az.si(0.5)) {
                 marcarLargo(i);
                 if (az.si(0.2))
@@ -858,19 +941,24 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
         }
         break;
     case Escena::Tramo: {
-        const int largo = n >= 100 ? az.escalonado(3, n) : az.entre(3, n);
+        const int largo = n >= 100 ? az.escalonado(2, n) : az.entre(2, n);
         const int desde = az.entre(0, n - largo), hasta = desde + largo - 1;
         for (int i = desde; i < hasta; ++i)
-            rs[i].fin = az.si(0.85) ? Fin::SinEor : Fin::Abierto;
+            if (az.si(0.97))
+                danarFin(az, rs[i]);
         if (az.si(0.5))
             danarFin(az, rs[hasta]);
-        if (az.si(0.6)) { // the key missing in the first, a middle or the last record of the run
-            const int donde = az.entre(0, 2);
-            quitarClave(az, rs[donde == 0 ? desde : donde == 2 ? hasta : az.entre(desde, hasta)]);
-        }
+        if (az.si(0.6)) // keys missing in the first, a middle or the last record of the run, or in neighbours
+            for (int k = az.entre(1, 3); k > 0; --k) {
+                const int donde = az.entre(0, 3);
+                const int i = donde == 0 ? desde : donde == 2 ? hasta : az.entre(desde, hasta);
+                quitarClaves(az, rs[i]);
+                if (donde == 3 && i < hasta)
+                    quitarClaves(az, rs[i + 1]);
+            }
         for (int i = desde; i <= hasta; ++i)
-            if (rs[i].sinClave < 0 && az.si(largo > 50 ? 0.05 : 0.2))
-                quitarClave(az, rs[i]);
+            if (az.si(largo > 50 ? 0.05 : 0.15))
+                quitarClaves(az, rs[i]);
         if (az.si(0.4))
             for (int k = az.entre(1, 3); k > 0; --k)
                 marcarLargo(az.entre(desde, hasta));
@@ -878,14 +966,30 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
     }
     case Escena::SinNingunEor:
         for (Registro &r : rs)
-            r.fin = az.si(0.85) ? Fin::SinEor : Fin::Abierto;
+            danarFin(az, r);
         if (az.si(0.5))
-            for (int k = az.entre(1, std::min(3, n)); k > 0; --k)
-                quitarClave(az, rs[az.entre(0, n - 1)]);
+            for (int k = az.entre(1, std::min(5, n)); k > 0; --k)
+                quitarClaves(az, rs[az.entre(0, n - 1)]);
         if (az.si(0.3))
             for (int k = az.entre(1, 3); k > 0; --k)
                 marcarLargo(az.entre(0, n - 1));
         break;
+    }
+    // A field written twice only in a record alone: between two "<EOR>"s, with no damage.
+    for (int i = 0; i < n; ++i) {
+        if (!rs[i].danado() && (i == 0 || rs[i - 1].fin == Fin::Eor))
+            continue;
+        QList<int> nuevo; // each piece's new index
+        QList<Pieza> quedan;
+        for (const Pieza &p : rs[i].piezas) {
+            nuevo << int(quedan.size());
+            if (!p.repetida || p.dano != DanoLargo::Ninguno)
+                quedan << p;
+        }
+        rs[i].piezas = quedan;
+        for (auto &[r, j] : largos)
+            if (r == i)
+                j = nuevo[j];
     }
 }
 
@@ -980,18 +1084,34 @@ void elegirLargos(Azar &az, Archivo &a, QList<std::pair<int, int>> largos) {
 Archivo generar(quint64 semilla, Escritor escritor, int indice) {
     Azar az(semilla, static_cast<int>(escritor), indice);
     Archivo a;
-    Claves claves;
     a.forma = elegirForma(az, escritor);
     const int e = az.entre(0, 99);
-    a.escena = e < 20 ? Escena::SinDano : e < 65 ? Escena::Sueltos : e < 87 ? Escena::Tramo : Escena::SinNingunEor;
-    int n = az.entre(a.escena == Escena::Tramo ? 3 : 1, 12);
+    a.escena = e < 20 ? Escena::SinDano : e < 60 ? Escena::Sueltos : e < 85 ? Escena::Tramo : Escena::SinNingunEor;
+    int n = az.entre(a.escena == Escena::Tramo ? 2 : 1, 12);
     // Now and then a long file, with a long run or no "<EOR>" at all.
     if (az.si(a.forma.propio() ? 0.02 : 0.04)) {
-        n = az.escalonado(100, a.forma.propio() ? 600 : 2000);
+        n = az.escalonado(100, a.forma.propio() ? 600 : 3000);
         a.escena = az.si(0.6) ? Escena::Tramo : Escena::SinNingunEor;
     }
-    a.registros = a.forma.propio() ? registrosPropios(az, n, a.forma, claves) : registrosOtros(az, n, a.forma, claves);
-    elegirCabecera(az, a, claves);
+    Diario diario(az);
+    // The blocks' shares of the records: this program's first, in its own file.
+    const int bloques = int(a.forma.bloques.size()) + a.forma.propio();
+    QList<int> cortes;
+    for (int k = 1; k < bloques; ++k)
+        cortes << az.entre(a.forma.propio() ? 1 : 0, n);
+    std::sort(cortes.begin(), cortes.end());
+    cortes.prepend(0);
+    cortes << n;
+    for (int k = 0; k < bloques; ++k) {
+        const int cuantos = cortes[k + 1] - cortes[k];
+        if (a.forma.propio() && k == 0) {
+            a.registros << registrosPropios(az, cuantos, a.forma, diario);
+            a.forma.propios = cuantos;
+        } else {
+            a.registros << registrosOtros(az, cuantos, a.forma, a.forma.bloques[k - a.forma.propio()], diario);
+        }
+    }
+    elegirCabecera(az, a);
     QList<std::pair<int, int>> largos;
     elegirDanos(az, a, largos);
     escribir(a);
@@ -1018,14 +1138,17 @@ struct Lectura {
     QList<qsizetype> eorsTexto; // every "<EOR>" in the text, values included
     bool eleccion = false;      // the count mattered somewhere
     QList<Ficha> fichas;
-    QList<int> cortes;          // for each real "<EOR>", the number of fichas before it
+    QList<int> cortes;          // for each "<EOR>" that ends a record (damaged ones too), the number of fichas before it
     QList<qsizetype> eors;      // their positions
     qsizetype finCabecera = -1;
 
     bool soloBytes; // this program's file whose lengths count bytes: Windows-1252 text, no other count
+    bool propio;    // this program's file: no value is cut at an "<EOR>" it holds
+    bool cortar = false; // past the header: a value may be cut at an "<EOR>" it holds
 
     Lectura(const QByteArray &texto, bool enCaracteres, bool propio)
-        : d(texto), caracteres(enCaracteres), soloBytes(propio && !enCaracteres && !texto.startsWith("\xEF\xBB\xBF")) {
+        : d(texto), caracteres(enCaracteres), soloBytes(propio && !enCaracteres && !texto.startsWith("\xEF\xBB\xBF")),
+          propio(propio) {
         for (qsizetype i = d.indexOf('<'); i >= 0; i = d.indexOf('<', i + 1))
             if (tagEn(d, i).tipo == TipoTag::Eor)
                 eorsTexto << i;
@@ -1046,56 +1169,85 @@ struct Lectura {
         return fb ? eb : fc ? ec : -1;
     }
 
-    // From q to e, past blanks, only whole records: tags whose lengths fit, holding CALL, QSO_DATE
-    // and TIME_ON, each ended by its own "<EOR>". The "<EOR>"s of the whole ones go to cadena.
-    bool soloRegistros(qsizetype q, qsizetype e, QList<qsizetype> &cadena) {
-        int registros = 0;
+    qsizetype trasBlancos(qsizetype q) const {
+        while (q < d.size() && esBlanco(d[q]))
+            ++q;
+        return q;
+    }
+
+    // A whole record from q: past blanks, fields whose lengths fit, holding the three keys, then
+    // its own "<EOR>". After that "<EOR>", or -1.
+    qsizetype registroEntero(qsizetype q) {
+        quint32 claves = 0;
         for (;;) {
-            while (q < e && esBlanco(d[q]))
-                ++q;
-            if (q >= e)
-                return q == e && registros > 0;
-            quint32 claves = 0;
-            qsizetype eor = -1;
-            for (;;) {
-                const Tag t = tagEn(d, q);
-                if (t.tipo == TipoTag::Eor && t.valor <= e) {
-                    eor = q;
-                    q = t.valor;
-                    break;
-                }
-                if (t.tipo != TipoTag::Campo)
-                    return false;
-                const qsizetype f = finQueEncaja(t.valor, t.largo);
-                if (f < 0 || f > e)
-                    return false;
-                const int c = campoDe(t.nombre);
-                if (esClave(c))
-                    claves |= 1u << c;
-                q = f;
-                while (q < e && esBlanco(d[q]))
-                    ++q;
-            }
-            if (claves != ((1u << int(Campo::CALL)) | (1u << int(Campo::QSO_DATE)) | (1u << int(Campo::TIME_ON))))
-                return false;
-            cadena << eor; // a try from an "<EOR>" that ends a whole record fails as this one does
-            ++registros;
+            q = trasBlancos(q);
+            const Tag t = tagEn(d, q);
+            if (t.tipo == TipoTag::Eor)
+                return claves == 7 ? t.valor : -1;
+            if (t.tipo != TipoTag::Campo)
+                return -1;
+            const qsizetype f = finQueEncaja(t.valor, t.largo);
+            if (f < 0)
+                return -1;
+            const int c = campoDe(t.nombre);
+            if (esClave(c))
+                claves |= 1u << (c - int(Campo::CALL));
+            q = f;
         }
     }
 
-    // The value [v, e) that fits, cut at an "<EOR>" it holds after which only whole records come up
-    // to its end: that "<EOR>", or -1.
+    // The first fields of a record from q up to e: fields whose lengths fit, no "<EOR>", and the
+    // record going on after e (the last value reaching past it, or a field tag after it).
+    bool primerosCampos(qsizetype q, qsizetype e, bool &clave) {
+        clave = false;
+        bool alguno = false;
+        for (;;) {
+            q = trasBlancos(q);
+            if (q >= e)
+                return alguno && tagEn(d, trasBlancos(std::max(q, e))).tipo == TipoTag::Campo;
+            const Tag t = tagEn(d, q);
+            if (t.tipo != TipoTag::Campo)
+                return false;
+            const qsizetype f = finQueEncaja(t.valor, t.largo);
+            if (f < 0)
+                return false;
+            clave = clave || esClave(campoDe(t.nombre));
+            alguno = true;
+            if (f > e)
+                return true;
+            q = f;
+        }
+    }
+
+    // The value [v, e) that fits, cut at an "<EOR>" it holds after which only fields whose tags
+    // fit come up to its end: whole records, then the first fields of one that goes on after the
+    // value; a key among them. That "<EOR>", or -1.
     qsizetype corte(qsizetype v, qsizetype e) {
-        QSet<qsizetype> fallidos; // "<EOR>"s of a chain that failed: a try from them fails the same way
-        for (auto it = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), v); it != eorsTexto.cend() && *it + 5 <= e;
-             ++it) {
-            if (fallidos.contains(*it))
-                continue;
-            QList<qsizetype> cadena;
-            if (soloRegistros(*it + 5, e, cadena))
-                return *it;
-            for (qsizetype x : cadena)
-                fallidos.insert(x);
+        if (!cortar)
+            return -1;
+        const qsizetype primero = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), v) - eorsTexto.cbegin();
+        const qsizetype ultimo = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), e) - eorsTexto.cbegin() - 1;
+        if (ultimo < primero)
+            return -1;
+        const bool blancos = trasBlancos(eorsTexto[ultimo] + 5) >= e;
+        bool clave = false;
+        const bool primeros = !blancos && primerosCampos(eorsTexto[ultimo] + 5, e, clave);
+        if (!blancos && !primeros)
+            return -1;
+        for (qsizetype k = primero; k <= ultimo; ++k) {
+            bool llega = false;
+            for (qsizetype p = k, registros = 0;; ++registros) {
+                if (p == ultimo) {
+                    llega = registros > 0 || (primeros && clave);
+                    break;
+                }
+                const qsizetype sigue = registroEntero(eorsTexto[p] + 5);
+                if (sigue < 0 || sigue > e)
+                    break;
+                p = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), sigue - 5) - eorsTexto.cbegin();
+            }
+            if (llega)
+                return eorsTexto[k];
         }
         return -1;
     }
@@ -1136,27 +1288,49 @@ struct Lectura {
         return {f, f};
     }
 
+    // The header ends at the first "<EOH>" ahead of the first "<EOR>", read from tag to tag with no
+    // value cut; the records after it (from the start without a header) are read again with cuts.
     void leer() {
-        bool vistoEor = false, conCabecera = false;
-        qsizetype i = d.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        for (i = d.indexOf('<', i); i >= 0; i = d.indexOf('<', i)) {
+        const qsizetype inicio = d.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        for (qsizetype i = d.indexOf('<', inicio); i >= 0 && finCabecera < 0; i = d.indexOf('<', i)) {
+            const Tag t = tagEn(d, i);
+            if (t.tipo == TipoTag::Eor)
+                break;
+            if (t.tipo == TipoTag::Eoh)
+                finCabecera = t.valor;
+            i = t.tipo == TipoTag::Campo ? std::max(finValor(t.valor, t.largo).second, t.valor)
+                : t.tipo == TipoTag::Ninguna ? i + 1 : t.valor;
+        }
+        cortar = !propio;
+        // A record ends at an "<EOR>", and at one damaged: an "<EOR" that lost its ">", or misspelt.
+        auto fin = [&](qsizetype e, qsizetype tras) {
+            cortes << int(fichas.size());
+            eors << e;
+            return tras;
+        };
+        for (qsizetype i = finCabecera >= 0 ? finCabecera : inicio; i < d.size();) {
+            qsizetype siguiente = d.indexOf('<', i);
+            if (siguiente < 0)
+                siguiente = d.size();
+            qsizetype sinAbrir = -1; // an "EOR>" before the next "<", in any letter case
+            for (qsizetype k = i; k + 3 < siguiente && sinAbrir < 0; ++k)
+                if (eorMal(d, k))
+                    sinAbrir = k;
+            if (sinAbrir >= 0) {
+                i = fin(sinAbrir, sinAbrir + 4);
+                continue;
+            }
+            if (siguiente >= d.size())
+                break;
+            i = siguiente;
+            if (eorAbierto(d, i) || eorMal(d, i)) {
+                i = fin(i, eorAbierto(d, i) ? i + 4 : i + (d[i + 1] == ' ' ? 6 : 5));
+                continue;
+            }
             const Tag t = tagEn(d, i);
             switch (t.tipo) {
-            case TipoTag::Eor:
-                cortes << int(fichas.size());
-                eors << i;
-                vistoEor = true;
-                i = t.valor;
-                break;
-            case TipoTag::Eoh:
-                // The header ends at the first "<EOH>" ahead of the first "<EOR>".
-                if (!conCabecera && !vistoEor) {
-                    conCabecera = true;
-                    fichas.clear();
-                    finCabecera = t.valor;
-                }
-                i = t.valor;
-                break;
+            case TipoTag::Eor: i = fin(i, t.valor); break;
+            case TipoTag::Eoh: i = t.valor; break;
             case TipoTag::Campo: {
                 const auto [fin, sigue] = finValor(t.valor, t.largo);
                 fichas << Ficha{i, t.valor, fin, t.nombre, campoDe(t.nombre), t.largo};
@@ -1171,41 +1345,35 @@ struct Lectura {
 
 // ---- What a reader must give for a text: a Modelo per count the text allows.
 //
-// The checks judge keys and counts on the tags the text holds by the value rule (Lectura), with
-// each tag traced to its source: a written record, or, for text inside a written value (a record
-// quoted in a value, tag-like text) that a wrong length made into tags, that value. Between two
-// real "<EOR>"s the keys fall into runs from one source each; the border between two neighbouring
-// runs shows in the text where a key of one clashes with a key of the other (the same field,
-// another value), and, where the stretch holds more than one record (a key written again with
-// another value), where the file's own key order shows a record beginning: a key that comes at or
-// before the one written just before it in the order the file writes its keys (a value's text
-// written in another order is runs apart at such a key). Runs joined by borders that do not show
-// form a group. The exemptions, and only these:
-// - A group whose keys do not clash is one record to the text, as the rule says ("one record unless
-//   a key is written again with another value"): a stored QSO may take its keys from any of its
-//   runs. Without damage every border shows (each record keeps two keys of three, keys are
-//   distinct); it takes a wrong length that swallows keys (a value that swallowed the next
-//   record's "<EOR>", CALL and QSO_DATE and fits before its TIME_ON, in a record without TIME_ON),
-//   or two damaged values that read alike.
-// - A group whose runs clash all the same (A, B, C where only A and C clash) leaves open where its
-//   records end: it counts from the fewest records its keys can be cut into to one per run, and a
-//   stored QSO takes its keys from one source. Keys of one source, in one stretch, pass whatever
-//   the groups.
-// - A stretch holding keys that came out of a value's text counts from the fewest records all its
-//   keys can be cut into: whether that text begins a record of its own, or splits the record
-//   around it in two, the text does not say.
-// - Where fewer than two records alone (between two real "<EOR>"s, the three keys fields of one
-//   written record) show the file's key order, the text does not show it: a run's count may
-//   follow any order. Stored keys are still judged by the file's own order.
+// The checks judge a reading on the field tags the text holds by the value rule (Lectura), each
+// traced to a written record: its own tag, or text inside one of its values that a wrong length
+// (or a right one whose end the rule moves) opened. Between two real "<EOR>"s the fields form a
+// stretch. What holds for any reader:
+// - A stretch where no key is written twice shows one record: its fields, each at its first
+//   occurrence, may be one QSO whatever records they were written in (records whose lost keys
+//   complement each other, a value that swallowed records up to a later tag).
+// - A stretch where a key is written twice holds more than one record, and a record writes no
+//   field twice: a QSO stored from it is a span of its fields with no name twice, whose written
+//   tags of kept fields are of one record that still shows a key, or of several such records each whole (records
+//   whose lost keys complement each other); a record none of whose keys the text holds can lend
+//   its other fields to either side, and so can text a wrong length opened and a value whose own
+//   length was damaged.
+// - The records read are at least the fewest the text allows (each stretch with fields one record,
+//   a stretch where a key is written twice cut into the fewest parts with no name twice), and at
+//   most the records written, plus those the text of values adds: an "<EOR>" inside a value that a
+//   wrong length opened, two parts for each value whose text became fields inside a stretch, and
+//   one for each record in such a stretch that writes a field twice (the generator writes none
+//   where it sees damage).
+// - Stored QSOs come in the text's order, none from a field another stored QSO took.
+// - A value whose range the rule changes (a wrong length, or a right one whose end the rule moves)
+//   is compared with the text it then covers, with or without the blanks and line ends it ends
+//   with; a value whose own length is damaged may read anyhow.
 // - Where both counts fit a length (or neither does and no tag is reached), the count the file's
 //   other lengths use is taken; where the lengths the text shows (every field tag, those inside
 //   values too; a reader cannot tell the damaged ones; a length over bytes that are no UTF-8 tells
 //   nothing) fit in neither count only, or some in each, the text does not tell, and either passes.
 //   In this program's file the count always matters: read in bytes, it is Windows-1252 text with
 //   no other count.
-// - A value whose range the rule changes (a wrong length, or a right one whose end the rule moves)
-//   is compared with the text it then covers, with or without the blanks and line ends it ends
-//   with. A key whose own length is damaged may read otherwise, but not as another source's key.
 
 QString decodificar(const QByteArray &b, bool utf8) {
     if (utf8) {
@@ -1221,79 +1389,42 @@ QString decodificar(const QByteArray &b, bool utf8) {
     return rt::deCp1252(b);
 }
 
-struct Fuente { // what wrote a ficha
-    int registro = -1; // the written record, -1 for the header
-    int pieza = -1;    // the written piece; -1: text inside a value
-    int unidad = 0;    // records: their index; text in a value: one unit per value
+struct FichaModelo {
+    Ficha f;
+    int registro = -1;   // the written record whose tag it is or whose value holds it; -1: none
+    int pieza = -1;      // the written piece whose tag it is; -1: text inside a value
+    bool libre = false;  // its own length damaged: its value may read anyhow
+    QStringList valores; // the values a reader may give
+    int nombre = 0;      // its name, numbered within the text
+    int tramo = -1;
 };
 
 struct Tramo {
-    QList<int> fichas; // indices into Modelo::fichas
+    int desde = 0, hasta = 0; // fichas [desde, hasta)
     bool conEor = false;
     qsizetype eor = -1;
-    bool varios = false; // a key written again with another value: the text holds more than one record
-};
-
-// Within a stretch, the keys in runs from one source each; a group joins neighbouring runs where
-// no key of one clashes with a key of the other (the same field with another value): the text
-// shows no border between them.
-struct Grupo {
-    bool choque = false; // two of its runs clash all the same: where its border lies is open
-    int minimo = 0, maximo = 0;
-};
-
-struct FichaModelo {
-    Ficha f;
-    Fuente fuente;
-    bool libre = false;   // its own length damaged: its value may differ, but be no other source's key
-    QStringList valores;  // the values a reader may give (for libre, the rule's reading of it)
-    QString texto;        // the value as the text has it
-    int tramo = -1;
-    int grupo = -1;       // keys only
+    bool corrida = false; // a key written twice: the text holds more than one record
 };
 
 struct Modelo {
-    bool caracteres = false;
     QList<FichaModelo> fichas;
     QList<Tramo> tramos;
-    QList<Grupo> grupos;
+    int nombres = 0;
     qint64 minimo = 0, maximo = 0;
-    QHash<std::pair<int, QString>, QList<int>> porValor; // key fichas by field and value
-    // The first key ficha of a field in a group: of a source where the group clashes, of the group
-    // otherwise (source -1).
-    QHash<quint64, int> primera;
-    QHash<std::pair<int, int>, int> primeraDeFuente; // the first key ficha of a source, by (source, field)
-    std::set<std::pair<int, int>> libres; // (group, source) holding a key of damaged length
-
-    static quint64 clave(int grupo, int unidad, int campo) {
-        return (quint64(grupo) << 40) | (quint64(unidad + 1) << 8) | quint64(campo);
-    }
+    QHash<QString, QList<int>> llamadas; // CALL fichas by the values they may read as
+    QList<int> llamadasLibres;           // CALL fichas whose own length is damaged
+    QList<bool> conClave;                // per written record: the text holds a key tag of it
+    QHash<qsizetype, int> porEtiqueta;   // fichas by the position of their tag
+    QHash<std::pair<int, int>, int> enTramo; // (written record, stretch): its kept written tags there, undamaged
 };
-
-const Pieza &piezaDe(const Archivo &a, const Fuente &x) {
-    return x.registro < 0 ? a.cabecera[x.pieza] : a.registros[x.registro].piezas[x.pieza];
-}
 
 Modelo modelar(const Archivo &a, const Lectura &l) {
     Modelo m;
-    // The rank of each key in the order the file writes them (this program: CALL, QSO_DATE, TIME_ON).
-    std::array<int, kCamposLeidos> rango{};
-    {
-        int r = 0;
-        for (Campo c : a.forma.propio() ? QList<Campo>{kClaves[0], kClaves[1], kClaves[2]} : a.forma.orden)
-            if (esClave(int(c)))
-                rango[int(c)] = r++;
-    }
-    m.caracteres = l.caracteres;
     const QByteArray &d = a.bytes;
     const int n = int(a.registros.size());
     // Written tags by position, and the written values' ranges in order.
     QHash<qsizetype, std::pair<int, int>> escritas;
     QList<std::tuple<qsizetype, qsizetype, int, int>> rangos; // inicio, fin, record, piece
-    for (int j = 0; j < a.cabecera.size(); ++j) {
-        escritas.insert(a.cabecera[j].etiqueta, {-1, j});
-        rangos << std::tuple{a.cabecera[j].inicio, a.cabecera[j].fin, -1, j};
-    }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < a.registros[i].piezas.size(); ++j) {
             const Pieza &p = a.registros[i].piezas[j];
@@ -1302,34 +1433,39 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             escritas.insert(p.etiqueta, {i, j});
             rangos << std::tuple{p.inicio, p.fin, i, j};
         }
-    int siguienteUnidad = n;
-    QHash<std::pair<int, int>, int> unidadDeValor;
+    QHash<QByteArray, int> nombres;
+    std::set<std::pair<int, int>> valoresAbiertos; // written values whose text became fichas
+    m.conClave.fill(false, n);
     for (const Ficha &f : l.fichas) {
         FichaModelo x;
         x.f = f;
+        auto nombre = nombres.constFind(f.nombre);
+        if (nombre == nombres.cend())
+            nombre = nombres.insert(f.nombre, int(nombres.size()));
+        x.nombre = nombre.value();
         const QByteArray bytes = d.mid(f.valor, f.fin - f.valor);
         // This program's file whose lengths count bytes is Windows-1252 text, whatever bytes it holds.
-        x.texto = decodificar(bytes, a.forma.utf8 && (!a.forma.propio() || l.caracteres));
+        const QString texto = decodificar(bytes, a.forma.utf8 && (!a.forma.propio() || l.caracteres));
         if (const auto it = escritas.constFind(f.etiqueta); it != escritas.cend()) {
-            x.fuente = {it->first, it->second, it->first};
-            const Pieza &p = piezaDe(a, x.fuente);
+            x.registro = it->first;
+            x.pieza = it->second;
+            const Pieza &p = a.registros[x.registro].piezas[x.pieza];
             x.libre = p.dano != DanoLargo::Ninguno;
             if (f.valor == p.inicio && f.fin == p.fin)
                 x.valores = {p.valor};
+            if (esClave(p.campo))
+                m.conClave[x.registro] = true;
         } else {
             auto r = std::upper_bound(rangos.cbegin(), rangos.cend(), f.etiqueta,
                                       [](qsizetype v, const auto &t) { return v < std::get<0>(t); });
-            int registro = -2, pieza = -1;
-            if (r != rangos.cbegin() && f.etiqueta < std::get<1>(*std::prev(r)))
-                registro = std::get<2>(*std::prev(r)), pieza = std::get<3>(*std::prev(r));
-            auto u = unidadDeValor.constFind({registro, pieza});
-            if (u == unidadDeValor.cend())
-                u = unidadDeValor.insert({registro, pieza}, siguienteUnidad++);
-            x.fuente = {registro, -1, u.value()};
+            if (r != rangos.cbegin() && f.etiqueta < std::get<1>(*std::prev(r))) {
+                x.registro = std::get<2>(*std::prev(r));
+                valoresAbiertos.insert({x.registro, std::get<3>(*std::prev(r))});
+            }
         }
         if (x.valores.isEmpty()) {
             // The text it covers, with or without the blanks and line ends it ends with.
-            QString s = x.texto;
+            QString s = texto;
             x.valores << s;
             while (!s.isEmpty() && (s.back() == '\r' || s.back() == '\n'))
                 s.chop(1);
@@ -1339,160 +1475,61 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             x.valores << s;
             x.valores.removeDuplicates();
         }
+        m.porEtiqueta.insert(f.etiqueta, int(m.fichas.size()));
+        if (x.f.campo == int(Campo::CALL)) {
+            if (x.libre)
+                m.llamadasLibres << int(m.fichas.size());
+            for (const QString &v : x.valores)
+                m.llamadas[v] << int(m.fichas.size());
+        }
         m.fichas << x;
     }
-    // The stretches between real "<EOR>"s.
+    m.nombres = int(nombres.size());
+    // The stretches between real "<EOR>"s, and the records the text holds.
+    QSet<qsizetype> eorsEscritos;
+    for (const Registro &r : a.registros)
+        if (r.fin != Fin::SinEor)
+            eorsEscritos.insert(r.posEor);
     int desde = 0;
+    qint64 extra = 0;
     for (int k = 0; k <= l.cortes.size(); ++k) {
         Tramo t;
-        const int hasta = k < l.cortes.size() ? l.cortes[k] : int(m.fichas.size());
+        t.desde = desde;
+        t.hasta = k < l.cortes.size() ? l.cortes[k] : int(m.fichas.size());
         t.conEor = k < l.cortes.size();
         t.eor = t.conEor ? l.eors[k] : -1;
-        std::map<int, QString> visto;
-        for (int j = desde; j < hasta; ++j) {
-            t.fichas << j;
+        if (t.conEor && !eorsEscritos.contains(t.eor))
+            ++extra; // an "<EOR>" out of a value's text
+        std::array<int, kCamposLeidos> claves{};
+        for (int j = t.desde; j < t.hasta; ++j) {
             m.fichas[j].tramo = int(m.tramos.size());
-            if (const FichaModelo &x = m.fichas[j]; esClave(x.f.campo)) {
-                const auto v = visto.find(x.f.campo);
-                t.varios = t.varios || (v != visto.end() && v->second != x.texto);
-                visto[x.f.campo] = x.texto;
-            }
+            if (m.fichas[j].pieza >= 0 && m.fichas[j].f.campo >= 0 && !m.fichas[j].libre)
+                ++m.enTramo[{m.fichas[j].registro, int(m.tramos.size())}];
+            if (const int c = m.fichas[j].f.campo; esClave(c))
+                t.corrida = t.corrida || ++claves[c] > 1;
         }
-        desde = hasta;
+        if (!t.corrida) {
+            m.minimo += t.hasta > t.desde;
+        } else {
+            // The fewest parts with no name twice: each as long as it can be.
+            std::vector<int> visto(m.nombres, -1);
+            int partes = 1, parte = t.desde;
+            QSet<int> repetidas;
+            for (int j = t.desde; j < t.hasta; ++j) {
+                const FichaModelo &x = m.fichas[j];
+                if (visto[x.nombre] >= parte)
+                    ++partes, parte = j;
+                visto[x.nombre] = j;
+                if (x.pieza >= 0 && a.registros[x.registro].piezas[x.pieza].repetida)
+                    repetidas.insert(x.registro);
+            }
+            m.minimo += partes;
+            extra += repetidas.size();
+        }
+        desde = t.hasta;
         m.tramos << t;
     }
-    auto choca = [](const std::map<int, QString> &a, const std::map<int, QString> &b) {
-        return std::any_of(a.cbegin(), a.cend(), [&](const auto &x) {
-            const auto y = b.find(x.first);
-            return y != b.end() && y->second != x.second;
-        });
-    };
-    // A stretch's records, from the fewest to the most, as the keys' order rango cuts it; with
-    // registrar, its groups are the model's.
-    auto contar = [&](const Tramo &t, const std::array<int, kCamposLeidos> &rango, bool registrar) {
-        // Where the text holds more than one record, the file's key order shows where they begin.
-        auto sube = [&](int antes, int despues) { return !t.varios || rango[despues] > rango[antes]; };
-        // Runs of keys from one source (that rise in the file's key order, where the text holds more
-        // than one record: a source's keys written in another order, out of a value's text, are
-        // runs apart): their keys, and their fichas.
-        QList<std::map<int, QString>> corridas;
-        QList<QList<int>> fichas;
-        int unidad = -1, ultima = -1;
-        for (int j : t.fichas) {
-            const FichaModelo &x = m.fichas[j];
-            if (!esClave(x.f.campo))
-                continue;
-            if (corridas.isEmpty() || x.fuente.unidad != unidad || !sube(ultima, x.f.campo))
-                corridas << std::map<int, QString>(), fichas << QList<int>();
-            unidad = x.fuente.unidad;
-            ultima = x.f.campo;
-            corridas.last().emplace(x.f.campo, x.texto);
-            fichas.last() << j;
-        }
-        if (corridas.isEmpty()) // no key: one record when it holds any field
-            return std::pair<qint64, qint64>(!t.fichas.isEmpty(), !t.fichas.isEmpty());
-        // The fewest parts the stretch's keys can be cut into.
-        std::map<int, QString> parte;
-        int partes = 1;
-        bool citadas = false; // keys out of a value's text
-        for (const QList<int> &c : fichas)
-            for (int j : c) {
-                const FichaModelo &x = m.fichas[j];
-                citadas = citadas || x.fuente.pieza < 0;
-                if (auto it = parte.find(x.f.campo); it != parte.end() && it->second != x.texto) {
-                    ++partes;
-                    parte.clear();
-                }
-                parte.emplace(x.f.campo, x.texto);
-            }
-        qint64 minimo = 0, maximo = 0;
-        for (int k = 0; k < corridas.size();) {
-            int hasta = k + 1;
-            while (hasta < corridas.size() && !choca(corridas[hasta - 1], corridas[hasta]) &&
-                   sube(m.fichas[fichas[hasta - 1].last()].f.campo, m.fichas[fichas[hasta].first()].f.campo))
-                ++hasta;
-            Grupo g;
-            // The fewest parts its keys can be cut into, none holding a key twice with another value.
-            std::map<int, QString> suya;
-            int suyas = 1;
-            for (int c = k; c < hasta; ++c)
-                for (const auto &[campo, valor] : corridas[c]) {
-                    if (auto it = suya.find(campo); it != suya.end() && it->second != valor) {
-                        g.choque = true;
-                        ++suyas;
-                        suya.clear();
-                    }
-                    suya.emplace(campo, valor);
-                }
-            g.minimo = suyas;
-            g.maximo = g.choque ? hasta - k : 1;
-            minimo += g.minimo;
-            maximo += g.maximo;
-            if (registrar) {
-                for (int c = k; c < hasta; ++c)
-                    for (int j : fichas[c])
-                        m.fichas[j].grupo = int(m.grupos.size());
-                m.grupos << g;
-            }
-            k = hasta;
-        }
-        // Where a value's text became keys, whether they begin a record of their own is open: from
-        // the fewest parts of the whole stretch up.
-        return std::pair<qint64, qint64>(citadas ? std::min<qint64>(minimo, partes) : minimo, maximo);
-    };
-    // The text shows the file's key order where at least two records alone (between two real
-    // "<EOR>"s, no key written again, the three keys fields of one written record) show it; else
-    // how many records a run holds is open: the count may follow any order.
-    bool muestraOrden = a.forma.propio();
-    {
-        int solos = 0;
-        for (const Tramo &t : m.tramos) {
-            if (!t.conEor || t.varios)
-                continue;
-            std::map<int, const FichaModelo *> primeras;
-            for (int j : t.fichas)
-                if (const FichaModelo &x = m.fichas[j]; esClave(x.f.campo))
-                    primeras.emplace(x.f.campo, &x);
-            const bool suyo = primeras.size() == 3 && std::all_of(primeras.cbegin(), primeras.cend(), [&](const auto &p) {
-                return p.second->fuente.pieza >= 0 && p.second->fuente.unidad == primeras.cbegin()->second->fuente.unidad;
-            });
-            solos += suyo;
-        }
-        muestraOrden = muestraOrden || solos >= 2;
-    }
-    for (const Tramo &t : m.tramos) {
-        auto [minimo, maximo] = contar(t, rango, true);
-        if (!muestraOrden)
-            for (const auto &orden : std::array<std::array<Campo, 3>, 6>{{{Campo::CALL, Campo::QSO_DATE, Campo::TIME_ON},
-                                                                          {Campo::CALL, Campo::TIME_ON, Campo::QSO_DATE},
-                                                                          {Campo::QSO_DATE, Campo::CALL, Campo::TIME_ON},
-                                                                          {Campo::QSO_DATE, Campo::TIME_ON, Campo::CALL},
-                                                                          {Campo::TIME_ON, Campo::CALL, Campo::QSO_DATE},
-                                                                          {Campo::TIME_ON, Campo::QSO_DATE, Campo::CALL}}}) {
-                std::array<int, kCamposLeidos> otro{};
-                for (int r = 0; r < 3; ++r)
-                    otro[int(orden[r])] = r;
-                const auto [menos, mas] = contar(t, otro, false);
-                minimo = std::min(minimo, menos);
-                maximo = std::max(maximo, mas);
-            }
-        m.minimo += minimo;
-        m.maximo += maximo;
-    }
-    for (int j = 0; j < m.fichas.size(); ++j) {
-        const FichaModelo &x = m.fichas[j];
-        if (!esClave(x.f.campo))
-            continue;
-        for (const QString &v : x.valores)
-            m.porValor[{x.f.campo, v}] << j;
-        const int unidad = m.grupos[x.grupo].choque ? x.fuente.unidad : -1;
-        if (!m.primera.contains(Modelo::clave(x.grupo, unidad, x.f.campo)))
-            m.primera.insert(Modelo::clave(x.grupo, unidad, x.f.campo), j);
-        if (!m.primeraDeFuente.contains({x.fuente.unidad, x.f.campo}))
-            m.primeraDeFuente.insert({x.fuente.unidad, x.f.campo}, j);
-        if (x.libre)
-            m.libres.insert({x.grupo, x.fuente.unidad});
-    }
+    m.maximo = n + extra + 2 * qint64(valoresAbiertos.size());
     return m;
 }
 
@@ -1508,15 +1545,101 @@ QString valorTexto(const RegistroLeido &r, int c) {
     return r.tiene(static_cast<Campo>(c)) ? QLatin1Char('"') + r.valor(static_cast<Campo>(c)) + QLatin1Char('"')
                                           : QStringLiteral("(ausente)");
 }
-QString clavesTexto(const RegistroLeido &r) {
+QString registroTexto(const RegistroLeido &r) {
     QStringList t;
     for (Campo c : kClaves)
         t << QString::fromLatin1(nombreDe(c)) + QLatin1Char('=') + valorTexto(r, int(c));
+    for (int c = 0; c < kCamposLeidos; ++c)
+        if (!esClave(c) && r.tiene(static_cast<Campo>(c)))
+            t << QString::fromLatin1(nombreDe(static_cast<Campo>(c))) + QLatin1Char('=') + valorTexto(r, c);
     return t.join(QLatin1Char(' '));
 }
 
-// The written record a ficha traces to, for reports.
-int registroDe(const FichaModelo &x) { return std::max(0, x.fuente.registro); }
+// Whether a reader gives ficha x's field the value v.
+bool da(const FichaModelo &x, const QString &v) { return x.libre || x.valores.contains(v); }
+
+// Whether r reads as the fichas [s, e]: each kept field it has at its first occurrence there, and
+// none it lacks.
+bool esLectura(const Modelo &m, const RegistroLeido &r, int s, int e) {
+    std::array<int, kCamposLeidos> primera;
+    primera.fill(-1);
+    for (int j = s; j <= e; ++j)
+        if (const int c = m.fichas[j].f.campo; c >= 0 && primera[c] < 0)
+            primera[c] = j;
+    for (int c = 0; c < kCamposLeidos; ++c) {
+        if ((primera[c] >= 0) != r.tiene(static_cast<Campo>(c)))
+            return false;
+        if (primera[c] >= 0 && !da(m.fichas[primera[c]], r.valor(static_cast<Campo>(c))))
+            return false;
+    }
+    return true;
+}
+
+// The fichas a stored QSO r whose CALL is ficha k reads as, all after ficha despues: its whole
+// stretch where no key is written twice; in a stretch that holds more than one record, a span
+// with no name twice whose written tags are of one record showing a key. {-1, -1}: none.
+std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, int despues) {
+    const Tramo &t = m.tramos[m.fichas[k].tramo];
+    if (!t.corrida) {
+        if (t.desde > despues && esLectura(m, r, t.desde, t.hasta - 1))
+            return {t.desde, t.hasta - 1};
+        return {-1, -1};
+    }
+    int campos = 0;
+    for (int c = 0; c < kCamposLeidos; ++c)
+        campos += r.tiene(static_cast<Campo>(c));
+    // A ficha the span may hold: a field r lacks none.
+    auto cabe = [&](int j) {
+        const FichaModelo &x = m.fichas[j];
+        return x.f.campo < 0 || (r.tiene(static_cast<Campo>(x.f.campo)) && da(x, r.valor(static_cast<Campo>(x.f.campo))));
+    };
+    if (!cabe(k))
+        return {-1, -1};
+    std::vector<char> visto(m.nombres, 0);
+    QVarLengthArray<std::pair<int, int>, 4> suyos; // records showing a key: their fichas in the span
+    // Several records showing a key, each whole: records whose keys complement each other.
+    auto enteros = [&] {
+        return suyos.size() < 2 || std::all_of(suyos.cbegin(), suyos.cend(), [&](const auto &x) {
+                   return m.enTramo.value({x.first, m.fichas[k].tramo}) == x.second;
+               });
+    };
+    std::pair<int, int> mejor{-1, -1}; // the one that ends first, leaving the most to the next QSOs
+    for (int s = k; s >= std::max(t.desde, despues + 1); --s) {
+        if (!cabe(s))
+            break;
+        std::fill(visto.begin(), visto.end(), 0);
+        suyos.clear();
+        int cubiertos = 0;
+        bool repetido = false;
+        auto tomar = [&](int j) {
+            const FichaModelo &x = m.fichas[j];
+            if (visto[x.nombre]++)
+                repetido = true;
+            cubiertos += x.f.campo >= 0;
+            if (x.pieza >= 0 && x.f.campo >= 0 && !x.libre && m.conClave[x.registro]) {
+                auto it = std::find_if(suyos.begin(), suyos.end(), [&](const auto &y) { return y.first == x.registro; });
+                if (it == suyos.end())
+                    suyos.append({x.registro, 1});
+                else
+                    ++it->second;
+            }
+        };
+        for (int j = s; j <= k && !repetido; ++j)
+            tomar(j);
+        if (repetido)
+            break; // a wider span holds the same name twice too
+        for (int e = k; !repetido && (mejor.first < 0 || e < mejor.second);) {
+            if (cubiertos == campos && enteros()) {
+                mejor = {s, e};
+                break;
+            }
+            if (++e >= t.hasta || !cabe(e))
+                break;
+            tomar(e);
+        }
+    }
+    return mejor;
+}
 
 Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &m) {
     const QList<RegistroLeido> &rs = leido.registros;
@@ -1524,15 +1647,68 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
     OpcionesLectura o;
     o.exportacionPvO = EsExportacionPvO(leido.programa);
     QList<ErrorLectura> errores;
-    QHash<QString, QList<int>> porLlamada;
-    for (int j = 0; j < rs.size(); ++j) {
-        errores << ConvertirRegistro(rs[j], o).error;
-        if (rs[j].tiene(Campo::CALL))
-            porLlamada[rs[j].valor(Campo::CALL)] << j;
+    for (const RegistroLeido &r : rs)
+        errores << ConvertirRegistro(r, o).error;
+
+    // What a written record reads as where nothing else reaches it: each kept field at its first
+    // occurrence, as the text holds it; and the QSO as written.
+    auto esperado = [&](int i, std::array<QStringList, kCamposLeidos> &valores, RegistroLeido &escrito) {
+        const Registro &w = a.registros[i];
+        for (const Pieza &p : w.piezas) {
+            if (p.campo < 0 || !w.escrita(p) || escrito.tiene(static_cast<Campo>(p.campo)))
+                continue;
+            const int x = m.porEtiqueta.value(p.etiqueta, -1);
+            valores[p.campo] = x >= 0 ? m.fichas[x].valores : QStringList{p.valor};
+            escrito.presentes |= 1u << p.campo;
+            escrito.valores[p.campo] = p.valor;
+        }
+    };
+    auto igual = [](const RegistroLeido &r, const std::array<QStringList, kCamposLeidos> &valores,
+                    const RegistroLeido &escrito) {
+        for (int c = 0; c < kCamposLeidos; ++c)
+            if (escrito.tiene(static_cast<Campo>(c)) != r.tiene(static_cast<Campo>(c)) ||
+                (r.tiene(static_cast<Campo>(c)) && !valores[c].contains(r.valor(static_cast<Campo>(c)))))
+                return false;
+        return r.conFin && !r.partido;
+    };
+
+    // A file without damage reads exactly, record by record.
+    if (std::none_of(a.registros.cbegin(), a.registros.cend(), [](const Registro &w) { return w.danado(); })) {
+        for (int i = 0; i < n; ++i) {
+            std::array<QStringList, kCamposLeidos> valores;
+            RegistroLeido escrito;
+            esperado(i, valores, escrito);
+            if (i >= rs.size() || !igual(rs[i], valores, escrito))
+                return Fallo{QStringLiteral("archivo sin daño leído distinto"),
+                             QStringLiteral("QSO %1 de %2: escrito %3, leído %4")
+                                 .arg(i + 1).arg(n).arg(registroTexto(escrito),
+                                      i < rs.size() ? registroTexto(rs[i]) + (rs[i].conFin ? QString() : QStringLiteral(" sin fin")) +
+                                                          (rs[i].partido ? QStringLiteral(" partido") : QString())
+                                                    : QStringLiteral("nada")),
+                             i};
+            if (errores[i] != ConvertirRegistro(escrito, o).error)
+                return Fallo{QStringLiteral("archivo sin daño guardado o no distinto"),
+                             QStringLiteral("QSO %1 de %2: la importación lo cuenta como %3, el QSO escrito como %4")
+                                 .arg(i + 1).arg(n).arg(int(errores[i])).arg(int(ConvertirRegistro(escrito, o).error)),
+                             i};
+        }
+        if (rs.size() != n)
+            return Fallo{QStringLiteral("archivo sin daño leído distinto"),
+                         QStringLiteral("se leyeron %1 registros, se escribieron %2").arg(rs.size()).arg(n), 0};
+        return {};
     }
 
-    // The clean QSOs: undamaged, between two real "<EOR>"s that are theirs and the one before
-    // (or the header), the fields between them exactly theirs.
+    // The clean QSOs: undamaged, their "<EOR>" and the one before (or the header) undamaged, the
+    // fields between them exactly theirs, no wrong length reaching them. Each reads exactly, in
+    // the text's order.
+    QList<std::pair<qsizetype, qsizetype>> alcances; // where a wrong length may reach
+    for (const Registro &w : a.registros)
+        for (const Pieza &p : w.piezas)
+            if (p.dano != DanoLargo::Ninguno && w.escrita(p)) {
+                const qsizetype eb = p.declarado <= a.bytes.size() - p.inicio ? p.inicio + qsizetype(p.declarado) : a.bytes.size();
+                const qsizetype ec = finEnCaracteres(a.bytes, p.inicio, p.declarado);
+                alcances << std::pair{p.inicio, ec < 0 ? a.bytes.size() : std::max(eb, ec)};
+            }
     QHash<qsizetype, int> tramoDeEor;
     for (int k = 0; k < m.tramos.size(); ++k)
         if (m.tramos[k].conEor)
@@ -1546,141 +1722,86 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
         if (k < 0 || (i > 0 ? k == 0 || m.tramos[k - 1].eor != a.registros[i - 1].posEor : k != 0))
             continue;
         const Tramo &t = m.tramos[k];
-        QList<int> piezas;
-        for (int j = 0; j < w.piezas.size(); ++j)
-            piezas << j;
-        if (t.fichas.size() != piezas.size())
+        if (t.hasta - t.desde != w.piezas.size())
             continue;
         bool suyas = true;
-        for (int j = 0; j < piezas.size() && suyas; ++j)
-            suyas = m.fichas[t.fichas[j]].f.etiqueta == w.piezas[j].etiqueta;
-        if (!suyas)
+        for (int j = 0; j < w.piezas.size() && suyas; ++j)
+            suyas = m.fichas[t.desde + j].f.etiqueta == w.piezas[j].etiqueta;
+        if (!suyas || std::any_of(alcances.cbegin(), alcances.cend(),
+                                  [&](const auto &x) { return x.first < w.final && x.second > w.inicio; }))
             continue;
-        // What it must read: each kept field at its first occurrence; and the written QSO.
-        std::array<const QStringList *, kCamposLeidos> esperado{};
+        std::array<QStringList, kCamposLeidos> valores;
         RegistroLeido escrito;
-        for (int j = 0; j < piezas.size(); ++j) {
-            const Pieza &p = w.piezas[j];
-            if (p.campo < 0 || esperado[p.campo])
-                continue;
-            esperado[p.campo] = &m.fichas[t.fichas[j]].valores;
-            escrito.presentes |= 1u << p.campo;
-            escrito.valores[p.campo] = p.valor;
-        }
-        const QString &llamada = escrito.valor(Campo::CALL);
-        QList<int> hallados;
-        for (const QString &v : *esperado[int(Campo::CALL)])
-            hallados << porLlamada.value(v);
-        std::sort(hallados.begin(), hallados.end());
-        hallados.erase(std::unique(hallados.begin(), hallados.end()), hallados.end());
+        esperado(i, valores, escrito);
+        int j = anterior + 1;
+        while (j < rs.size() && !igual(rs[j], valores, escrito))
+            ++j;
         auto fallo = [&](const QString &tipo, const QString &que) {
-            return Fallo{tipo, QStringLiteral("QSO %1 de %2 (%3), intacto: %4").arg(i + 1).arg(n).arg(llamada, que), i};
+            return Fallo{tipo, QStringLiteral("QSO %1 de %2, intacto: escrito %3; %4").arg(i + 1).arg(n).arg(registroTexto(escrito), que), i};
         };
-        if (hallados.isEmpty())
-            return fallo(QStringLiteral("QSO intacto no leído"), QStringLiteral("ningún registro leído lo tiene"));
-        if (hallados.size() > 1)
-            return fallo(QStringLiteral("QSO intacto leído dos veces"),
-                         QStringLiteral("registros leídos %1 y %2").arg(hallados[0] + 1).arg(hallados[1] + 1));
-        const int j = hallados[0];
-        const RegistroLeido &r = rs[j];
-        for (int c = 0; c < kCamposLeidos; ++c) {
-            const bool espera = esperado[c] != nullptr;
-            if (espera != r.tiene(static_cast<Campo>(c)) || (espera && !esperado[c]->contains(r.valor(static_cast<Campo>(c)))))
-                return fallo(QStringLiteral("QSO intacto leído distinto"),
-                             QStringLiteral("%1 leído %2, esperado %3")
-                                 .arg(QString::fromLatin1(nombreDe(static_cast<Campo>(c))), valorTexto(r, c),
-                                      espera ? QLatin1Char('"') + esperado[c]->join(QStringLiteral("\" o \"")) + QLatin1Char('"')
-                                             : QStringLiteral("(ausente)")));
+        if (j >= rs.size()) {
+            // For the report: the first record read after the previous one with its call.
+            int parecido = anterior + 1;
+            while (parecido < rs.size() && rs[parecido].valor(Campo::CALL) != escrito.valor(Campo::CALL))
+                ++parecido;
+            return fallo(QStringLiteral("QSO intacto no leído tal cual"),
+                         parecido < rs.size() ? QStringLiteral("leído %1 en el registro %2").arg(registroTexto(rs[parecido])).arg(parecido + 1)
+                                              : QStringLiteral("ningún registro leído tras el %1 lo tiene").arg(anterior + 1));
         }
-        if (!r.conFin || r.partido)
-            return fallo(QStringLiteral("QSO intacto leído distinto"),
-                         r.partido ? QStringLiteral("marcado partido") : QStringLiteral("sin fin"));
-        const ErrorLectura debe = ConvertirRegistro(escrito, o).error;
-        if (errores[j] != debe)
+        if (errores[j] != ConvertirRegistro(escrito, o).error)
             return fallo(QStringLiteral("QSO intacto guardado o no distinto"),
-                         QStringLiteral("la importación lo cuenta como %1, el QSO escrito como %2").arg(int(errores[j])).arg(int(debe)));
-        if (j <= anterior)
-            return fallo(QStringLiteral("QSOs intactos en otro orden"),
-                         QStringLiteral("leído en el registro %1, tras el %2").arg(j + 1).arg(anterior + 1));
+                         QStringLiteral("la importación lo cuenta como %1, el QSO escrito como %2")
+                             .arg(int(errores[j])).arg(int(ConvertirRegistro(escrito, o).error)));
         anterior = j;
     }
 
-    // Every stored QSO: its keys from one source, or from one group where the text shows no border.
-    std::set<std::pair<int, int>> usados; // (group, source; -1 for a group that does not clash)
+    // Every stored QSO: fields the text holds as one record, in the text's order, none taken twice.
+    int despues = -1;
     for (int j = 0; j < rs.size(); ++j) {
         if (errores[j] != ErrorLectura::Ninguno)
             continue;
         const RegistroLeido &r = rs[j];
-        // Candidates: the groups and sources of fichas holding one of its keys, or a damaged one.
-        std::set<std::pair<int, int>> candidatos;
-        for (Campo c : kClaves)
-            for (int x : m.porValor.value({int(c), r.valor(c)}))
-                candidatos.insert({m.fichas[x].grupo, m.fichas[x].fuente.unidad});
-        candidatos.insert(m.libres.cbegin(), m.libres.cend());
-        // Whether ficha x (-1: none) gives key c its stored value, or, damaged, no other source's.
-        auto da = [&](int x, Campo c) {
-            return x >= 0 && (m.fichas[x].valores.contains(r.valor(c)) ||
-                              (m.fichas[x].libre && !m.porValor.contains({int(c), r.valor(c)})));
-        };
-        QList<std::pair<int, int>> validos;
-        for (const auto &[k, u] : candidatos) {
-            const int unidad = m.grupos[k].choque ? u : -1;
-            bool ok = true;
-            for (Campo c : kClaves) // the first occurrence counts
-                ok = ok && da(m.primera.value(Modelo::clave(k, unidad, int(c)), -1), c);
-            if (ok && !validos.contains(std::pair{k, unidad}))
-                validos << std::pair{k, unidad};
-        }
-        // Else the keys of one source, in one stretch, whatever the groups.
-        if (validos.isEmpty())
-            for (const auto &[k, u] : candidatos) {
-                bool suyas = true;
-                int tramo = -1;
-                for (Campo c : kClaves) {
-                    const int x = m.primeraDeFuente.value({u, int(c)}, -1);
-                    suyas = suyas && da(x, c) && (tramo < 0 || m.fichas[x].tramo == tramo);
-                    if (x >= 0)
-                        tramo = m.fichas[x].tramo;
-                }
-                if (suyas && !validos.contains(std::pair{-2, u}))
-                    validos << std::pair{-2, u};
+        auto buscar = [&](int desde) {
+            const QList<int> &exactas = m.llamadas.value(r.valor(Campo::CALL));
+            auto a = std::upper_bound(exactas.cbegin(), exactas.cend(), desde);
+            auto b = std::upper_bound(m.llamadasLibres.cbegin(), m.llamadasLibres.cend(), desde);
+            while (a != exactas.cend() || b != m.llamadasLibres.cend()) {
+                const int k = b == m.llamadasLibres.cend() || (a != exactas.cend() && *a < *b) ? *a++ : *b++;
+                const auto lectura = lecturaEn(m, r, k, desde);
+                if (lectura.first >= 0)
+                    return lectura;
             }
-        const QString tipo = QStringLiteral("QSO guardado con claves de QSOs distintos");
-        if (validos.isEmpty()) {
-            // For the report: a record holding one of its keys, as a field or inside a value.
-            int registro = -1;
-            for (Campo c : kClaves)
-                for (int x : m.porValor.value({int(c), r.valor(c)}))
-                    registro = registroDe(m.fichas[x]);
-            for (int i = 0; i < n && registro < 0; ++i)
-                for (const Pieza &p : a.registros[i].piezas)
-                    if (!r.valor(Campo::CALL).isEmpty() && p.valor.contains(r.valor(Campo::CALL)))
-                        registro = i;
-            registro = std::max(registro, 0);
-            return Fallo{tipo, QStringLiteral("registro leído %1 de %2, guardado: %3, claves que ningún QSO que el texto tiene lleva juntas")
-                                   .arg(j + 1).arg(rs.size()).arg(clavesTexto(r)), registro};
+            return std::pair{-1, -1};
+        };
+        const auto lectura = buscar(despues);
+        if (lectura.first >= 0) {
+            despues = lectura.second;
+            continue;
         }
-        const auto libre = std::find_if(validos.cbegin(), validos.cend(), [&](const auto &v) { return !usados.count(v); });
-        if (libre == validos.cend())
-            return Fallo{QStringLiteral("QSO guardado dos veces"),
-                         QStringLiteral("registro leído %1 de %2, guardado: %3, ya guardado antes").arg(j + 1).arg(rs.size()).arg(clavesTexto(r)),
-                         registroDe(m.fichas[m.primera.value(Modelo::clave(validos[0].first, validos[0].second, int(Campo::CALL)))])};
-        usados.insert(*libre);
+        const auto antes = buscar(-1);
+        int registro = 0;
+        if (const QList<int> l = m.llamadas.value(r.valor(Campo::CALL)); !l.isEmpty())
+            registro = std::max(0, m.fichas[l.first()].registro);
+        if (antes.first >= 0)
+            return Fallo{QStringLiteral("QSO guardado dos veces o fuera de orden"),
+                         QStringLiteral("registro leído %1 de %2, guardado: %3; el texto lo tiene antes de lo que otro QSO guardado tomó")
+                             .arg(j + 1).arg(rs.size()).arg(registroTexto(r)),
+                         std::max(0, m.fichas[antes.first].registro)};
+        return Fallo{QStringLiteral("QSO guardado con campos de registros distintos"),
+                     QStringLiteral("registro leído %1 de %2, guardado: %3; el texto no tiene esos campos como un registro")
+                         .arg(j + 1).arg(rs.size()).arg(registroTexto(r)),
+                     registro};
     }
 
     // The count: every record the text holds, once.
     if (rs.size() < m.minimo || rs.size() > m.maximo) {
-        // The first stretch whose records are not there, for the report.
+        // The first damaged record, for the report.
         int registro = 0;
-        for (const FichaModelo &x : m.fichas)
-            if (x.fuente.registro >= 0 && a.registros[x.fuente.registro].danado()) {
-                registro = x.fuente.registro;
-                break;
-            }
+        while (registro + 1 < n && !a.registros[registro].danado())
+            ++registro;
         return Fallo{QStringLiteral("número de registros"),
-                     m.minimo == m.maximo
-                         ? QStringLiteral("se leyeron %1 registros, el texto tiene %2").arg(rs.size()).arg(m.minimo)
-                         : QStringLiteral("se leyeron %1 registros, el texto tiene de %2 a %3").arg(rs.size()).arg(m.minimo).arg(m.maximo),
+                     QStringLiteral("se leyeron %1 registros, el texto tiene de %2 a %3 (se escribieron %4)")
+                         .arg(rs.size()).arg(m.minimo).arg(m.maximo).arg(n),
                      registro};
     }
     return {};
@@ -1724,8 +1845,11 @@ Fallo comprobar(const Archivo &a) {
     const QList<bool> c = cuentas(a, primera);
     for (int k = 1; k < c.size(); ++k) {
         const Lectura otra(a.bytes, c[k], a.forma.propio());
-        if (comprobarModelo(a, leido, modelar(a, otra)).tipo.isEmpty())
+        const Fallo g = comprobarModelo(a, leido, modelar(a, otra));
+        if (g.tipo.isEmpty())
             return {};
+        if (qEnvironmentVariableIsSet("PROP_DEPURAR"))
+            qInfo().noquote() << "con la otra cuenta:" << g.tipo << g.texto;
     }
     return f;
 }
@@ -1759,8 +1883,11 @@ QStringList danosDe(const Registro &r) {
         d << QStringLiteral("sin <EOR>");
     else if (r.fin == Fin::Abierto)
         d << QStringLiteral("<EOR sin >");
-    if (r.sinClave >= 0)
-        d << QStringLiteral("sin ") + QString::fromLatin1(nombreDe(static_cast<Campo>(r.sinClave)));
+    else if (r.fin == Fin::Mal)
+        d << QStringLiteral("<EOR> escrito \"%1\"").arg(QString::fromLatin1(r.eor));
+    for (Campo c : kClaves)
+        if (r.sinClaves & (1u << int(c)))
+            d << QStringLiteral("sin ") + QString::fromLatin1(nombreDe(c));
     for (const Pieza &p : r.piezas)
         if (p.dano != DanoLargo::Ninguno)
             d << QString::fromUtf8(kDanosLargo[int(p.dano)]) + QStringLiteral(" en ") + QString::fromLatin1(p.nombre) +
@@ -1826,6 +1953,8 @@ struct Resumen {
             d = d.section(QStringLiteral(" en "), 0, 0).section(QStringLiteral(" ("), 0, 0);
             if (d.startsWith(QStringLiteral("sin ")) && d != QStringLiteral("sin <EOR>"))
                 d = QStringLiteral("sin clave");
+            if (d.startsWith(QStringLiteral("<EOR> escrito")))
+                d = QStringLiteral("<EOR> mal escrito");
             r << d;
         }
         return r;
@@ -1842,10 +1971,12 @@ struct Resumen {
         const Forma &f = a.forma;
         QStringList r{f.escritorTexto(), f.codificacion(), QString::fromUtf8(kEscenas[int(a.escena)])};
         if (!f.propio())
-            r << QStringLiteral("cabecera %1").arg(int(f.cabecera))
-              << QStringLiteral("separador \"%1\"").arg(visible(f.separador))
-              << QStringLiteral("fin de línea \"%1\"").arg(visible(f.finLinea))
-              << QStringLiteral("letras %1").arg(f.letras) << (f.tipos ? "con tipos" : "sin tipos");
+            r << QStringLiteral("cabecera %1").arg(int(f.cabecera)) << QStringLiteral("fin de línea \"%1\"").arg(visible(f.finLinea));
+        if (!f.bloques.isEmpty())
+            r << QStringLiteral("%1 bloques de otros programas").arg(f.bloques.size());
+        for (const Bloque &b : f.bloques)
+            r << QStringLiteral("separador \"%1\"").arg(visible(b.separador)) << QStringLiteral("letras %1").arg(b.letras)
+              << (b.tipos ? "con tipos" : "sin tipos");
         if (a.registros.size() >= 100)
             r << QStringLiteral("archivo largo");
         for (const QString &d : clasesDeDano(a))
