@@ -12,11 +12,14 @@
 
 namespace {
 int tuberia[2] = {-1, -1};
-bool recibida = false;
+// Set by the handler itself, so a long job that runs no events meanwhile sees the signal at once.
+volatile std::sig_atomic_t llegada = 0;
 
 void alRecibir(int) {
+    // Only async-signal-safe work here: the flag, and a byte that wakes the event loop.
+    llegada = 1;
     const char c = 1;
-    [[maybe_unused]] const auto n = ::write(tuberia[0], &c, 1); // the only thing safe to do here
+    [[maybe_unused]] const auto n = ::write(tuberia[0], &c, 1);
 }
 } // namespace
 
@@ -37,7 +40,6 @@ void TerminarConSenales(QCoreApplication &app) {
     QObject::connect(aviso, &QSocketNotifier::activated, &app, [] {
         char c;
         [[maybe_unused]] const auto n = ::read(tuberia[1], &c, 1);
-        recibida = true;
         QCoreApplication::exit(0); // not quit(): that asks each window to close first
     });
     struct sigaction sa {};
@@ -53,7 +55,7 @@ void TerminarConSenales(QCoreApplication &app) {
         ::sigaction(SIGHUP, &sa, nullptr);
 }
 
-bool SenalDeTerminarRecibida() { return recibida; }
+bool SenalDeTerminarRecibida() { return llegada != 0; }
 
 void IgnorarLimiteDeTamano() {
     struct sigaction sa {};

@@ -9,7 +9,8 @@ bool InstalarTraduccionQt(QCoreApplication &app);
 
 // SIGTERM, SIGINT and SIGHUP (unless the program was started with it ignored, as by nohup) end the
 // event loop, so the program leaves main normally (its windows and lines are released on the way
-// out). True once such a signal has arrived.
+// out). True from the moment such a signal arrives, before any event has run: a long job that
+// looks at it stops at its next step.
 void TerminarConSenales(QCoreApplication &app);
 bool SenalDeTerminarRecibida();
 

@@ -76,8 +76,10 @@ public:
     int codigoDeSalida() const { return codigo_; }
     // False in tests: terminar() then ends the open modal windows and leaves the event loop alone.
     bool salirDeLaAplicacion = true;
-    // The program is ending: terminar() ran, or a terminate signal left the event loops. Every
-    // wait that runs events looks at it, since after QCoreApplication::exit no loop waits any more.
+    // The program is ending: terminar() ran, or a terminate signal arrived (its handler leaves the
+    // event loops as soon as events run). Every wait that runs events looks at it, since after
+    // QCoreApplication::exit no loop waits any more; so does every step of a long job, which then
+    // stops as its cancel stops it and says nothing.
     bool terminado() const;
 
     // Windows, created (loaded hidden) on first use.

@@ -338,6 +338,10 @@ void Form14::Form_Activate() {
     construyendo_ = true;
     Frame4->hide();
     p_.ceder();
+    if (p_.terminado()) { // the program is ending: nothing is built
+        construyendo_ = false;
+        return;
+    }
     List1->clear();
     List2->clear();
     ProgressBar1->show();
@@ -347,9 +351,16 @@ void Form14::Form_Activate() {
 
     premio::Grilla g;
     try {
+        // A quit ends the aggregates at once.
+        SentenciasInterrumpibles vigia(p_.base().db(), [this] { return !p_.terminado(); });
         g = premio::GrillaDelLog(p_.base(), p_.NombreLogActual);
     } catch (const ErrorBase &e) {
-        mensaje(p_.dialogos(), e.texto);
+        if (!p_.terminado())
+            mensaje(p_.dialogos(), e.texto);
+    }
+    if (p_.terminado()) {
+        construyendo_ = false;
+        return;
     }
     ponerFilas(g, true);
     List1->addItems(g.confirmadas);

@@ -9,6 +9,7 @@
 #include "search/Form6.h"
 #include "search/ModeloBusqueda.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeView>
@@ -42,21 +43,41 @@ void AbrirPremioDelLog(Programa &p) {
     p.ContadorQSOs = 0;
     Form14 &f = p.form14();
     f.modelo->vaciar();
-    std::vector<premio::FilaFuente> filas;
-    try {
-        filas = premio::LeerFuente(p.base(), p.NombreLogActual);
-    } catch (const ErrorBase &e) {
+    auto dejar = [&] {
         quitarProgreso(f1);
         p.descargarForm14();
         p.LlenandoPremio = false;
-        mensaje(p.dialogos(), e.texto);
+    };
+    // The bar is a moving indicator: one step a row, back to 0 from its limit. It is shown and
+    // events run at the first row and then about every 100 ms; a quit stops the reading.
+    int avance = f1.ProgressBar1->value();
+    QElapsedTimer reloj;
+    const auto seguir = [&] {
+        avance = avance < 500 ? avance + 1 : 0;
+        if (!reloj.isValid() || reloj.elapsed() >= 100) {
+            f1.ProgressBar1->setValue(avance);
+            p.ceder();
+            reloj.start();
+        }
+        return !p.terminado();
+    };
+    std::vector<premio::FilaFuente> filas;
+    try {
+        filas = premio::LeerFuente(p.base(), p.NombreLogActual, seguir);
+    } catch (const TrabajoDetenido &) {
+        dejar(); // the program is ending: nothing is shown or said
+        return;
+    } catch (const ErrorBase &e) {
+        dejar();
+        if (!p.terminado())
+            mensaje(p.dialogos(), e.texto);
         return;
     }
-    // The bar is a moving indicator: one step a row, back to 0 from its limit.
-    int avance = f1.ProgressBar1->value();
-    for (size_t i = 0; i < filas.size(); ++i)
-        avance = avance < 500 ? avance + 1 : 0;
     f1.ProgressBar1->setValue(avance);
+    if (p.terminado()) {
+        dejar();
+        return;
+    }
     p.ContadorQSOs = static_cast<long long>(filas.size());
     f.modelo->reemplazar(std::move(filas));
 
@@ -82,19 +103,23 @@ void MostrarPremioDeBusqueda(Programa &p, Form6 &f6) {
 
     premio::Grilla g;
     // The listed rows are every QSO of the current log (Borrar Filtros has just run); an empty
-    // list gives an empty grid.
-    if (f6.modelo->filas() > 0) {
+    // list gives an empty grid. A quit ends the aggregate at once.
+    if (f6.modelo->filas() > 0 && !p.terminado()) {
         try {
+            SentenciasInterrumpibles vigia(p.base().db(), [&p] { return !p.terminado(); });
             g = premio::GrillaDeResultados(p.base(), p.NombreLogActual);
         } catch (const ErrorBase &e) {
-            mensaje(p.dialogos(), e.texto);
+            if (!p.terminado())
+                mensaje(p.dialogos(), e.texto);
         }
     }
-    f.ponerFilas(g, false);
-    f.ListView2->show();
-    f.ProgressBar1->hide();
-    f.hide();
-    f.exec();
+    if (!p.terminado()) { // the program ending builds and shows nothing more
+        f.ponerFilas(g, false);
+        f.ListView2->show();
+        f.ProgressBar1->hide();
+        f.hide();
+        f.exec();
+    }
     p.descargarForm14();
     // The search window stays hidden: the operator is back at the main window, whose list the
     // search window had hidden.

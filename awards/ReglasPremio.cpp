@@ -315,7 +315,7 @@ FilaFuente armarFila(QString &&t, std::array<qsizetype, FilaFuente::kCeldas> ini
 }
 } // namespace
 
-std::vector<FilaFuente> LeerFuente(BaseDatos &base, const QString &nombreLog) {
+std::vector<FilaFuente> LeerFuente(BaseDatos &base, const QString &nombreLog, const std::function<bool()> &seguir) {
     // One packed text a row (a Null column gives an empty text), so the driver makes one
     // string; the rows come in the table's order and are sorted here, which spares the engine
     // a sort of whole rows.
@@ -370,6 +370,8 @@ std::vector<FilaFuente> LeerFuente(BaseDatos &base, const QString &nombreLog) {
             cf[k] = fin[k + 1];
         }
         leidas.push_back(armarFila(std::move(t), ci, cf));
+        if (seguir && !seguir())
+            throw TrabajoDetenido();
     }
 
     std::vector<qsizetype> orden(leidas.size());

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,8 +89,10 @@ private:
 };
 // The rows of a log that carry a province and a mode (both trimmed), oldest first, shaped for
 // the source list: "dd/mm/yyyy" dates, "hh:mm" times, the worked grid upper-cased, the upload
-// state, satellite and province trimmed. Throws ErrorBase.
-std::vector<FilaFuente> LeerFuente(BaseDatos &base, const QString &nombreLog);
+// state, satellite and province trimmed. seguir, when given, is asked after each row read: false
+// stops the reading with TrabajoDetenido. Throws ErrorBase.
+std::vector<FilaFuente> LeerFuente(BaseDatos &base, const QString &nombreLog,
+                                   const std::function<bool()> &seguir = {});
 
 // The members line "A B>C" of a reply, or nothing when the reply lacks "nomo:" or "ultimar:"
 // where the pieces need them.

@@ -200,26 +200,32 @@ QStringList InformeAnalisis(const ConteoAnalisis &c) {
 namespace {
 QString texto(const QSqlQuery &q, int i) { return q.value(i).toString(); }
 
-// Runs ceder about every 100 ms.
+// One step of the analysis: runs ceder at the first step and then about every 100 ms, and
+// stops the analysis when detener says so.
 class Cedente {
 public:
-    explicit Cedente(const std::function<void()> &ceder) : ceder_(ceder) { reloj_.start(); }
+    Cedente(const std::function<void()> &ceder, const std::function<bool()> &detener)
+        : ceder_(ceder), detener_(detener) {}
     void operator()() {
-        if (ceder_ && reloj_.elapsed() >= 100) {
+        if (ceder_ && (!reloj_.isValid() || reloj_.elapsed() >= 100)) {
             ceder_();
-            reloj_.restart();
+            reloj_.start();
         }
+        if (detener_ && detener_())
+            throw TrabajoDetenido();
     }
 
 private:
     const std::function<void()> &ceder_;
+    const std::function<bool()> &detener_;
     QElapsedTimer reloj_;
 };
 } // namespace
 
 std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concurso, ClavesAnalisis &claves,
-                                              const std::function<void()> &ceder, QString *error) {
-    Cedente cede(ceder);
+                                              const std::function<void()> &ceder, QString *error,
+                                              const std::function<bool()> &detener) {
+    Cedente cede(ceder, detener);
     BaseDatos &b = p.base();
     const QString orden = QStringLiteral(" ORDER BY Fecha, Hora, id");
     const QString deQSOs = QStringLiteral(" FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo<>''");
@@ -236,8 +242,10 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
         QList<Valor> valores;
         {
             QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, Estacion, RSR, Nombre_Sat") + deQSOs + orden, {concurso});
-            while (SiguienteFila(q))
+            while (SiguienteFila(q)) {
                 valores.append({q.value(0).toLongLong(), texto(q, 1), texto(q, 2), texto(q, 3).trimmed()});
+                cede();
+            }
         }
         for (const Valor &v : valores) {
             const QString multiplicador =
@@ -257,9 +265,11 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
                                          QStringLiteral(", Modo, Banda, Frecuencia") + deQSOs +
                                          QStringLiteral(" AND trim(coalesce(Argento,''))<>''") + ordenFilas,
                                      {concurso});
-            while (SiguienteFila(q))
+            while (SiguienteFila(q)) {
                 filas.append({q.value(0).toLongLong(), texto(q, 1).trimmed(), texto(q, 2),
                               {texto(q, 3), rt::val(texto(q, 4))}});
+                cede();
+            }
             return filas;
         };
 
@@ -298,6 +308,7 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
             cede();
         }
     }
+    cede(); // the last step: a stop here leaves the marks whole and writes no report
     const ConteoAnalisis c = ContarAnalisis(filas, nombre, tipo, micall);
     const QString ruta = p.ruta(NombreInformeAnalisis(nombre, tipo));
     QString e;

@@ -100,8 +100,11 @@ ConteoAnalisis ContarAnalisis(const QList<FilaAnalisis> &filas, const QString &c
 QStringList InformeAnalisis(const ConteoAnalisis &c);
 
 // The whole analysis of a contest: the marks (in one transaction), the report pass and the
-// report file in the program folder. ceder runs now and then so that windows repaint. Throws
-// ErrorBase on a database failure; returns the report's path, or nothing with the reason in
-// error when the file cannot be written.
+// report file in the program folder. ceder runs at the first step and then about every 100 ms so
+// that windows repaint. detener is asked at every step (each row read or marked, and the report's
+// writing last): true stops the analysis with TrabajoDetenido, the marks rolled back when their
+// transaction has not ended, and no report written. Throws ErrorBase on a database failure;
+// returns the report's path, or nothing with the reason in error when the file cannot be written.
 std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concurso, ClavesAnalisis &claves,
-                                              const std::function<void()> &ceder, QString *error = nullptr);
+                                              const std::function<void()> &ceder, QString *error = nullptr,
+                                              const std::function<bool()> &detener = {});

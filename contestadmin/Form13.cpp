@@ -194,14 +194,26 @@ void Form13::AnalizarConcurso(const QString &concurso) {
     };
     std::optional<QString> ruta;
     QString error;
+    bool detenido = false;
     try {
-        ruta = AnalizarConcursoEnBase(p_, concurso, claves_, [this] { p_.ceder(); }, &error);
+        ruta = AnalizarConcursoEnBase(
+            p_, concurso, claves_, [this] { p_.ceder(); }, &error, [this] { return p_.terminado(); });
+    } catch (const TrabajoDetenido &) {
+        detenido = true;
     } catch (const ErrorBase &e) {
         error = e.texto;
     }
     List7->clear();
     List7->addItems(claves_.lista());
     terminar();
+    if (detenido || p_.terminado()) {
+        // The program is ending: the window closes, no report is opened and nothing is said.
+        hide();
+        if (testAttribute(Qt::WA_ShowModal))
+            reject();
+        p_.descargarForm13();
+        return;
+    }
     if (!ruta) {
         Label13->setVisible(false);
         mensaje(p_.dialogos(), QStringLiteral("No se pudo analizar el concurso ") + concurso +

@@ -248,6 +248,25 @@ bool sincronizarCarpeta(const QString &ruta) {
 }
 } // namespace
 
+SentenciasInterrumpibles::SentenciasInterrumpibles(const QSqlDatabase &d, std::function<bool()> seguir)
+    : motor_(motor(d)), seguir_(std::move(seguir)) {
+    if (motor_)
+        sqlite3_progress_handler(motor_, 1000, &SentenciasInterrumpibles::alAvanzar, this);
+}
+
+SentenciasInterrumpibles::~SentenciasInterrumpibles() {
+    if (motor_)
+        sqlite3_progress_handler(motor_, 0, nullptr, nullptr);
+}
+
+int SentenciasInterrumpibles::alAvanzar(void *yo) {
+    auto *s = static_cast<SentenciasInterrumpibles *>(yo);
+    if (!s->seguir_ || s->seguir_())
+        return 0;
+    s->interrumpida_ = true;
+    return 1;
+}
+
 QString FallaDeIntegridad(QSqlDatabase &d) {
     QSqlQuery q(d);
     if (!q.exec(QStringLiteral("PRAGMA integrity_check")))

@@ -11,6 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
+struct sqlite3;
+
 // The text of an engine error for the operator: a sentence of what it means (the base locked by
 // another program, the disk full, a read-only or damaged base, or a general database error), a
 // line break, and the engine's own text. An error without an engine code gives its text alone.
@@ -26,6 +28,10 @@ public:
     QString texto;
     bool faltaColumna;
 };
+
+// A long job stopped at one of its steps (the program is ending): thrown through the transaction
+// it runs in, which is then rolled back, to the window that started it, which says nothing.
+struct TrabajoDetenido {};
 
 // Sortable form of the "dd/mm/yyyy" date column; the indexes use the very same expression.
 #define FECHA_ORDEN "(substr(Fecha,7,4)||substr(Fecha,4,2)||substr(Fecha,1,2))"
@@ -98,6 +104,26 @@ private:
 };
 
 QString textoError(const QSqlQuery &q);
+
+// While it lives, a statement that runs on the connection d asks seguir every thousand steps of
+// the engine; a false ends that statement with the engine's interrupt error, which reaches its
+// caller as any engine error does. A long statement of a long job is so stopped at once when the
+// job must end. One at a time on a connection.
+class SentenciasInterrumpibles {
+public:
+    SentenciasInterrumpibles(const QSqlDatabase &d, std::function<bool()> seguir);
+    ~SentenciasInterrumpibles();
+    SentenciasInterrumpibles(const SentenciasInterrumpibles &) = delete;
+    SentenciasInterrumpibles &operator=(const SentenciasInterrumpibles &) = delete;
+    // Whether seguir said false, so a statement was interrupted.
+    bool interrumpida() const { return interrumpida_; }
+
+private:
+    static int alAvanzar(void *yo);
+    sqlite3 *motor_;
+    std::function<bool()> seguir_;
+    bool interrumpida_ = false;
+};
 
 // The first finding of SQLite's integrity check of the open base d: empty when it finds the
 // base whole; the engine's error text when the check cannot run through it.

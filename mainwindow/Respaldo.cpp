@@ -133,13 +133,29 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
         } else {
             error = d.lastError();
         }
+        // The check of a large base takes long: avance is told during it as well (about every
+        // kEsperaBreve ms), and its cancel interrupts the check.
+        QString falla;
+        if (leyendo && !cancelo && QFileInfo::exists(destino)) {
+            QElapsedTimer ultimo;
+            ultimo.start();
+            SentenciasInterrumpibles vigia(d, [&] {
+                if (!avance || ultimo.elapsed() < kEsperaBreve)
+                    return true;
+                ultimo.restart();
+                return avance(0, archivo.size());
+            });
+            falla = FallaDeIntegridad(d);
+            cancelo = vigia.interrumpida();
+        }
         if (cancelo) {
             r = cancelada();
+            if (leyendo)
+                QSqlQuery(d).exec(QStringLiteral("COMMIT"));
         } else if (!leyendo) {
             // The engine's failure has no number of the system: its own code goes in its place.
             r = fallo(error.nativeErrorCode().toInt(), textoError(error));
-        } else if (const QString falla = QFileInfo::exists(destino) ? FallaDeIntegridad(d) : QString();
-                   !falla.isEmpty()) {
+        } else if (!falla.isEmpty()) {
             // A base that fails SQLite's integrity check never takes the place of an earlier copy.
             r = fallo(11, QStringLiteral("La base de datos está dañada!\r\n") + falla +
                               QStringLiteral("\r\nNo se reemplaza ") + destino + QStringLiteral("."));
@@ -183,12 +199,15 @@ void HacerRespaldoBase(Programa &p) {
     progreso.setAutoClose(false);
     progreso.setAutoReset(false);
     progreso.show();
+    // A quit (a terminate signal, the program ending) stops the copy as Cancel does.
     const ResultadoCopia r = CopiarBaseDatos(origen, destino, [&](qint64 hechos, qint64 total) {
         progreso.setValue(total > 0 ? static_cast<int>(hechos * 1000 / total) : 0);
         p.ceder();
-        return !progreso.wasCanceled();
+        return !progreso.wasCanceled() && !p.terminado();
     });
     progreso.close();
+    if (p.terminado())
+        return; // the program is ending: nothing is said
 
     switch (r.estado) {
     case ResultadoCopia::Hecha:

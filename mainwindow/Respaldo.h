@@ -26,7 +26,9 @@ using AvanceCopia = std::function<bool(qint64 hechos, qint64 total)>;
 // short waits, so a cancel ends the wait. The bytes go to a temporary file beside destino,
 // which replaces destino only once complete: a failed or cancelled copy leaves destino as it was.
 // An existing destino is never replaced by a base that fails SQLite's integrity check: the copy
-// fails with the engine's code for a damaged file (11) and the check's first finding.
+// fails with the engine's code for a damaged file (11) and the check's first finding. The check
+// of a large base takes long: avance is told about every 100 ms during it (with nothing copied),
+// and a cancel interrupts it.
 ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, const AvanceCopia &avance);
 
 // The menu entry "Base de Datos": copies base0.mdb to the day's backup with a progress window

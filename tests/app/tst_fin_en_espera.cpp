@@ -5,6 +5,7 @@
 // loading the log keeps the QSOs loaded so far, whole and in the loading's order, and the base is
 // intact. The run is a process of its own (espera_cortada) that starts as main() does, with every
 // service pointed at a server here that takes the request and never answers.
+#include "EsperaCortada.h"
 #include "FinPorSenal.h"
 
 #include <QDir>
@@ -22,11 +23,6 @@
 
 namespace {
 constexpr int kRegistros = 150000;
-
-bool copiar(const QString &desde, const QString &hacia) {
-    return QFile::copy(desde, hacia) &&
-           QFile::setPermissions(hacia, QFile::permissions(desde) | QFileDevice::WriteOwner);
-}
 
 // The log "Diario": its header row and two QSOs the upload sends.
 void llenarLog(const QString &ruta) {
@@ -51,25 +47,9 @@ void llenarLog(const QString &ruta) {
 
 // A program folder: the supplied files, a config.ini whose log is "Diario", and that log.
 void prepararCarpeta(const QTemporaryDir &dir) {
-    QVERIFY(dir.isValid());
-    for (const char *f : {"base0.mdb", "dxcc.txt", "master.txt"})
-        QVERIFY(copiar(QStringLiteral(SUPPLIED_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
-    QFile config(dir.filePath("config.ini"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("Estacion=LU9ABC\r\nOperador=LU9ABC\r\nDiferUTC=-3\r\nLogenUso=Diario\r\nGridLoca=GF05\r\n"
-                 "Puerto  =NINGUNO\r\nPinPTT  =0\r\n");
-    config.close();
-    llenarLog(dir.filePath("base0.mdb"));
-}
-
-// Starts espera_cortada with args, without the proxies of the environment.
-void arrancar(QProcess &p, const QStringList &args) {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const char *v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        e.remove(v);
-    p.setProcessEnvironment(e);
-    p.start(QStringLiteral(ESPERA_CORTADA), args);
+    cortada::prepararCarpeta(dir);
+    if (!QTest::currentTestFailed())
+        llenarLog(dir.filePath("base0.mdb"));
 }
 
 // QSO i of the file: LU<i>, one minute after QSO i-1 from 1 January 2020 on.
@@ -118,7 +98,7 @@ private slots:
         QVERIFY(servidor.listen(QHostAddress::LocalHost));
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        arrancar(p, {dir.path(), espera, QStringLiteral("http://127.0.0.1:%1").arg(servidor.serverPort())});
+        cortada::arrancar(p, {dir.path(), espera, QStringLiteral("http://127.0.0.1:%1").arg(servidor.serverPort())});
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         // The request has reached the server: the program waits for its reply.
         QVERIFY2(servidor.waitForNewConnection(60000), p.readAll().constData());
@@ -156,7 +136,7 @@ private slots:
         QCOMPARE(antes, (QStringList{"LU1AAA", "LU2BBB"}));
 
         QProcess p;
-        arrancar(p, {dir.path(), paso, adif.filePath("grande.adi")});
+        cortada::arrancar(p, {dir.path(), paso, adif.filePath("grande.adi")});
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         // The reading's or the loading's bar has moved: the signal finds it under way.
         const QByteArray enCurso = paso == "lectura" ? "leyendo\n" : "cargando\n";

@@ -2,6 +2,7 @@
 // the grid squares, the column sort, the grid of the search results, the aggregates against a
 // plain walk of the rows, database failures and the link to the service's site.
 #include <QAction>
+#include <qpa/qwindowsysteminterface.h>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -530,6 +531,46 @@ private slots:
         QVERIFY(llenando);
         QVERIFY(segundaSinVentana);
         QVERIFY(!t->form14Cargado());
+    }
+
+    // The main window's close box clicked while the award reads its source list (the reading
+    // lets events run, the progress bar moving): the question comes then; leaving stops the
+    // reading, the award window never shows and nothing more is said; staying lets the award
+    // come up whole.
+    void cerrarDuranteLaLectura_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::newRow("sale") << true;
+        QTest::newRow("no sale") << false;
+    }
+    void cerrarDuranteLaLectura() {
+        QFETCH(bool, sale);
+        ProgramaDePrueba t;
+        QVERIFY(arrancarConLog(t));
+        Form1 &f = t->form1();
+        bool cerrada = false, leyendo = false;
+        connect(f.ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v > 0 && t->LlenandoPremio && !cerrada) {
+                cerrada = true; // the close box, as the window system reports a click on it
+                QWindowSystemInterface::handleCloseEvent(f.windowHandle());
+            }
+        });
+        t.dialogos().answers = {sale ? MsgResult::Yes : MsgResult::No};
+        t.dialogos().onShow = [&](const FakeDialogs::Shown &) { leyendo = t->LlenandoPremio; };
+        int fuente = -1;
+        const CorridaModal r = conPremio(t, [&] {
+            fuente = t->form14().modelo->filas();
+            t->form14().close();
+        });
+        disconnect(f.ProgressBar1, nullptr, this, nullptr);
+        QVERIFY(cerrada);
+        QCOMPARE(t.dialogos().texts(), QStringList{"Sale de Corvalena Pellmar?"});
+        QVERIFY(leyendo);
+        QCOMPARE(t->terminado(), sale);
+        QCOMPARE(r.corrio, !sale);
+        QCOMPARE(fuente, sale ? -1 : 26); // the fixture's QSOs with a province
+        QVERIFY(!t->form14Cargado());
+        QVERIFY(!t->LlenandoPremio);
+        QVERIFY(f.ProgressBar1->isHidden());
     }
 
     // The members line: "A B>C" around the markers, at most 2000 characters after "nomo:".

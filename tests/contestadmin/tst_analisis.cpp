@@ -7,6 +7,7 @@
 #include "contestadmin/Form13.h"
 #include "platform/Runtime.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -140,6 +141,82 @@ private slots:
         QCOMPARE(t.leer(informe), QByteArray("viejo"));
         QCOMPARE(QDir(t.carpeta()).entryList({"Analisis_*"}, QDir::Files), QStringList{informe});
         QCOMPARE(t.filas("SELECT SOTA FROM Tabla2 WHERE id=2"), (QList<QVariantList>{{"antes"}}));
+    }
+
+    // The analysis asked to stop at one of its steps (each row read or marked, then the report's
+    // writing): before the marks' transaction ends they are rolled back, after it they stay whole;
+    // no report is written either way, and the base is left ready for the next analysis.
+    void detenido_data() {
+        QTest::addColumn<int>("pasosAntesDelFin"); // -1: the first step
+        QTest::addColumn<bool>("marcasCompletas");
+        QTest::newRow("primer paso") << -1 << false;
+        QTest::newRow("último paso de las marcas") << 6 << false; // the report pass: 5 rows, the writing
+        QTest::newRow("pase del informe") << 1 << true;
+        QTest::newRow("escritura del informe") << 0 << true;
+    }
+    void detenido() {
+        QFETCH(int, pasosAntesDelFin);
+        QFETCH(bool, marcasCompletas);
+        const QString n = "PRUEBA FIJA";
+        const QString marcas = "SELECT Argento, Perfil, SOTA FROM Tabla2 ORDER BY id";
+        auto preparar = [](ProgramaDePrueba &t) {
+            concursoFijo(t);
+            t->base().ejecutar("UPDATE Tabla2 SET Argento='antes', Perfil='antes', SOTA='antes'");
+        };
+        // A whole analysis: its steps and its marks.
+        int pasos = 0;
+        QList<QVariantList> completas;
+        {
+            ProgramaDePrueba t;
+            preparar(t);
+            ClavesAnalisis claves;
+            QVERIFY(AnalizarConcursoEnBase(t.p(), n, claves, {}, nullptr, [&] { return ++pasos < 0; }));
+            completas = t.filas(marcas);
+        }
+        QVERIFY(pasos > 6);
+        ProgramaDePrueba t;
+        preparar(t);
+        const QList<QVariantList> antes = t.filas(marcas);
+        QVERIFY(antes != completas);
+        const int alto = pasosAntesDelFin < 0 ? 1 : pasos - pasosAntesDelFin;
+        int dados = 0;
+        bool detenido = false;
+        ClavesAnalisis claves;
+        try {
+            AnalizarConcursoEnBase(t.p(), n, claves, {}, nullptr, [&] { return ++dados == alto; });
+        } catch (const TrabajoDetenido &) {
+            detenido = true;
+        }
+        QVERIFY(detenido);
+        QCOMPARE(dados, alto);
+        QCOMPARE(t.filas(marcas), marcasCompletas ? completas : antes);
+        QCOMPARE(QDir(t.carpeta()).entryList({"Analisis_*"}, QDir::Files), QStringList());
+        QVERIFY(!QFile::exists(t.ruta("base0.mdb-journal")));
+        const auto ruta = AnalizarConcursoEnBase(t.p(), n, claves, {});
+        QVERIFY(ruta);
+        QCOMPARE(concursos::leerArchivo(*ruta), concursos::fixture("analisis_fija.txt"));
+        QCOMPARE(t.filas(marcas), completas);
+    }
+
+    // The program ends (a quit asked) while the window analyses: the analysis stops at its first
+    // step, its marks rolled back; no report, no editor, nothing said; the window unloaded.
+    void terminarDuranteElAnalisis() {
+        ProgramaDePrueba t;
+        concursoFijo(t);
+        t->base().ejecutar("UPDATE Tabla2 SET SOTA='antes'");
+        const auto antes = t.filas("SELECT Argento, Perfil, SOTA FROM Tabla2 ORDER BY id");
+        bool analizaba = false;
+        QTimer::singleShot(0, [&] {
+            analizaba = t->form13Cargado() && t->form13().analizando();
+            t->terminar();
+        });
+        QCOMPARE(analizar(t, "PRUEBA FIJA"), QString());
+        QVERIFY(analizaba);
+        QVERIFY(t.dialogos().shown.isEmpty());
+        QCOMPARE(QDir(t.carpeta()).entryList({"Analisis_*"}, QDir::Files), QStringList());
+        QCOMPARE(t.filas("SELECT Argento, Perfil, SOTA FROM Tabla2 ORDER BY id"), antes);
+        QVERIFY(!QApplication::overrideCursor());
+        QTRY_VERIFY(!t->form13Cargado());
     }
 
     // The report cannot be opened: the operator learns where it was written.

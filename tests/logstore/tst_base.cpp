@@ -423,6 +423,40 @@ private slots:
         QCOMPARE(contadorDe(t.ruta("base0.mdb")), qFromBigEndian<quint32>(antes.constData() + 24) + 1);
     }
 
+    // While SentenciasInterrumpibles lives, a long statement asks its callback as it runs, and a
+    // false ends it with the engine's interrupt error; the transaction it ran in is rolled back.
+    // Once it is gone, the same statement runs to its end and nothing is asked.
+    void sentenciasInterrumpibles() {
+        ProgramaDePrueba t;
+        t.p().NombreLogActual = "Diario";
+        GuardarQSO(t.p(), qso("LU1ABC"));
+        const QString larga = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000000) "
+                              "SELECT count(*) FROM n";
+        int preguntas = 0;
+        QString error;
+        {
+            SentenciasInterrumpibles vigia(t->base().db(), [&] { return ++preguntas < 5; });
+            try {
+                t->base().transaccion([&] {
+                    t->base().ejecutar("UPDATE Tabla1 SET Obs='perdida'");
+                    t->base().ejecutar(larga);
+                });
+            } catch (const ErrorBase &e) {
+                error = e.texto;
+            }
+            QVERIFY(vigia.interrumpida());
+        }
+        QVERIFY2(error.endsWith("\r\ninterrupted"), qPrintable(error));
+        QCOMPARE(t.filas("SELECT Obs FROM Tabla1 WHERE Modo<>''"), (QList<QVariantList>{{""}}));
+        const int dichas = preguntas;
+        QSqlQuery q = t->base().ejecutar(larga);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2000000);
+        QCOMPARE(preguntas, dichas);
+        GuardarQSO(t.p(), qso("LU2DEF"));
+        QCOMPARE(estacionesDe(t.ruta("base0.mdb")), (QStringList{"LU1ABC", "LU2DEF"}));
+    }
+
     // A session killed inside a write transaction leaves base0.mdb half written beside the journal
     // that undoes it. The base's own journal is always rolled back, as SQLite rolls it back, also
     // over a base whose station index already missed rows (what a plain copy taken during a store

@@ -26,6 +26,20 @@ void agregar(ProgramaDePrueba &t, const QString &estacion) {
 
 QStringList archivos(ProgramaDePrueba &t) { return QDir(t.carpeta()).entryList(QDir::Files, QDir::Name); }
 
+// The names of the files of the folder this process holds open (an unnamed temporary file shows
+// as "#<inode> (deleted)"), each once, sorted.
+QStringList abiertosEn(const QString &carpeta) {
+    QStringList r;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString destino = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        if (QFileInfo(destino).path() == carpeta && !r.contains(QFileInfo(destino).fileName()))
+            r << QFileInfo(destino).fileName();
+    }
+    r.sort();
+    return r;
+}
+
 // The stations of Tabla1 in the base file at ruta, read on a read-only connection of its own.
 QStringList estaciones(const QString &ruta) {
     QStringList r;
@@ -332,6 +346,67 @@ private slots:
         }
         QSqlDatabase::removeDatabase("otro programa");
         QCOMPARE(t.dialogos().texts(), QStringList{"Operation Failed"});
+        QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de la mañana"));
+        QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
+    }
+
+    // The program ends (a quit asked) while the progress window is up, before or during the
+    // check of the base against the day's earlier copy, or during the bytes' copy: the copy stops,
+    // nothing is said, and the folder is as it was.
+    void terminarDuranteElRespaldo_data() {
+        QTest::addColumn<bool>("copiaAnterior");
+        QTest::newRow("con la copia de la mañana") << true;
+        QTest::newRow("primera del día") << false;
+    }
+    void terminarDuranteElRespaldo() {
+        QFETCH(bool, copiaAnterior);
+        ProgramaDePrueba t;
+        for (int i = 0; i < 20; ++i)
+            agregar(t, QStringLiteral("LU%1AA").arg(i));
+        if (copiaAnterior)
+            t.escribir("base0_14_12_26.mdb", "copia de la mañana");
+        const QStringList antes = archivos(t);
+        QTimer buscar;
+        bool visto = false;
+        QObject::connect(&buscar, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog *>(w) && w->isVisible() && !visto) {
+                    visto = true;
+                    t->terminar();
+                }
+        });
+        buscar.start(0);
+        HacerRespaldoBase(t.p());
+        buscar.stop();
+        QVERIFY(visto);
+        QCOMPARE(t.dialogos().texts(), QStringList());
+        QCOMPARE(archivos(t), antes);
+        if (copiaAnterior)
+            QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de la mañana"));
+    }
+
+    // The check of a large base against the day's earlier copy tells the progress callback as it
+    // runs, before any byte is copied, and a cancel then ends it: the earlier copy stays whole.
+    void cancelarEnLaRevision() {
+        ProgramaDePrueba t;
+        t->base().transaccion([&] {
+            QSqlQuery q(t->base().db());
+            QVERIFY(q.prepare("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, \"Nombre Log\", Obs) "
+                              "VALUES ('SSB', ?, '14/12/2026', '12:00:00', 'Diario', ?)"));
+            for (int i = 0; i < 100000; ++i) {
+                q.addBindValue(QStringLiteral("LU%1AA").arg(i));
+                q.addBindValue(QStringLiteral("QSO %1").arg(i));
+                QVERIFY(q.exec());
+            }
+        });
+        t.escribir("base0_14_12_26.mdb", "copia de la mañana");
+        QStringList abiertos;
+        const auto r = CopiarBaseDatos(t.ruta("base0.mdb"), t.ruta("base0_14_12_26.mdb"), [&](qint64, qint64) {
+            abiertos = abiertosEn(t.carpeta());
+            return false;
+        });
+        QCOMPARE(r.estado, ResultadoCopia::Cancelada);
+        QCOMPARE(abiertos, QStringList{"base0.mdb"}); // no file opened for the copy yet
         QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de la mañana"));
         QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
     }
