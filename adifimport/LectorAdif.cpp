@@ -585,9 +585,11 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 // reaches when a tag ended the value before it (the text up to there may be the value's), else -1.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
                    bool *enCaracteres = nullptr, bool enCaracteresPrimero = false, qsizetype *alcance = nullptr,
-                   bool tragados = false, Pulso *pulso = nullptr) {
+                   bool tragados = false, Pulso *pulso = nullptr, bool *sinEncaje = nullptr) {
     if (enCaracteres)
         *enCaracteres = false;
+    if (sinEncaje)
+        *sinEncaje = largo >= 0;
     if (alcance)
         *alcance = -1;
     if (largo < 0)
@@ -595,6 +597,8 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     const auto [porBytes, porCaracteres] = finesDeclarados(d, v, largo, fin, fines, utf8);
     auto [f, caracteres] = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero);
     if (f >= 0) {
+        if (sinEncaje)
+            *sinEncaje = false;
         if (tragados)
             f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero, pulso);
     } else {
@@ -676,6 +680,7 @@ struct Valor {
     qsizetype fin;
     bool utf8;
     qsizetype alcance = -1;
+    bool sinEncaje = false; // its length fits nowhere
 };
 
 // How a file's values are read: the encoding, and whether its lengths are known to count
@@ -689,15 +694,17 @@ struct Modo {
 // The value of the field tag t.
 Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fines, Modo modo, Pulso *pulso) {
     qsizetype alcance = -1;
+    bool sinEncaje = false;
     switch (modo.codificacion) {
     case Codificacion::Cp1252: {
-        const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance, modo.tragados, pulso);
-        return {f, false, alcance};
+        const qsizetype f =
+            finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance, modo.tragados, pulso, &sinEncaje);
+        return {f, false, alcance, sinEncaje};
     }
     case Codificacion::Utf8: {
-        const qsizetype f =
-            finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres, &alcance, modo.tragados, pulso);
-        return {f, true, alcance};
+        const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres, &alcance,
+                                     modo.tragados, pulso, &sinEncaje);
+        return {f, true, alcance, sinEncaje};
     }
     case Codificacion::PorValor:
     case Codificacion::PorValorPropio:
@@ -705,11 +712,11 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     }
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
-    const qsizetype f =
-        finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres, &alcance, modo.tragados, pulso);
+    const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres, &alcance,
+                                 modo.tragados, pulso, &sinEncaje);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte, pulso) && multibyte;
-    return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres), alcance};
+    return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres), alcance, sinEncaje};
 }
 
 // Walks the tags from desde, over each field's counted value (read as the records are), to the
@@ -794,12 +801,15 @@ struct CampoTramo {
     qsizetype inicio;
     quint32 largo;
     qint32 nombre; // a kept field (Campo), or kCamposLeidos + the index of another name; bit 30: UTF-8;
-                   // bit 29: its tag lies where an earlier length that fits nowhere reaches
+                   // bit 29: its tag lies where an earlier length that fits nowhere reaches; bit 28:
+                   // its value may be damaged (its length fits nowhere, or its text holds a tag)
     static constexpr qint32 kUtf8 = 1 << 30;
     static constexpr qint32 kDudoso = 1 << 29;
-    int campo() const { return nombre & ~(kUtf8 | kDudoso); }
+    static constexpr qint32 kDanado = 1 << 28;
+    int campo() const { return nombre & ~(kUtf8 | kDudoso | kDanado); }
     bool utf8() const { return nombre & kUtf8; }
     bool dudoso() const { return nombre & kDudoso; }
+    bool danado() const { return nombre & (kDudoso | kDanado); }
 };
 
 // The fields read between two "<EOR>"s (or before the end of the text), made into records.
@@ -823,12 +833,15 @@ public:
     // decoded, whose decoding then tells its own progress.
     qsizetype hecho(qsizetype posicion) const { return retenido_ >= 0 ? std::min(posicion, retenido_) : posicion; }
 
-    // A field whose value is [inicio, fin); alcance: finValor's, -1 for none.
-    void agregar(qsizetype etiqueta, qsizetype inicio, qsizetype fin, bool utf8, int nombre, qsizetype alcance) {
+    // A field whose value is [inicio, fin); alcance: finValor's, -1 for none; danado: its value may
+    // be damaged (its length fits nowhere, or its text holds a tag).
+    void agregar(qsizetype etiqueta, qsizetype inicio, qsizetype fin, bool utf8, int nombre, qsizetype alcance,
+                 bool danado) {
         const bool dudoso = etiqueta < alcance_;
         alcance_ = std::max(alcance_, alcance);
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio),
-                           nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0)});
+                           nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0) |
+                               (danado || alcance >= 0 ? CampoTramo::kDanado : 0)});
         if (fin - inicio > kTrozoValor && retenido_ < 0)
             retenido_ = inicio;
         if (const int k = claveDe(nombre); k >= 0) {
@@ -881,18 +894,20 @@ private:
     // every 4096 fields, at the furthest position told (what it hears never goes back).
     bool latido(qint32 i) { return ++latidos_ % 4096 || pulso_.informar(campo(i).inicio); }
 
+    // A new number for the names met in a part: parts are numbered anew in every walk, so no
+    // name's mark needs clearing.
+    qint32 nuevaParte() {
+        if (partes_ == std::numeric_limits<qint32>::max()) {
+            std::fill(sellos_.begin(), sellos_.end(), 0);
+            partes_ = 0;
+        }
+        return ++partes_;
+    }
+
     // Where each part but the first begins, every part as long as no field repeats in it: walked
     // from the start (adelante) or from the end. False when the reading was stopped.
     bool cortes(bool adelante, qint32 n, std::vector<qint32> &c) {
-        // Parts are numbered anew in every walk, so no name's mark needs clearing.
-        auto nueva = [&] {
-            if (partes_ == std::numeric_limits<qint32>::max()) {
-                std::fill(sellos_.begin(), sellos_.end(), 0);
-                partes_ = 0;
-            }
-            return ++partes_;
-        };
-        qint32 parte = nueva();
+        qint32 parte = nuevaParte();
         for (qint32 k = 0; k < n; ++k) {
             const qint32 x = adelante ? k : n - 1 - k;
             if (!latido(x))
@@ -902,7 +917,7 @@ private:
                 sellos_.resize(nombre + 1, 0);
             if (sellos_[nombre] == parte) {
                 c.push_back(adelante ? x : x + 1);
-                parte = nueva();
+                parte = nuevaParte();
             }
             sellos_[nombre] = parte;
         }
@@ -919,10 +934,52 @@ private:
         // Both walks give the fewest parts; the late cuts are a reading the fields go to.
         const size_t partes = tarde.size() + 1;
         Q_ASSERT(temprano.size() == tarde.size());
-        auto compartido = [&](size_t j) { return j < temprano.size() && tarde[j] == temprano[j]; };
+        // A record that lost fields (a key, or fields a wrong length swallowed) can make the fewest
+        // parts fewer than the records written, and then every reading may cut the same wrong
+        // place. So a cut counts as certain only where every reading has it and the parts on its
+        // two sides are records of one kind: each holds a key, one writes every name the other
+        // writes (the other short of a field at most, never writing one the first does not), and
+        // neither could take the other's edge field (the name after the cut is written before it,
+        // the name before the cut after it). Nor next to a field that a wrong length may have
+        // made or moved: a tag where a length that fits nowhere reaches, a value whose length fits
+        // nowhere or whose text holds a tag.
+        std::vector<bool> cierta(tarde.size());
+        qint32 anterior = 0, nombresAntes = 0;
+        bool claveAntes = false, danadaAntes = false;
+        for (size_t j = 0; j < partes; ++j) {
+            const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
+            const qint32 sello = nuevaParte();
+            qint32 nombres = 0, comunes = 0;
+            bool clave = false, danada = false;
+            const bool tomada = j > 0 && sellos_[static_cast<size_t>(campo(desde).campo())] == anterior;
+            for (qint32 x = desde; x < hasta; ++x) {
+                if (!latido(x))
+                    return false;
+                const int nombre = campo(x).campo();
+                qint32 &marca = sellos_[static_cast<size_t>(nombre)];
+                ++nombres;
+                comunes += marca == anterior;
+                clave = clave || claveDe(nombre) >= 0;
+                danada = danada || campo(x).danado();
+                marca = sello;
+            }
+            if (j > 0)
+                cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && clave && claveAntes && !danada && !danadaAntes &&
+                                comunes == std::min(nombres, nombresAntes) && tomada &&
+                                sellos_[static_cast<size_t>(campo(desde - 1).campo())] == sello;
+            anterior = sello;
+            nombresAntes = nombres;
+            claveAntes = clave;
+            danadaAntes = danada;
+        }
+        // A part next to a cut that is not certain may itself hold a neighbour's field, and then
+        // its other cut vouches for nothing: a part is stored only where the cuts of both its
+        // neighbours are certain too.
+        auto segura = [&](qsizetype k) { return k < 0 || k >= qsizetype(cierta.size()) || cierta[size_t(k)]; };
         reservar(static_cast<qsizetype>(partes));
         for (size_t j = 0; j < partes; ++j) {
-            const bool fija = (j == 0 || compartido(j - 1)) && (j + 1 == partes || compartido(j));
+            const qsizetype k = static_cast<qsizetype>(j);
+            const bool fija = segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
             if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, true, conEor, j + 1 == partes, guardar))
                 return false;
         }
@@ -1191,7 +1248,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         tramo.conCampos = true;
         if (c < kCamposLeidos)
             a.utf8 = a.utf8 || v.utf8;
-        tramo.agregar(i, t.valor, v.fin, v.utf8, c, v.alcance);
+        tramo.agregar(i, t.valor, v.fin, v.utf8, c, v.alcance, v.sinEncaje || proximoTag(d, t.valor, v.fin, fin) < v.fin);
         i = v.fin;
     }
     if (!cerrarTramo(false, false, fin))

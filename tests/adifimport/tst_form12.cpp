@@ -1108,13 +1108,12 @@ void TstForm12::todoRegistroContado_data() {
         << 0 << QStringList{}
         << QStringList{"K1AA|", QString::fromUtf8("K2AA||20m|14.100|FM|Satélite"), "LU1AA|Viejo"};
     const QString emoji = QStringLiteral("\U0001F600");
-    // A length that fits in characters right after the "<EOR>" takes it in; the next record, which
-    // writes a remark too, is still stored, cut from this one.
+    // A length that fits in characters right after the "<EOR>" takes it in; the next record is
+    // cut from this one, both counted: a value holding a tag may have moved a field.
     QTest::newRow("a UTF-8 length in characters that takes in the EOR")
         << kCabecera + qso("K1AA", "20261225", "1000", kMia + "<COMMENT:9>" + (emoji + emoji).toUtf8()) +
                qso("K3AA", "20261225", "1200", kMia + "<COMMENT:2>ok")
-        << "Otro" << 2 << 2 << 0 << QStringList{separado}
-        << QStringList{"K1AA|" + emoji + emoji + "<EOR>", "K3AA|ok", "LU1AA|Viejo"};
+        << "Otro" << 2 << 0 << 0 << QStringList{"> 2 error(es) ADIF.", separado} << QStringList{"LU1AA|Viejo"};
 }
 
 void TstForm12::todoRegistroContado() {

@@ -165,7 +165,7 @@ void TstLector::registros_data() {
     // Two calls before one date and time, and no record alone: which call they go with is open.
     QTest::newRow("a call written again with another value: two records, unknown fields ignored")
         << QByteArray("<APP_X_Y:3>abc<QSL_SENT:1>Y<CALL:5>LU1AA<CALL:5>LU2BB<IOTA:6>SA-001") + kQso.mid(13) << ""
-        << 2 << "0 0 0 1" << QStringList{"estacion=LU2BB;fecha=25/12/2026"};
+        << 2 << "0 0 0 2" << QStringList{};
     QTest::newRow("record without CALL is an ADIF. error")
         << QByteArray("<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m<EOR>") + kQso << "" << 2 << "0 0 0 1"
         << QStringList{"estacion=LU1AA"};
@@ -385,10 +385,11 @@ void TstLector::registrosJuntos_data() {
         << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261226<call:4>K3AA<TIME_ON:4>1200<COMMENT:4>tres<EOR>"
         << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
         << QStringList{"QSO_DATE=20261225", "QSO_DATE=20261225;BAND=20m", "QSO_DATE=20261226;BAND=;MODE="};
-    // In a run a record writes no field twice: the fields written again are a part of their own.
+    // In a run a record writes no field twice: the fields written again are a part of their own,
+    // a part unlike its neighbour, so neither K3AA nor K2AA beside it is certain.
     QTest::newRow("a record without EOR before one that writes a field twice")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + r("K3AA", "1200", "tres", "<COMMENT:4>otra<BAND:3>40m<EOR>")
-        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres|partido", "|otra|sin fin"}
+        << QStringList{"K1AA|uno", "K2AA|dos|partido|sin fin", "K3AA|tres|partido|sin fin", "|otra|sin fin"}
         << QStringList{"BAND=20m", "BAND=20m", "BAND=20m", "BAND=40m"};
     // The file's last record without "<EOR>", or with "<EOR" without ">": kept as a QSO when it is
     // one of its own, marked as missing its "<EOR>".
@@ -438,12 +439,12 @@ void TstLector::registrosJuntos_data() {
         << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<comment:3>abc<TIME_ON:4>0800<COMMENT:3>def"
                       "<band:3>20m<MODE:3>SSB<Band:3>40m<EOR>"
         << QStringList{"K9BA|abc"} << QStringList{completo};
-    // A key written again begins another record; where the fields written twice leave one cut
-    // only, a part holding the three keys is a QSO.
+    // A key written again begins another record; the two parts write different names, so the
+    // cut between them, though the only one, may have moved a field: neither is stored.
     QTest::newRow("GRIDSQUARE and TIME_ON twice")
         << estacion + "<CALL:4>K9BA<QSO_DATE:8>20240105<TIME_ON:4>0800<GRIDSQUARE:4>FF78<TIME_ON:4>0810"
                       "<GRIDSQUARE:4>GF05<BAND:3>20m<MODE:3>SSB<EOR>"
-        << QStringList{"K9BA||partido", "||sin fin"}
+        << QStringList{"K9BA||partido|sin fin", "||sin fin"}
         << QStringList{"STATION_CALLSIGN=EI9XX;QSO_DATE=20240105;TIME_ON=0800;GRIDSQUARE=FF78;BAND=",
                        "TIME_ON=0810;GRIDSQUARE=GF05;BAND=20m"};
     QTest::newRow("NOTES, APP_ and USERDEF twice")
@@ -456,14 +457,15 @@ void TstLector::registrosJuntos_data() {
         << QByteArray("<CALL:4>K9BA<CALL:4>K9BB<QSO_DATE:8>20240105<TIME_ON:4>0800<EOR>")
         << QStringList{"K9BA||partido|sin fin", "K9BB|"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
     // A wrong length cuts a value at a CALL tag inside its text: that CALL is a record of its own,
-    // and no QSO; the date and time before it may be its own, so EA1AB is no QSO either.
+    // and no QSO; the date and time before it may be its own, so EA1AB is no QSO either, nor
+    // EA2CD beside that doubtful part.
     QTest::newRow("a CALL inside a cut value, no date or time")
         << QByteArray("<CALL:5>EA1AB<COMMENT:15>ver <CALL:3>X9Z x\r\n<CALL:5>EA2CD<EOR>")
         << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD||sin fin"} << QStringList{};
     QTest::newRow("a CALL inside a cut value, the next record without EOR")
         << QByteArray("<CALL:5>EA1AB<QSO_DATE:8>20240105<TIME_ON:4>0800<COMMENT:15>ver <CALL:3>X9Z x\r\n"
                       "<CALL:5>EA2CD<QSO_DATE:8>20240106<TIME_ON:4>0900<EOR>")
-        << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD|"}
+        << QStringList{"EA1AB|ver|partido|sin fin", "X9Z||partido|sin fin", "EA2CD||sin fin"}
         << QStringList{"QSO_DATE=20240105", "QSO_DATE=", "QSO_DATE=20240106"};
     // A wrong length on a UTF-8 value, in a record without "<EOR>", that read in characters ends
     // right on a later tag: it fits, so it is the value, tags of the next record's fields included
@@ -488,8 +490,8 @@ void TstLector::registrosJuntos_data() {
         << largoHasta(sinComentario, pena, "\r\n" + r("K2AA", "1100", "dos", "") + r("K3AA", "1200", "tres", ""),
                       "<CALL:4>K3AA")
         << QStringList{"K1AA|Peña\r\n<CALL:4>K2AA<QSO_DATE:8>20261225<TIME_ON:4>1100<BAND:3>20m<MODE:3>SSB"
-                       "<COMMENT:3>dos|partido",
-                       "K3AA|tres|partido"}
+                       "<COMMENT:3>dos|partido|sin fin",
+                       "K3AA|tres|sin fin"}
         << QStringList{};
     // A length that fits is the value, whatever text it holds; only an "<EOR>" followed by the
     // tags of a whole QSO inside it shows a length that swallowed records.
@@ -505,7 +507,7 @@ void TstLector::registrosJuntos_data() {
     // This program writes every length right: a length over an "<EOR>" and a whole record is the value.
     QTest::newRow("this program's file, a length over an EOR and a whole record")
         << propia + k7ya + k7yb + k3
-        << QStringList{"K7YA|corto<EOR>\r\n" + QString::fromLatin1(k7yb.chopped(2)) + "|partido", "K3AA|tres"}
+        << QStringList{"K7YA|corto<EOR>\r\n" + QString::fromLatin1(k7yb.chopped(2)) + "|partido|sin fin", "K3AA|tres|sin fin"}
         << QStringList{"TIME_ON=1000", "TIME_ON=1200"};
     QTest::newRow("a length in characters too long, fitting nowhere")
         << QStringLiteral("<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:20>ñandú<BAND:3>20M<MODE:2>CW<EOR>")
@@ -529,7 +531,7 @@ void TstLector::registrosJuntos_data() {
     const QByteArray ea1ab = "<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<COMMENT:3>abc\r\n";
     QTest::newRow("a whole record without EOR before one writing COMMENT twice ahead of its time")
         << ea1ab + "<CALL:5>EA2CD<QSO_DATE:8>20240102<COMMENT:3>def<COMMENT:3>ghi<TIME_ON:4>1300<MODE:3>SSB<EOR>"
-        << QStringList{"EA1AB|abc|partido", "EA2CD|def|partido|sin fin", "|ghi|sin fin"}
+        << QStringList{"EA1AB|abc|partido|sin fin", "EA2CD|def|partido|sin fin", "|ghi|sin fin"}
         << QStringList{"TIME_ON=1200;MODE=", "QSO_DATE=20240102;TIME_ON=;BAND=", "TIME_ON=1300;MODE=SSB"};
     QTest::newRow("a whole record without EOR before one writing NAME twice ahead of its time")
         << ea1ab + "<CALL:5>EA2CD<QSO_DATE:8>20240102<NAME:3>Ann<NAME:3>Bob<TIME_ON:4>1300<MODE:3>SSB<EOR>"
@@ -543,7 +545,7 @@ void TstLector::registrosJuntos_data() {
         << QStringList{"TIME_ON=1000;BAND=20m", "TIME_ON=1100;BAND=40m", "TIME_ON=1200;BAND=80m"};
     QTest::newRow("a record writing COMMENT twice without EOR before a whole one")
         << "<CALL:4>K1AA<QSO_DATE:8>20261225<TIME_ON:4>1000<COMMENT:3>uno<COMMENT:4>otra\r\n" + k3
-        << QStringList{"K1AA|uno|partido", "K3AA|otra|partido|sin fin", "|tres|sin fin"}
+        << QStringList{"K1AA|uno|partido|sin fin", "K3AA|otra|partido|sin fin", "|tres|sin fin"}
         << QStringList{"TIME_ON=1000", "TIME_ON=1200;BAND=20m"};
     // This program's backup saved again as UTF-8: lengths in characters over any text.
     const QByteArray reGuardado =
@@ -556,6 +558,22 @@ void TstLector::registrosJuntos_data() {
         << QStringList{"K9AA|Peña <EOR> ok",
                        QStringLiteral("K9AB|año <CALL:4>K9ZZ <QSO_DATE:8>20240106 <TIME_ON:4>0900")}
         << QStringList{QStringLiteral("OPERATOR=Muñoz"), "TIME_ON=0805"};
+    // A wrong length on a UTF-8 value whose reading in characters takes in the "<EOR>" after it and
+    // fits right before the next record: it is the value, "<EOR>" included; the next record is still
+    // read, cut from this one where the remark written again shows the cut, but a value holding a
+    // tag may have moved fields, so neither is stored.
+    {
+        const QByteArray antes = "<CALL:5>LU1AA<QSO_DATE:8>20261225<TIME_ON:4>1530<BAND:3>20m";
+        const QByteArray despues = "<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1600<BAND:3>20m<COMMENT:2>ok<EOR>";
+        const QString emoji = QStringLiteral("\U0001F600");
+        for (const auto &[nombre, largo, valor, entre] :
+             {std::tuple{"a length in characters that would take in the EOR and the line break", 9, emoji + emoji, "<EOR>\r\n"},
+              std::tuple{"CJK text, a length one short", 8, QStringLiteral("中文字"), "<EOR>"},
+              std::tuple{"a length in UTF-16 units", 10, emoji.repeated(5), "<EOR>"}})
+            QTest::newRow(nombre) << antes + "<COMMENT:" + QByteArray::number(largo) + ">" + valor.toUtf8() + entre + despues
+                                  << QStringList{"LU1AA|" + valor + "<EOR>|partido|sin fin", "LU2BB|ok|sin fin"}
+                                  << QStringList{"TIME_ON=1530", "TIME_ON=1600"};
+    }
 }
 
 void TstLector::registrosJuntos() {
@@ -745,22 +763,11 @@ void TstLector::codificacion_data() {
         << propia + "<COMMENT:5>" + QStringLiteral("Peña ").toUtf8() + resto + "\r\n<NAME:7>" +
                QStringLiteral("Núñez  ").toUtf8() + "<COMMENT:7>" + QStringLiteral("Camión ").toUtf8() + resto2
         << true << QStringLiteral("Peña |Camión ") << "LU1AA|LU2BB";
-    // A wrong length on a UTF-8 value whose reading in characters takes in the "<EOR>" after it
-    // and fits right before the next record: it is the value, "<EOR>" included; the next record is
-    // still read, cut from this one where the remark written again shows the cut. A length that fits in bytes keeps any text, an "<EOR>" included.
+    // A wrong length on a UTF-8 value whose reading in characters takes in the "<EOR>" after it and
+    // fits right before the next record is read in registrosJuntos. A length that fits in bytes
+    // keeps any text, an "<EOR>" included. A length that fits in bytes keeps any text, an "<EOR>" included.
     const QByteArray sinFin = resto.left(resto.size() - 5);
     const QString emoji = QStringLiteral("\U0001F600");
-    // The next record writes a remark too, so the record run together with it is cut there.
-    const QByteArray resto3 = "<CALL:5>LU2BB<QSO_DATE:8>20261225<TIME_ON:4>1600<BAND:3>20m<COMMENT:2>ok<EOR>";
-    QTest::newRow("a length in characters that would take in the EOR and the line break")
-        << sinFin + "<COMMENT:9>" + (emoji + emoji).toUtf8() + "<EOR>\r\n" + resto3 << true << emoji + emoji + "<EOR>|ok"
-        << "LU1AA|LU2BB";
-    QTest::newRow("CJK text, a length one short")
-        << sinFin + "<COMMENT:8>" + QStringLiteral("中文字").toUtf8() + "<EOR>" + resto3 << true
-        << QStringLiteral("中文字<EOR>|ok") << "LU1AA|LU2BB";
-    QTest::newRow("a length in UTF-16 units")
-        << sinFin + "<COMMENT:10>" + emoji.repeated(5).toUtf8() + "<EOR>" + resto3 << true << emoji.repeated(5) + "<EOR>|ok"
-        << "LU1AA|LU2BB";
     QTest::newRow("a length that fits in bytes keeps a tag-like remark")
         << sinFin + "<COMMENT:19>" + QStringLiteral("Peña <EOF> y <EOH>").toUtf8() + "<EOR>" + resto2 << true
         << QStringLiteral("Peña <EOF> y <EOH>|") << "LU1AA|LU2BB";
@@ -1003,7 +1010,8 @@ void TstLector::loQueElArchivoTiene_data() {
                       "<QSO_DATE:8>20240107<BAND:3>15m<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n") + k9ab
         << 4 << "0 0 0 3" << QStringList{k9abLeido};
     // Records that begin with MODE, the first without time, the last's call and date in a
-    // too-long remark: the MODE written again cuts every record, and the one whole part is stored.
+    // too-long remark: the MODE written again cuts every record, but the whole part's neighbours
+    // write other names, so none is certain.
     {
         const QByteArray tragado = "<CALL:4>K2RC<QSO_DATE:8>20240107";
         QTest::newRow("records run together, a name written again showing where records begin")
@@ -1011,7 +1019,7 @@ void TstLector::loQueElArchivoTiene_data() {
                "<MODE:2>CW<TIME_ON:4>0905<CALL:4>K2RB<QSO_DATE:8>20240106<BAND:3>40m\r\n"
                "<MODE:3>SSB<TIME_ON:4>0910<COMMENT:" + QByteArray::number(2 + tragado.size()) + ">ok" + tragado +
                    "<BAND:3>80m<EOR>\r\n" + k9ab
-            << 4 << "0 0 0 2" << QStringList{"K2RB|06/01/2024|09:05|40m|CW|||599", k9abLeido};
+            << 4 << "0 0 0 3" << QStringList{k9abLeido};
     }
     // Records that begin with TIME_ON, the first without time, the last's date and call in a
     // too-long report: each TIME_ON may end a record as well as begin the next, so none is certain.
@@ -1051,13 +1059,12 @@ void TstLector::loQueElArchivoTiene_data() {
     QByteArray muchos;
     for (int i = 0; i < 50; ++i)
         muchos += "<COMMENT:3>c" + QByteArray::number(10 + i);
-    // In a run a record writes no field twice: each remark written again is a part of its own, and
-    // the last one can only begin K2MB's part.
+    // In a run a record writes no field twice: each remark written again is a part of its own, with
+    // no key, so no cut beside them is certain and neither QSO is stored.
     QTest::newRow("a QSO writing a remark 50 times before a lost EOR")
         << qso("K2MA", "20240106", "0900", "20m", "SSB", muchos + "\r\n") +
                qso("K2MB", "20240106", "0905", "40m", "CW", "<EOR>\r\n")
-        << 50 << "0 0 0 48"
-        << QStringList{"K2MA|06/01/2024|09:00|20m|SSB|c10||59", "K2MB|06/01/2024|09:05|40m|CW|c59||599"};
+        << 50 << "0 0 0 50" << QStringList{};
     // A length longer than the characters left and ending inside the last one in bytes: the value
     // runs to the end of the text, no character cut in half.
     QTest::newRow("a too-long length at the end of the text")
@@ -1178,7 +1185,7 @@ void TstLector::loQueElArchivoTiene_data() {
                    r({{"QSO_DATE", "20240107"}, {"TIME_ON", "0820"}, {"BAND", "2m"}, {"MODE", "FM"}}, "\r\n") +
                    r({{"CALL", "EA1FF"}, {"QSO_DATE", "20240107"}, {"TIME_ON", "0830"}, {"BAND", "20m"}, {"MODE", "SSB"}},
                      "<EOR>\r\n")
-            << 4 << "0 0 0 3" << QStringList{"EA1CC|07/01/2024|08:00|20m|SSB|||59"};
+            << 4 << "0 0 0 4" << QStringList{};
         QTest::newRow("a record without date before one writing date, time, call")
             << r({{"TIME_ON", "0900"}, {"CALL", "EA1CC"}, {"BAND", "20m"}, {"MODE", "SSB"}}, "\r\n") +
                    r({{"QSO_DATE", "20240108"}, {"TIME_ON", "0910"}, {"CALL", "EA1CD"}, {"BAND", "40m"}, {"MODE", "SSB"}},
@@ -1290,7 +1297,7 @@ void TstLector::loQueElArchivoTiene() {
 // record is counted, whatever the file's length. A key lost in the middle of a record leaves every
 // cut certain, and each other record is read exactly. A key lost at a record's start or end leaves
 // that field free to end one record or begin the next from there on: the records on the far side
-// of the lost keys are counted, not stored.
+// of the lost keys, and the one beside them, are counted, not stored.
 void TstLector::registrosSinEorConClavesPerdidas_data() {
     QTest::addColumn<QByteArrayList>("orden");
     QTest::addColumn<int>("cuantos");
@@ -1336,9 +1343,9 @@ void TstLector::registrosSinEorConClavesPerdidas() {
     const int primera = 96, ultima = cuantos - 1 - (cuantos % 97); // the first and last records without the key
     auto cierto = [&](int i) {
         if (perdida == orden.first())
-            return i < primera;
+            return i < primera - 1;
         if (perdida == orden.last())
-            return i > ultima;
+            return i > ultima + 1;
         return i % 97 != 96;
     };
     int ciertos = 0;
