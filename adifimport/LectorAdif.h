@@ -25,10 +25,16 @@
 //   where no key is written twice, whatever the values, are one record, each kept field at its
 //   first occurrence. Where a key is written twice the stretch is a run of records, in which a
 //   record writes no field twice (kept or not). The readings of a run are its cuts into the fewest
-//   parts in which no field is written twice; a part is stored only where it holds CALL,
-//   QSO_DATE and TIME_ON, none of them with its tag where an earlier length that fits nowhere
-//   still reaches, and every reading has exactly that part; every other part is counted as no QSO
-//   (RegistroLeido::conFin false). The run counts as many records as those readings have parts.
+//   parts in which no field is written twice; the run counts as many records as they have parts.
+//   A record that lost fields can make those parts fewer than the records written, and every
+//   reading then cut the same wrong place; so a cut is certain only where every reading has it,
+//   the parts on its two sides each hold a key and one writes every name the other writes,
+//   neither could take the other's edge field (the name after the cut is written before it, the
+//   name before it after it), and neither holds a field a wrong length may have made or moved (a
+//   tag where a length that fits nowhere reaches, a value whose length fits nowhere or whose text
+//   holds a tag). A part is stored only where it holds CALL, QSO_DATE and TIME_ON, none of them
+//   where an earlier length that fits nowhere reaches, its two cuts are certain and so are its
+//   neighbours' other cuts; every other part is counted as no QSO (RegistroLeido::conFin false).
 //   No key order is assumed: two walks over the run's fields, in time linear in them, find the
 //   cuts every reading shares. A text without any "<EOR>" reads the same whatever its length.
 #include <QByteArray>
