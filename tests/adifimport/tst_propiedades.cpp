@@ -1,7 +1,8 @@
 // A seeded property test of the ADIF reader. Files are written the way real logs are: blocks of
 // several programs in one file, each with its own field order, names' letter case and separators,
 // this program's export or backup followed by other programs' records, optional fields in some
-// records only, fields the import does not keep; QSOs sharing dates, minutes and calls (a contest's
+// records only (or, as a contest logger writes, the same fields in every record of a block),
+// fields the import does not keep; QSOs sharing dates, minutes and calls (a contest's
 // day, the same call on two bands, a QSO logged twice, calls in lower case). They are damaged in
 // known ways, any number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>"
 // misspelt ("EOR>", "<E0R>", "< EOR>"), one to three keys missing (in the first, a middle or the
@@ -442,6 +443,10 @@ struct Bloque {
     bool blanco = false;  // a blank after the colon, now and then
     bool ajenoPrimero = false; // a field the import does not keep first in every record
     QList<Campo> orden; // the kept fields' order, the same in every record of the block
+    // A contest logger's block: every record writes the same fields (fijos besides the keys), none
+    // twice, no other field now and then.
+    bool uniforme = false;
+    QList<Campo> fijos;
 };
 
 struct Forma {
@@ -492,6 +497,8 @@ struct Forma {
                 x << QStringLiteral("blanco tras los dos puntos");
             if (b.ajenoPrimero)
                 x << QStringLiteral("un campo no guardado primero");
+            if (b.uniforme)
+                x << QStringLiteral("todos los registros con los mismos campos");
             t << QStringLiteral("bloque (") + x.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
         return t.join(QStringLiteral(", "));
@@ -514,6 +521,11 @@ Bloque elegirBloque(Azar &az, const Forma &f) {
     b.ajenoPrimero = az.si(0.15);
     b.orden = kCamposOtros;
     az.barajar(b.orden);
+    b.uniforme = az.si(0.2);
+    if (b.uniforme)
+        for (Campo c : kCamposOtros)
+            if (!esClave(static_cast<int>(c)) && (c == Campo::BAND || c == Campo::MODE || az.si(0.4)))
+                b.fijos << c;
     return b;
 }
 
@@ -623,7 +635,7 @@ QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma
     for (Campo c : b.orden)
         if (qso.count(c))
             piezas << Pieza{enLetras(az, nombreDe(c), b.letras), qso.at(c), static_cast<int>(c)};
-    if (az.si(0.1)) {
+    if (!b.uniforme && az.si(0.1)) {
         QList<int> repetibles;
         for (int i = 0; i < piezas.size(); ++i)
             if (!esClave(piezas[i].campo))
@@ -641,7 +653,7 @@ QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma
     static const QList<std::pair<QByteArray, QString>> ajenos = {
         {"NOTES", "nota libre"}, {"APP_X_Y", "abc"}, {"USERDEF1", "Córdoba"}, {"MY_RIG", "IC-7300"},
         {"CONTEST_ID", "CQ-WW-SSB"}, {"SRX", "0123"}, {"STX", "57"}, {"QTH", "Bahía Blanca"}, {"CQZ", "13"}};
-    for (int n = az.entre(0, 2); n > 0; --n) {
+    for (int n = b.uniforme ? 0 : az.entre(0, 2); n > 0; --n) {
         const auto &[nombre, valor] = az.uno(ajenos);
         bool ya = false;
         for (const Pieza &p : piezas)
@@ -674,7 +686,8 @@ QList<Registro> registrosOtros(Azar &az, int n, const Forma &f, const Bloque &b,
         for (int k = 0; k < 3; ++k)
             qso[kClaves[k]] = claves[k];
         for (Campo c : kCamposOtros)
-            if (!esClave(static_cast<int>(c)) && az.si(c == Campo::BAND || c == Campo::MODE ? 0.8 : 0.4))
+            if (!esClave(static_cast<int>(c)) &&
+                (b.uniforme ? b.fijos.contains(c) : az.si(c == Campo::BAND || c == Campo::MODE ? 0.8 : 0.4)))
                 qso[c] = valorDe(az, c, f.propio());
         Registro r;
         r.piezas = piezasDe(az, qso, f, b);
