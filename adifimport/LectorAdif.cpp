@@ -938,7 +938,8 @@ private:
         // parts fewer than the records written, and then every reading may cut the same wrong
         // place. So a cut counts as certain only where every reading has it and the parts on its
         // two sides are records of one kind: each holds a key, one writes every name the other
-        // writes (the other short of a field at most, never writing one the first does not), and
+        // writes and one more at the most (the other short of a field at most, never writing one
+        // the first does not), and
         // neither could take the other's edge field (the name after the cut is written before it,
         // the name before the cut after it). Nor next to a field that a wrong length may have
         // made or moved: a tag where a length that fits nowhere reaches, a value whose length fits
@@ -965,7 +966,8 @@ private:
             }
             if (j > 0)
                 cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && clave && claveAntes && !danada && !danadaAntes &&
-                                comunes == std::min(nombres, nombresAntes) && tomada &&
+                                comunes == std::min(nombres, nombresAntes) &&
+                                std::abs(nombres - nombresAntes) <= 1 && tomada &&
                                 sellos_[static_cast<size_t>(campo(desde - 1).campo())] == sello;
             anterior = sello;
             nombresAntes = nombres;

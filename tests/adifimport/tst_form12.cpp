@@ -1066,12 +1066,12 @@ void TstForm12::todoRegistroContado_data() {
     QTest::newRow("a right byte length holding EOR")
         << kCabecera + qso("K6FA", "20240105", "0800", kMia + "<COMMENT:13>sked <EOR> ok<GRIDSQUARE:4>FN42") + k3
         << "Otro" << 2 << 2 << 0 << QStringList{} << QStringList{"K3AA|", "K6FA|sked <EOR> ok", "LU1AA|Viejo"};
-    // The call written again begins K6CB's record: K6CA, without time, is counted, K6CB stored.
+    // The call written again begins K6CB's record, but K6CB writes fields K6CA's record does not
+    // (a time, a remark, its own call), which it may have lost: both are counted, neither stored.
     QTest::newRow("a record without time or EOR before a whole one")
         << kCabecera + "<CALL:4>K6CA<QSO_DATE:8>20240105<BAND:3>20m<MODE:3>SSB\r\n" +
                qso("K6CB", "20240105", "0805", kMia + "<COMMENT:3>dos")
-        << "Otro" << 2 << 1 << 0 << QStringList{"> 1 error(es) ADIF.", separado}
-        << QStringList{"K6CB|dos", "LU1AA|Viejo"};
+        << "Otro" << 2 << 0 << 0 << QStringList{"> 2 error(es) ADIF.", separado} << QStringList{"LU1AA|Viejo"};
     QTest::newRow("the last record without EOR, no time")
         << kCabecera + k1 + k3 + "<CALL:4>K2AA<QSO_DATE:8>20261225<BAND:3>20m<MODE:3>SSB" << "Otro" << 3 << 2 << 0
         << QStringList{"> 1 error(es) ADIF."} << QStringList{"K1AA|", "K3AA|", "LU1AA|Viejo"};

@@ -380,10 +380,11 @@ void TstLector::registrosJuntos_data() {
     QTest::newRow("two records in a row without EOR")
         << r("K1AA", "1000", "uno", "") + r("K2AA", "1100", "dos", " ") + k3
         << QStringList{"K1AA|uno|partido", "K2AA|dos|partido", "K3AA|tres"} << QStringList{};
-    // Records in two key orders: the date written again can only begin the next record.
+    // Records in two key orders: the date written again can only begin the next record, but the
+    // next record writes two fewer fields, which K2AA's record may have lost: neither is stored.
     QTest::newRow("the next record begins with another field")
         << k1 + r("K2AA", "1100", "dos", "\r\n") + "<QSO_DATE:8>20261226<call:4>K3AA<TIME_ON:4>1200<COMMENT:4>tres<EOR>"
-        << QStringList{"K1AA|uno", "K2AA|dos|partido", "K3AA|tres"}
+        << QStringList{"K1AA|uno", "K2AA|dos|partido|sin fin", "K3AA|tres|sin fin"}
         << QStringList{"QSO_DATE=20261225", "QSO_DATE=20261225;BAND=20m", "QSO_DATE=20261226;BAND=;MODE="};
     // In a run a record writes no field twice: the fields written again are a part of their own,
     // a part unlike its neighbour, so neither K3AA nor K2AA beside it is certain.
@@ -455,7 +456,7 @@ void TstLector::registrosJuntos_data() {
         << "<APP_X:1>a<APP_X:1>b" + k1 << QStringList{"K1AA|uno"} << QStringList{};
     QTest::newRow("CALL twice before the date and time")
         << QByteArray("<CALL:4>K9BA<CALL:4>K9BB<QSO_DATE:8>20240105<TIME_ON:4>0800<EOR>")
-        << QStringList{"K9BA||partido|sin fin", "K9BB|"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
+        << QStringList{"K9BA||partido|sin fin", "K9BB||sin fin"} << QStringList{"TIME_ON=", "TIME_ON=0800"};
     // A wrong length cuts a value at a CALL tag inside its text: that CALL is a record of its own,
     // and no QSO; the date and time before it may be its own, so EA1AB is no QSO either, nor
     // EA2CD beside that doubtful part.
@@ -514,11 +515,12 @@ void TstLector::registrosJuntos_data() {
                .toUtf8()
         << QStringList{"EA1AB|ñandú"} << QStringList{"BAND=20M;MODE=CW"};
     // Records that run together: a QSO is never completed with another's fields, never dropped;
-    // a part is stored only where every cut into the fewest parts has it.
+    // a part is stored only where every cut into the fewest parts has it and its neighbours are
+    // records of one kind.
     QTest::newRow("a record without time or EOR before a whole one")
         << QByteArray("<CALL:4>K6CA<QSO_DATE:8>20240105<BAND:3>20m<MODE:3>SSB\r\n"
                       "<CALL:4>K6CB<QSO_DATE:8>20240105<TIME_ON:4>0805<BAND:3>40m<MODE:2>CW<COMMENT:3>dos<EOR>")
-        << QStringList{"K6CA||partido|sin fin", "K6CB|dos"}
+        << QStringList{"K6CA||partido|sin fin", "K6CB|dos|sin fin"}
         << QStringList{"TIME_ON=;BAND=20m;MODE=SSB", "TIME_ON=0805;BAND=40m;MODE=CW"};
     QTest::newRow("a record without call or EOR before a whole one")
         << QByteArray("<QSO_DATE:8>20240105<TIME_ON:4>0715<BAND:3>20m<MODE:3>SSB\r\n"
