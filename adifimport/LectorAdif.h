@@ -28,7 +28,8 @@
 //   parts in which no field is written twice; the run counts as many records as they have parts.
 //   A record that lost fields can make those parts fewer than the records written, and every
 //   reading then cut the same wrong place; so a cut is certain only where every reading has it,
-//   the parts on its two sides each hold a key and one writes every name the other writes,
+//   the parts on its two sides each hold a key and one writes every name the other writes and
+//   one more at the most,
 //   neither could take the other's edge field (the name after the cut is written before it, the
 //   name before it after it), and neither holds a field a wrong length may have made or moved (a
 //   tag where a length that fits nowhere reaches, a value whose length fits nowhere or whose text
