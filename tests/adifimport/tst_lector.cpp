@@ -1138,33 +1138,25 @@ void TstLector::loQueElArchivoTiene_data() {
         const QByteArray k1ab = r({{"CALL", "K1AB"}, {"QSO_DATE", "20240101"}, {"TIME_ON", "0905"}, {"BAND", "20m"},
                                    {"MODE", "SSB"}}, "<EOR>\r\n");
         const QString k1aaLeido = "K1AA|01/01/2024|09:00|20m|SSB|||59", k1abLeido = "K1AB|01/01/2024|09:05|20m|SSB|||59";
-        QTest::newRow("an appended log in another key order, one EOR lost")
-            << k1aa + k1ab +
-                   r({{"TIME_ON", "1000"}, {"CALL", "K2AA"}, {"QSO_DATE", "20240102"}, {"BAND", "40m"}, {"MODE", "CW"}},
-                     "\r\n") +
-                   r({{"TIME_ON", "1010"}, {"CALL", "K2AB"}, {"QSO_DATE", "20240103"}, {"BAND", "80m"}, {"MODE", "CW"}},
-                     "<EOR>\r\n")
-            << 4 << "0 0 0 0"
-            << QStringList{k1aaLeido, k1abLeido, "K2AA|02/01/2024|10:00|40m|CW|||599",
-                           "K2AB|03/01/2024|10:10|80m|CW|||599"};
-        QTest::newRow("an appended log writing date, time, call, one EOR lost")
-            << k1aa + k1ab +
-                   r({{"QSO_DATE", "20240102"}, {"TIME_ON", "1000"}, {"CALL", "K2AA"}, {"BAND", "40m"}, {"MODE", "CW"}},
-                     "\r\n") +
-                   r({{"QSO_DATE", "20240103"}, {"TIME_ON", "1010"}, {"CALL", "K2AB"}, {"BAND", "80m"}, {"MODE", "CW"}},
-                     "<EOR>\r\n")
-            << 4 << "0 0 0 0"
-            << QStringList{k1aaLeido, k1abLeido, "K2AA|02/01/2024|10:00|40m|CW|||599",
-                           "K2AB|03/01/2024|10:10|80m|CW|||599"};
-        QTest::newRow("this program's export followed by another program's records, one EOR lost")
-            << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n" + k1aa + k1ab +
-                   r({{"TIME_ON", "1000"}, {"CALL", "K2AA"}, {"QSO_DATE", "20240102"}, {"BAND", "40m"}, {"MODE", "CW"}},
-                     "\r\n") +
-                   r({{"TIME_ON", "1010"}, {"CALL", "K2AB"}, {"QSO_DATE", "20240103"}, {"BAND", "80m"}, {"MODE", "CW"}},
-                     "<EOR>\r\n")
-            << 4 << "0 0 0 0"
-            << QStringList{k1aaLeido, k1abLeido, "K2AA|02/01/2024|10:00|40m|CW|||599",
-                           "K2AB|03/01/2024|10:10|80m|CW|||599"};
+        // Two more records in another program's key order, the first's EOR lost.
+        for (const auto &[nombre, cabecera, orden] :
+             {std::tuple{"an appended log in another key order, one EOR lost", "", "TCD"},
+              std::tuple{"an appended log writing date, time, call, one EOR lost", "", "DTC"},
+              std::tuple{"this program's export followed by another program's records, one EOR lost",
+                         "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n", "TCD"}}) {
+            auto otro = [orden = QByteArray(orden), &campo](const QByteArray &call, const QByteArray &fecha,
+                                                            const QByteArray &hora, const QByteArray &banda) {
+                QByteArray b;
+                for (const char c : orden)
+                    b += c == 'T' ? campo("TIME_ON", hora) : c == 'C' ? campo("CALL", call) : campo("QSO_DATE", fecha);
+                return b + campo("BAND", banda) + campo("MODE", "CW");
+            };
+            QTest::newRow(nombre) << cabecera + k1aa + k1ab + otro("K2AA", "20240102", "1000", "40m") + "\r\n" +
+                                         otro("K2AB", "20240103", "1010", "80m") + "<EOR>\r\n"
+                                  << 4 << "0 0 0 0"
+                                  << QStringList{k1aaLeido, k1abLeido, "K2AA|02/01/2024|10:00|40m|CW|||599",
+                                                 "K2AB|03/01/2024|10:10|80m|CW|||599"};
+        }
         // The first with only TIME_ON, the last without it: the fewest parts begin either with the
         // time or with the call, so no part is certain.
         const QByteArray ea1bb =
