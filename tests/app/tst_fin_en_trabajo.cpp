@@ -105,6 +105,19 @@ QByteArrayList dichosAlFinal(const QByteArray &salida) {
             r << l;
     return r;
 }
+// Starts the helper with args, waits until it says enCurso, sends senal and checks that the program
+// ended normally within a second; what it said so far is left in dicho.
+void terminarDurante(QProcess &p, const QStringList &args, const QByteArray &enCurso, int senal, QByteArray &dicho) {
+    cortada::arrancar(p, args);
+    QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+    QVERIFY2(esperarLinea(p, enCurso, dicho), (dicho + p.readAllStandardError()).constData());
+    const qint64 ms = terminarConSenal(p, senal);
+    QVERIFY2(ms >= 0, "still running 5 s after the signal");
+    qInfo("ended %lld ms after the signal", ms);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(ms)));
+}
 } // namespace
 
 class TstFinEnTrabajo : public QObject {
@@ -133,17 +146,10 @@ private slots:
         QCOMPARE(marcasDeAntes(base), qMakePair(kQSOsDelConcurso + 1, kQSOsDelConcurso + 1));
 
         QProcess p;
-        cortada::arrancar(p, {dir.path(), "analisis", kConcurso});
-        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QByteArray dicho;
-        QVERIFY2(esperarLinea(p, "analizando", dicho), (dicho + p.readAllStandardError()).constData());
-
-        const qint64 ms = terminarConSenal(p, senal);
-        QVERIFY2(ms >= 0, "still running 5 s after the signal");
-        qInfo("ended %lld ms after the signal", ms);
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(ms)));
+        terminarDurante(p, {dir.path(), "analisis", kConcurso}, "analizando", senal, dicho);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(dichosAlFinal(p.readAllStandardOutput()), QByteArrayList());
         QCOMPARE(QDir(dir.path()).entryList({"Analisis_*"}, QDir::Files), QStringList());
         // The marks as before the analysis, or every one of them its own.
@@ -177,17 +183,10 @@ private slots:
         const QStringList copias = QDir(dir.path()).entryList({"base0*"}, QDir::Files | QDir::Hidden);
 
         QProcess p;
-        cortada::arrancar(p, {dir.path(), "respaldo", "lento"});
-        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QByteArray dicho;
-        QVERIFY2(esperarLinea(p, enCurso, dicho), (dicho + p.readAllStandardError()).constData());
-
-        const qint64 ms = terminarConSigterm(p);
-        QVERIFY2(ms >= 0, "still running 5 s after SIGTERM");
-        qInfo("ended %lld ms after SIGTERM", ms);
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("ended %1 ms after SIGTERM").arg(ms)));
+        terminarDurante(p, {dir.path(), "respaldo", "lento"}, enCurso, SIGTERM, dicho);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(dichosAlFinal(p.readAllStandardOutput()), QByteArrayList());
         // No new copy nor a part of one; the earlier copy whole.
         QCOMPARE(QDir(dir.path()).entryList({"base0*"}, QDir::Files | QDir::Hidden), copias);
@@ -211,17 +210,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QProcess p;
-        cortada::arrancar(p, {dir.path(), "premio", "-"});
-        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QByteArray dicho;
-        QVERIFY2(esperarLinea(p, enCurso, dicho), (dicho + p.readAllStandardError()).constData());
-
-        const qint64 ms = terminarConSigterm(p);
-        QVERIFY2(ms >= 0, "still running 5 s after SIGTERM");
-        qInfo("ended %lld ms after SIGTERM", ms);
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("ended %1 ms after SIGTERM").arg(ms)));
+        terminarDurante(p, {dir.path(), "premio", "-"}, enCurso, SIGTERM, dicho);
+        if (QTest::currentTestFailed())
+            return;
         dicho += p.readAllStandardOutput();
         QVERIFY2(!dicho.contains("grilla\n"), dicho.constData());
         if (enCurso == "premio")
