@@ -380,28 +380,31 @@ qsizetype trasBlancos(const char *d, qsizetype f, qsizetype fin, const FinesAdif
     return f;
 }
 
-// An "<EOR" that lost its ">" at d[i]: a blank, a line end, a "<" or the end of the text after it.
-bool esEorRoto(const char *d, qsizetype i, qsizetype fin) {
-    return i + 4 <= fin && d[i] == '<' && mayus(d[i + 1]) == 'E' && mayus(d[i + 2]) == 'O' && mayus(d[i + 3]) == 'R' &&
-           (i + 4 == fin || esBlanco(static_cast<unsigned char>(d[i + 4])) || d[i + 4] == '<');
-}
-
-// An "<EOR>" damaged at d[i] in one of the ways other programs' files show: "EOR>" without its
-// "<", "<E0R>" with a zero, "< EOR>" with a blank.
-bool esEorDanado(const char *d, qsizetype i, qsizetype fin) {
-    auto es = [&](qsizetype j, const char *texto) {
+// The length of an "<EOR>" damaged at d[i] in one of the ways other programs' files show, or 0: an
+// "<EOR" that lost its ">" (then a blank, a line end, a "<" or the end of the text), "EOR>" without
+// its "<" (not the tail of a real "<EOR>"), "<E0R>" with a zero, "< EOR>" with a blank.
+qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin) {
+    auto es = [&](const char *texto) {
+        qsizetype j = i;
         for (; *texto; ++j, ++texto)
             if (j >= fin || mayus(static_cast<unsigned char>(d[j])) != static_cast<unsigned char>(*texto))
-                return false;
-        return true;
+                return qsizetype(0);
+        return j - i;
     };
-    return (es(i, "EOR>") && (i == 0 || d[i - 1] != '<')) || es(i, "<E0R>") || es(i, "< EOR>");
+    if (const qsizetype n = es("<EOR"); n && (i + n == fin || esBlanco(static_cast<unsigned char>(d[i + n])) || d[i + n] == '<'))
+        return n;
+    if (i == 0 || d[i - 1] != '<')
+        if (const qsizetype n = es("EOR>"))
+            return n;
+    if (const qsizetype n = es("<E0R>"))
+        return n;
+    return es("< EOR>");
 }
 
-// A tag a declared length may end right before: a field tag, "<EOR>" or "<EOH>", an "<EOR" that
-// lost its ">", or a damaged "<EOR>" (esEorDanado).
+// A tag a declared length may end right before: a field tag, "<EOR>" or "<EOH>", or a damaged
+// "<EOR>" (eorDanado).
 bool tagDeFin(const char *d, qsizetype f, qsizetype fin) {
-    return (d[f] == '<' && (esTagSiguiente(d, f, fin) || esEorRoto(d, f, fin))) || esEorDanado(d, f, fin);
+    return (d[f] == '<' && esTagSiguiente(d, f, fin)) || eorDanado(d, f, fin) > 0;
 }
 
 // The declared length ends the value at f: right after it comes a tag (tagDeFin), blanks or line
@@ -459,29 +462,35 @@ std::pair<qsizetype, bool> finQueEncaja(const char *d, qsizetype porBytes, qsize
     return {caracteres ? porCaracteres : porBytes, caracteres};
 }
 
+// The field tag at d[i] whose length fits (finQueEncaja): the end of its value, and in campo the
+// kept field it names (or -1); -1 where no such tag stands there.
+qsizetype campoQueEncaja(const char *d, qsizetype i, qsizetype fin, const FinesAdif &fines, bool utf8,
+                         bool enCaracteresPrimero, int &campo) {
+    if (i >= fin || d[i] != '<')
+        return -1;
+    const Tag t = leerTag(d, i, fin);
+    if (t.tipo != Etiqueta::Campo || t.largo < 0)
+        return -1;
+    const auto [porBytes, porCaracteres] = finesDeclarados(d, t.valor, t.largo, fin, fines, utf8);
+    campo = campoDe(d, t);
+    return finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero).first;
+}
+
 // The end of a whole record that begins after desde: blanks or line ends, then field tags whose
-// lengths fit (finQueEncaja), among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>". The
-// position right after that "<EOR>", or -1.
+// lengths fit, among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>". The position right
+// after that "<EOR>", or -1.
 qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, bool utf8,
                               bool enCaracteresPrimero) {
-    constexpr quint32 claves = (1u << static_cast<int>(Campo::CALL)) | (1u << static_cast<int>(Campo::QSO_DATE)) |
-                               (1u << static_cast<int>(Campo::TIME_ON));
     quint32 vistos = 0;
-    qsizetype i = desde;
-    for (;;) {
+    for (qsizetype i = desde;;) {
         i = trasBlancos(d, i, fin, fines);
-        if (i >= fin || d[i] != '<')
-            return -1;
         if (esEor(d, i, fin))
-            return (vistos & claves) == claves ? i + 5 : -1;
-        const Tag t = leerTag(d, i, fin);
-        if (t.tipo != Etiqueta::Campo || t.largo < 0)
-            return -1;
-        const auto [porBytes, porCaracteres] = finesDeclarados(d, t.valor, t.largo, fin, fines, utf8);
-        const qsizetype f = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero).first;
+            return (vistos & kClaves) == kClaves ? i + 5 : -1;
+        int c = -1;
+        const qsizetype f = campoQueEncaja(d, i, fin, fines, utf8, enCaracteresPrimero, c);
         if (f < 0)
             return -1;
-        if (const int c = campoDe(d, t); c >= 0)
+        if (c >= 0)
             vistos |= 1u << c;
         i = f;
     }
@@ -500,16 +509,11 @@ bool primerosCampos(const char *d, qsizetype desde, qsizetype f, qsizetype fin, 
             const qsizetype sigue = trasBlancos(d, std::max(i, f), fin, fines);
             return alguno && sigue < fin && leerTag(d, sigue, fin).tipo == Etiqueta::Campo;
         }
-        if (d[i] != '<')
-            return false;
-        const Tag t = leerTag(d, i, fin);
-        if (t.tipo != Etiqueta::Campo || t.largo < 0)
-            return false;
-        const auto [porBytes, porCaracteres] = finesDeclarados(d, t.valor, t.largo, fin, fines, utf8);
-        const qsizetype e = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero).first;
+        int c = -1;
+        const qsizetype e = campoQueEncaja(d, i, fin, fines, utf8, enCaracteresPrimero, c);
         if (e < 0)
             return false;
-        if (const int c = campoDe(d, t); c >= 0 && claveDe(c) >= 0)
+        if (c >= 0 && claveDe(c) >= 0)
             clave = true;
         alguno = true;
         if (e > f)
@@ -589,7 +593,7 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     if (enCaracteres)
         *enCaracteres = false;
     if (sinEncaje)
-        *sinEncaje = largo >= 0;
+        *sinEncaje = false;
     if (alcance)
         *alcance = -1;
     if (largo < 0)
@@ -597,11 +601,11 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     const auto [porBytes, porCaracteres] = finesDeclarados(d, v, largo, fin, fines, utf8);
     auto [f, caracteres] = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero);
     if (f >= 0) {
-        if (sinEncaje)
-            *sinEncaje = false;
         if (tragados)
             f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero, pulso);
     } else {
+        if (sinEncaje)
+            *sinEncaje = true;
         const qsizetype hasta = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
         const qsizetype tag = proximoTag(d, v, hasta, fin);
         if (tag < hasta) {
@@ -816,13 +820,13 @@ struct CampoTramo {
 // Where no key (CALL, QSO_DATE, TIME_ON) is written twice, whatever the values, they are one
 // record, each kept field at its first occurrence. Otherwise they are a run of records, and a
 // record writes no field twice (kept or not): the readings of the run are its cuts into the fewest
-// parts in which no field is written twice. A part is stored only where it holds the three keys,
-// none of them where an earlier length that fits nowhere still reaches, and every reading has
-// exactly that part; every other part is counted as no QSO (RegistroLeido::conFin false).
-// Found in two walks over the fields, whatever the run's length: every part as long as no field
-// repeats, from the start (each cut as late as a reading may have it) and from the end (as early);
-// the j-th cut of every reading lies between the two walks' j-th cuts, so a cut both share is
-// every reading's.
+// parts in which no field is written twice. Found in two walks over the fields, whatever the run's
+// length: every part as long as no field repeats, from the start (each cut as late as a reading may
+// have it) and from the end (as early); the j-th cut of every reading lies between the two walks'
+// j-th cuts, so a cut both share is every reading's. A part is stored only where it holds the three
+// keys, none of them where an earlier length that fits nowhere still reaches, and its cuts and its
+// neighbours' other cuts are certain (partirEnQsos); every other part is counted as no QSO
+// (RegistroLeido::conFin false).
 class Tramo {
 public:
     Tramo(const char *d, Pulso &pulso) : d_(d), pulso_(pulso) {}
@@ -841,7 +845,7 @@ public:
         alcance_ = std::max(alcance_, alcance);
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio),
                            nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0) |
-                               (danado || alcance >= 0 ? CampoTramo::kDanado : 0)});
+                               (danado ? CampoTramo::kDanado : 0)});
         if (fin - inicio > kTrozoValor && retenido_ < 0)
             retenido_ = inicio;
         if (const int k = claveDe(nombre); k >= 0) {
@@ -860,7 +864,7 @@ public:
         if (conCampos) {
             if (!varios_) {
                 reservar(1);
-                seguir = guardarParte(static_cast<qint32>(campos_.size()), true, false, false, conEor, true, guardar);
+                seguir = guardarParte(static_cast<qint32>(campos_.size()), true, false, conEor, true, guardar);
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
             }
@@ -938,12 +942,10 @@ private:
         // parts fewer than the records written, and then every reading may cut the same wrong
         // place. So a cut counts as certain only where every reading has it and the parts on its
         // two sides are records of one kind: each holds a key, one writes every name the other
-        // writes and one more at the most (the other short of a field at most, never writing one
-        // the first does not), and
-        // neither could take the other's edge field (the name after the cut is written before it,
-        // the name before the cut after it). Nor next to a field that a wrong length may have
-        // made or moved: a tag where a length that fits nowhere reaches, a value whose length fits
-        // nowhere or whose text holds a tag.
+        // writes and one more at the most, and neither could take the other's edge field (the name
+        // after the cut is written before it, the name before the cut after it). Nor next to a
+        // field that a wrong length may have made or moved: a tag where a length that fits nowhere
+        // reaches, a value whose length fits nowhere or whose text holds a tag.
         std::vector<bool> cierta(tarde.size());
         qint32 anterior = 0, nombresAntes = 0;
         bool claveAntes = false, danadaAntes = false;
@@ -982,18 +984,18 @@ private:
         for (size_t j = 0; j < partes; ++j) {
             const qsizetype k = static_cast<qsizetype>(j);
             const bool fija = segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
-            if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, true, conEor, j + 1 == partes, guardar))
+            if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, conEor, j + 1 == partes, guardar))
                 return false;
         }
         return true;
     }
 
     // The record of the fields up to hasta not yet given, each kept one at its first occurrence;
-    // they are then dropped. qso: it may be stored; conDuda: not where a key of it is dudoso; deRun:
-    // a part of a run, stored only where it is whole; ultima: the last part before the "<EOR>"
-    // (conEor) or the end of the text.
+    // they are then dropped. qso: it may be stored; deRun: a part of a run, stored only where it is
+    // whole and none of its keys is dudoso; ultima: the last part before the "<EOR>" (conEor) or the
+    // end of the text.
     template <typename Guardar>
-    bool guardarParte(qint32 hasta, bool qso, bool conDuda, bool deRun, bool conEor, bool ultima, Guardar &guardar) {
+    bool guardarParte(qint32 hasta, bool qso, bool deRun, bool conEor, bool ultima, Guardar &guardar) {
         RegistroLeido r;
         bool dudosa = false;
         for (; dados_ < hasta; ++dados_) {
@@ -1008,7 +1010,7 @@ private:
             r.presentes |= 1u << n;
             r.valores[n] = valor(c);
         }
-        qso = qso && !(conDuda && dudosa);
+        qso = qso && !(deRun && dudosa);
         const bool entero = (r.presentes & kClaves) == kClaves;
         if (!ultima) {
             r.partido = r.repetido = true;
@@ -1167,8 +1169,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     Tramo tramo(d, pulso);
     qsizetype desdeTramo = inicio;
     qsizetype i = inicio;
-    // The fields read since the last "<EOR>" (up to hasta) become records.
-    auto anotar = [&](const RegistroLeido &r) {
+    // A record made, with the program and station it names.
+    auto guardar = [&](RegistroLeido &&r) {
         if (r.tiene(Campo::PROGRAMID))
             a.programa = r.valor(Campo::PROGRAMID);
         if (r.tiene(Campo::STATION_CALLSIGN)) {
@@ -1178,9 +1180,6 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
                 a.estaciones << s;
             }
         }
-    };
-    auto guardar = [&](RegistroLeido &&r) {
-        anotar(r);
         a.registros.append(std::move(r));
     };
     // Room for n more records: exactly where it suffices for them, else twice the room so far, so
@@ -1202,15 +1201,15 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             if (!q)
                 return -1;
             k = static_cast<const char *>(q) - d;
-            if (esEorDanado(d, k - 3, fin))
+            if (eorDanado(d, k - 3, fin))
                 return k - 3;
         }
         return -1;
     };
 
     while (i < fin) {
-        // A damaged "<EOR>" ends a record too: "EOR>" in the text before the next "<", or at it an
-        // "<EOR" that lost its ">" (esEorRoto), "<E0R>" or "< EOR>".
+        // A damaged "<EOR>" ends a record too (eorDanado): "EOR>" in the text before the next "<",
+        // or one of the other forms at it.
         const void *p = std::memchr(d + i, '<', fin - i);
         const qsizetype siguiente = p ? static_cast<const char *>(p) - d : fin;
         if (const qsizetype e = eorSinAbrir(i, siguiente); e >= 0) {
@@ -1227,11 +1226,10 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             if (!pulso.informar(tramo.hecho(i), a.lineas, a.registros.size()))
                 return false;
         }
-        if (esEorRoto(d, i, fin) || esEorDanado(d, i, fin)) {
-            const qsizetype tras = esEorRoto(d, i, fin) ? i + 4 : i + (d[i + 1] == ' ' ? 6 : 5);
-            if (!cerrarTramo(true, true, tras))
+        if (const qsizetype n = eorDanado(d, i, fin)) {
+            if (!cerrarTramo(true, true, i + n))
                 return false;
-            i = tras;
+            i += n;
             continue;
         }
         const Tag t = leerTag(d, i, fin);
