@@ -45,7 +45,7 @@ struct OpcionesLectura {
 struct ResultadoLectura {
     QSOImportado qso;
     ErrorLectura error = ErrorLectura::Ninguno;
-    bool sinBandaNiFrecuencia = false; // counted; the QSO is still staged
+    bool sinBandaNiFrecuencia = false; // counted where the QSO is still staged
     // The record's own BAND (in the log's form) and FREQ, before either is filled from the
     // other, cut as staged: what the duplicate look-up compares.
     QString bandaPropia, frecuenciaPropia;

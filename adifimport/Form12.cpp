@@ -324,7 +324,8 @@ void Form12::Command2_Click() {
                 r.error = ErrorLectura::ADIF;
             separados += RegistrosADIF.at(i).repetido;
             sinFin += RegistrosADIF.at(i).partido && !RegistrosADIF.at(i).repetido;
-            if (r.sinBandaNiFrecuencia)
+            // Every record is in one count: one that is no QSO is counted by its reason alone.
+            if (r.sinBandaNiFrecuencia && r.error == ErrorLectura::Ninguno)
                 ++errBanda;
             switch (r.error) {
             case ErrorLectura::Fecha:

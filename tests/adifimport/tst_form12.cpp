@@ -1027,6 +1027,10 @@ void TstForm12::todoRegistroContado_data() {
                qso("K2AA", "20261225", "1100", kMia + "<COMMENT:4>Pe\xF1" "a")
         << "Otro" << 2 << 2 << 0 << QStringList{}
         << QStringList{"K1AA|Ñandú en la nota", "K2AA|Peña", "LU1AA|Viejo"};
+    // Every record is in one count: one that is no QSO only in its error's.
+    QTest::newRow("a record without call, band or frequency")
+        << kCabecera + k1 + "<QSO_DATE:8>20261225<TIME_ON:4>1300<MODE:2>CW<EOR>\r\n" << "Otro" << 2 << 1 << 0
+        << QStringList{"> 1 error(es) ADIF."} << QStringList{"K1AA|", "LU1AA|Viejo"};
     // A record whose "<EOR>" is missing or broken ends where its next QSO's fields begin.
     auto sinEor = [](QByteArray registro, const QByteArray &en) { return registro.replace("<EOR>", en); };
     const QString separado = "> 1 registro(s) sin <EOR> (campo repetido)";

@@ -40,7 +40,7 @@ Lectura leer(const QByteArray &texto, const QString &opciones) {
     int f = 0, h = 0, b = 0, a = 0;
     for (const RegistroLeido &r : l.archivo.registros) {
         const ResultadoLectura res = ConvertirRegistro(r, o);
-        b += res.sinBandaNiFrecuencia;
+        b += res.sinBandaNiFrecuencia && res.error == ErrorLectura::Ninguno;
         switch (res.error) {
         case ErrorLectura::Fecha: ++f; break;
         case ErrorLectura::QTR: ++h; break;
@@ -133,7 +133,7 @@ void TstLector::registros_data() {
     QTest::newRow("this program's file, a length past the EOR")
         << QByteArray("<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<COMMENT:14>sked <EOR> ok<CALL:4>AA1A"
                       "<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m<EOR>")
-        << "" << 2 << "0 0 1 1" << QStringList{"obs=;estacion=AA1A"};
+        << "" << 2 << "0 0 0 1" << QStringList{"obs=;estacion=AA1A"};
     {
         const QByteArray a = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<EOR>\r\n";
         const QByteArray c = "<STATION_CALLSIGN:5>EI9XX<CALL:4>K7YC<QSO_DATE:8>20261225<TIME_ON:4>1200<BAND:3>20m"
