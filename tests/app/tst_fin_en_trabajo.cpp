@@ -210,7 +210,6 @@ private slots:
     }
     void senalEnElPremio() {
         QFETCH(QByteArray, enCurso);
-        QFETCH(QString, disco);
         QTemporaryDir dir;
         prepararCarpeta(dir);
         if (QTest::currentTestFailed())
