@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -86,6 +87,16 @@ void Form13::showEvent(QShowEvent *e) {
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
     Form_Activate();
+}
+
+void Form13::closeEvent(QCloseEvent *e) {
+    if (!analizando_ || p_.terminado()) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    e->ignore();
+    if (!cancelado_ && preguntaSiNo(p_.dialogos(), QStringLiteral("Cancela el proceso?")))
+        cancelado_ = true;
 }
 
 void Form13::usarComoProgreso(bool progreso) {
@@ -187,6 +198,7 @@ void Form13::blanqueo(const QString &concurso) { MarcasAnalisis(p_, claves_).bla
 
 void Form13::AnalizarConcurso(const QString &concurso) {
     analizando_ = true;
+    cancelado_ = false;
     auto terminar = [this] {
         analizando_ = false;
         Timer1->stop();
@@ -197,7 +209,8 @@ void Form13::AnalizarConcurso(const QString &concurso) {
     bool detenido = false;
     try {
         ruta = AnalizarConcursoEnBase(
-            p_, concurso, claves_, [this] { p_.ceder(); }, &error, [this] { return p_.terminado(); });
+            p_, concurso, claves_, [this] { p_.ceder(); }, &error,
+            [this] { return cancelado_ || p_.terminado(); });
     } catch (const TrabajoDetenido &) {
         detenido = true;
     } catch (const ErrorBase &e) {
@@ -207,7 +220,8 @@ void Form13::AnalizarConcurso(const QString &concurso) {
     List7->addItems(claves_.lista());
     terminar();
     if (detenido || p_.terminado()) {
-        // The program is ending: the window closes, no report is opened and nothing is said.
+        // Stopped by the operator or by the program's end: the window closes, no report is opened
+        // and nothing is said.
         hide();
         if (testAttribute(Qt::WA_ShowModal))
             reject();

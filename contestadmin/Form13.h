@@ -50,6 +50,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // While an analysis runs, the close box asks "Cancela el proceso?": Yes stops it at its next
+    // step, No lets it go on; the window stays shown either way until the analysis ends.
+    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -57,5 +60,6 @@ private:
     Programa &p_;
     ClavesAnalisis claves_;
     bool analizando_ = false;
+    bool cancelado_ = false; // the operator stopped the running analysis
     bool usoProgreso_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Form1.h"
 #include "contestadmin/Form13.h"
+#include "app/ModalidadPropia.h"
 #include "Form10.h"
 #include "Logs.h"
 #include "Respaldo.h"
@@ -204,9 +205,11 @@ bool MenuPrincipal::eventFilter(QObject *o, QEvent *e) {
 void MenuPrincipal::ppeerr_Click() { p_.form16().exec(); }
 
 void MenuPrincipal::anacal_Click() {
-    // Shown modally; the window may unload itself while shown, so nothing is touched afterwards.
-    p_.form13().usarComoProgreso(false);
-    p_.form13().exec();
+    // Shown modally, the main window's close box still heard (an analysis may run long); the
+    // window may unload itself while shown, so nothing is touched afterwards.
+    Form13 &f = p_.form13();
+    f.usarComoProgreso(false);
+    MostrarConModalidadPropia(f, {&f_});
 }
 
 void MenuPrincipal::conf_Click() {

@@ -1,8 +1,10 @@
 #include "Respaldo.h"
 
 #include "Form1.h"
+#include "app/ModalidadPropia.h"
 #include "app/Programa.h"
 #include "logstore/BaseDatos.h"
+#include "logstore/RevisionAparte.h"
 #include "platform/Runtime.h"
 
 #include <QAtomicInt>
@@ -10,12 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kBloque = 256 * 1024;
@@ -42,14 +46,20 @@ ResultadoCopia falloDelSistema(int numero, const QString &que, const QString &ar
     return fallo(numero, que + archivo + QStringLiteral(": ") + motivo);
 }
 
+ResultadoCopia hecha() {
+    ResultadoCopia r;
+    r.estado = ResultadoCopia::Hecha;
+    return r;
+}
+
 ResultadoCopia cancelada() {
     ResultadoCopia r;
     r.estado = ResultadoCopia::Cancelada;
     return r;
 }
 
-// Bytes of origen into the open save file, chunk by chunk; ruta names the copy in messages.
-ResultadoCopia copiarBytes(QFile &origen, QSaveFile &destino, const QString &ruta, const AvanceCopia &avance) {
+// Bytes of origen into the open file, chunk by chunk; ruta names the copy in messages.
+ResultadoCopia copiarBytes(QFile &origen, QFile &destino, const QString &ruta, const AvanceCopia &avance) {
     const qint64 total = origen.size();
     qint64 hechos = 0;
     for (;;) {
@@ -74,6 +84,76 @@ ResultadoCopia copiarBytes(QFile &origen, QSaveFile &destino, const QString &rut
     ResultadoCopia r;
     r.estado = ResultadoCopia::Hecha;
     return r;
+}
+
+// The new copy: a file of its own beside destino, made afresh (never opened through a link),
+// which takes destino's name only once it is whole, synced and checked, and is removed otherwise.
+struct CopiaNueva {
+    explicit CopiaNueva(const QString &d) : destino(d) {}
+    ~CopiaNueva() {
+        archivo.close();
+        if (!ruta.isEmpty() && !puesta)
+            QFile::remove(ruta);
+    }
+    CopiaNueva(const CopiaNueva &) = delete;
+    CopiaNueva &operator=(const CopiaNueva &) = delete;
+
+    ResultadoCopia abrir() {
+        static const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        for (int intento = 0; intento < 100; ++intento) {
+            QString nombre = destino + u'.';
+            for (int i = 0; i < 6; ++i)
+                nombre += letras.at(QRandomGenerator::global()->bounded(letras.size()));
+            const int fd = ::open(QFile::encodeName(nombre).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                return falloDelSistema(errno, kEscribir, destino, QString());
+            ruta = nombre;
+            if (!archivo.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
+                return fallo(0, kEscribir + destino + QStringLiteral(": ") + archivo.errorString());
+            }
+            return hecha();
+        }
+        return falloDelSistema(EEXIST, kEscribir, destino, QString());
+    }
+    // On the disk before it is checked or takes destino's name.
+    ResultadoCopia asentar() {
+        errno = 0;
+        if (::fsync(archivo.handle()) != 0)
+            return falloDelSistema(errno, kEscribir, destino, QString());
+        archivo.close();
+        return hecha();
+    }
+    ResultadoCopia ponerEnLugar() {
+        if (::rename(QFile::encodeName(ruta).constData(), QFile::encodeName(destino).constData()) != 0)
+            return falloDelSistema(errno, kEscribir, destino, QString());
+        puesta = true;
+        return hecha();
+    }
+
+    const QString destino;
+    QString ruta;
+    QFile archivo;
+    bool puesta = false;
+};
+
+// SQLite's integrity check of the new copy at ruta, run apart (RevisionAparte): avance is told the
+// share checked about every kEsperaBreve / 2 ms, and its false abandons the check at once, which
+// leaves it to end on its own thread. A copy that fails the check never takes destino's place.
+ResultadoCopia revisarCopia(const QString &ruta, const QString &destino, const std::function<bool(double)> &avance) {
+    RevisionAparte revision(ruta);
+    do {
+        if (!avance(revision.parte()))
+            return cancelada();
+    } while (!revision.esperar(kEsperaBreve / 2));
+    const QString falla = revision.falla();
+    if (!falla.isEmpty())
+        return fallo(11, QStringLiteral("La base de datos está dañada!\r\n") + falla +
+                             QStringLiteral("\r\nNo se reemplaza ") + destino + QStringLiteral("."));
+    return hecha();
 }
 } // namespace
 
@@ -133,21 +213,6 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
         } else {
             error = d.lastError();
         }
-        // The check of a large base takes long: avance is told during it as well (about every
-        // kEsperaBreve ms), and its cancel interrupts the check.
-        QString falla;
-        if (leyendo && !cancelo && QFileInfo::exists(destino)) {
-            QElapsedTimer ultimo;
-            ultimo.start();
-            SentenciasInterrumpibles vigia(d, [&] {
-                if (!avance || ultimo.elapsed() < kEsperaBreve)
-                    return true;
-                ultimo.restart();
-                return avance(0, archivo.size());
-            });
-            falla = FallaDeIntegridad(d);
-            cancelo = vigia.interrumpida();
-        }
         if (cancelo) {
             r = cancelada();
             if (leyendo)
@@ -155,29 +220,30 @@ ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, co
         } else if (!leyendo) {
             // The engine's failure has no number of the system: its own code goes in its place.
             r = fallo(error.nativeErrorCode().toInt(), textoError(error));
-        } else if (!falla.isEmpty()) {
-            // A base that fails SQLite's integrity check never takes the place of an earlier copy.
-            r = fallo(11, QStringLiteral("La base de datos está dañada!\r\n") + falla +
-                              QStringLiteral("\r\nNo se reemplaza ") + destino + QStringLiteral("."));
-            QSqlQuery(d).exec(QStringLiteral("COMMIT"));
         } else {
-            QSaveFile salida(destino);
-            salida.setDirectWriteFallback(false);
-            // Unbuffered, so that a failed last write shows in copiarBytes and not in commit().
-            errno = 0;
-            if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-                r = falloDelSistema(errno, kEscribir, destino, salida.errorString());
-            } else {
-                r = copiarBytes(archivo, salida, destino, avance);
-                if (r.estado == ResultadoCopia::Hecha) {
-                    errno = 0;
-                    if (!salida.commit())
-                        r = falloDelSistema(errno, kEscribir, destino, salida.errorString());
-                } else {
-                    salida.cancelWriting();
-                }
+            // The bytes go to a new file beside destino under the read transaction; an earlier
+            // copy of the day is replaced only by a new one that passes the integrity check, run
+            // on the new file once the transaction has ended. The bar runs over the copy, then
+            // over the check.
+            const bool revisar = QFileInfo::exists(destino);
+            const qint64 tam = archivo.size();
+            const qint64 escala = revisar ? 2 * tam : tam;
+            CopiaNueva nueva(destino);
+            r = nueva.abrir();
+            if (r.estado == ResultadoCopia::Hecha) {
+                r = copiarBytes(archivo, nueva.archivo, destino, [&](qint64 hechos, qint64) {
+                    return !avance || avance(hechos, escala);
+                });
+                if (r.estado == ResultadoCopia::Hecha)
+                    r = nueva.asentar();
             }
             QSqlQuery(d).exec(QStringLiteral("COMMIT"));
+            if (r.estado == ResultadoCopia::Hecha && revisar)
+                r = revisarCopia(nueva.ruta, destino, [&](double parte) {
+                    return !avance || avance(tam + static_cast<qint64>(parte * tam), escala);
+                });
+            if (r.estado == ResultadoCopia::Hecha)
+                r = nueva.ponerEnLugar();
         }
         d.close();
     }
@@ -194,10 +260,12 @@ void HacerRespaldoBase(Programa &p) {
                              QStringLiteral("Cancelar"), 0, 1000, p.form1Cargado() ? &p.form1() : nullptr);
     progreso.setObjectName(QStringLiteral("ProgresoRespaldo"));
     progreso.setWindowTitle(QStringLiteral("Hacer BackUp"));
-    // Shown at once and modal: the window stays alive through the copy, and only Cancel reaches it.
-    progreso.setWindowModality(Qt::ApplicationModal);
+    // Shown at once and modal: the window stays alive through the copy, and only Cancel reaches it,
+    // but for the main window's close box, which asks the quit question.
+    progreso.setWindowModality(Qt::NonModal);
     progreso.setAutoClose(false);
     progreso.setAutoReset(false);
+    ModalidadPropia modalidad(&progreso, {p.form1Cargado() ? &p.form1() : nullptr});
     progreso.show();
     // A quit (a terminate signal, the program ending) stops the copy as Cancel does.
     const ResultadoCopia r = CopiarBaseDatos(origen, destino, [&](qint64 hechos, qint64 total) {

@@ -23,12 +23,14 @@ using AvanceCopia = std::function<bool(qint64 hechos, qint64 total)>;
 // Copies the database file origen to destino while a read transaction on it keeps every writer
 // out, so the copy is a consistent database holding every committed QSO; other readers do not
 // delay it. A writer's lock is waited for up to 5 s, avance told (with nothing copied) between
-// short waits, so a cancel ends the wait. The bytes go to a temporary file beside destino,
-// which replaces destino only once complete: a failed or cancelled copy leaves destino as it was.
-// An existing destino is never replaced by a base that fails SQLite's integrity check: the copy
-// fails with the engine's code for a damaged file (11) and the check's first finding. The check
-// of a large base takes long: avance is told about every 100 ms during it (with nothing copied),
-// and a cancel interrupts it.
+// short waits, so a cancel ends the wait. The bytes go to a new file beside destino, which
+// replaces destino only once complete: a failed or cancelled copy leaves destino as it was.
+// An existing destino is never replaced by a base that fails SQLite's integrity check: the new
+// file is checked once the read transaction has ended, on a thread of its own (RevisionAparte),
+// and one that fails the check gives the engine's code for a damaged file (11) and the check's
+// first finding. With a check, avance's total is twice the base's size: the copy's bytes, then
+// the share of the new file's pages checked, told about every 50 ms; a cancel then abandons the
+// check at once (it ends on its own thread, which touches only the new file, already removed).
 ResultadoCopia CopiarBaseDatos(const QString &origen, const QString &destino, const AvanceCopia &avance);
 
 // The menu entry "Base de Datos": copies base0.mdb to the day's backup with a progress window

@@ -160,16 +160,21 @@ private slots:
         QVERIFY2(antes == 0 || antes == filas, qPrintable(QStringLiteral("%1 rows keep their old marks").arg(antes)));
     }
 
-    // The backup checks the base before it replaces the day's earlier copy, or copies it.
+    // The backup copies the base and checks the new copy before it replaces the day's earlier one,
+    // or only copies it.
     void senalEnElRespaldo_data() {
         QTest::addColumn<bool>("copiaAnterior");
         QTest::addColumn<QByteArray>("enCurso");
-        QTest::newRow("en la revisión") << true << QByteArray("respaldando");
-        QTest::newRow("en la copia") << false << QByteArray("copiando");
+        QTest::addColumn<QString>("disco");
+        QTest::newRow("en la revisión") << true << QByteArray("respaldando") << "lento";
+        QTest::newRow("en la copia") << false << QByteArray("copiando") << "lento";
+        // The check's thread still running when the process ends.
+        QTest::newRow("en la revisión retenida") << true << QByteArray("revisando") << "retenida";
     }
     void senalEnElRespaldo() {
         QFETCH(bool, copiaAnterior);
         QFETCH(QByteArray, enCurso);
+        QFETCH(QString, disco);
         QTemporaryDir dir;
         prepararCarpeta(dir);
         if (QTest::currentTestFailed())
@@ -184,7 +189,7 @@ private slots:
 
         QProcess p;
         QByteArray dicho;
-        terminarDurante(p, {dir.path(), "respaldo", "lento"}, enCurso, SIGTERM, dicho);
+        terminarDurante(p, {dir.path(), "respaldo", disco}, enCurso, SIGTERM, dicho);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(dichosAlFinal(p.readAllStandardOutput()), QByteArrayList());

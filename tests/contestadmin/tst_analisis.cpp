@@ -198,6 +198,35 @@ private slots:
         QCOMPARE(t.filas(marcas), completas);
     }
 
+    // A stop asked exactly at the report's writing, the step after the report pass's last row
+    // (told apart from the rows' steps by the marks already in the base): no report is written.
+    void detenidoAlEscribirElInforme() {
+        ProgramaDePrueba t;
+        concursoFijo(t);
+        const QString n = "PRUEBA FIJA";
+        t->base().ejecutar("UPDATE Tabla2 SET SOTA='antes'");
+        const qint64 filasDelInforme = t.filas("SELECT count(*) FROM Tabla2 WHERE Modo<>''")[0][0].toLongLong();
+        // Steps once the marks are committed: one per row of the report pass, then the writing.
+        qint64 trasLasMarcas = 0;
+        auto marcadas = [&] {
+            const auto f = t.filas("SELECT count(*) FROM Tabla2 WHERE SOTA='Duplicado'");
+            return !f.isEmpty() && f[0][0].toInt() > 0;
+        };
+        bool detenido = false;
+        ClavesAnalisis claves;
+        try {
+            AnalizarConcursoEnBase(t.p(), n, claves, {}, nullptr, [&] {
+                if (trasLasMarcas > 0 || marcadas())
+                    ++trasLasMarcas;
+                return trasLasMarcas == filasDelInforme + 1;
+            });
+        } catch (const TrabajoDetenido &) {
+            detenido = true;
+        }
+        QVERIFY2(detenido, qPrintable(QStringLiteral("%1 steps after the marks").arg(trasLasMarcas)));
+        QCOMPARE(QDir(t.carpeta()).entryList({"Analisis_*"}, QDir::Files), QStringList());
+    }
+
     // The program ends (a quit asked) while the window analyses: the analysis stops at its first
     // step, its marks rolled back; no report, no editor, nothing said; the window unloaded.
     void terminarDuranteElAnalisis() {

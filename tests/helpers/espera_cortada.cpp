@@ -10,7 +10,8 @@
 // "cargando" once the loading's bar has. The long jobs start from their menu entries:
 // "analisis" (the analysis of the contest <argument>, double-clicked in its window; the line
 // "analizando" once it runs), "respaldo" (the database backup; "respaldando" just before,
-// "copiando" once the copy's bar has moved; with <argument> "lento", as on a slow disk) and
+// "copiando" once the copy's bar has moved; with <argument> "lento", as on a slow disk; with
+// "retenida", the check of the new copy held as on a cold base, "revisando" once it is) and
 // "premio" (the provinces award; "premio" just before, "fuente" once its source list is filled,
 // "grilla" once its grid is). After their event loop, every file given to the text editor goes
 // out as a line "editor: <file>" and every message shown as "caja: <text>". Returns what main's
@@ -24,6 +25,7 @@
 #include "awards/ModeloFuente.h"
 #include "contest/ActualizacionMaster.h"
 #include "contestadmin/Form13.h"
+#include "logstore/RevisionAparte.h"
 #include "mainwindow/Form1.h"
 #include "online/SubidaLog.h"
 #include "platform/doubles/Fakes.h"
@@ -114,6 +116,14 @@ void trabajoLargo(Programa &p, Form1 &f, const QString &trabajo, const QString &
             auto *disco = new QTimer(&f);
             QObject::connect(disco, &QTimer::timeout, disco, [] { QThread::msleep(5); });
             disco->start(0);
+        } else if (argumento == QLatin1String("retenida")) {
+            // The check's thread never ends on its own: the program must end without it.
+            RevisionAparte::ponerRevision([](const std::string &, AvanceRevision &) {
+                decir("revisando");
+                for (;;)
+                    QThread::msleep(1000);
+                return std::string();
+            });
         }
         sondear(&f, [] {
             for (QWidget *w : QApplication::topLevelWidgets())

@@ -2,6 +2,7 @@
 // same day, and what a cancelled or failed copy leaves behind.
 #include "BaseDanada.h"
 #include "ProgramaDePrueba.h"
+#include "logstore/RevisionAparte.h"
 #include "mainwindow/Respaldo.h"
 
 #include <QApplication>
@@ -385,30 +386,70 @@ private slots:
             QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de la mañana"));
     }
 
-    // The check of a large base against the day's earlier copy tells the progress callback as it
-    // runs, before any byte is copied, and a cancel then ends it: the earlier copy stays whole.
+    // Over the day's earlier copy the new copy is checked once its bytes are written: the
+    // callback is told the copy over the first half of the total, then the check's pages over the
+    // second, and a cancel during the check ends it at once, the check left to end on its own:
+    // the earlier copy stays whole, no part of the new one is left.
     void cancelarEnLaRevision() {
         ProgramaDePrueba t;
-        t->base().transaccion([&] {
-            QSqlQuery q(t->base().db());
-            QVERIFY(q.prepare("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, \"Nombre Log\", Obs) "
-                              "VALUES ('SSB', ?, '14/12/2026', '12:00:00', 'Diario', ?)"));
-            for (int i = 0; i < 100000; ++i) {
-                q.addBindValue(QStringLiteral("LU%1AA").arg(i));
-                q.addBindValue(QStringLiteral("QSO %1").arg(i));
-                QVERIFY(q.exec());
-            }
-        });
+        for (int i = 0; i < 2000; ++i)
+            agregar(t, QStringLiteral("LU%1AA").arg(i));
         t.escribir("base0_14_12_26.mdb", "copia de la mañana");
-        QStringList abiertos;
-        const auto r = CopiarBaseDatos(t.ruta("base0.mdb"), t.ruta("base0_14_12_26.mdb"), [&](qint64, qint64) {
-            abiertos = abiertosEn(t.carpeta());
-            return false;
+        const qint64 tam = QFileInfo(t.ruta("base0.mdb")).size();
+        // A check that reads a page every 10 ms until it is let go.
+        std::atomic<bool> suelta{false}, salio{false};
+        RevisionAparte::ponerRevision([&](const std::string &, AvanceRevision &a) {
+            a.total = 1000;
+            while (!suelta) {
+                QThread::msleep(10);
+                if (a.leidas < a.total)
+                    ++a.leidas;
+            }
+            salio = true;
+            return std::string();
         });
+        QList<qint64> vistos;
+        qint64 totalVisto = 0;
+        const auto r = CopiarBaseDatos(t.ruta("base0.mdb"), t.ruta("base0_14_12_26.mdb"), [&](qint64 hechos, qint64 total) {
+            vistos << hechos;
+            totalVisto = total;
+            return vistos.count() < 2 || hechos <= tam || hechos == vistos[vistos.size() - 2];
+        });
+        const bool seguia = !salio;
+        suelta = true;
+        QTRY_VERIFY(salio);
+        RevisionAparte::ponerRevision({});
         QCOMPARE(r.estado, ResultadoCopia::Cancelada);
-        QCOMPARE(abiertos, QStringList{"base0.mdb"}); // no file opened for the copy yet
+        QVERIFY(seguia);
+        QCOMPARE(totalVisto, 2 * tam);
+        QVERIFY(std::is_sorted(vistos.begin(), vistos.end()));
+        QVERIFY2(vistos.last() > tam && vistos.last() < 2 * tam, qPrintable(QString::number(vistos.last())));
         QCOMPARE(t.leer("base0_14_12_26.mdb"), QByteArray("copia de la mañana"));
         QCOMPARE(archivos(t), QStringList({"base0.mdb", "base0_14_12_26.mdb"}));
+    }
+
+    // SQLite's check counts every page of the base it reads, each once: all of them by its end.
+    // Abandoned, it leaves its thread to end on its own while the file goes.
+    void paginasDeLaRevision() {
+        ProgramaDePrueba t;
+        for (int i = 0; i < 2000; ++i)
+            agregar(t, QStringLiteral("LU%1AA").arg(i));
+        const qint64 paginas = t.filas("PRAGMA page_count")[0][0].toLongLong();
+        t->base().cerrar();
+        AvanceRevision avance;
+        QCOMPARE(RevisarIntegridad(t.ruta("base0.mdb").toStdString(), avance), std::string());
+        QCOMPARE(avance.total.load(), paginas);
+        QCOMPARE(avance.leidas.load(), paginas);
+
+        QVERIFY(QFile::copy(t.ruta("base0.mdb"), t.ruta("otra.mdb")));
+        {
+            RevisionAparte abandonada(t.ruta("otra.mdb"));
+        }
+        QVERIFY(QFile::remove(t.ruta("otra.mdb")));
+        RevisionAparte entera(t.ruta("base0.mdb"));
+        QVERIFY(entera.esperar(10000));
+        QCOMPARE(entera.falla(), QString());
+        QCOMPARE(entera.parte(), 1.0);
     }
 
     // A cancel from the progress callback at the last chunk still leaves no copy behind.
