@@ -188,8 +188,9 @@ int largoSecuencia(const unsigned char *d, qsizetype i, qsizetype b) {
 // records end and however long its values. Once avance says stop, every walk ends at its next step.
 class Pulso {
 public:
-    Pulso(const AvanceLectura &avance, PasadaAdif pasada, qsizetype fin)
-        : avance_(avance), pasada_(pasada), fin_(std::max<qsizetype>(fin, 1)) {}
+    // A walk that goes on a pass which already told desde starts there.
+    Pulso(const AvanceLectura &avance, PasadaAdif pasada, qsizetype fin, qsizetype desde = 0)
+        : informado_(desde), avance_(avance), pasada_(pasada), fin_(std::max<qsizetype>(fin, 1)) {}
     // The step just taken, to posicion, is one to tell avance of.
     bool toca(qsizetype posicion) {
         return avance_ && (++pasos_ % kPasosAvance == 0 || posicion - informado_ >= kBytesAvance);
@@ -1180,7 +1181,8 @@ TextoAdif CorregirADIFUnRenglon(const QByteArray &bytes, const AvanceLectura &av
 }
 
 QString LeerProgramIdADIF(const TextoAdif &texto, const AvanceLectura &avance) {
-    Pulso pulso(avance, PasadaAdif::Preparacion, texto.bytes.size());
+    // The header is read again after the preparation walked the whole text: that pass never goes back.
+    Pulso pulso(avance, PasadaAdif::Preparacion, texto.bytes.size(), texto.bytes.size());
     return programaDeCabecera(texto, &pulso);
 }
 

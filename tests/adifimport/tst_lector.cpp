@@ -818,20 +818,30 @@ void TstLector::codificacion() {
 }
 
 // A reading of few tags and long values is heard every 64 KB of text in each pass, and stops when
-// told to.
+// told to; a header of more fields than a report's step (its PROGRAMID read again once the text
+// is prepared) never sets the preparation back.
 void TstLector::avanceEnValoresLargos_data() {
+    QTest::addColumn<QByteArray>("cabecera");
     QTest::addColumn<QByteArray>("valor");
     const qsizetype n = 4 * 1024 * 1024;
-    QTest::newRow("bytes that are no UTF-8") << QByteArray(n, '\xE9');
-    QTest::newRow("UTF-8 text") << QStringLiteral("ñ").toUtf8().repeated(n / 2);
-    QTest::newRow("ASCII") << QByteArray(n, 'a');
+    QTest::newRow("bytes that are no UTF-8") << QByteArray() << QByteArray(n, '\xE9');
+    QTest::newRow("UTF-8 text") << QByteArray() << QStringLiteral("ñ").toUtf8().repeated(n / 2);
+    QTest::newRow("ASCII") << QByteArray() << QByteArray(n, 'a');
     // A remark whose length runs over a great many "<EOR>"s, each a possible end of swallowed records.
-    QTest::newRow("a remark over a million EORs") << "x" + QByteArray("<EOR>").repeated(n / 5);
+    QTest::newRow("a remark over a million EORs") << QByteArray() << "x" + QByteArray("<EOR>").repeated(n / 5);
+    QByteArray cabecera = "Log\r\n<ADIF_VER:5>3.1.4\r\n<PROGRAMID:8>Otro Log\r\n";
+    for (int i = 0; i < 20; ++i)
+        cabecera += "<APP_X_" + QByteArray::number(i) + ":1>" + QByteArray::number(i % 10) + "\r\n";
+    cabecera += "<EOH>\r\n";
+    QTest::newRow("ASCII after a header of 22 fields") << cabecera << QByteArray(n, 'a');
+    QTest::newRow("UTF-8 text after a header of 22 fields")
+        << cabecera << QStringLiteral("ñ").toUtf8().repeated(n / 2);
 }
 
 void TstLector::avanceEnValoresLargos() {
+    QFETCH(QByteArray, cabecera);
     QFETCH(QByteArray, valor);
-    const QByteArray texto = "<CALL:5>LU1AA\r\n<QSO_DATE:8>20261225\r\n<TIME_ON:4>1530\r\n<COMMENT:" +
+    const QByteArray texto = cabecera + "<CALL:5>LU1AA\r\n<QSO_DATE:8>20261225\r\n<TIME_ON:4>1530\r\n<COMMENT:" +
                              QByteArray::number(valor.size()) + ">" + valor + "<EOR>\r\n";
     QMap<PasadaAdif, int> avisos;
     // What a pass reports never goes back: how far it got, the lines and the records read.
@@ -849,6 +859,7 @@ void TstLector::avanceEnValoresLargos() {
     QVERIFY2(atras.isEmpty(), qPrintable(atras.join("; ")));
     QCOMPARE(a.registros.size(), 1);
     QCOMPARE(a.registros[0].valor(Campo::COMMENT).size(), a.utf8 ? valor.size() / 2 : valor.size());
+    QCOMPARE(a.programa, cabecera.isEmpty() ? QString() : QStringLiteral("Otro Log"));
     const int porPasada = static_cast<int>(texto.size() / (64 * 1024)) - 1;
     for (const PasadaAdif pasada : {PasadaAdif::Preparacion, PasadaAdif::Registros})
         QVERIFY2(avisos[pasada] >= porPasada, qPrintable(QStringLiteral("%1 de %2").arg(avisos[pasada]).arg(porPasada)));
