@@ -1221,7 +1221,7 @@ struct Ficha {
     int campo = -1;
     qint64 largo = 0;       // as declared
     bool encaja = true;     // its length fits in some count
-    bool alcanzada = false; // an earlier length that fits nowhere reaches its tag
+    bool alcanzada = false; // its whole field inside where an earlier length that fits nowhere reaches
 };
 
 // How a Lectura treats a value whose length fits and that holds an "<EOR>" followed, up to its end,
@@ -1335,28 +1335,44 @@ struct Lectura {
         }
     }
 
-    // Whether the fields after a value ending at e, up to its record's end, write a name of antes.
-    bool repiteTras(qsizetype e, const QSet<QByteArray> &antes) {
+    // Whether the fields after a value ending at e, up to its record's end, write a name of antes,
+    // and the record the cut would begin there, with its first fields from q up to e, writes no
+    // name twice (or the cut mends nothing).
+    bool repiteTras(qsizetype q0, qsizetype e, const QSet<QByteArray> &antes) {
+        QSet<QByteArray> tras;
+        for (qsizetype q = q0;;) {
+            q = trasBlancos(q);
+            const Tag t = tagEn(d, q);
+            if (q >= e || t.tipo != TipoTag::Campo)
+                break;
+            tras.insert(t.nombre);
+            const qsizetype f = finQueEncaja(t.valor, t.largo);
+            if (f < 0 || f > e)
+                break;
+            q = f;
+        }
+        bool repite = false;
         for (qsizetype q = e;;) {
             q = trasBlancos(q);
             if (q >= d.size() || finDeEor(q) > q)
-                return false;
+                return repite;
             const Tag t = tagEn(d, q);
             if (t.tipo == TipoTag::Eor || t.tipo == TipoTag::Eoh)
-                return false;
+                return repite;
             if (t.tipo == TipoTag::Ninguna) {
                 // Text that is no tag: on to the next '<', where only a tag ends the record.
                 for (q = d.indexOf('<', q + 1); q >= 0 && tagEn(d, q).tipo == TipoTag::Ninguna; q = d.indexOf('<', q + 1))
                     ;
                 if (q < 0)
-                    return false;
+                    return repite;
                 continue;
             }
-            if (antes.contains(t.nombre))
-                return true;
+            if (tras.contains(t.nombre))
+                return false;
+            tras.insert(t.nombre);
+            repite = repite || antes.contains(t.nombre);
             const qsizetype f = finQueEncaja(t.valor, t.largo);
-            q = f >= 0 ? f : finSinEncaje(t.valor, t.largo).second;
-            q = std::max(q, t.valor);
+            q = std::max(f, t.valor);
         }
     }
 
@@ -1365,7 +1381,8 @@ struct Lectura {
     // that goes on after the value; a key among them. Only a wrong length, as modo says: with
     // Corte::ConDano where reading it whole leaves damage. That "<EOR>", or -1.
     qsizetype corte(qsizetype etiqueta, qsizetype v, qsizetype e) {
-        if (!cortar || !danadas.contains(etiqueta))
+        static const bool todas = qEnvironmentVariableIsSet("PROP_CORTAR_TODAS"); // to tell the rule's cuts apart
+        if (!cortar || (!todas && !danadas.contains(etiqueta)))
             return -1;
         auto enLista = [&](qsizetype x) {
             return std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), x,
@@ -1406,7 +1423,8 @@ struct Lectura {
             QSet<QByteArray> antes{nombreValor};
             for (int j = cortes.isEmpty() ? 0 : cortes.last(); j < fichas.size(); ++j)
                 antes.insert(fichas[j].nombre);
-            if (!breves.contains(nombreValor) && trasBlancos(e) < d.size() && !pasa && !repiteTras(e, antes))
+            if (!breves.contains(nombreValor) && trasBlancos(e) < d.size() && !pasa &&
+                !repiteTras(eorsTexto[ultimo].second, e, antes))
                 return -1;
         }
         return eorsTexto[k].first;
@@ -1421,14 +1439,15 @@ struct Lectura {
     }
 
     // A length that fits in neither count: the value ends at the first tag it reaches, else as
-    // declared. Its end, and where the reading goes on; alcance takes its reach.
+    // declared. Its end, and where the reading goes on; alcance takes its reach where it ended
+    // at a tag short of the text's end (the text up to there may be the value's).
     std::pair<qsizetype, qsizetype> finSinEncaje(qsizetype v, qint64 n) {
         const qsizetype eb = n <= d.size() - v ? v + qsizetype(n) : -1;
         const qsizetype ec = soloBytes ? -1 : finEnCaracteres(d, v, n);
         const qsizetype hasta = eb < 0 ? d.size() : std::max(eb, ec);
-        if (cortar)
-            alcance = std::max(alcance, hasta);
         const qsizetype t = primerTag(v, hasta);
+        if (t >= 0 && eb >= 0 && cortar)
+            alcance = std::max(alcance, hasta); // a length past the text's end holds no text at all
         if (t >= 0) {
             qsizetype f = t;
             while (f > v && esBlanco(d[f - 1]))
@@ -1494,10 +1513,14 @@ struct Lectura {
             case TipoTag::Eor: fin(i), i = t.valor; break;
             case TipoTag::Eoh: i = t.valor; break;
             case TipoTag::Campo: {
-                const bool alcanzada = i < alcance;
                 nombreValor = t.nombre;
                 const bool encajo = finQueEncaja(t.valor, t.largo) >= 0;
+                const qsizetype antes = alcance;
                 const auto [fin, sigue] = finValor(i, t.valor, t.largo);
+                qsizetype sinLinea = fin; // a line break that ends the value is no part of it
+                while (sinLinea > t.valor && (d[sinLinea - 1] == '\n' || d[sinLinea - 1] == '\r'))
+                    --sinLinea;
+                const bool alcanzada = i < antes && sinLinea <= antes; // the whole field inside a reach
                 fichas << Ficha{i, t.valor, fin, t.nombre, campoDe(t.nombre), t.largo, encajo, alcanzada};
                 i = std::max(sigue, t.valor);
                 break;
@@ -2041,6 +2064,18 @@ Fallo comprobar(const Archivo &a) {
             if (p.dano != DanoLargo::Ninguno && w.escrita(p))
                 danadas.insert(p.etiqueta);
     const Lectura primera(a.bytes, a.forma.enCaracteres, a.forma.propio(), danadas, Corte::ConDano);
+    if (qEnvironmentVariableIsSet("PROP_DEPURAR")) {
+        for (const RegistroLeido &r : leido.registros)
+            qInfo().noquote() << "leído:" << registroTexto(r) << (r.conFin ? "" : "sin fin") << (r.partido ? "partido" : "");
+        const Modelo m = modelar(a, primera);
+        for (const Tramo &t : m.tramos) {
+            QStringList x;
+            for (int j = t.desde; j < t.hasta; ++j)
+                x << QString::fromLatin1(m.fichas[j].f.nombre) + QLatin1Char('=') + m.fichas[j].valores.first().left(20) +
+                         QStringLiteral("(%1%2)").arg(m.fichas[j].registro).arg(m.fichas[j].f.alcanzada ? "!" : "");
+            qInfo().noquote() << (t.corrida ? "corrida:" : "tramo:") << x.join(QLatin1Char(' '));
+        }
+    }
     Fallo f = comprobarModelo(a, leido, modelar(a, primera));
     if (f.tipo.isEmpty())
         return f;
