@@ -26,7 +26,6 @@
 #include "online/Red.h"
 #include "Proceso.h"
 
-#include <optional>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -93,15 +92,7 @@ CanalWeb &Programa::canal(const QString &nombre) {
     return *c;
 }
 
-void Programa::ceder() {
-    // A job that yields inside its write transaction lends the thread to the windows, not the
-    // transaction: their writes are refused until the job's step goes on.
-    std::optional<EscriturasSuspendidas> suspendidas;
-    if (base_.enTransaccion())
-        suspendidas.emplace(base_, QStringLiteral("Un trabajo en curso escribe en la base de datos: espere a que "
-                                                  "termine e intente de nuevo."));
-    QCoreApplication::processEvents();
-}
+void Programa::ceder() { QCoreApplication::processEvents(); }
 
 bool Programa::terminado() const { return terminado_ || SenalDeTerminarRecibida(); }
 
