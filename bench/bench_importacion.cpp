@@ -17,6 +17,7 @@
 #include "adifimport/Form15.h"
 #include "app/Programa.h"
 #include "logstore/Leyenda.h"
+#include "logstore/RevisionAparte.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/Respaldo.h"
 #include "platform/Runtime.h"
@@ -394,7 +395,11 @@ int main(int argc, char **argv) {
     const double copiaDelDiaCpu = cpu() - d0;
     std::printf("Hacer BackUp: %s, %.1f MB\n", qPrintable(dialogos->lastText()),
                 QFile(p.ruta("base0.mdb")).size() / 1e6);
-    const double integridad = banco::ms([&] { FallaDeIntegridad(p.base().db()); }) / 1000.0;
+    // The check the backup runs on its new copy, on its own connection.
+    const double integridad = banco::ms([&] {
+        AvanceRevision avance;
+        RevisarIntegridad(p.ruta("base0.mdb").toStdString(), avance);
+    }) / 1000.0;
 
     const QByteArray adif = generar(100000);
     const QString ruta = prueba.ruta("grande.adi");

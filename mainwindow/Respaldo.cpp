@@ -81,9 +81,7 @@ ResultadoCopia copiarBytes(QFile &origen, QFile &destino, const QString &ruta, c
     }
     if (avance && !avance(hechos, total))
         return cancelada();
-    ResultadoCopia r;
-    r.estado = ResultadoCopia::Hecha;
-    return r;
+    return hecha();
 }
 
 // The new copy: a file of its own beside destino, made afresh (never opened through a link),
