@@ -26,6 +26,7 @@
 #include "online/Red.h"
 #include "Proceso.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -92,7 +93,15 @@ CanalWeb &Programa::canal(const QString &nombre) {
     return *c;
 }
 
-void Programa::ceder() { QCoreApplication::processEvents(); }
+void Programa::ceder() {
+    // A job that yields inside its write transaction lends the thread to the windows, not the
+    // transaction: their writes are refused until the job's step goes on.
+    std::optional<EscriturasSuspendidas> suspendidas;
+    if (base_.enTransaccion())
+        suspendidas.emplace(base_, QStringLiteral("Un trabajo en curso escribe en la base de datos: espere a que "
+                                                  "termine e intente de nuevo."));
+    QCoreApplication::processEvents();
+}
 
 bool Programa::terminado() const { return terminado_ || SenalDeTerminarRecibida(); }
 

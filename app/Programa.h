@@ -68,7 +68,8 @@ public:
     Desktop &escritorio() { return *servicios_.escritorio; }
     BaseDatos &base() { return base_; }
 
-    // Lets pending window events run (the system's yield to the message loop).
+    // Lets pending window events run (the system's yield to the message loop). Called inside a
+    // write transaction (a long job's), the base refuses the writes of those events meanwhile.
     void ceder();
     // Ends the program at once: no other window's unload code runs. codigo is its exit status.
     void terminar(int codigo = 0);

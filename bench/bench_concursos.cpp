@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -125,8 +126,17 @@ int main(int argc, char **argv) {
         // The analysis, report written.
         ClavesAnalisis claves;
         t.start();
-        const auto informe = AnalizarConcursoEnBase(p, kGrande, claves, [&p] { p.ceder(); });
+        // Events run about every 100 ms; the marks' writing at the end runs none.
+        QElapsedTimer entreEventos;
+        entreEventos.start();
+        qint64 sinEventos = 0;
+        const auto informe = AnalizarConcursoEnBase(p, kGrande, claves, [&] {
+            sinEventos = std::max(sinEventos, entreEventos.restart());
+            p.ceder();
+        });
+        sinEventos = std::max(sinEventos, entreEventos.elapsed());
         figura("AnalizarConcurso, report written (10,000 QSOs)", t.elapsed(), 1000);
+        figura("AnalizarConcurso, longest stretch without events (10,000 QSOs)", sinEventos, 200);
         if (!informe)
             std::printf("  the report was not written\n");
 

@@ -5,6 +5,10 @@
 #include "platform/Runtime.h"
 
 #include <QElapsedTimer>
+#include <QVariant>
+
+#include <algorithm>
+#include <utility>
 #include <QFileInfo>
 
 void ClavesAnalisis::vaciar() {
@@ -48,24 +52,53 @@ MarcasAnalisis::MarcasAnalisis(Programa &p, ClavesAnalisis &claves) : p_(p), cla
 MarcasAnalisis::~MarcasAnalisis() = default;
 
 void MarcasAnalisis::blanqueo(const QString &concurso) {
-    p_.base().ejecutar(QStringLiteral("UPDATE Tabla2 SET Perfil='', SOTA='' WHERE \"Nombre Log\"=?"), {concurso});
+    QSqlQuery q = p_.base().ejecutar(QStringLiteral("SELECT coalesce(max(id), 0) FROM Tabla2"));
+    blanqueoHasta_ = SiguienteFila(q) ? q.value(0).toLongLong() : 0;
+    blanqueo_ = concurso;
+    marcas_.clear();
+    ids_.clear();
 }
 
 void MarcasAnalisis::MarcarArgentoPerfil(const QString &, long long id, const QString &rsr, const QString &valor) {
-    if (!argento_)
-        argento_ = preparar(p_, QStringLiteral("UPDATE Tabla2 SET Argento=?, Perfil=? WHERE id=?"));
-    argento_->bindValue(0, ValorSql(valor));
-    argento_->bindValue(1, ValorSql(rsr));
-    argento_->bindValue(2, id);
-    correr(*argento_);
+    if (!marcas_.contains(id))
+        ids_ << id;
+    Marca &m = marcas_[id];
+    m.argento = valor;
+    m.perfil = rsr;
+    m.conArgento = true;
 }
 
 void MarcasAnalisis::marcar(long long id, const QString &marca) {
-    if (!marca_)
-        marca_ = preparar(p_, QStringLiteral("UPDATE Tabla2 SET SOTA=? WHERE id=?"));
-    marca_->bindValue(0, ValorSql(marca));
-    marca_->bindValue(1, id);
-    correr(*marca_);
+    if (!marcas_.contains(id))
+        ids_ << id;
+    Marca &m = marcas_[id];
+    m.sota = marca;
+    m.conSota = true;
+}
+
+void MarcasAnalisis::escribir(const std::function<bool()> &detener) {
+    BaseDatos &b = p_.base();
+    b.transaccion([&] {
+        if (blanqueo_)
+            b.ejecutar(QStringLiteral("UPDATE Tabla2 SET Perfil='', SOTA='' WHERE \"Nombre Log\"=? AND id<=?"),
+                       {*blanqueo_, blanqueoHasta_});
+        QSqlQuery q = preparar(p_, QStringLiteral("UPDATE Tabla2 SET Argento=coalesce(?, Argento), "
+                                                  "Perfil=coalesce(?, Perfil), SOTA=coalesce(?, SOTA) WHERE id=?"));
+        auto valor = [](bool con, const QString &v) { return con ? ValorSql(v) : QVariant(); };
+        for (long long id : std::as_const(ids_)) {
+            if (detener && detener())
+                throw TrabajoDetenido();
+            const Marca &m = marcas_[id];
+            q.bindValue(0, valor(m.conArgento, m.argento));
+            q.bindValue(1, valor(m.conArgento, m.perfil));
+            q.bindValue(2, valor(m.conSota, m.sota));
+            q.bindValue(3, id);
+            correr(q);
+        }
+    });
+    blanqueo_.reset();
+    marcas_.clear();
+    ids_.clear();
 }
 
 void MarcasAnalisis::MarcarMultiplicador(const QString &valor, long long id, const QString &modo,
@@ -230,62 +263,55 @@ std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concur
     const QString orden = QStringLiteral(" ORDER BY Fecha, Hora, id");
     const QString deQSOs = QStringLiteral(" FROM Tabla2 WHERE \"Nombre Log\"=? AND Modo<>''");
 
-    b.transaccion([&] {
+    // The marks are worked out from one read of the contest's rows, with no transaction open while
+    // events run, and written at the end in one transaction that lets none run.
+    {
         MarcasAnalisis marcas(p, claves);
         marcas.blanqueo(concurso);
-
-        // Value pass.
-        struct Valor {
+        struct Fila {
             long long id;
-            QString estacion, rsr, tipo;
-        };
-        QList<Valor> valores;
-        {
-            QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, Estacion, RSR, Nombre_Sat") + deQSOs + orden, {concurso});
-            while (SiguienteFila(q)) {
-                valores.append({q.value(0).toLongLong(), texto(q, 1), texto(q, 2), texto(q, 3).trimmed()});
-                cede();
-            }
-        }
-        for (const Valor &v : valores) {
-            const QString multiplicador =
-                v.tipo == QLatin1String("Incremental") ? PaisDeSenal(p, v.estacion) : v.rsr;
-            marcas.MarcarArgentoPerfil(concurso, v.id, v.rsr, multiplicador);
-            cede();
-        }
-
-        struct Marcable {
-            long long id;
-            QString valor, modo;
+            QString estacion, rsr, tipo, modo;
             BandaQSO banda;
+            QString valor; // the multiplier value, Argento
         };
-        auto leer = [&](const QString &columna, const QString &ordenFilas) {
-            QList<Marcable> filas;
-            QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, ") + columna +
-                                         QStringLiteral(", Modo, Banda, Frecuencia") + deQSOs +
-                                         QStringLiteral(" AND trim(coalesce(Argento,''))<>''") + ordenFilas,
+        QList<Fila> qsos; // in order of date and time
+        {
+            QSqlQuery q = b.ejecutar(QStringLiteral("SELECT id, Estacion, RSR, Nombre_Sat, Modo, Banda, Frecuencia") +
+                                         deQSOs + orden,
                                      {concurso});
             while (SiguienteFila(q)) {
-                filas.append({q.value(0).toLongLong(), texto(q, 1).trimmed(), texto(q, 2),
-                              {texto(q, 3), rt::val(texto(q, 4))}});
+                qsos.append({q.value(0).toLongLong(), texto(q, 1), texto(q, 2), texto(q, 3).trimmed(), texto(q, 4),
+                              {texto(q, 5), rt::val(texto(q, 6))}, {}});
                 cede();
             }
-            return filas;
-        };
-
+        }
+        // Value pass.
+        for (Fila &f : qsos) {
+            f.valor = f.tipo == QLatin1String("Incremental") ? PaisDeSenal(p, f.estacion) : f.rsr;
+            marcas.MarcarArgentoPerfil(concurso, f.id, f.rsr, f.valor);
+            cede();
+        }
+        // The rows with a multiplier value, as SQL's trim(Argento)<>'' tells them (blanks only).
+        QList<const Fila *> conValor;
+        for (const Fila &f : std::as_const(qsos))
+            if (std::any_of(f.valor.cbegin(), f.valor.cend(), [](QChar c) { return c != u' '; }))
+                conValor << &f;
         // Multiplier pass: per mode and band, each value credited to its newest QSO.
+        QList<const Fila *> porId = conValor;
+        std::sort(porId.begin(), porId.end(), [](const Fila *a, const Fila *b) { return a->id > b->id; });
         claves.vaciar();
-        for (const Marcable &m : leer(QStringLiteral("Argento"), QStringLiteral(" ORDER BY id DESC"))) {
-            marcas.MarcarMultiplicador(m.valor, m.id, m.modo, m.banda, concurso);
+        for (const Fila *f : std::as_const(porId)) {
+            marcas.MarcarMultiplicador(f->valor.trimmed(), f->id, f->modo, f->banda, concurso);
             cede();
         }
         // Duplicate pass, in order of date and time.
         claves.vaciar();
-        for (const Marcable &m : leer(QStringLiteral("Estacion"), orden)) {
-            marcas.MarcarDuplicado(m.valor, m.id, m.modo, m.banda, concurso);
+        for (const Fila *f : std::as_const(conValor)) {
+            marcas.MarcarDuplicado(f->estacion.trimmed(), f->id, f->modo, f->banda, concurso);
             cede();
         }
-    });
+        marcas.escribir([&] { return detener && detener(); });
+    }
 
     // Report pass.
     QList<FilaAnalisis> filas;

@@ -32,13 +32,15 @@ private:
     QHash<QString, QList<BandaQSO>> bandas_; // by "value mode"
 };
 
-// The four marking procedures; each runs at most one statement, with its values bound. The
-// statements are prepared once per object.
+// The four marking procedures, and the writing of what they marked. The procedures only note
+// the marks; escribir puts them into Tabla2 in one short transaction, so no write transaction of
+// the analysis is open while it lets events run.
 class MarcasAnalisis {
 public:
     MarcasAnalisis(Programa &p, ClavesAnalisis &claves);
     ~MarcasAnalisis();
-    // Empties Perfil and SOTA of every row of the contest, its header row included.
+    // Empties Perfil and SOTA of every row the contest holds now, its header row included (rows
+    // stored later keep theirs).
     void blanqueo(const QString &concurso);
     // Argento := the multiplier value, Perfil := the received exchange, on the row with this id.
     void MarcarArgentoPerfil(const QString &concurso, long long id, const QString &rsr, const QString &valor);
@@ -48,13 +50,23 @@ public:
     // Every row after the first for a call and mode on its band gets "Duplicado" in SOTA.
     void MarcarDuplicado(const QString &estacion, long long id, const QString &modo, const BandaQSO &banda,
                          const QString &concurso);
+    // Writes the marks noted since the last writing (the blanking first) in one write transaction
+    // that lets no event run. detener is asked before each row: true rolls the writing back and
+    // throws TrabajoDetenido. Throws ErrorBase on a database failure, with nothing written.
+    void escribir(const std::function<bool()> &detener = {});
 
 private:
+    struct Marca {
+        QString argento, perfil, sota;
+        bool conArgento = false, conSota = false; // perfil goes with argento
+    };
     void marcar(long long id, const QString &marca);
     Programa &p_;
     ClavesAnalisis &claves_;
-    std::optional<QSqlQuery> argento_;
-    std::optional<QSqlQuery> marca_;
+    std::optional<QString> blanqueo_; // the contest to blank
+    long long blanqueoHasta_ = 0;     // its rows up to this id
+    QHash<long long, Marca> marcas_;
+    QList<long long> ids_; // in the order they were first marked
 };
 
 // One QSO line of the report, as read back after the marks.
@@ -99,12 +111,15 @@ ConteoAnalisis ContarAnalisis(const QList<FilaAnalisis> &filas, const QString &c
 // The report's lines (without line ends), the QSO lines included.
 QStringList InformeAnalisis(const ConteoAnalisis &c);
 
-// The whole analysis of a contest: the marks (in one transaction), the report pass and the
-// report file in the program folder. ceder runs at the first step and then about every 100 ms so
-// that windows repaint. detener is asked at every step (each row read or marked, and the report's
-// writing last): true stops the analysis with TrabajoDetenido, the marks rolled back when their
-// transaction has not ended, and no report written. Throws ErrorBase on a database failure;
-// returns the report's path, or nothing with the reason in error when the file cannot be written.
+// The whole analysis of a contest: the marks (worked out from one read of the contest's rows,
+// then written in one short transaction), the report pass and the report file in the program
+// folder. ceder runs at the first step and then about every 100 ms so that windows repaint; it
+// never runs while a write transaction is open, so whatever the windows store meanwhile is
+// committed at once. detener is asked at every step (each row read, marked or written, and the
+// report's writing last): true stops the analysis with TrabajoDetenido, the marks as before while
+// their writing has not ended (it is rolled back), and no report written. Throws ErrorBase on a
+// database failure; returns the report's path, or nothing with the reason in error when the file
+// cannot be written.
 std::optional<QString> AnalizarConcursoEnBase(Programa &p, const QString &concurso, ClavesAnalisis &claves,
                                               const std::function<void()> &ceder, QString *error = nullptr,
                                               const std::function<bool()> &detener = {});

@@ -194,7 +194,11 @@ void Form13::ListView1_DblClick() {
     AnalizarConcurso(nombre);
 }
 
-void Form13::blanqueo(const QString &concurso) { MarcasAnalisis(p_, claves_).blanqueo(concurso); }
+void Form13::blanqueo(const QString &concurso) {
+    MarcasAnalisis m(p_, claves_);
+    m.blanqueo(concurso);
+    m.escribir();
+}
 
 void Form13::AnalizarConcurso(const QString &concurso) {
     analizando_ = true;

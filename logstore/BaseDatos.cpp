@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -202,6 +203,15 @@ bool diarioAjeno(const Diario &d, const QString &base) {
 sqlite3 *motor(const QSqlDatabase &d) {
     const QVariant h = d.driver()->handle();
     return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+}
+
+// Whether the prepared q writes.
+bool escritura(const QSqlQuery &q) {
+    const QVariant sentencia = q.result()->handle();
+    if (qstrcmp(sentencia.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt *s = *static_cast<sqlite3_stmt *const *>(sentencia.data());
+    return s && !sqlite3_stmt_readonly(s);
 }
 
 // Whether the prepared q writes while its connection d is in no transaction.
@@ -448,7 +458,19 @@ void BaseDatos::asegurarIndices() {
         db_.rollback();
 }
 
+bool BaseDatos::enTransaccion() const {
+    sqlite3 *b = db_.isValid() && db_.isOpen() ? motor(db_) : nullptr;
+    return b && !sqlite3_get_autocommit(b);
+}
+
+EscriturasSuspendidas::EscriturasSuspendidas(BaseDatos &b, const QString &motivo)
+    : b_(b), antes_(std::exchange(b.suspension_, motivo)) {}
+
+EscriturasSuspendidas::~EscriturasSuspendidas() { b_.suspension_ = antes_; }
+
 void BaseDatos::empezarEscritura() {
+    if (!suspension_.isEmpty())
+        throw ErrorBase(suspension_);
     // BEGIN IMMEDIATE takes the write lock at once, under the busy time-out; a deferred BEGIN
     // would take it at the first write, after a read, and fail at once when another holds it.
     QSqlQuery q(db());
@@ -475,6 +497,7 @@ void BaseDatos::empezarEscritura() {
 }
 
 void BaseDatos::terminarEscritura() {
+    temporal_ = false;
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QString t = textoError(q);
@@ -487,6 +510,7 @@ void BaseDatos::empezarTemporal() {
     QSqlQuery q(db());
     if (!q.exec(QStringLiteral("BEGIN")))
         throw ErrorBase(textoError(q));
+    temporal_ = true;
 }
 
 void BaseDatos::terminarTemporal() {
@@ -501,6 +525,7 @@ void BaseDatos::terminarTemporal() {
 }
 
 void BaseDatos::deshacer() {
+    temporal_ = false;
     if (db_.isOpen())
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
 }
@@ -534,6 +559,8 @@ QSqlQuery BaseDatos::ejecutar(const QString &sql, const QVariantList &valores) {
         }
     };
     // A write outside a transaction runs in one of transaccion(), as every write does.
+    if (!suspension_.isEmpty() && !temporal_ && escritura(q))
+        throw ErrorBase(suspension_);
     if (escrituraSuelta(db_, q))
         transaccion(correr);
     else

@@ -70,6 +70,10 @@ public:
     // rewrite: nothing of it reaches base0.mdb. A write of fn to the base itself is rolled back
     // and thrown as ErrorBase.
     template <typename F> void trabajoTemporal(F &&fn) { enTransaccion(true, fn); }
+    // Whether the connection is open and inside a transaction.
+    bool enTransaccion() const;
+    // Why writes are refused now (see EscriturasSuspendidas); empty when they are not.
+    const QString &suspension() const { return suspension_; }
 
     // Schema of the supplied file. With ampliada, the five upgrade columns are created too.
     static void crearEsquema(QSqlDatabase &d, bool ampliada);
@@ -101,6 +105,28 @@ private:
     QString conexion_;
     QSqlDatabase db_;
     std::function<void(const QString &)> avisar_;
+    QString suspension_;
+    bool temporal_ = false; // inside trabajoTemporal
+    friend class EscriturasSuspendidas;
+};
+
+// While it lives, every write to the base that starts, and every writing statement run through
+// ejecutar outside trabajoTemporal, is refused at once with ErrorBase(motivo): neither waits nor
+// joins a transaction that is open. Held while a long job lets events run inside its write
+// transaction (Programa::ceder), so an operator's store never lands in a transaction that a stop
+// or a kill would roll back, and while the backup holds its read transaction, which a commit
+// would wait for in vain (the backup cannot go on while the store waits). Nested ones keep the
+// innermost reason until they end.
+class EscriturasSuspendidas {
+public:
+    EscriturasSuspendidas(BaseDatos &b, const QString &motivo);
+    ~EscriturasSuspendidas();
+    EscriturasSuspendidas(const EscriturasSuspendidas &) = delete;
+    EscriturasSuspendidas &operator=(const EscriturasSuspendidas &) = delete;
+
+private:
+    BaseDatos &b_;
+    QString antes_;
 };
 
 QString textoError(const QSqlQuery &q);

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -265,12 +266,19 @@ void HacerRespaldoBase(Programa &p) {
     progreso.setAutoReset(false);
     ModalidadPropia modalidad(&progreso, {p.form1Cargado() ? &p.form1() : nullptr});
     progreso.show();
+    // The copy's read transaction keeps every commit out until it ends, and the copy cannot go on
+    // while a store of the events it lets run waits: the program's writes are refused meanwhile,
+    // at once and with the reason (the window is modal: the operator's input waits for it anyway).
+    std::optional<EscriturasSuspendidas> suspendidas;
+    suspendidas.emplace(p.base(), QStringLiteral("Se está haciendo el BackUp de la base de datos: espere a que "
+                                                 "termine e intente de nuevo."));
     // A quit (a terminate signal, the program ending) stops the copy as Cancel does.
     const ResultadoCopia r = CopiarBaseDatos(origen, destino, [&](qint64 hechos, qint64 total) {
         progreso.setValue(total > 0 ? static_cast<int>(hechos * 1000 / total) : 0);
         p.ceder();
         return !progreso.wasCanceled() && !p.terminado();
     });
+    suspendidas.reset();
     progreso.close();
     if (p.terminado())
         return; // the program is ending: nothing is said

@@ -521,6 +521,8 @@ private slots:
         ClavesAnalisis claves;
         MarcasAnalisis m(t.p(), claves);
         m.blanqueo(n);
+        QCOMPARE(t.filas("SELECT count(*) FROM Tabla2 WHERE Perfil='' OR SOTA=''").at(0).at(0).toInt(), 0); // noted only
+        m.escribir();
         QCOMPARE(t.filas("SELECT Perfil, SOTA FROM Tabla2 WHERE id=?", {otro}).at(0), (QVariantList{"p", "s"}));
         QCOMPARE(t.filas("SELECT count(*) FROM Tabla2 WHERE \"Nombre Log\"=? AND Perfil='' AND SOTA=''", {n})
                      .at(0).at(0).toInt(), 5);
@@ -529,6 +531,7 @@ private slots:
         m.MarcarMultiplicador("Buenos Aires", id[1], "CW", {"40m"}, n);
         m.MarcarMultiplicador("buenos aires", id[2], "CW", {"40m"}, n); // letter case counts
         m.MarcarMultiplicador("Buenos Aires", id[3], "SSB", {"40m"}, n);
+        m.escribir();
         QCOMPARE(claves.lista(), (QStringList{"Buenos Aires CW 40m", "buenos aires CW 40m", "Buenos Aires SSB 40m"}));
         auto sota = [&] {
             QStringList s;
@@ -544,11 +547,21 @@ private slots:
         m.MarcarDuplicado("LU2DEF", id[1], "CW", {"40m"}, n);
         m.MarcarDuplicado("LU2DEF", id[2], "CW", {"40m"}, n);
         m.MarcarDuplicado("LU2DEF", id[3], "CW", {"20m"}, n);
+        m.escribir();
         QCOMPARE(sota(), (QStringList{"", "Duplicado", "Duplicado", ""}));
 
         m.MarcarArgentoPerfil(n, id[0], "O'H", "D'Artagnan");
+        m.escribir();
         QCOMPARE(t.filas("SELECT Argento, Perfil FROM Tabla2 WHERE id=?", {id[0]}).at(0),
                  (QVariantList{"D'Artagnan", "O'H"}));
+
+        // A row stored after the blanking was noted keeps its marks.
+        m.blanqueo(n);
+        const long long nuevo = concursos::qso(t, n, f, {"CW", "40m", "LU1ABC", "E1", "20240315", "1300", "1", "2"});
+        t->base().ejecutar("UPDATE Tabla2 SET Perfil='p', SOTA='s' WHERE id=?", {nuevo});
+        m.escribir();
+        QCOMPARE(t.filas("SELECT Perfil, SOTA FROM Tabla2 WHERE id=?", {nuevo}).at(0), (QVariantList{"p", "s"}));
+        QCOMPARE(t.filas("SELECT Perfil, SOTA FROM Tabla2 WHERE id=?", {id[0]}).at(0), (QVariantList{"", ""}));
     }
 };
 
