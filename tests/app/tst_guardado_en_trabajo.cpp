@@ -2,7 +2,8 @@
 // through the main window's close box and "Sí", a terminate signal, or a kill -9. Each run is a
 // process of its own (guardado_en_trabajo) that starts as main() does, starts the job from its
 // menu entry on a base of a large contest and a large log, and types LU5QSO into the main window
-// and clicks "Ingresar QSO" from inside the job's yield to the event loop. The base is then opened
+// and clicks "Ingresar QSO" from inside the job's yield to the event loop. The analysis' and the
+// backup's windows drop those keys; the store is then called as the button calls it. The base is then opened
 // as the next start opens it: a QSO the window listed is in it, and one the window refused (with
 // its reason in a message) is not.
 #include "EsperaCortada.h"
@@ -107,18 +108,21 @@ private slots:
         QTest::addColumn<QString>("fin");
         // What the operator sees of the store: the QSO listed, or refused with this reason.
         QTest::addColumn<QString>("rechazo");
+        // Whether the job's window keeps the main window from taking keys.
+        QTest::addColumn<bool>("modal");
         const QString enRespaldo = QStringLiteral("Se está haciendo el BackUp de la base de datos");
         const QString enCarga = QStringLiteral("Un trabajo en curso escribe en la base de datos");
         for (const char *fin : {"cierre", "SIGTERM", "kill -9"}) {
-            QTest::addRow("análisis, %s", fin) << "analisis" << fin << QString();
-            QTest::addRow("respaldo, %s", fin) << "respaldo" << fin << enRespaldo;
-            QTest::addRow("carga, %s", fin) << "carga" << fin << enCarga;
+            QTest::addRow("análisis, %s", fin) << "analisis" << fin << QString() << true;
+            QTest::addRow("respaldo, %s", fin) << "respaldo" << fin << enRespaldo << true;
+            QTest::addRow("carga, %s", fin) << "carga" << fin << enCarga << false;
         }
     }
     void guardadoDuranteElTrabajo() {
         QFETCH(QString, trabajo);
         QFETCH(QString, fin);
         QFETCH(QString, rechazo);
+        QFETCH(bool, modal);
         QTemporaryDir dir;
         cortada::prepararCarpeta(dir);
         if (QTest::currentTestFailed())
@@ -169,7 +173,10 @@ private slots:
         }
         const QByteArray linea = dicho.mid(dicho.indexOf("guardado ")).split('\n').first();
         qInfo("%s", linea.constData());
-        const bool listado = linea.startsWith("guardado 1 ");
+        const QList<QByteArray> partes = linea.split(' ');
+        QVERIFY2(partes.size() > 3, linea.constData());
+        const bool listado = partes[1] == "1";
+        QCOMPARE(partes[2] == "1", modal);
         const QString dichos = QString::fromUtf8(linea.mid(linea.indexOf(" | ") + 3));
 
         // What the window showed is what the base holds.

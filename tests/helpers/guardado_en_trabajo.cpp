@@ -5,9 +5,11 @@
 // (the database backup, as on a slow disk) or "carga" (the import of the ADIF file <argument>:
 // Abrir, then Cargar). Once the job runs (the analysis steps, the copy's or the loading's bar has
 // moved), the call LU5QSO is typed into the main window and "Ingresar QSO" clicked, from inside
-// the job's own yield to the event loop; then the line "guardado <shown> <legend> | <messages>"
-// tells whether the main window's list shows LU5QSO (1 or 0), the legend, and what the message
-// boxes said since. With <end> "cierre" the main window's close box is clicked next and "Sí"
+// the job's own yield to the event loop. Where a window modal to the job drops those keys, the
+// call is set and the button's click called as the button would. Then the line
+// "guardado <shown> <blocked> <legend> | <messages>" tells whether the main window's list shows
+// LU5QSO (1 or 0), whether the typing was dropped (1 or 0), the legend, and what the message boxes
+// said since. With <end> "cierre" the main window's close box is clicked next and "Sí"
 // answered; with any other <end> the run goes on for the caller's signal. Returns what main's
 // event loop returns; 2 on bad arguments.
 #include "ServiciosDobles.h"
@@ -61,6 +63,13 @@ void guardar(Programa &p, Form1 &f, FakeDialogs &dialogos, bool cerrar) {
     f.Corresponsal->clear();
     QTest::keyClicks(f.Corresponsal, QStringLiteral("lu5qso"));
     QTest::mouseClick(f.Command2, Qt::LeftButton);
+    // A window modal to the job drops the keys and the click; the store itself is then called
+    // as the button calls it, to show that it cannot join a transaction the job holds.
+    const bool bloqueado = f.Corresponsal->text().isEmpty();
+    if (bloqueado) {
+        f.Corresponsal->setText(QStringLiteral("LU5QSO"));
+        f.Command2->click();
+    }
     bool enLista = false;
     for (int i = 0; i < f.ListView2->topLevelItemCount(); ++i)
         for (int c = 0; c < f.ListView2->columnCount(); ++c)
@@ -68,7 +77,10 @@ void guardar(Programa &p, Form1 &f, FakeDialogs &dialogos, bool cerrar) {
     QStringList dichos = dialogos.texts().mid(cajas);
     for (QString &t : dichos)
         t.replace('\r', "\\r").replace('\n', "\\n");
-    decir(QStringLiteral("guardado %1 %2 | %3").arg(enLista).arg(f.Label6->text(), dichos.join(QStringLiteral(" / "))));
+    decir(QStringLiteral("guardado %1 %2 %3 | %4")
+              .arg(enLista)
+              .arg(bloqueado)
+              .arg(f.Label6->text(), dichos.join(QStringLiteral(" / "))));
     if (cerrar) {
         dialogos.answers = {MsgResult::Yes}; // "Sale de ...?"
         f.close();
