@@ -230,20 +230,21 @@ void Form1::crearControles() {
 
     // Bottom bar.
     Frame4 = marco(centro, "Frame4", QString(), 8, 598, 880, 62);
-    anterior = boton(Frame4, "anterior", QStringLiteral("Primera"), 8, 18, 74, 30);
-    menos = boton(Frame4, "menos", QStringLiteral("Anterior"), 86, 18, 74, 30);
-    mas = boton(Frame4, "mas", QStringLiteral("Siguiente"), 164, 18, 74, 30);
-    ultima = boton(Frame4, "ultima", QStringLiteral("Ultima"), 242, 18, 74, 30);
+    anterior = boton(Frame4, "anterior", QStringLiteral("Primera"), 8, 18, 68, 30);
+    menos = boton(Frame4, "menos", QStringLiteral("Anterior"), 80, 18, 68, 30);
+    mas = boton(Frame4, "mas", QStringLiteral("Siguiente"), 152, 18, 68, 30);
+    ultima = boton(Frame4, "ultima", QStringLiteral("Ultima"), 224, 18, 68, 30);
     for (QPushButton *b : {anterior, menos, mas, ultima})
         b->setEnabled(false);
-    Label10[0] = etiqueta(Frame4, "Label10_0", QStringLiteral("Página:"), 328, 24, 52, 18);
-    txt_pagina = etiqueta(Frame4, "txt_pagina", QStringLiteral("0"), 384, 24, 36, 18);
-    Label10[1] = etiqueta(Frame4, "Label10_1", QStringLiteral("Total:"), 424, 24, 40, 18);
-    txt_total = etiqueta(Frame4, "txt_total", QStringLiteral("0"), 468, 24, 36, 18);
-    Label10[2] = etiqueta(Frame4, "Label10_2", QStringLiteral("Página"), 510, 24, 48, 18);
-    Text3 = caja(Frame4, "Text3", 4, FiltroCampo::Digitos, 562, 21, 44, 24);
+    // The page number and the page count each hold seven digits.
+    Label10[0] = etiqueta(Frame4, "Label10_0", QStringLiteral("Página:"), 304, 24, 48, 18);
+    txt_pagina = etiqueta(Frame4, "txt_pagina", QStringLiteral("0"), 356, 24, 58, 18);
+    Label10[1] = etiqueta(Frame4, "Label10_1", QStringLiteral("Total:"), 418, 24, 36, 18);
+    txt_total = etiqueta(Frame4, "txt_total", QStringLiteral("0"), 458, 24, 58, 18);
+    Label10[2] = etiqueta(Frame4, "Label10_2", QStringLiteral("Página"), 522, 24, 44, 18);
+    Text3 = caja(Frame4, "Text3", 4, FiltroCampo::Digitos, 570, 21, 44, 24);
     Text3->setText(QStringLiteral("1"));
-    Command8 = boton(Frame4, "Command8", QStringLiteral("Ir"), 610, 19, 36, 28);
+    Command8 = boton(Frame4, "Command8", QStringLiteral("Ir"), 618, 19, 36, 28);
     Command11 = boton(Frame4, "Command11", QStringLiteral("Command11"), 0, 0, 20, 20);
     Command11->hide();
     Label12 = etiqueta(Frame4, "Label12", QStringLiteral("Llamador CQ (F1)"), 664, 14, 140, 18);

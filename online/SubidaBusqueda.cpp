@@ -11,6 +11,8 @@
 #include "settings/ReglasAjustes.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,53 @@ QString MensajeSubidaBusquedaSinConexion(const QString &servicio, int numero, co
 namespace {
 const QString kGuiones28 = QString(28, QLatin1Char('-'));
 constexpr int kLimiteFilas = 2000;
+
+// While rows go out, the window is drawn at most once every kPintadoMs: a near server answers
+// faster than the panel is drawn, and drawing it at every line took most of a row's time. What
+// changed meanwhile is drawn at the next turn, and once more when the upload ends.
+class PintadoEspaciado : public QObject {
+public:
+    static constexpr int kPintadoMs = 30;
+    explicit PintadoEspaciado(QWidget *ventana) : ventana_(ventana) {
+        reloj_.start();
+        turno_.setSingleShot(true);
+        connect(&turno_, &QTimer::timeout, this, [this] { pintar(); });
+        ventana_->installEventFilter(this);
+    }
+    ~PintadoEspaciado() override {
+        if (ventana_) {
+            ventana_->removeEventFilter(this);
+            if (turno_.isActive())
+                QCoreApplication::postEvent(ventana_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o != ventana_ || e->type() != QEvent::UpdateRequest)
+            return false;
+        if (reloj_.elapsed() >= kPintadoMs) {
+            turno_.stop();
+            reloj_.restart();
+            return false;
+        }
+        // Held back: the parts to draw stay marked until the turn comes.
+        if (!turno_.isActive())
+            turno_.start(int(kPintadoMs - reloj_.elapsed()));
+        return true;
+    }
+
+private:
+    void pintar() {
+        if (!ventana_)
+            return;
+        QEvent pedido(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(ventana_, &pedido);
+    }
+    QPointer<QWidget> ventana_;
+    QElapsedTimer reloj_;
+    QTimer turno_;
+};
 } // namespace
 
 int Form6::cuentaSubida() const {
@@ -250,6 +299,7 @@ void Form6::Command6_Click() {
     int cuenta = 0;
     if (!prepararSubida(usuario, clave, &cuenta))
         return;
+    const PintadoEspaciado pintado(this);
     Frame5->setTitle(QStringLiteral("Respuesta de Pvonet ..."));
     RichTextBox1->clear();
     RichTextBox1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -310,6 +360,7 @@ void Form6::Command8_Click() {
     int cuenta = 0;
     if (!prepararSubida(usuario, clave, &cuenta))
         return;
+    const PintadoEspaciado pintado(this);
     p_.CargadosEQSL = 0;
     p_.DuplicadosEQSL = 0;
     p_.ErroresEQSL = 0;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 using namespace prueba;
@@ -403,6 +404,61 @@ private slots:
         QCOMPARE(LeerPaginaPedida("5", 0).pagina, 1); // an empty log counts as one page
         QCOMPARE(ColumnaDeOrden(1), 3);
         QCOMPARE(ColumnaDeOrden(2), 2);
+    }
+
+    // The page number and the page count fit their labels and stay clear of the captions beside
+    // them on both screens, for a log of 1,150,000 QSOs and one of 9,999,999 pages, on its first
+    // page and on its last. The log's count is the one the base keeps; the page shown holds the
+    // one QSO stored.
+    void cuentasCaben_data() {
+        QTest::addColumn<QSize>("pantalla");
+        QTest::addColumn<qlonglong>("qsos");
+        for (const QSize &s : {QSize(1366, 768), QSize(1920, 1080)})
+            for (const qlonglong n : {1150000LL, 9999999LL * 20})
+                QTest::addRow("%lld QSOs at %dx%d", n, s.width(), s.height()) << s << n;
+    }
+    void cuentasCaben() {
+        QFETCH(QSize, pantalla);
+        QFETCH(qlonglong, qsos);
+        ProgramaDePrueba t;
+        t.escritorio().screen = pantalla;
+        escribirConfig(t);
+        llenar(t, 1);
+        t->base().ejecutar(QStringLiteral("UPDATE ConteoLogs SET n=? WHERE nombre='Diario'"), {qsos});
+        QVERIFY(arrancar(t));
+        Form1 &f = t->form1();
+        const QString total = QString::number((qsos + 19) / 20);
+        QCOMPARE(f.txt_total->text(), total);
+        const QList<QLabel *> fila = {f.Label10[0], f.txt_pagina, f.Label10[1], f.txt_total, f.Label10[2]};
+        auto comprobar = [&] {
+            QStringList p;
+            QRect anterior;
+            QString anteriorNombre;
+            for (QLabel *l : fila) {
+                const QFontMetrics fm(l->font());
+                const int ancho = fm.horizontalAdvance(l->text());
+                if (ancho > l->contentsRect().width())
+                    p << QStringLiteral("%1 \"%2\": %3 > %4").arg(l->objectName(), l->text()).arg(ancho).arg(l->contentsRect().width());
+                // Where the text is drawn, and a blank's width on each side of it.
+                const QRect texto = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                                        QSize(ancho, fm.height()), l->contentsRect())
+                                        .translated(l->pos())
+                                        .adjusted(-fm.horizontalAdvance(' ') / 2, 0, fm.horizontalAdvance(' ') / 2, 0);
+                if (anterior.isValid() && (texto.intersects(anterior) || l->geometry().left() < anterior.right()))
+                    p << QStringLiteral("%1 \"%2\" runs into %3").arg(l->objectName(), l->text(), anteriorNombre);
+                anterior = texto;
+                anteriorNombre = l->objectName();
+            }
+            if (f.Text3->geometry().left() <= anterior.right())
+                p << QStringLiteral("%1 runs into Text3").arg(anteriorNombre);
+            return p;
+        };
+        QStringList p = comprobar();
+        QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
+        QTest::mouseClick(f.ultima, Qt::LeftButton);
+        QCOMPARE(f.txt_pagina->text(), total);
+        p = comprobar();
+        QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
     }
 };
 
