@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QShortcut>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -65,6 +66,17 @@ bool ModalidadPropia::eventFilter(QObject *o, QEvent *e) {
         e->ignore();
         return true;
     }
+    case QEvent::WindowActivate:
+        // A blocked window the window system made active (a click on its title bar or close box,
+        // or its focus given back after the quit question): the job's window comes back over it.
+        if (o->isWidgetType() && bloqueadaDe(o) == o && ventana_ && ventana_->isVisible())
+            QTimer::singleShot(0, ventana_, [v = ventana_] {
+                if (v && v->isVisible()) {
+                    v->raise();
+                    v->activateWindow();
+                }
+            });
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TabletPress:

@@ -134,11 +134,23 @@ private slots:
         t.dialogos().onShow = [&](const FakeDialogs::Shown &) {
             analizaba = t->form13Cargado() && t->form13().analizando() && t->form13().isVisible();
         };
-        const auto r = analizarDesdeElMenu(t, f, [&f] { cajaDeCierre(&f); });
+        // After "No" the window system gives the main window back its focus, as the click on its
+        // close box did: the analysis window comes back over it, where the operator can see it.
+        QWidget *activa = nullptr;
+        const auto r = analizarDesdeElMenu(t, f, [&] {
+            cajaDeCierre(&f);
+            if (sale)
+                return;
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(f.windowHandle());
+            QTRY_VERIFY(QApplication::activeWindow() != &f);
+            activa = QApplication::activeWindow();
+        });
         QVERIFY(r.corrio);
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         QCOMPARE(t.dialogos().texts(), QStringList{kSalir});
         QVERIFY(analizaba);
+        if (!sale)
+            QVERIFY(activa && qobject_cast<Form13 *>(activa));
         QCOMPARE(t->terminado(), sale);
         QCOMPARE(f.isVisible(), !sale);
         const QString informe = t.ruta("Analisis_PRUEBA FIJA (Fija).txt");
