@@ -318,7 +318,10 @@ bool indexar(const char *d, qsizetype desde, qsizetype fin, FinesAdif &f, Pulso 
     return true;
 }
 
-// Every "<EOR>" and every tag of a kept field from desde, inside counted values too.
+qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin);
+
+// Every record end ("<EOR>" and its damaged forms, eorDanado) and every tag of a kept field from
+// desde, inside counted values too.
 FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *pulso = nullptr) {
     FinesAdif f;
     if (!indexar(d, desde, fin, f, pulso))
@@ -330,7 +333,7 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *puls
         i = static_cast<const char *>(p) - d;
         if (pulso && !pulso->seguir(i))
             break;
-        if (esEor(d, i, fin)) {
+        if (esEor(d, i, fin) || eorDanado(d, i, fin)) {
             f.eor.append(i);
             continue;
         }
@@ -338,6 +341,21 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *puls
         const int c = t.tipo == Etiqueta::Campo ? campoDe(d, t) : -1;
         if (c >= 0)
             f.campos[c].append(i);
+    }
+    // "EOR>" without its "<", found from its '>'.
+    QList<qsizetype> sinAbrir;
+    for (qsizetype k = desde + 3; k < fin; ++k) {
+        const void *p = std::memchr(d + k, '>', fin - k);
+        if (!p)
+            break;
+        k = static_cast<const char *>(p) - d;
+        if (k - 3 >= desde && eorDanado(d, k - 3, fin) && d[k - 3] != '<')
+            sinAbrir.append(k - 3);
+    }
+    if (!sinAbrir.isEmpty()) {
+        QList<qsizetype> todos(f.eor.size() + sinAbrir.size());
+        std::merge(f.eor.cbegin(), f.eor.cend(), sinAbrir.cbegin(), sinAbrir.cend(), todos.begin());
+        f.eor = std::move(todos);
     }
     return f;
 }
@@ -401,6 +419,9 @@ qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin) {
         return n;
     return es("< EOR>");
 }
+
+// The length of the record end at d[i]: "<EOR>" or one damaged (eorDanado); 0 where none is.
+qsizetype marcaDeFin(const char *d, qsizetype i, qsizetype fin) { return esEor(d, i, fin) ? 5 : eorDanado(d, i, fin); }
 
 // A tag a declared length may end right before: a field tag, "<EOR>" or "<EOH>", or a damaged
 // "<EOR>" (eorDanado).
@@ -478,15 +499,15 @@ qsizetype campoQueEncaja(const char *d, qsizetype i, qsizetype fin, const FinesA
 }
 
 // The end of a whole record that begins after desde: blanks or line ends, then field tags whose
-// lengths fit, among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>". The position right
-// after that "<EOR>", or -1.
+// lengths fit, among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>" (or one damaged). The
+// position of that "<EOR>", or -1.
 qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, bool utf8,
                               bool enCaracteresPrimero) {
     quint32 vistos = 0;
     for (qsizetype i = desde;;) {
         i = trasBlancos(d, i, fin, fines);
-        if (esEor(d, i, fin))
-            return (vistos & kClaves) == kClaves ? i + 5 : -1;
+        if (i < fin && marcaDeFin(d, i, fin))
+            return (vistos & kClaves) == kClaves ? i : -1;
         int c = -1;
         const qsizetype f = campoQueEncaja(d, i, fin, fines, utf8, enCaracteresPrimero, c);
         if (f < 0)
@@ -499,10 +520,11 @@ qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, con
 
 // The first fields of a record from desde, up to f: field tags whose lengths fit, blanks and line
 // ends between, no "<EOR>", and the record goes on after f (the last value reaches past f, or a
-// field tag follows it). clave: a key among them.
+// field tag follows it). clave: a key among them; cruza: the last value reaches past f.
 bool primerosCampos(const char *d, qsizetype desde, qsizetype f, qsizetype fin, const FinesAdif &fines, bool utf8,
-                    bool enCaracteresPrimero, bool &clave) {
+                    bool enCaracteresPrimero, bool &clave, bool &cruza) {
     clave = false;
+    cruza = false;
     bool alguno = false;
     for (qsizetype i = desde;;) {
         i = trasBlancos(d, i, fin, fines);
@@ -517,29 +539,55 @@ bool primerosCampos(const char *d, qsizetype desde, qsizetype f, qsizetype fin, 
         if (c >= 0 && claveDe(c) >= 0)
             clave = true;
         alguno = true;
-        if (e > f)
+        if (e > f) {
+            cruza = true;
             return true;
+        }
         i = e;
     }
 }
 
-// A fitting value [v, f) that swallowed records: it holds an "<EOR>" after which, up to f, come
-// only fields whose tags fit, holding a key: whole records (finDeRegistroEntero), then possibly the
-// first fields of a record that goes on after the value (primerosCampos). The value then ends at
-// the first such "<EOR>", without the blanks before it; otherwise at f. Each "<EOR>" inside the
-// value is walked from once: a chain of records that failed fails from any of its members.
+// What is known of a value while its record is read, to tell whether it swallowed records.
+struct ContextoValor {
+    int campo = -1; // the kept field it is, or -1
+    // Whether the fields after the value (from its end, the second position), up to the record's
+    // end, write again a field the record wrote before the value, or the value's own field, while
+    // with the fields inside the value after its last "<EOR>" (from the first position) they write
+    // no field twice: cut there, the value leaves one whole record after it.
+    std::function<bool(qsizetype, qsizetype)> repiteTras;
+};
+
+// The kept fields whose values can hold no other text: a date, a time, a band, a mode, a frequency.
+bool sinTextoLibre(int campo) {
+    return campo == static_cast<int>(Campo::QSO_DATE) || campo == static_cast<int>(Campo::TIME_ON) ||
+           campo == static_cast<int>(Campo::BAND) || campo == static_cast<int>(Campo::MODE) ||
+           campo == static_cast<int>(Campo::FREQ);
+}
+
+// A fitting value [v, f) that swallowed records: it holds an "<EOR>" (or one damaged) after which,
+// up to f, come only fields whose tags fit, holding a key: whole records (finDeRegistroEntero), then
+// possibly the first fields of a record that goes on after the value (primerosCampos); and reading
+// it whole leaves damage that cutting it mends: the fields after it repeat its record's (repiteTras),
+// a field inside it runs past its end, its field holds no free text (sinTextoLibre), or it reaches
+// the end of the text. The value then ends at the first such "<EOR>", without the blanks before it;
+// otherwise at f. Each "<EOR>" inside the value is walked from once: a chain of records that failed
+// fails from any of its members.
 qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetype fin, const FinesAdif &fines,
-                               bool utf8, bool enCaracteresPrimero, Pulso *pulso) {
+                               bool utf8, bool enCaracteresPrimero, const ContextoValor &contexto, Pulso *pulso) {
     const qsizetype primero = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v) - fines.eor.cbegin();
     const qsizetype ultimo = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), f) - fines.eor.cbegin() - 1;
     if (ultimo < primero)
         return f;
     // How the text after the last "<EOR>" inside reaches f: blanks only, or a record's first fields.
-    const qsizetype q = fines.eor[ultimo];
-    const bool soloBlancos = trasBlancos(d, q + 5, fin, fines) >= f;
-    bool clave = false;
-    const bool primeros = !soloBlancos && primerosCampos(d, q + 5, f, fin, fines, utf8, enCaracteresPrimero, clave);
+    const qsizetype q = fines.eor[ultimo] + marcaDeFin(d, fines.eor[ultimo], fin);
+    const bool soloBlancos = trasBlancos(d, q, fin, fines) >= f;
+    bool clave = false, cruza = false;
+    const bool primeros = !soloBlancos && primerosCampos(d, q, f, fin, fines, utf8, enCaracteresPrimero, clave, cruza);
     if (!soloBlancos && !primeros)
+        return f;
+    const bool dano = cruza || sinTextoLibre(contexto.campo) || trasBlancos(d, f, fin, fines) >= fin ||
+                      (contexto.repiteTras && contexto.repiteTras(q, f));
+    if (!dano)
         return f;
     std::vector<bool> visto(static_cast<size_t>(ultimo - primero + 1));
     for (qsizetype e = primero; e <= ultimo; ++e) {
@@ -552,13 +600,13 @@ qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetyp
                 llega = registros > 0 || (primeros && clave);
                 break;
             }
-            const qsizetype desde = fines.eor[p] + 5;
+            const qsizetype desde = fines.eor[p] + marcaDeFin(d, fines.eor[p], fin);
             const qsizetype siguiente = finDeRegistroEntero(d, desde, fin, fines, utf8, enCaracteresPrimero);
             if (pulso && !pulso->trabajo(fines.eor[e], 5 + (siguiente < 0 ? 0 : siguiente - desde)))
                 return f; // the reading stops: the value is not used
-            if (siguiente < 0 || siguiente > f)
+            if (siguiente < 0 || siguiente + marcaDeFin(d, siguiente, fin) > f)
                 break;
-            p = std::lower_bound(fines.eor.cbegin() + p, fines.eor.cend(), siguiente - 5) - fines.eor.cbegin();
+            p = std::lower_bound(fines.eor.cbegin() + p, fines.eor.cend(), siguiente) - fines.eor.cbegin();
             if (visto[static_cast<size_t>(p - primero)])
                 break;
         }
@@ -582,7 +630,8 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 // enCaracteres tells which was taken.
 // - A length that fits in either count (ajuste) is the value, whatever text it holds; where both
 //   fit, the count the file's lengths use (enCaracteresPrimero). The one exception, with
-//   tragados, is a value that swallowed records (sinRegistrosTragados).
+//   a record's contexto (never in the header), is a value that swallowed records
+//   (sinRegistrosTragados).
 // - A length that fits in neither count ends the value at the first tag it reaches, without the
 //   blanks before it; one that reaches no tag is read as it says, in the count the file's lengths
 //   use (in characters too where the bytes end inside one), never inside a character.
@@ -590,7 +639,7 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 // reaches when a tag ended the value before it (the text up to there may be the value's), else -1.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
                    bool *enCaracteres = nullptr, bool enCaracteresPrimero = false, qsizetype *alcance = nullptr,
-                   bool tragados = false, Pulso *pulso = nullptr, bool *sinEncaje = nullptr) {
+                   const ContextoValor *contexto = nullptr, Pulso *pulso = nullptr, bool *sinEncaje = nullptr) {
     if (enCaracteres)
         *enCaracteres = false;
     if (sinEncaje)
@@ -602,15 +651,15 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     const auto [porBytes, porCaracteres] = finesDeclarados(d, v, largo, fin, fines, utf8);
     auto [f, caracteres] = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero);
     if (f >= 0) {
-        if (tragados)
-            f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero, pulso);
+        if (contexto)
+            f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero, *contexto, pulso);
     } else {
         if (sinEncaje)
             *sinEncaje = true;
         const qsizetype hasta = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
         const qsizetype tag = proximoTag(d, v, hasta, fin);
         if (tag < hasta) {
-            if (alcance)
+            if (alcance && porBytes >= 0) // a length past the text's end holds no text at all
                 *alcance = hasta;
             f = antesDeBlancos(d, v, tag);
             caracteres = porCaracteres >= 0 && (porBytes < 0 || porBytes > f);
@@ -693,7 +742,7 @@ struct Valor {
 struct Modo {
     Codificacion codificacion;
     bool enCaracteres = false; // TextoAdif::largosEnCaracteres
-    bool tragados = false;     // a value may have swallowed records: another program's records
+    const ContextoValor *contexto = nullptr; // a record's value, which may have swallowed records
 };
 
 // The value of the field tag t.
@@ -703,12 +752,12 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     switch (modo.codificacion) {
     case Codificacion::Cp1252: {
         const qsizetype f =
-            finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance, modo.tragados, pulso, &sinEncaje);
+            finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance, modo.contexto, pulso, &sinEncaje);
         return {f, false, alcance, sinEncaje};
     }
     case Codificacion::Utf8: {
         const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres, &alcance,
-                                     modo.tragados, pulso, &sinEncaje);
+                                     modo.contexto, pulso, &sinEncaje);
         return {f, true, alcance, sinEncaje};
     }
     case Codificacion::PorValor:
@@ -718,7 +767,7 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
     const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres, &alcance,
-                                 modo.tragados, pulso, &sinEncaje);
+                                 modo.contexto, pulso, &sinEncaje);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte, pulso) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres), alcance, sinEncaje};
@@ -842,7 +891,7 @@ public:
     // be damaged (its length fits nowhere, or its text holds a tag).
     void agregar(qsizetype etiqueta, qsizetype inicio, qsizetype fin, bool utf8, int nombre, qsizetype alcance,
                  bool danado) {
-        const bool dudoso = etiqueta < alcance_;
+        const bool dudoso = etiqueta < alcance_ && fin <= alcance_; // the whole field inside the reach
         alcance_ = std::max(alcance_, alcance);
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio),
                            nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0) |
@@ -853,6 +902,27 @@ public:
             varios_ = varios_ || (claves_ & (1u << k));
             claves_ |= 1u << k;
         }
+        // The first value of each name in the stretch, against which a name written again is told
+        // to hold another value (CALL without regard to letter case).
+        const size_t n = static_cast<size_t>(nombre);
+        if (n >= primeros_.size())
+            primeros_.resize(n + 1);
+        Primero &p = primeros_[n];
+        if (p.tramo != tramo_) {
+            p = {tramo_, inicio, fin - inicio};
+        } else if (!distinto_) {
+            const qsizetype largo = fin - inicio;
+            distinto_ = largo != p.largo;
+            for (qsizetype k = 0; k < largo && !distinto_; ++k) {
+                const unsigned char a = d_[p.inicio + k], b = d_[inicio + k];
+                distinto_ = nombre == kCall ? mayus(a) != mayus(b) : a != b;
+            }
+        }
+    }
+
+    // The stretch being read writes the name (a kept field, or another name as numbered).
+    bool escrito(int nombre) const {
+        return static_cast<size_t>(nombre) < primeros_.size() && primeros_[static_cast<size_t>(nombre)].tramo == tramo_;
     }
 
     // The records of the fields read, given to guardar (reservar first hears how many come);
@@ -863,7 +933,7 @@ public:
         roto_ = roto;
         bool seguir = true;
         if (conCampos) {
-            if (!varios_) {
+            if (!varios_ || !distinto_) {
                 reservar(1);
                 seguir = guardarParte(static_cast<qint32>(campos_.size()), true, false, conEor, true, guardar);
             } else {
@@ -874,7 +944,9 @@ public:
         dados_ = 0;
         retenido_ = -1;
         varios_ = false;
+        distinto_ = false;
         claves_ = 0;
+        ++tramo_;
         conCampos = false;
         return seguir;
     }
@@ -885,6 +957,13 @@ private:
     std::deque<CampoTramo> campos_; // in pieces: no copy of the whole as it grows, freed as it goes
     qint32 dados_ = 0;              // fields of the run already made into records and dropped
     bool varios_ = false;           // a key written again
+    bool distinto_ = false;         // a name written again with another value
+    struct Primero {
+        qint64 tramo = -1; // the stretch it was met in
+        qsizetype inicio = 0, largo = 0;
+    };
+    std::vector<Primero> primeros_; // per name, its first value in the stretch
+    qint64 tramo_ = 0;              // the stretch being read, numbered from the text's start
     quint32 claves_ = 0;            // the keys written so far
     qsizetype alcance_ = -1;        // how far the lengths that fit nowhere reach, over the whole text
     std::vector<qint32> sellos_;    // per name, the last part it was met in (partes_ numbers them)
@@ -907,6 +986,18 @@ private:
             partes_ = 0;
         }
         return ++partes_;
+    }
+
+    // Whether two parts write their names in one order: the same names in the same order, or the
+    // one the other with one name left out.
+    static bool enUnOrden(const std::vector<qint32> &a, const std::vector<qint32> &b) {
+        const std::vector<qint32> &largo = a.size() >= b.size() ? a : b, &corto = a.size() >= b.size() ? b : a;
+        if (largo.size() - corto.size() > 1)
+            return false;
+        const auto [l, c] = std::mismatch(largo.cbegin(), largo.cend(), corto.cbegin(), corto.cend());
+        if (largo.size() == corto.size() || l == largo.cend())
+            return c == corto.cend();
+        return std::equal(l + 1, largo.cend(), c, corto.cend());
     }
 
     // Where each part but the first begins, every part as long as no field repeats in it: walked
@@ -942,39 +1033,26 @@ private:
         // A record that lost fields (a key, or fields a wrong length swallowed) can make the fewest
         // parts fewer than the records written, and then every reading may cut the same wrong
         // place. So a cut counts as certain only where every reading has it and the parts on its
-        // two sides are records of one kind: each holds a key, one writes every name the other
-        // writes and one more at the most, and neither could take the other's edge field (the name
-        // after the cut is written before it, the name before the cut after it). Nor next to a
-        // field that a wrong length may have made or moved: a tag where a length that fits nowhere
-        // reaches, a value whose length fits nowhere or whose text holds a tag.
+        // two sides write their names in one order (the same names, or one of them left out on one
+        // side), and neither holds a field that a wrong length may have made or moved: a tag where
+        // a length that fits nowhere reaches, a value whose length fits nowhere or whose text holds
+        // a tag.
         std::vector<bool> cierta(tarde.size());
-        qint32 anterior = 0, nombresAntes = 0;
-        bool claveAntes = false, danadaAntes = false;
+        std::vector<qint32> antes, nombres;
+        bool danadaAntes = false;
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
-            const qint32 sello = nuevaParte();
-            qint32 nombres = 0, comunes = 0;
-            bool clave = false, danada = false;
-            const bool tomada = j > 0 && sellos_[static_cast<size_t>(campo(desde).campo())] == anterior;
+            nombres.clear();
+            bool danada = false;
             for (qint32 x = desde; x < hasta; ++x) {
                 if (!latido(x))
                     return false;
-                const int nombre = campo(x).campo();
-                qint32 &marca = sellos_[static_cast<size_t>(nombre)];
-                ++nombres;
-                comunes += marca == anterior;
-                clave = clave || claveDe(nombre) >= 0;
+                nombres.push_back(campo(x).campo());
                 danada = danada || campo(x).danado();
-                marca = sello;
             }
             if (j > 0)
-                cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && clave && claveAntes && !danada && !danadaAntes &&
-                                comunes == std::min(nombres, nombresAntes) &&
-                                std::abs(nombres - nombresAntes) <= 1 && tomada &&
-                                sellos_[static_cast<size_t>(campo(desde - 1).campo())] == sello;
-            anterior = sello;
-            nombresAntes = nombres;
-            claveAntes = clave;
+                cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && !danada && !danadaAntes && enUnOrden(antes, nombres);
+            std::swap(antes, nombres);
             danadaAntes = danada;
         }
         // A part next to a cut that is not certain may itself hold a neighbour's field, and then
@@ -1011,7 +1089,7 @@ private:
             r.presentes |= 1u << n;
             r.valores[n] = valor(c);
         }
-        qso = qso && !(deRun && dudosa);
+        qso = qso && !dudosa;
         const bool entero = (r.presentes & kClaves) == kClaves;
         if (!ultima) {
             r.partido = r.repetido = true;
@@ -1139,8 +1217,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     a.estaciones.clear();
     a.lineas = 0;
     a.utf8 = texto.codificacion == Codificacion::Utf8;
-    // This program's export and backup write every length right: no value of theirs swallowed records.
-    const Modo modo{texto.codificacion, texto.largosEnCaracteres, !texto.propio};
+    ContextoValor contexto;
+    const Modo modo{texto.codificacion, texto.largosEnCaracteres, &contexto};
 
     qsizetype lineasHasta = 0; // lines are counted up to here
     auto contar = [&](qsizetype hasta) {
@@ -1196,62 +1274,112 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         desdeTramo = hasta;
         return tramo.partir(conEor, roto, reservar, guardar);
     };
-    // An "EOR>" that lost its "<" in [desde, hasta), text with no "<": its position, or -1.
-    auto eorSinAbrir = [&](qsizetype desde, qsizetype hasta) -> qsizetype {
-        for (qsizetype k = desde + 3; k < hasta; ++k) {
-            const void *q = std::memchr(d + k, '>', hasta - k);
-            if (!q)
-                return -1;
-            k = static_cast<const char *>(q) - d;
-            if (eorDanado(d, k - 3, fin))
-                return k - 3;
+    // Whether the fields from k up to the record's end write again a field the stretch wrote, or
+    // the field of the value, and the fields from desde (inside the value) on write none twice:
+    // each field tag reached from tag to tag, over the values whose lengths fit.
+    int campoValor = -1;
+    std::vector<qint64> vistoTras; // per name, the last walk that met it
+    qint64 paseo = 0;
+    contexto.repiteTras = [&](qsizetype desde, qsizetype k) {
+        ++paseo;
+        bool repite = false;
+        for (qsizetype j = desde;;) { // the value's fields after its last "<EOR>": they fit up to k
+            j = trasBlancos(d, j, fin, texto.fines);
+            if (j >= k || d[j] != '<')
+                break;
+            const Tag t = leerTag(d, j, fin);
+            if (t.tipo != Etiqueta::Campo)
+                break;
+            const size_t c = static_cast<size_t>(numero(t));
+            if (c >= vistoTras.size())
+                vistoTras.resize(c + 1, 0);
+            vistoTras[c] = paseo;
+            int kept = -1;
+            const qsizetype e = campoQueEncaja(d, j, fin, texto.fines, texto.codificacion != Codificacion::Cp1252,
+                                               texto.largosEnCaracteres, kept);
+            if (e < 0 || e > k)
+                break;
+            j = e;
         }
-        return -1;
+        while (k < fin) {
+            k = trasBlancos(d, k, fin, texto.fines);
+            if (k >= fin || marcaDeFin(d, k, fin))
+                return repite;
+            if (d[k] != '<') {
+                const void *q = std::memchr(d + k, '<', fin - k);
+                if (!q)
+                    return repite;
+                k = static_cast<const char *>(q) - d;
+                continue;
+            }
+            const Tag t = leerTag(d, k, fin);
+            if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOR") || nombreEs(d, t, "EOH")))
+                return repite;
+            if (t.tipo != Etiqueta::Campo) {
+                ++k;
+                continue;
+            }
+            const int c = numero(t);
+            if (static_cast<size_t>(c) >= vistoTras.size())
+                vistoTras.resize(static_cast<size_t>(c) + 1, 0);
+            if (vistoTras[static_cast<size_t>(c)] == paseo)
+                return false; // a field twice after the cut too: the cut mends nothing
+            vistoTras[static_cast<size_t>(c)] = paseo;
+            repite = repite || c == campoValor || tramo.escrito(c);
+            int kept = -1;
+            const qsizetype e = campoQueEncaja(d, k, fin, texto.fines, texto.codificacion != Codificacion::Cp1252,
+                                               texto.largosEnCaracteres, kept);
+            k = e > t.valor ? e : t.valor;
+        }
+        return repite;
     };
 
+    // Damaged "<EOR>"s end a record only where a tag could stand: right after a value or a tag,
+    // blanks and line ends between.
+    bool trasTag = true;
     while (i < fin) {
-        // A damaged "<EOR>" ends a record too (eorDanado): "EOR>" in the text before the next "<",
-        // or one of the other forms at it.
-        const void *p = std::memchr(d + i, '<', fin - i);
-        const qsizetype siguiente = p ? static_cast<const char *>(p) - d : fin;
-        if (const qsizetype e = eorSinAbrir(i, siguiente); e >= 0) {
-            if (!cerrarTramo(true, true, e + 4))
-                return false;
-            i = e + 4;
-            continue;
+        if (trasTag) {
+            const qsizetype j = trasBlancos(d, i, fin, texto.fines);
+            if (j < fin && !esEor(d, j, fin))
+                if (const qsizetype n = eorDanado(d, j, fin)) {
+                    if (!cerrarTramo(true, true, j + n))
+                        return false;
+                    i = j + n;
+                    continue;
+                }
         }
+        const void *p = std::memchr(d + i, '<', fin - i);
         if (!p)
             break;
-        i = siguiente;
+        i = static_cast<const char *>(p) - d;
         if (pulso.toca(tramo.hecho(i))) {
             contar(i);
             if (!pulso.informar(tramo.hecho(i), a.lineas, a.registros.size()))
                 return false;
-        }
-        if (const qsizetype n = eorDanado(d, i, fin)) {
-            if (!cerrarTramo(true, true, i + n))
-                return false;
-            i += n;
-            continue;
         }
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
             if (nombreEs(d, t, "EOR") && !cerrarTramo(true, false, t.valor))
                 return false;
             i = t.valor;
+            trasTag = true;
             continue;
         }
         if (t.tipo != Etiqueta::Campo) {
             ++i;
+            trasTag = false;
             continue;
         }
         const int c = numero(t);
+        campoValor = c;
+        contexto.campo = c < kCamposLeidos ? c : -1;
         const Valor v = leerValor(d, t, fin, texto.fines, modo, &pulso);
         tramo.conCampos = true;
         if (c < kCamposLeidos)
             a.utf8 = a.utf8 || v.utf8;
         tramo.agregar(i, t.valor, v.fin, v.utf8, c, v.alcance, v.sinEncaje || proximoTag(d, t.valor, v.fin, fin) < v.fin);
         i = v.fin;
+        trasTag = true;
     }
     if (!cerrarTramo(false, false, fin))
         return false;

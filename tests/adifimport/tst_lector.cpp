@@ -325,9 +325,8 @@ void TstLector::registros_data() {
     QTest::newRow("a length far past its value that stays in a UTF-8 file")
         << k1 + k2("<COMMENT:400>corto") + k3 + k1 + "<CALL:4>K4AA<NAME:4>" + QStringLiteral("Peña").toUtf8() +
                "<QSO_DATE:8>20261225<TIME_ON:4>1300<BAND:3>20m<COMMENT:300>sin\r\n<EOR>\r\n" + k3 + k3 + k3
-        << "" << 8 << "0 0 0 0"
-        << QStringList{"estacion=K1AA;obs=", "estacion=K2AA;obs=corto", "estacion=K3AA;obs=", "estacion=K1AA",
-                       "estacion=K4AA;obs=sin;hora=13:00", "estacion=K3AA", "estacion=K3AA", "estacion=K3AA"};
+        << "" << 8 << "0 0 0 5"
+        << QStringList{"estacion=K1AA;obs=", "estacion=K2AA;obs=corto", "estacion=K3AA;obs="};
     QTest::newRow("cuts to the log's widths")
         << QByteArray("<CALL:22>ABCDEFGHIJKLMNOPQRSTUV<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
                       "<MODE:8>ABCDEFGH<RST_SENT:4>5999<GRIDSQUARE:8>GF05TJ12<EOR>")
@@ -505,11 +504,11 @@ void TstLector::registrosJuntos_data() {
     const QByteArray propia = "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n";
     const QByteArray k7ya = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<COMMENT:" +
                             QByteArray::number(5 + 7 + k7yb.size()) + ">corto<EOR>\r\n";
-    // This program writes every length right: a length over an "<EOR>" and a whole record is the value.
+    // A length over an "<EOR>" and a whole record, the next record's fields after it: the records
+    // it swallowed are read, in this program's file too.
     QTest::newRow("this program's file, a length over an EOR and a whole record")
-        << propia + k7ya + k7yb + k3
-        << QStringList{"K7YA|corto<EOR>\r\n" + QString::fromLatin1(k7yb.chopped(2)) + "|partido|sin fin", "K3AA|tres|sin fin"}
-        << QStringList{"TIME_ON=1000", "TIME_ON=1200"};
+        << propia + k7ya + k7yb + k3 << QStringList{"K7YA|corto", "K7YB|dos", "K3AA|tres"}
+        << QStringList{"TIME_ON=1000", "TIME_ON=1100", "TIME_ON=1200"};
     QTest::newRow("a length in characters too long, fitting nowhere")
         << QStringLiteral("<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:20>ñandú<BAND:3>20M<MODE:2>CW<EOR>")
                .toUtf8()
@@ -1093,9 +1092,8 @@ void TstLector::loQueElArchivoTiene_data() {
         << 3 << "0 0 2 0"
         << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05||SSB|" + enes + "<BAND:3>20m||59",
                        "K1NC|06/01/2024|09:10|40m|CW|||599"};
-    // This program's file saved again as UTF-8: a too-long length that fits in bytes on a later tag
-    // is the value (this program writes every length right), the records it swallowed included;
-    // K1VA then runs into K1VD, and its report, which K1VD does not write, could end either.
+    // This program's file saved again as UTF-8: a too-long length that fits in bytes on a later tag,
+    // followed by the next record's fields, swallowed the records up to there: they are read.
     {
         const QByteArray k1vb = QStringLiteral("<CALL:4>K1VB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB"
                                                "<NAME:5>Muñoz<EOR>\r\n").toUtf8();
@@ -1106,7 +1104,9 @@ void TstLector::loQueElArchivoTiene_data() {
         QTest::newRow("this program's file saved as UTF-8, a too-long length that fits in bytes")
             << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<CALL:4>K1VA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m"
                "<MODE:3>SSB<RST_RCVD:" + QByteArray::number(resto.size()) + ">" + resto + k1vd
-            << 2 << "0 0 0 2" << QStringList{};
+            << 4 << "0 0 0 0"
+            << QStringList{"K1VA|06/01/2024|09:00|20m|SSB|||-12", "K1VB|06/01/2024|09:05|20m|SSB|||59",
+                           "K1VC|06/01/2024|09:10|20m|SSB|Buena señal||59", "K1VD|06/01/2024|09:15|20m|SSB|||59"};
     }
     // This program's file holding multi-byte UTF-8, one length that fits in bytes only and one in
     // characters only: saved again as UTF-8, its lengths count characters.
@@ -1220,7 +1220,7 @@ void TstLector::loQueElArchivoTiene_data() {
         QTest::newRow("the same call written twice in one record")
             << r({{"CALL", "K5SC"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "1200"}, {"CALL", "K5SC"}, {"BAND", "20m"},
                   {"MODE", "SSB"}}, "<EOR>\r\n") + k9ab
-            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+            << 2 << "0 0 0 0" << QStringList{"K5SC|06/01/2024|12:00|20m|SSB|||59", k9abLeido};
         // A too-long length that swallows the EOR and the first fields of the next record.
         const QByteArray kl1b = r({{"CALL", "KL1B"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0910"}}, "");
         for (const auto &[nombre, resto] :
@@ -1281,6 +1281,112 @@ void TstLector::loQueElArchivoTiene_data() {
             << 2 << "0 0 0 0"
             << QStringList{"K9AA|06/01/2024|08:00|20m|SSB|x<EOR>" + QString::fromLatin1(zz8z) + "||59",
                            "K9AB|06/01/2024|08:01|20m|SSB|ok <EOR><CALL:1>Z<QSO_DATE:1>2<TIME_ON:1>0<EOR>||59"};
+        QTest::newRow("another program's remark holding EOR and a whole record before its own EOR")
+            << r({{"CALL", "K9AA"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0800"}, {"BAND", "20m"}, {"MODE", "SSB"},
+                  {"COMMENT", "x<EOR>" + zz8z}}, "<EOR>\r\n") + k9ab
+            << 2 << "0 0 0 0"
+            << QStringList{"K9AA|06/01/2024|08:00|20m|SSB|x<EOR>" + QString::fromLatin1(zz8z) + "||59", k9abLeido};
+
+        // Right files: a right length is the value, however much of a record it quotes.
+        QTest::newRow("a remark quoting a record's start in the middle of a record")
+            << QByteArray("<STATION_CALLSIGN:5>EI9XX<CALL:5>KG6AB<COMMENT:22>sked <EOR><CALL:4>W1AW"
+                          "<QSO_DATE:8>20240108<TIME_ON:4>1051<BAND:3>80m<MODE:4>RTTY<EOR>\r\n")
+            << 1 << "0 0 0 0" << QStringList{"KG6AB|08/01/2024|10:51|80m|RTTY|sked <EOR><CALL:4>W1AW||599"};
+        QTest::newRow("a remark quoting a record's call and date before the record's time")
+            << QByteArray("<CALL:4>K1AA<QSO_DATE:8>20240101<COMMENT:40>ver <EOR><CALL:3>X9Z<QSO_DATE:8>20230101"
+                          "<TIME_ON:4>1200<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+            << 1 << "0 0 0 0" << QStringList{"K1AA|01/01/2024|12:00|20m|CW|ver <EOR><CALL:3>X9Z<QSO_DATE:8>20230101||599"};
+        const QByteArray cita = "ver <EOR><CALL:4>K9ZY<QSO_DATE:8>20240106<TIME_ON:4>0930<BAND:3>20m<MODE:2>CW";
+        for (const auto &[nombre, resto, grid] :
+             {std::tuple{"a remark quoting a whole record's fields in the middle of a record", "", ""},
+              std::tuple{"a remark quoting a whole record's fields before the record's grid", "<GRIDSQUARE:4>FN31",
+                         "FN31"}})
+            QTest::newRow(nombre) << "<CALL:4>K9ZW" + campo("COMMENT", cita) +
+                                         "<QSO_DATE:8>20240107<TIME_ON:4>1130<BAND:3>40m<MODE:3>SSB" + resto + "<EOR>\r\n" +
+                                         k9ab
+                                  << 2 << "0 0 0 0"
+                                  << QStringList{"K9ZW|07/01/2024|11:30|40m|SSB|" + QString::fromLatin1(cita) + "|" +
+                                                     grid + "|59",
+                                                 k9abLeido};
+        // A key written again with the value it had: one record.
+        const QByteArray k9gc = "<call:4>K9GC<STATION_CALLSIGN:5>EI9XX<CALL:4>K9GC<QSO_DATE:8>20240110<TIME_ON:4>1200"
+                                "<BAND:3>20m<MODE:2>CW<EOR>\r\n";
+        const QString k9gcLeido = "K9GC|10/01/2024|12:00|20m|CW|||599";
+        QTest::newRow("a call written again with its value") << k9gc + k9ab << 2 << "0 0 0 0"
+                                                             << QStringList{k9gcLeido, k9abLeido};
+        QTest::newRow("a call written again in another letter case, after the remark")
+            << QByteArray("<CALL:4>k9gd<QSO_DATE:8>20240110<TIME_ON:4>1210<COMMENT:3>uno<CALL:4>K9GD<BAND:3>20m"
+                          "<MODE:2>CW<EOR>\r\n") + k9ab
+            << 2 << "0 0 0 0" << QStringList{"k9gd|10/01/2024|12:10|20m|CW|uno||599", k9abLeido};
+        QTest::newRow("date and time written twice in every record")
+            << QByteArray("<CALL:4>K9GE<QSO_DATE:8>20240110<TIME_ON:4>1220<BAND:3>20m<QSO_DATE:8>20240110"
+                          "<TIME_ON:4>1220<MODE:2>CW<EOR>\r\n"
+                          "<CALL:4>K9GF<QSO_DATE:8>20240110<TIME_ON:4>1230<BAND:3>20m<QSO_DATE:8>20240110"
+                          "<TIME_ON:4>1230<MODE:2>CW<EOR>\r\n")
+            << 2 << "0 0 0 0" << QStringList{"K9GE|10/01/2024|12:20|20m|CW|||599", "K9GF|10/01/2024|12:30|20m|CW|||599"};
+        QTest::newRow("the three keys written twice")
+            << QByteArray("<CALL:4>K9GG<QSO_DATE:8>20240110<TIME_ON:4>1240<BAND:3>20m<MODE:2>CW<CALL:4>K9GG"
+                          "<QSO_DATE:8>20240110<TIME_ON:4>1240<EOR>\r\n") + k9ab
+            << 2 << "0 0 0 0" << QStringList{"K9GG|10/01/2024|12:40|20m|CW|||599", k9abLeido};
+        {
+            QByteArray texto = "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n" + k1aa + k1ab;
+            QStringList leidos{k1aaLeido, k1abLeido};
+            for (int i = 0; i < 4; ++i) {
+                const QByteArray call = "K3C" + QByteArray(1, char('A' + i)), hora = "110" + QByteArray::number(i);
+                texto += r({{"CALL", call.constData()}, {"QSO_DATE", "20240102"}, {"TIME_ON", hora.constData()},
+                            {"BAND", "40m"}, {"MODE", "CW"}, {"CALL", call.constData()}}, "<EOR>\r\n");
+                leidos << QString::fromLatin1(call + "|02/01/2024|11:0" + QByteArray::number(i) + "|40m|CW|||599");
+            }
+            QTest::newRow("another program appended after this program's export, ending each record with its call")
+                << texto << 6 << "0 0 0 0" << leidos;
+        }
+        // "EOR>" ends a record only where a tag could stand.
+        QTest::newRow("free text between fields holding EOR>")
+            << QByteArray("<CALL:5>KF9DB<QSO_DATE:8>20240128 // THEOR> x <TIME_ON:4>0851<BAND:3>20m<MODE:2>CW<EOR>\r\n") +
+                   k9ab
+            << 2 << "0 0 0 0" << QStringList{"KF9DB|28/01/2024|08:51|20m|CW|||599", k9abLeido};
+
+        // Damaged files: no QSO with another record's field.
+        QTest::newRow("lost keys that complement each other, an optional field missing")
+            << QByteArray("<CALL:4>K1AA<QSO_DATE:8>20240101<TIME_ON:4>0900<BAND:3>20M<MODE:2>CW\r\n"
+                          "<CALL:4>K2AA<QSO_DATE:8>20240102<MODE:3>SSB\r\n"
+                          "<TIME_ON:4>0920<BAND:3>40M\r\n"
+                          "<CALL:4>K4AA<QSO_DATE:8>20240104<TIME_ON:4>0940<BAND:3>80M<MODE:3>FT8<EOR>\r\n")
+            << 3 << "0 0 0 3" << QStringList{};
+        QTest::newRow("records run together whose fewest reading is shifted")
+            << QByteArray("<MODE:4>RTTY<QSO_DATE:8>20240407<TIME_ON:4>0856\r\n"
+                          "<CALL:6>G4LT/P<QSO_DATE:8>20240722<TIME_ON:4>0900\r\n"
+                          "<CALL:5>JA1AI<MODE:4>RTTY\r\n"
+                          "<CALL:5>F9S/P<MODE:3>SSB<QSO_DATE:8>20240827<TIME_ON:4>0909<EOR>\r\n")
+            << 3 << "0 0 0 3" << QStringList{};
+        QTest::newRow("a key where a length that fits nowhere reaches, the record alone")
+            << QByteArray("<QSO_DATE:8>20240101<TIME_ON:4>0900<COMMENT:23>ver <CALL:3>X9Z ok<BAND:3>20m<MODE:2>CW<EOR>\r\n") +
+                   k9ab
+            << 2 << "0 0 0 1" << QStringList{k9abLeido};
+        const QByteArray q1xx = "<CALL:4>Q1XX<QSO_DATE:8>20230723<TIME_ON:4>1200<EOR>";
+        for (const QByteArray &tras : {QByteArray(" fin x"), QByteArray("[EOR]"), QByteArray("<EOR/>"), QByteArray("<EOF>"),
+                                       QByteArray(" finEOR>")})
+            QTest::newRow(QByteArray("a right length quoting a record, then " + tras).constData())
+                << r({{"CALL", "K7QB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                     campo("COMMENT", q1xx) + tras + "<EOR>\r\n") + k9ab
+                << 3 << "0 0 0 2" << QStringList{k9abLeido};
+        for (const int desvio : {-3, 2})
+            QTest::newRow(QByteArray("a length " + QByteArray::number(desvio) + " off quoting a record").constData())
+                << r({{"CALL", "K7QC"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                     "<COMMENT:" + QByteArray::number(q1xx.size() + desvio) + ">" + q1xx + "<EOR>\r\n") + k9ab
+                << 3 << "0 0 0 2" << QStringList{k9abLeido};
+        for (const QByteArray &roto : {QByteArray("<EOR"), QByteArray("EOR>"), QByteArray("<E0R>"), QByteArray("< EOR>")}) {
+            const QByteArray tragado = "1200<CALL:4>K1AA<MODE:3>SSB" + roto + "\r\n<QSO_DATE:8>20240102<TIME_ON:4>1300";
+            QTest::newRow(QByteArray("a too-long time landing on the next call, the EOR written " + roto).constData())
+                << "<QSO_DATE:8>20240101<TIME_ON:" + QByteArray::number(tragado.size()) + ">" + tragado +
+                       "<CALL:4>K1AB<MODE:2>CW<EOR>\r\n"
+                << 2 << "0 0 1 1" << QStringList{"K1AB|02/01/2024|13:00||CW|||599"};
+        }
+        QTest::newRow("a record writing its remark twice inside a run")
+            << QByteArray("<CALL:4>K1AA<QSO_DATE:8>20240101<TIME_ON:4>0900<COMMENT:3>uno\r\n"
+                          "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>0905<COMMENT:3>dos<COMMENT:4>dos2\r\n"
+                          "<CALL:4>K1AC<QSO_DATE:8>20240101<TIME_ON:4>0910<COMMENT:4>tres<EOR>\r\n")
+            << 4 << "0 0 0 4" << QStringList{};
     }
 }
 
@@ -1302,7 +1408,7 @@ void TstLector::loQueElArchivoTiene() {
 // record is counted, whatever the file's length. A key lost in the middle of a record leaves every
 // cut certain, and each other record is read exactly. A key lost at a record's start or end leaves
 // that field free to end one record or begin the next from there on: the records on the far side
-// of the lost keys, and the one beside them, are counted, not stored.
+// of the lost keys, and the one or two beside them, are counted, not stored.
 void TstLector::registrosSinEorConClavesPerdidas_data() {
     QTest::addColumn<QByteArrayList>("orden");
     QTest::addColumn<int>("cuantos");
@@ -1348,7 +1454,7 @@ void TstLector::registrosSinEorConClavesPerdidas() {
     const int primera = 96, ultima = cuantos - 1 - (cuantos % 97); // the first and last records without the key
     auto cierto = [&](int i) {
         if (perdida == orden.first())
-            return i < primera - 1;
+            return i < primera - 2;
         if (perdida == orden.last())
             return i > ultima + 1;
         return i % 97 != 96;
