@@ -1363,18 +1363,21 @@ void TstLector::loQueElArchivoTiene_data() {
             << QByteArray("<QSO_DATE:8>20240101<TIME_ON:4>0900<COMMENT:23>ver <CALL:3>X9Z ok<BAND:3>20m<MODE:2>CW<EOR>\r\n") +
                    k9ab
             << 2 << "0 0 0 1" << QStringList{k9abLeido};
-        const QByteArray q1xx = "<CALL:4>Q1XX<QSO_DATE:8>20230723<TIME_ON:4>1200<EOR>";
+        // A remark quoting a record after an "<EOR>" of its own, its length fitting nowhere: its
+        // value ends at that "<EOR>", and the quoted record is counted, not stored.
+        const QByteArray q1xx = "copia <EOR><CALL:4>Q1XX<QSO_DATE:8>20230723<TIME_ON:4>1200<EOR>";
+        const QString k7qbLeido = "K7QB|06/01/2024|09:00|20m|SSB|copia||59";
         for (const QByteArray &tras : {QByteArray(" fin x"), QByteArray("[EOR]"), QByteArray("<EOR/>"), QByteArray("<EOF>"),
                                        QByteArray(" finEOR>")})
             QTest::newRow(QByteArray("a right length quoting a record, then " + tras).constData())
                 << r({{"CALL", "K7QB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
                      campo("COMMENT", q1xx) + tras + "<EOR>\r\n") + k9ab
-                << 3 << "0 0 0 2" << QStringList{k9abLeido};
+                << 3 << "0 0 0 1" << QStringList{k7qbLeido, k9abLeido};
         for (const int desvio : {-3, 2})
             QTest::newRow(QByteArray("a length " + QByteArray::number(desvio) + " off quoting a record").constData())
-                << r({{"CALL", "K7QC"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                << r({{"CALL", "K7QB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
                      "<COMMENT:" + QByteArray::number(q1xx.size() + desvio) + ">" + q1xx + "<EOR>\r\n") + k9ab
-                << 3 << "0 0 0 2" << QStringList{k9abLeido};
+                << 3 << "0 0 0 1" << QStringList{k7qbLeido, k9abLeido};
         for (const QByteArray &roto : {QByteArray("<EOR"), QByteArray("EOR>"), QByteArray("<E0R>"), QByteArray("< EOR>")}) {
             const QByteArray tragado = "1200<CALL:4>K1AA<MODE:3>SSB" + roto + "\r\n<QSO_DATE:8>20240102<TIME_ON:4>1300";
             QTest::newRow(QByteArray("a too-long time landing on the next call, the EOR written " + roto).constData())
