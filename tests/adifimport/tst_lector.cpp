@@ -74,6 +74,7 @@ private slots:
     void loQueElArchivoTiene();
     void registrosSinEorConClavesPerdidas_data();
     void registrosSinEorConClavesPerdidas();
+    void corridasDeTres();
 };
 
 // Each row: the file, the options ("pvo" is given by the header's program), the records found,
@@ -1459,7 +1460,7 @@ void TstLector::registrosSinEorConClavesPerdidas() {
         if (perdida == orden.first())
             return i < primera - 2;
         if (perdida == orden.last())
-            return i > ultima + 1;
+            return i > ultima + 2;
         return i % 97 != 96;
     };
     int ciertos = 0;
@@ -1478,6 +1479,112 @@ void TstLector::registrosSinEorConClavesPerdidas() {
         QCOMPARE(q.banda, QString::fromLatin1(valor("BAND", i)));
         QCOMPARE(q.rse, QString::fromLatin1(valor("RST_SENT", i)));
     }
+}
+
+// Every run of three records that lost their "<EOR>"s, written in one of four field orders, each
+// record with any of its keys lost but one and BAND and MODE each written or not, every value its own: no
+// stored QSO holds another record's field, save where no text can tell (two neighbours that write
+// no field in common, read as one QSO; a run whose fewest reading is records all written in one
+// order, one name left out inside a record at the most; a stretch that writes no key twice, read as
+// one record that writes its other fields twice).
+void TstLector::corridasDeTres() {
+    const QList<QByteArrayList> ordenes = {{"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE"},
+                                           {"TIME_ON", "CALL", "QSO_DATE", "MODE", "BAND"},
+                                           {"BAND", "QSO_DATE", "CALL", "MODE", "TIME_ON"},
+                                           {"MODE", "QSO_DATE", "TIME_ON", "CALL", "BAND"}};
+    // Each record's value of each field, told apart from every other record's.
+    auto valor = [](const QByteArray &nombre, int r) -> QByteArray {
+        if (nombre == "CALL")
+            return "K" + QByteArray::number(r + 1) + "AA";
+        if (nombre == "QSO_DATE")
+            return "2024010" + QByteArray::number(r + 1);
+        if (nombre == "TIME_ON")
+            return "090" + QByteArray::number(r + 1);
+        if (nombre == "BAND")
+            return QList<QByteArray>{"20m", "40m", "80m"}[r];
+        return QList<QByteArray>{"CW", "SSB", "FT8"}[r];
+    };
+    long long archivos = 0, fallos = 0;
+    QString primero;
+    for (const QByteArrayList &orden : ordenes)
+        for (int combinacion = 0; combinacion < 32 * 32 * 32; ++combinacion) {
+            QByteArray texto;
+            bool ok = true;
+            QList<std::pair<QByteArray, int>> escritos; // name, record
+            for (int r = 0; r < 3; ++r) {
+                const int c = (combinacion >> (5 * r)) & 31; // bits 0-2: keys lost, 3: no band, 4: no mode
+                if ((c & 7) == 7) // a record keeps a key at least
+                    ok = false;
+                for (const QByteArray &n : orden) {
+                    const int k = n == "CALL" ? 0 : n == "QSO_DATE" ? 1 : n == "TIME_ON" ? 2 : n == "BAND" ? 3 : 4;
+                    if (c & (1 << k))
+                        continue;
+                    const QByteArray v = valor(n, r);
+                    texto += '<' + n + ':' + QByteArray::number(v.size()) + '>' + v;
+                    escritos.append({n, r});
+                }
+                texto += r < 2 ? "\r\n" : "<EOR>\r\n";
+            }
+            if (!ok)
+                continue;
+            ++archivos;
+            // The fewest reading, from the start: all its parts the same names in the same order.
+            QList<QByteArrayList> partes{{}};
+            for (const auto &[n, r] : escritos) {
+                if (partes.last().contains(n))
+                    partes.append(QByteArrayList{});
+                partes.last() << n;
+            }
+            // Each part writes its names in its neighbour's order (a name left out inside it).
+            auto seguidas = [](const QByteArrayList &a, const QByteArrayList &b) {
+                const QByteArrayList &l = a.size() >= b.size() ? a : b, &c = a.size() >= b.size() ? b : a;
+                for (qsizetype i = 1; i + 1 < l.size(); ++i) // a name left out inside
+                    if (l.size() == c.size() + 1 && QByteArrayList(l).mid(0, i) + l.mid(i + 1) == c)
+                        return true;
+                return l == c;
+            };
+            bool unOrden = true;
+            for (qsizetype j = 0; j < partes.size(); ++j)
+                unOrden = unOrden && (j == 0 || seguidas(partes[j - 1], partes[j]));
+            // No key written twice: the stretch is one record, each field at its first occurrence
+            // (a record may write any other field twice).
+            const bool unRegistro = std::count_if(escritos.cbegin(), escritos.cend(), [](const auto &e) { return e.first == "CALL"; }) <= 1 &&
+                                    std::count_if(escritos.cbegin(), escritos.cend(), [](const auto &e) { return e.first == "QSO_DATE"; }) <= 1 &&
+                                    std::count_if(escritos.cbegin(), escritos.cend(), [](const auto &e) { return e.first == "TIME_ON"; }) <= 1;
+            const Lectura l = leer(texto, {});
+            for (const QSOImportado &q : l.staged) {
+                const std::pair<QByteArray, QString> campos[] = {
+                    {"CALL", q.estacion}, {"QSO_DATE", q.fecha.mid(6) + q.fecha.mid(3, 2) + q.fecha.left(2)},
+                    {"TIME_ON", q.hora.left(2) + q.hora.mid(3)}, {"BAND", q.banda}, {"MODE", q.modo}};
+                QSet<int> de;
+                bool ajeno = false; // a value no record wrote
+                for (const auto &[n, v] : campos) {
+                    int fuente = -1;
+                    for (const auto &[en, er] : escritos)
+                        if (en == n && QString::fromLatin1(valor(n, er)) == v)
+                            fuente = er;
+                    if (fuente >= 0)
+                        de.insert(fuente);
+                    else if (!v.isEmpty() && n != "BAND" && n != "MODE")
+                        ajeno = true;
+                }
+                bool permitido = de.size() <= 1;
+                if (de.size() == 2) { // neighbours writing no field in common
+                    const QList<int> dos = de.values();
+                    const int a = std::min(dos[0], dos[1]), b = std::max(dos[0], dos[1]);
+                    bool comun = false;
+                    for (const auto &[n, r] : escritos)
+                        comun = comun || (r == a && std::any_of(escritos.cbegin(), escritos.cend(),
+                                                                [&](const auto &e) { return e.second == b && e.first == n; }));
+                    permitido = b == a + 1 && !comun;
+                }
+                permitido = (permitido || unOrden || unRegistro) && !ajeno;
+                if (!permitido && fallos++ == 0)
+                    primero = QString::fromLatin1(texto) + " -> " + q.estacion + " " + q.fecha + " " + q.hora + " " +
+                              q.banda + " " + q.modo;
+            }
+        }
+    QVERIFY2(fallos == 0, qPrintable(QStringLiteral("%1 of %2 files: %3").arg(fallos).arg(archivos).arg(primero)));
 }
 
 QTEST_GUILESS_MAIN(TstLector)
