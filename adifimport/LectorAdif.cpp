@@ -989,8 +989,7 @@ private:
     }
 
     // Whether two parts write their names in one order: the same names in the same order, or the
-    // one the other with one name left out inside it (a name left out at an edge could have
-    // ended the one part or begun the other).
+    // one the other with one name left out.
     static bool enUnOrden(const std::vector<qint32> &a, const std::vector<qint32> &b) {
         const std::vector<qint32> &largo = a.size() >= b.size() ? a : b, &corto = a.size() >= b.size() ? b : a;
         if (largo.size() - corto.size() > 1)
@@ -998,7 +997,7 @@ private:
         const auto [l, c] = std::mismatch(largo.cbegin(), largo.cend(), corto.cbegin(), corto.cend());
         if (largo.size() == corto.size())
             return l == largo.cend();
-        return l != largo.cbegin() && l + 1 != largo.cend() && std::equal(l + 1, largo.cend(), c, corto.cend());
+        return std::equal(l + 1, largo.cend(), c, corto.cend());
     }
 
     // Where each part but the first begins, every part as long as no field repeats in it: walked
@@ -1034,8 +1033,8 @@ private:
         // A record that lost fields (a key, or fields a wrong length swallowed) can make the fewest
         // parts fewer than the records written, and then every reading may cut the same wrong
         // place. So a cut counts as certain only where every reading has it and the parts on its
-        // two sides write their names in one order (the same names, or one of them left out inside
-        // one side), and neither holds a field that a wrong length may have made or moved: a tag where
+        // two sides write their names in one order (the same names, or one of them left out on one
+        // side), and neither holds a field that a wrong length may have made or moved: a tag where
         // a length that fits nowhere reaches, a value whose length fits nowhere or whose text holds
         // a tag.
         std::vector<bool> cierta(tarde.size());

@@ -30,7 +30,7 @@
 //   counts as many records; two walks over its fields, in time linear in them, find the cuts every
 //   reading shares, whatever the key order.
 // - A cut of a run is certain only where every reading has it, the parts on its two sides write
-//   their names in one order (the same names, or one left out inside one side), and neither
+//   their names in one order (the same names, or one of them left out on one side), and neither
 //   holds a damaged value (a tag where a length that fits nowhere reaches, a value whose length
 //   fits nowhere or whose text holds a tag).
 // - A part is stored only where it holds CALL, QSO_DATE and TIME_ON, its cuts and its neighbours'

@@ -1460,7 +1460,7 @@ void TstLector::registrosSinEorConClavesPerdidas() {
         if (perdida == orden.first())
             return i < primera - 2;
         if (perdida == orden.last())
-            return i > ultima + 2;
+            return i > ultima + 1;
         return i % 97 != 96;
     };
     int ciertos = 0;
@@ -1485,7 +1485,7 @@ void TstLector::registrosSinEorConClavesPerdidas() {
 // record with any of its keys lost but one and BAND and MODE each written or not, every value its own: no
 // stored QSO holds another record's field, save where no text can tell (two neighbours that write
 // no field in common, read as one QSO; a run whose fewest reading is records all written in one
-// order, one name left out inside a record at the most; a stretch that writes no key twice, read as
+// order, one name left out on one side at the most; a stretch that writes no key twice, read as
 // one record that writes its other fields twice).
 void TstLector::corridasDeTres() {
     const QList<QByteArrayList> ordenes = {{"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE"},
@@ -1535,10 +1535,10 @@ void TstLector::corridasDeTres() {
                     partes.append(QByteArrayList{});
                 partes.last() << n;
             }
-            // Each part writes its names in its neighbour's order (a name left out inside it).
+            // Each part writes its names in its neighbour's order (a name left out on one side).
             auto seguidas = [](const QByteArrayList &a, const QByteArrayList &b) {
                 const QByteArrayList &l = a.size() >= b.size() ? a : b, &c = a.size() >= b.size() ? b : a;
-                for (qsizetype i = 1; i + 1 < l.size(); ++i) // a name left out inside
+                for (qsizetype i = 0; i < l.size(); ++i) // a name left out
                     if (l.size() == c.size() + 1 && QByteArrayList(l).mid(0, i) + l.mid(i + 1) == c)
                         return true;
                 return l == c;
