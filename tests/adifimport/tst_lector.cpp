@@ -69,6 +69,7 @@ private slots:
     void estacionesDistintas();
     void avanceEnValoresLargos_data();
     void avanceEnValoresLargos();
+    void avanceEnUnaCorridaLarga();
     void archivoSinLimite();
     void loQueElArchivoTiene_data();
     void loQueElArchivoTiene();
@@ -868,6 +869,30 @@ void TstLector::avanceEnValoresLargos() {
     QVERIFY(!LeerAdif(texto, a, [&](PasadaAdif, int, long long, long long) { return ++llamadas < 2; }));
     QCOMPARE(llamadas, 2);
     QVERIFY(a.registros.isEmpty());
+}
+
+// Records run together with no "<EOR>" at all: once the walk over the text has reached its end,
+// the walks that split the run's fields into records are heard at least once every 4,096 fields.
+void TstLector::avanceEnUnaCorridaLarga() {
+    const int registros = 32768, campos = 5 * registros;
+    QByteArray texto;
+    for (int i = 0; i < registros; ++i)
+        texto += "<CALL:6>LU" + QByteArray::number(1000 + i % 9000) + "\n<QSO_DATE:8>20260101\n<TIME_ON:4>" +
+                 QByteArray::number(1000 + i % 50) + "\n<BAND:3>20m\n<MODE:2>CW\n";
+    // One field a line: the walk over the text tells ever more lines; what the split tells does not
+    // go back, so its reports repeat the last lines told.
+    long long lineasAntes = -1;
+    int oidos = 0;
+    ArchivoAdif a;
+    QVERIFY(LeerAdif(texto, a, [&](PasadaAdif pasada, int porMil, long long lineas, long long) {
+        if (pasada == PasadaAdif::Registros && porMil < 1000) {
+            oidos += lineas == lineasAntes;
+            lineasAntes = lineas;
+        }
+        return true;
+    }));
+    QCOMPARE(a.lineas, 5LL * registros);
+    QVERIFY2(oidos >= campos / 4096, qPrintable(QStringLiteral("%1 de %2").arg(oidos).arg(campos / 4096)));
 }
 
 void TstLector::estacionesDistintas() {
