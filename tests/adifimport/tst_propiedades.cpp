@@ -529,7 +529,7 @@ Bloque elegirBloque(Azar &az, const Forma &f) {
     b.ajenoPrimero = az.si(0.15);
     b.orden = kCamposOtros;
     az.barajar(b.orden);
-    b.uniforme = az.si(0.2);
+    b.uniforme = az.si(0.3);
     if (b.uniforme)
         for (Campo c : kCamposOtros)
             if (!esClave(static_cast<int>(c)) && (c == Campo::BAND || c == Campo::MODE || az.si(0.4)))
@@ -596,6 +596,7 @@ struct Registro {
     QByteArray separador; // between its fields
     QByteArray eor = "<EOR>"; // as written, misspelt where fin is Mal
     Fin fin = Fin::Eor;
+    bool uniforme = false; // of a block whose records all write the same fields
     quint32 sinClaves = 0; // the kept fields left out (keys, or BAND and MODE), one bit per field
     // Filled as the file is written.
     qsizetype inicio = 0, posEor = -1; // in the file; posEor: its "<EOR>" (damaged too), -1 without one
@@ -737,6 +738,7 @@ QList<Registro> registrosOtros(Azar &az, int n, const Forma &f, const Bloque &b,
         Registro r;
         r.piezas = piezasDe(az, qso, f, b);
         r.separador = b.separador;
+        r.uniforme = b.uniforme;
         r.eor = '<' + enLetras(az, "EOR", b.letras) + '>';
         registros << r;
     }
@@ -1006,6 +1008,26 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                 basura(i), algo = true;
         }
     };
+    // A run whose every reading is shifted: its first record lost the fields it begins with (one
+    // or two), its last kept only those.
+    auto desplazar = [&](int desde, int hasta) {
+        QList<int> primeros;
+        for (const Pieza &p : rs[desde].piezas) {
+            if (!rs[desde].escrita(p))
+                continue;
+            if (p.campo < 0 || primeros.size() == 2)
+                break;
+            primeros << p.campo;
+        }
+        if (primeros.isEmpty())
+            return;
+        primeros = primeros.first(az.entre(1, int(primeros.size())));
+        for (int c : primeros)
+            rs[desde].sinClaves |= 1u << c;
+        for (const Pieza &p : rs[hasta].piezas)
+            if (p.campo >= 0 && !primeros.contains(p.campo))
+                rs[hasta].sinClaves |= 1u << p.campo;
+    };
     // Neighbours i and i + 1 whose lost keys complement each other, BAND or MODE missing in one.
     auto complementarias = [&](int i) {
         const quint32 todas = (1u << int(Campo::CALL)) | (1u << int(Campo::QSO_DATE)) | (1u << int(Campo::TIME_ON));
@@ -1058,7 +1080,7 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                     if (donde == 3 && i < hasta)
                         quitarClaves(az, rs[i + 1]);
                 }
-            if (az.si(0.2)) // losses at both ends: every reading shifted
+            if (az.si(0.2)) // losses at both ends
                 quitarClaves(az, rs[desde]), quitarClaves(az, rs[hasta]);
             if (az.si(0.25))
                 complementarias(az.entre(desde, hasta - 1));
@@ -1070,6 +1092,18 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                     marcarLargo(az.entre(desde, hasta));
             if (az.si(0.1))
                 basura(az.entre(desde, hasta));
+            if (az.si(rs[desde].uniforme ? 0.6 : 0.1)) {
+                // Every reading shifted: the whole run, or its first three or four records, the
+                // run going on after them with records that lost nothing.
+                const int tramo = largo >= 5 && az.si(0.6) ? az.entre(3, 4) : largo;
+                for (int i = desde; i <= std::min(hasta, desde + tramo); ++i) {
+                    if (tramo < largo)
+                        rs[i].sinClaves = 0;
+                    if (i < hasta)
+                        rs[i].fin = Fin::SinEor;
+                }
+                desplazar(desde, desde + tramo - 1);
+            }
         }
         break;
     }
