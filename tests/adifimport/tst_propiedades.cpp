@@ -2,30 +2,34 @@
 // several programs in one file, each with its own field order, names' letter case and separators,
 // this program's export or backup followed by other programs' records, optional fields in some
 // records only (or, as a contest logger writes, the same fields in every record of a block),
-// fields the import does not keep; QSOs sharing dates, minutes and calls (a contest's
-// day, the same call on two bands, a QSO logged twice, calls in lower case). They are damaged in
-// known ways, any number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>"
-// misspelt ("EOR>", "<E0R>", "< EOR>"), one to three keys missing (in the first, a middle or the
-// last record of a run, in neighbours), short and too long lengths (some landing right on a later
-// tag, some reaching past the text's end), in runs of 2 to 3,000 records or with no "<EOR>" at all.
+// fields the import does not keep, keys written again with the same value, remarks quoting records
+// or a record's first fields; QSOs sharing dates, minutes and calls (a contest's day, the same
+// call on two bands, a QSO logged twice, calls in lower case). They are damaged in known ways, any
+// number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>" misspelt ("EOR>",
+// "<E0R>", "< EOR>") or replaced by text that ends nothing ("[EOR]", "<EOR/>"), text that is no tag
+// after a value, one to three keys missing (in the first, a middle or the last record of a run, in
+// neighbours, complementing each other), runs shifted by what their first record lost and their
+// last kept, short and too long lengths (some landing right on a later tag, some reaching past the
+// text's end), in one or several runs of 2 to 3,000 records or with no "<EOR>" at all.
 // No damage is left out: every file is checked against what must hold whatever the reader's rule
 // for cutting records (the model's allowances are listed with Modelo):
 // - a file without damage reads exactly, record by record;
-// - every kept field of a stored QSO is the value that one record the text holds gives it: one
-//   written record's (or, where the text shows no border, the records joined in one stretch), save
-//   a value whose own length was damaged;
+// - every kept field of a stored QSO is one written record's value, save the declared allowances
+//   and a value whose own length was damaged;
+// - no key is stored from inside the text a length that fits nowhere covers;
 // - stored QSOs come in the text's order, and no written field is stored twice;
 // - the records read are at least the fewest the text allows and at most the records written
 //   (plus those a wrong length opened out of values' text);
 // - a QSO whose record and both neighbouring "<EOR>"s are undamaged, and that no wrong length
 //   reaches, reads exactly, in order, and is stored or not as its written fields are.
 // The one tool the checks borrow from the rule is the value rule itself (Lectura): which tags the
-// text still holds, and where records end ("<EOR>", damaged ones too).
+// text still holds, and where records end ("<EOR>", damaged ones where a tag could stand).
 // Command line (besides Qt Test's): --semilla N and --archivos M run another seed and file count,
 // --archivo K only the file K of each row, --resumen every file, with the failing files counted
 // per kind of failure and the three smallest of each kind printed, --guardar DIR each failing file
-// written to DIR as "row-file.adi". PROP_DEPURAR in the environment also prints what the other
-// count, where the text allows it, fails on.
+// written to DIR as "row-file.adi". PROP_DEPURAR in the environment also prints the reading, the
+// model's stretches and what the other counts and cuts fail on; PROP_CORTAR_TODAS lets the model
+// cut right lengths too where the records they hold show and reading them whole leaves damage.
 #include "adifimport/ConversionAdif.h"
 #include "adifimport/LectorAdif.h"
 #include "adifimport/RespaldoAdif.h"
