@@ -1735,7 +1735,11 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             x.tramo = int(m.tramos.size());
             if (const int c = x.f.campo; esClave(c))
                 claveDos = claveDos || ++claves[c] > 1;
-            const QString v = x.f.campo == int(Campo::CALL) ? x.valores.first().toUpper() : x.valores.first();
+            QString v = x.valores.first(); // a line break that ends a value is no part of it
+            while (v.endsWith(QLatin1Char('\n')) || v.endsWith(QLatin1Char('\r')))
+                v.chop(1);
+            if (x.f.campo == int(Campo::CALL))
+                v = v.toUpper();
             if (const auto it = primeros.constFind(x.nombre); it == primeros.cend())
                 primeros.insert(x.nombre, v);
             else
