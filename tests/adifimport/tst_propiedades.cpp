@@ -2,30 +2,34 @@
 // several programs in one file, each with its own field order, names' letter case and separators,
 // this program's export or backup followed by other programs' records, optional fields in some
 // records only (or, as a contest logger writes, the same fields in every record of a block),
-// fields the import does not keep; QSOs sharing dates, minutes and calls (a contest's
-// day, the same call on two bands, a QSO logged twice, calls in lower case). They are damaged in
-// known ways, any number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>"
-// misspelt ("EOR>", "<E0R>", "< EOR>"), one to three keys missing (in the first, a middle or the
-// last record of a run, in neighbours), short and too long lengths (some landing right on a later
-// tag, some reaching past the text's end), in runs of 2 to 3,000 records or with no "<EOR>" at all.
+// fields the import does not keep, keys written again with the same value, remarks quoting records
+// or a record's first fields; QSOs sharing dates, minutes and calls (a contest's day, the same
+// call on two bands, a QSO logged twice, calls in lower case). They are damaged in known ways, any
+// number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>" misspelt ("EOR>",
+// "<E0R>", "< EOR>") or replaced by text that ends nothing ("[EOR]", "<EOR/>"), text that is no tag
+// after a value, one to three keys missing (in the first, a middle or the last record of a run, in
+// neighbours, complementing each other), runs shifted by what their first record lost and their
+// last kept, short and too long lengths (some landing right on a later tag, some reaching past the
+// text's end), in one or several runs of 2 to 3,000 records or with no "<EOR>" at all.
 // No damage is left out: every file is checked against what must hold whatever the reader's rule
 // for cutting records (the model's allowances are listed with Modelo):
 // - a file without damage reads exactly, record by record;
-// - every kept field of a stored QSO is the value that one record the text holds gives it: one
-//   written record's (or, where the text shows no border, the records joined in one stretch), save
-//   a value whose own length was damaged;
+// - every kept field of a stored QSO is one written record's value, save the declared allowances
+//   and a value whose own length was damaged;
+// - no key is stored from inside the text a length that fits nowhere covers;
 // - stored QSOs come in the text's order, and no written field is stored twice;
 // - the records read are at least the fewest the text allows and at most the records written
 //   (plus those a wrong length opened out of values' text);
 // - a QSO whose record and both neighbouring "<EOR>"s are undamaged, and that no wrong length
 //   reaches, reads exactly, in order, and is stored or not as its written fields are.
 // The one tool the checks borrow from the rule is the value rule itself (Lectura): which tags the
-// text still holds, and where records end ("<EOR>", damaged ones too).
+// text still holds, and where records end ("<EOR>", damaged ones where a tag could stand).
 // Command line (besides Qt Test's): --semilla N and --archivos M run another seed and file count,
 // --archivo K only the file K of each row, --resumen every file, with the failing files counted
 // per kind of failure and the three smallest of each kind printed, --guardar DIR each failing file
-// written to DIR as "row-file.adi". PROP_DEPURAR in the environment also prints what the other
-// count, where the text allows it, fails on.
+// written to DIR as "row-file.adi". PROP_DEPURAR in the environment also prints the reading, the
+// model's stretches and what the other counts and cuts fail on; PROP_CORTAR_TODAS lets the model
+// cut right lengths too where the records they hold show and reading them whole leaves damage.
 #include "adifimport/ConversionAdif.h"
 #include "adifimport/LectorAdif.h"
 #include "adifimport/RespaldoAdif.h"
@@ -529,7 +533,7 @@ Bloque elegirBloque(Azar &az, const Forma &f) {
     b.ajenoPrimero = az.si(0.15);
     b.orden = kCamposOtros;
     az.barajar(b.orden);
-    b.uniforme = az.si(0.2);
+    b.uniforme = az.si(0.3);
     if (b.uniforme)
         for (Campo c : kCamposOtros)
             if (!esClave(static_cast<int>(c)) && (c == Campo::BAND || c == Campo::MODE || az.si(0.4)))
@@ -596,6 +600,7 @@ struct Registro {
     QByteArray separador; // between its fields
     QByteArray eor = "<EOR>"; // as written, misspelt where fin is Mal
     Fin fin = Fin::Eor;
+    bool uniforme = false; // of a block whose records all write the same fields
     quint32 sinClaves = 0; // the kept fields left out (keys, or BAND and MODE), one bit per field
     // Filled as the file is written.
     qsizetype inicio = 0, posEor = -1; // in the file; posEor: its "<EOR>" (damaged too), -1 without one
@@ -737,6 +742,7 @@ QList<Registro> registrosOtros(Azar &az, int n, const Forma &f, const Bloque &b,
         Registro r;
         r.piezas = piezasDe(az, qso, f, b);
         r.separador = b.separador;
+        r.uniforme = b.uniforme;
         r.eor = '<' + enLetras(az, "EOR", b.letras) + '>';
         registros << r;
     }
@@ -1006,6 +1012,26 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                 basura(i), algo = true;
         }
     };
+    // A run whose every reading is shifted: its first record lost the fields it begins with (one
+    // or two), its last kept only those.
+    auto desplazar = [&](int desde, int hasta) {
+        QList<int> primeros;
+        for (const Pieza &p : rs[desde].piezas) {
+            if (!rs[desde].escrita(p))
+                continue;
+            if (p.campo < 0 || primeros.size() == 2)
+                break;
+            primeros << p.campo;
+        }
+        if (primeros.isEmpty())
+            return;
+        primeros = primeros.first(az.entre(1, int(primeros.size())));
+        for (int c : primeros)
+            rs[desde].sinClaves |= 1u << c;
+        for (const Pieza &p : rs[hasta].piezas)
+            if (p.campo >= 0 && !primeros.contains(p.campo))
+                rs[hasta].sinClaves |= 1u << p.campo;
+    };
     // Neighbours i and i + 1 whose lost keys complement each other, BAND or MODE missing in one.
     auto complementarias = [&](int i) {
         const quint32 todas = (1u << int(Campo::CALL)) | (1u << int(Campo::QSO_DATE)) | (1u << int(Campo::TIME_ON));
@@ -1058,7 +1084,7 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                     if (donde == 3 && i < hasta)
                         quitarClaves(az, rs[i + 1]);
                 }
-            if (az.si(0.2)) // losses at both ends: every reading shifted
+            if (az.si(0.2)) // losses at both ends
                 quitarClaves(az, rs[desde]), quitarClaves(az, rs[hasta]);
             if (az.si(0.25))
                 complementarias(az.entre(desde, hasta - 1));
@@ -1070,6 +1096,18 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                     marcarLargo(az.entre(desde, hasta));
             if (az.si(0.1))
                 basura(az.entre(desde, hasta));
+            if (az.si(rs[desde].uniforme ? 0.6 : 0.1)) {
+                // Every reading shifted: the whole run, or its first three or four records, the
+                // run going on after them with records that lost nothing.
+                const int tramo = largo >= 5 && az.si(0.6) ? az.entre(3, 4) : largo;
+                for (int i = desde; i <= std::min(hasta, desde + tramo); ++i) {
+                    if (tramo < largo)
+                        rs[i].sinClaves = 0;
+                    if (i < hasta)
+                        rs[i].fin = Fin::SinEor;
+                }
+                desplazar(desde, desde + tramo - 1);
+            }
         }
         break;
     }
@@ -1697,7 +1735,11 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             x.tramo = int(m.tramos.size());
             if (const int c = x.f.campo; esClave(c))
                 claveDos = claveDos || ++claves[c] > 1;
-            const QString v = x.f.campo == int(Campo::CALL) ? x.valores.first().toUpper() : x.valores.first();
+            QString v = x.valores.first(); // a line break that ends a value is no part of it
+            while (v.endsWith(QLatin1Char('\n')) || v.endsWith(QLatin1Char('\r')))
+                v.chop(1);
+            if (x.f.campo == int(Campo::CALL))
+                v = v.toUpper();
             if (const auto it = primeros.constFind(x.nombre); it == primeros.cend())
                 primeros.insert(x.nombre, v);
             else
