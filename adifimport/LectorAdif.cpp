@@ -903,26 +903,70 @@ public:
             claves_ |= 1u << k;
         }
         // The first value of each name in the stretch, against which a name written again is told
-        // to hold another value (CALL without regard to letter case).
+        // to hold another value.
         const size_t n = static_cast<size_t>(nombre);
         if (n >= primeros_.size())
             primeros_.resize(n + 1);
         Primero &p = primeros_[n];
-        if (p.tramo != tramo_) {
+        if (p.tramo != tramo_)
             p = {tramo_, inicio, fin - inicio};
-        } else if (!distinto_) {
-            const qsizetype largo = fin - inicio;
-            distinto_ = largo != p.largo;
-            for (qsizetype k = 0; k < largo && !distinto_; ++k) {
-                const unsigned char a = d_[p.inicio + k], b = d_[inicio + k];
-                distinto_ = nombre == kCall ? mayus(a) != mayus(b) : a != b;
-            }
-        }
+        else if (!distinto_)
+            distinto_ = otroValor(p.inicio, p.largo, nombre, inicio, fin);
+        // The record being read, as the walk from the stretch's start cuts it: a name met again
+        // begins the next one.
+        if (n >= enParte_.size())
+            enParte_.resize(n + 1);
+        if (enParte_[n].tramo == tramo_ && enParte_[n].parte == parte_)
+            ++parte_;
+        enParte_[n] = {tramo_, parte_, inicio, fin - inicio};
     }
 
     // The stretch being read writes the name (a kept field, or another name as numbered).
     bool escrito(int nombre) const {
         return static_cast<size_t>(nombre) < primeros_.size() && primeros_[static_cast<size_t>(nombre)].tramo == tramo_;
+    }
+    // The record being read (the stretch's last part, as the walk from its start cuts it) wrote
+    // the name with a value other than [inicio, fin).
+    bool otroValorEnRegistro(int nombre, qsizetype inicio, qsizetype fin) const {
+        const size_t n = static_cast<size_t>(nombre);
+        if (n >= enParte_.size() || enParte_[n].tramo != tramo_ || enParte_[n].parte != parte_)
+            return false;
+        return otroValor(enParte_[n].inicio, enParte_[n].largo, nombre, inicio, fin);
+    }
+    // The value [desde, desde + largo) of the name differs from [inicio, fin) (CALL's letter case
+    // aside; a line break that ends a value is no part of it).
+    bool otroValor(qsizetype desde, qsizetype largo, int nombre, qsizetype inicio, qsizetype fin) const {
+        const struct {
+            qsizetype inicio, largo;
+        } p{desde, largo};
+        auto sinFinDeLinea = [this](qsizetype a, qsizetype b) {
+            while (b > a && (d_[b - 1] == '\r' || d_[b - 1] == '\n'))
+                --b;
+            return b;
+        };
+        const qsizetype pf = sinFinDeLinea(p.inicio, p.inicio + p.largo);
+        fin = sinFinDeLinea(inicio, fin);
+        if (nombre == kCall) {
+            bool ascii = true;
+            for (qsizetype k = p.inicio; k < pf && ascii; ++k)
+                ascii = static_cast<unsigned char>(d_[k]) < 0x80;
+            for (qsizetype k = inicio; k < fin && ascii; ++k)
+                ascii = static_cast<unsigned char>(d_[k]) < 0x80;
+            auto texto = [this](qsizetype a, qsizetype b) {
+                bool multibyte = false;
+                return decodificar(d_ + a, b - a, validarUtf8(reinterpret_cast<const unsigned char *>(d_), a, b, multibyte));
+            };
+            if (!ascii)
+                return texto(p.inicio, pf).compare(texto(inicio, fin), Qt::CaseInsensitive) != 0;
+        }
+        if (pf - p.inicio != fin - inicio)
+            return true;
+        for (qsizetype k = 0; k < fin - inicio; ++k) {
+            const unsigned char a = d_[p.inicio + k], b = d_[inicio + k];
+            if (nombre == kCall ? mayus(a) != mayus(b) : a != b)
+                return true;
+        }
+        return false;
     }
 
     // The records of the fields read, given to guardar (reservar first hears how many come);
@@ -963,6 +1007,12 @@ private:
         qsizetype inicio = 0, largo = 0;
     };
     std::vector<Primero> primeros_; // per name, its first value in the stretch
+    struct EnParte {
+        qint64 tramo = -1, parte = 0; // the stretch and the part it was last met in
+        qsizetype inicio = 0, largo = 0;
+    };
+    std::vector<EnParte> enParte_; // per name, its value in the part it was last met in
+    qint64 parte_ = 0;             // the part being read, numbered over the whole text
     qint64 tramo_ = 0;              // the stretch being read, numbered from the text's start
     quint32 claves_ = 0;            // the keys written so far
     qsizetype alcance_ = -1;        // how far the lengths that fit nowhere reach, over the whole text
@@ -1325,10 +1375,11 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             if (vistoTras[static_cast<size_t>(c)] == paseo)
                 return false; // a field twice after the cut too: the cut mends nothing
             vistoTras[static_cast<size_t>(c)] = paseo;
-            repite = repite || c == campoValor || tramo.escrito(c);
             int kept = -1;
             const qsizetype e = campoQueEncaja(d, k, fin, texto.fines, texto.codificacion != Codificacion::Cp1252,
                                                texto.largosEnCaracteres, kept);
+            repite = repite || c == campoValor ||
+                     (e > t.valor && tramo.otroValorEnRegistro(c, t.valor, e));
             k = e > t.valor ? e : t.valor;
         }
         return repite;
@@ -1359,10 +1410,11 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         }
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
-            if (nombreEs(d, t, "EOR") && !cerrarTramo(true, false, t.valor))
+            const bool eor = nombreEs(d, t, "EOR");
+            if (eor && !cerrarTramo(true, false, t.valor))
                 return false;
             i = t.valor;
-            trasTag = true;
+            trasTag = eor; // another bracketed word ("<EOF>") is text, after which no tag stands
             continue;
         }
         if (t.tipo != Etiqueta::Campo) {

@@ -1934,8 +1934,16 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
         return r.conFin && !r.partido;
     };
 
+    // The written records that the text shows as a run: a key written again with its value and
+    // another field written twice with two values (declared: they read as the records they are cut into).
+    std::vector<char> comoCorrida(n, 0);
+    for (const FichaModelo &x : m.fichas)
+        if (x.pieza >= 0 && x.tramo >= 0 && m.tramos[x.tramo].corrida)
+            comoCorrida[x.registro] = 1;
+
     // A file without damage reads exactly, record by record.
-    if (std::none_of(a.registros.cbegin(), a.registros.cend(), [](const Registro &w) { return w.danado(); })) {
+    if (std::none_of(a.registros.cbegin(), a.registros.cend(), [](const Registro &w) { return w.danado(); }) &&
+        std::none_of(comoCorrida.cbegin(), comoCorrida.cend(), [](char c) { return c; })) {
         for (int i = 0; i < n; ++i) {
             std::array<QStringList, kCamposLeidos> valores;
             RegistroLeido escrito;
@@ -1978,7 +1986,7 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
     int anterior = -1;
     for (int i = 0; i < n; ++i) {
         const Registro &w = a.registros[i];
-        if (w.danado() || (i > 0 && a.registros[i - 1].fin != Fin::Eor))
+        if (w.danado() || comoCorrida[i] || (i > 0 && a.registros[i - 1].fin != Fin::Eor))
             continue;
         const int k = tramoDeEor.value(w.posEor, -1);
         if (k < 0 || (i > 0 ? k == 0 || m.tramos[k - 1].eor != a.registros[i - 1].posEor : k != 0))
