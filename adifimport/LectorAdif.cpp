@@ -1414,7 +1414,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
             if (eor && !cerrarTramo(true, false, t.valor))
                 return false;
             i = t.valor;
-            trasTag = eor; // another bracketed word ("<EOF>") is text, after which no tag stands
+            trasTag = eor || nombreEs(d, t, "EOH"); // another bracketed word ("<EOF>") is text
             continue;
         }
         if (t.tipo != Etiqueta::Campo) {

@@ -1262,12 +1262,16 @@ struct Ficha {
     bool alcanzada = false; // its whole field inside where an earlier length that fits nowhere reaches
 };
 
+QString decodificar(const QByteArray &b, bool utf8);
+
 // How a Lectura treats a value whose length fits and that holds an "<EOR>" followed, up to its end,
 // by whole records and a record's first fields. A right length is the value whatever it holds; a
 // wrong one (the generator knows which) may have swallowed records, and a reader may mend that.
 enum class Corte {
-    ConDano, // a wrong length is cut where reading it whole leaves damage the cut mends
-    Siempre  // a wrong length is cut wherever the swallowed records show
+    ConDano,  // a wrong length is cut where reading it whole leaves damage the cut mends
+    Siempre,  // a wrong length is cut wherever the swallowed records show
+    Declarada // as ConDano, and a right one too where its record writes a field again after it
+              // with another value (declared: the text cannot tell it from a length that swallowed)
 };
 
 // The tags of a text read by the value rule: after the header, the field tags and record ends.
@@ -1288,6 +1292,7 @@ struct Lectura {
     bool cortar = false;        // past the header: a value may be cut at an "<EOR>" it holds
     QByteArray nombreValor;     // the name of the field whose value is being read
     qsizetype alcance = -1;     // how far the lengths that fit nowhere reach
+    QSet<qsizetype> cortadasDerechas; // the tags of right lengths cut (Corte::Declarada)
 
     Lectura(const QByteArray &texto, bool enCaracteres, bool propio, const QSet<qsizetype> &danadas, Corte modo)
         : d(texto), caracteres(enCaracteres), danadas(danadas), modo(modo),
@@ -1373,10 +1378,18 @@ struct Lectura {
         }
     }
 
-    // Whether the fields after a value ending at e, up to its record's end, write a name of antes,
-    // and the record the cut would begin there, with its first fields from q up to e, writes no
-    // name twice (or the cut mends nothing).
-    bool repiteTras(qsizetype q0, qsizetype e, const QSet<QByteArray> &antes) {
+    // A value as compared when written twice: without the line break that ends it; a call in upper case.
+    QString comparable(const QByteArray &nombre, qsizetype v, qsizetype f) const {
+        while (f > v && (d[f - 1] == '\n' || d[f - 1] == '\r'))
+            --f;
+        const QString x = decodificar(d.mid(v, f - v), true);
+        return nombre == "CALL" ? x.toUpper() : x;
+    }
+
+    // Whether the fields after a value ending at e, up to its record's end, write the value's own
+    // name (propio) or a name of antes with another value than there, and the record the cut would
+    // begin there, with its first fields from q up to e, writes no name twice (or the cut mends nothing).
+    bool repiteTras(qsizetype q0, qsizetype e, const QByteArray &propio, const QHash<QByteArray, QString> &antes) {
         QSet<QByteArray> tras;
         for (qsizetype q = q0;;) {
             q = trasBlancos(q);
@@ -1408,8 +1421,9 @@ struct Lectura {
             if (tras.contains(t.nombre))
                 return false;
             tras.insert(t.nombre);
-            repite = repite || antes.contains(t.nombre);
             const qsizetype f = finQueEncaja(t.valor, t.largo);
+            repite = repite || t.nombre == propio ||
+                     (f > t.valor && antes.contains(t.nombre) && antes.value(t.nombre) != comparable(t.nombre, t.valor, f));
             q = std::max(f, t.valor);
         }
     }
@@ -1420,7 +1434,8 @@ struct Lectura {
     // Corte::ConDano where reading it whole leaves damage. That "<EOR>", or -1.
     qsizetype corte(qsizetype etiqueta, qsizetype v, qsizetype e) {
         static const bool todas = qEnvironmentVariableIsSet("PROP_CORTAR_TODAS"); // to tell the rule's cuts apart
-        if (!cortar || (!todas && !danadas.contains(etiqueta)))
+        const bool derecha = !danadas.contains(etiqueta);
+        if (!cortar || (!todas && derecha && modo != Corte::Declarada))
             return -1;
         auto enLista = [&](qsizetype x) {
             return std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), x,
@@ -1454,16 +1469,24 @@ struct Lectura {
         }
         if (k > ultimo)
             return -1;
-        if (modo == Corte::ConDano) {
+        if (modo != Corte::Siempre) {
             // The damage the cut mends: a field that cannot hold such text, the end of the text,
-            // a field running past the value, or the record writing again what it wrote before.
+            // a field running past the value, or the record writing again what it wrote before
+            // with another value (the record: the fields since its stretch began, from the last
+            // name written twice on).
             static const QSet<QByteArray> breves = {"QSO_DATE", "TIME_ON", "BAND", "MODE", "FREQ"};
-            QSet<QByteArray> antes{nombreValor};
-            for (int j = cortes.isEmpty() ? 0 : cortes.last(); j < fichas.size(); ++j)
-                antes.insert(fichas[j].nombre);
-            if (!breves.contains(nombreValor) && trasBlancos(e) < d.size() && !pasa &&
-                !repiteTras(eorsTexto[ultimo].second, e, antes))
+            QHash<QByteArray, QString> antes;
+            for (int j = cortes.isEmpty() ? 0 : cortes.last(); j < fichas.size(); ++j) {
+                if (antes.contains(fichas[j].nombre))
+                    antes.clear();
+                antes.insert(fichas[j].nombre, comparable(fichas[j].nombre, fichas[j].valor, fichas[j].fin));
+            }
+            const bool repite = repiteTras(eorsTexto[ultimo].second, e, nombreValor, antes);
+            if (derecha && !todas ? !repite
+                                  : !breves.contains(nombreValor) && trasBlancos(e) < d.size() && !pasa && !repite)
                 return -1;
+            if (derecha)
+                cortadasDerechas.insert(etiqueta);
         }
         return eorsTexto[k].first;
     }
@@ -1644,10 +1667,12 @@ struct Modelo {
     QHash<QString, QList<int>> llamadas; // CALL fichas by the values they may read as
     QList<int> llamadasLibres;           // CALL fichas whose own length is damaged
     QHash<qsizetype, int> porEtiqueta;   // fichas by the position of their tag
+    QSet<qsizetype> cortadasDerechas;    // Lectura's
 };
 
 Modelo modelar(const Archivo &a, const Lectura &l) {
     Modelo m;
+    m.cortadasDerechas = l.cortadasDerechas;
     const QByteArray &d = a.bytes;
     const int n = int(a.registros.size());
     // Written tags by position, and the written values' ranges in order.
@@ -1940,6 +1965,10 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
     for (const FichaModelo &x : m.fichas)
         if (x.pieza >= 0 && x.tramo >= 0 && m.tramos[x.tramo].corrida)
             comoCorrida[x.registro] = 1;
+    // And those whose right value quoting a record's first fields is read cut (declared).
+    for (const qsizetype etiqueta : m.cortadasDerechas)
+        if (const int x = m.porEtiqueta.value(etiqueta, -1); x >= 0 && m.fichas[x].registro >= 0)
+            comoCorrida[m.fichas[x].registro] = 1;
 
     // A file without damage reads exactly, record by record.
     if (std::none_of(a.registros.cbegin(), a.registros.cend(), [](const Registro &w) { return w.danado(); }) &&
@@ -2132,7 +2161,7 @@ Fallo comprobar(const Archivo &a) {
     // The other count, and a wrong length cut wherever the records it swallowed show.
     const QList<bool> c = cuentas(a, primera);
     for (int k = 0; k < c.size(); ++k)
-        for (const Corte modo : {Corte::ConDano, Corte::Siempre}) {
+        for (const Corte modo : {Corte::ConDano, Corte::Siempre, Corte::Declarada}) {
             if (k == 0 && modo == Corte::ConDano)
                 continue;
             if (modo == Corte::Siempre && danadas.isEmpty())
