@@ -401,7 +401,7 @@ qsizetype trasBlancos(const char *d, qsizetype f, qsizetype fin, const FinesAdif
 
 // The length of an "<EOR>" damaged at d[i] in one of the ways other programs' files show, or 0: an
 // "<EOR" that lost its ">" (then a blank, a line end, a "<" or the end of the text), "EOR>" without
-// its "<" (not the tail of a real "<EOR>"), "<E0R>" with a zero, "< EOR>" with a blank.
+// its "<" (not the tail of a real "<EOR>" nor of "< EOR>"), "<E0R>" with a zero, "< EOR>" with a blank.
 qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin) {
     auto es = [&](const char *texto) {
         qsizetype j = i;
@@ -412,7 +412,7 @@ qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin) {
     };
     if (const qsizetype n = es("<EOR"); n && (i + n == fin || esBlanco(static_cast<unsigned char>(d[i + n])) || d[i + n] == '<'))
         return n;
-    if (i == 0 || d[i - 1] != '<')
+    if (i == 0 || (d[i - 1] != '<' && (i == 1 || d[i - 1] != ' ' || d[i - 2] != '<')))
         if (const qsizetype n = es("EOR>"))
             return n;
     if (const qsizetype n = es("<E0R>"))

@@ -228,7 +228,8 @@ bool eorAbierto(const QByteArray &d, qsizetype e) {
 // An "<EOR>" misspelt at e as other programs' files show it: "EOR>" without its "<", "<E0R>", "< EOR>".
 bool eorMal(const QByteArray &d, qsizetype e) {
     const QByteArray x = d.mid(e, 6).toUpper();
-    return (x.startsWith("EOR>") && (e == 0 || d[e - 1] != '<')) || x.startsWith("<E0R>") || x.startsWith("< EOR>");
+    return (x.startsWith("EOR>") && (e == 0 || (d[e - 1] != '<' && (e == 1 || d[e - 1] != ' ' || d[e - 2] != '<')))) ||
+           x.startsWith("<E0R>") || x.startsWith("< EOR>");
 }
 
 // A value ending at e fits: after it, past blanks and line ends, comes a tag, an "<EOR" that lost
