@@ -1090,6 +1090,11 @@ private:
         std::vector<bool> cierta(tarde.size());
         std::vector<qint32> antes, nombres;
         bool danadaAntes = false;
+        // The walks find the records only where the run's first and last parts are records the
+        // way their neighbours are (in one order with them): a run whose first record lost its
+        // first fields and whose last kept only those reads, in both walks, as records shifted
+        // by them, each in one same order.
+        bool anclada = true;
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
             nombres.clear();
@@ -1100,8 +1105,12 @@ private:
                 nombres.push_back(campo(x).campo());
                 danada = danada || campo(x).danado();
             }
-            if (j > 0)
-                cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && !danada && !danadaAntes && enUnOrden(antes, nombres);
+            if (j > 0) {
+                const bool orden = enUnOrden(antes, nombres);
+                cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && !danada && !danadaAntes && orden;
+                if (j == 1 || j + 1 == partes)
+                    anclada = anclada && orden;
+            }
             std::swap(antes, nombres);
             danadaAntes = danada;
         }
@@ -1112,7 +1121,7 @@ private:
         reservar(static_cast<qsizetype>(partes));
         for (size_t j = 0; j < partes; ++j) {
             const qsizetype k = static_cast<qsizetype>(j);
-            const bool fija = segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
+            const bool fija = anclada && segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
             if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, conEor, j + 1 == partes, guardar))
                 return false;
         }
