@@ -969,16 +969,49 @@ public:
         return false;
     }
 
+    // What the last stretch made into records was: none, one record (nombres: its names in order;
+    // limpio: ended by an undamaged "<EOR>"), or a run (nombres: those of its first stored part,
+    // none where no part was stored). Names are kept for records of up to kNombresVistos fields.
+    enum class Hecho { Nada, Registro, Corrida };
+    struct Ultimo {
+        Hecho hecho = Hecho::Nada;
+        std::vector<qint32> nombres;
+        bool limpio = false;
+    };
+    static constexpr qint32 kNombresVistos = 64;
+    const Ultimo &ultimo() const { return ultimo_; }
+
+    // Whether b writes a's names, those they share, in a's order turned round (not as a does):
+    // records written in one order, read from the middle of one to the middle of the next.
+    static bool girado(const std::vector<qint32> &a, const std::vector<qint32> &b) {
+        auto comunes = [](const std::vector<qint32> &x, const std::vector<qint32> &y) {
+            std::vector<qint32> r;
+            for (qint32 v : x)
+                if (std::find(y.cbegin(), y.cend(), v) != y.cend())
+                    r.push_back(v);
+            return r;
+        };
+        const std::vector<qint32> x = comunes(a, b), y = comunes(b, a);
+        if (x.size() != y.size() || x.size() < 2 || x == y)
+            return false;
+        for (size_t k = 1; k < x.size(); ++k)
+            if (std::equal(x.cbegin() + k, x.cend(), y.cbegin()) && std::equal(x.cbegin(), x.cbegin() + k, y.cend() - k))
+                return true;
+        return false;
+    }
+
     // The records of the fields read, given to guardar (reservar first hears how many come);
     // false when the reading was stopped. conEor: an "<EOR>" ends them, else the end of the text;
     // roto: that "<EOR>" was damaged (the last record is marked as having lost it).
     template <typename Reservar, typename Guardar>
     bool partir(bool conEor, bool roto, Reservar &&reservar, Guardar &&guardar) {
         roto_ = roto;
+        ultimo_ = {};
         bool seguir = true;
         if (conCampos) {
             if (!varios_ || !distinto_) {
                 reservar(1);
+                ultimo_ = {Hecho::Registro, nombresDe(0, static_cast<qint32>(campos_.size())), conEor && !roto};
                 seguir = guardarParte(static_cast<qint32>(campos_.size()), true, false, conEor, true, guardar);
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
@@ -1021,8 +1054,17 @@ private:
     unsigned latidos_ = 0;
     qsizetype retenido_ = -1;       // where the first long value not yet made into a record begins
     bool roto_ = false;             // the "<EOR>" that ends the fields was damaged
+    Ultimo ultimo_;
 
     const CampoTramo &campo(qint32 i) const { return campos_[static_cast<size_t>(i - dados_)]; }
+    // The names of the fields [desde, hasta) not yet given, where they are few enough.
+    std::vector<qint32> nombresDe(qint32 desde, qint32 hasta) const {
+        std::vector<qint32> v;
+        if (hasta - desde <= kNombresVistos)
+            for (qint32 i = desde; i < hasta; ++i)
+                v.push_back(campo(i).campo());
+        return v;
+    }
     QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8(), &pulso_, c.inicio); }
     // A step of a long loop over the fields: false once the reading was stopped. avance hears of
     // every 4096 fields, at the furthest position told (what it hears never goes back).
@@ -1074,6 +1116,7 @@ private:
 
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
         const qint32 n = static_cast<qint32>(campos_.size());
+        ultimo_ = {Hecho::Corrida, {}, conEor && !roto_};
         std::vector<qint32> tarde, temprano;
         if (!cortes(true, n, tarde) || !cortes(false, n, temprano))
             return false;
@@ -1122,6 +1165,8 @@ private:
         for (size_t j = 0; j < partes; ++j) {
             const qsizetype k = static_cast<qsizetype>(j);
             const bool fija = anclada && segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
+            if (fija && ultimo_.nombres.empty())
+                ultimo_.nombres = nombresDe(j == 0 ? 0 : tarde[j - 1], j + 1 < partes ? tarde[j] : n);
             if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, conEor, j + 1 == partes, guardar))
                 return false;
         }
@@ -1327,11 +1372,41 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (a.registros.size() + n > a.registros.capacity())
             a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
     };
+    // A run whose records are read in one order is shifted where a record next to it, ended by
+    // an undamaged "<EOR>", writes the same names in that order turned round (Tramo::girado): the
+    // run's first record lost its first fields and its last kept only those, and every reading
+    // cuts each record where the next one's first fields end. Its parts are then no QSOs.
+    Tramo::Ultimo previo;
+    qsizetype corridaDesde = -1, corridaHasta = -1; // the records of a run right before
+    std::vector<qint32> corridaNombres;             // the names of its first stored part
+    auto revocar = [&](qsizetype desde, qsizetype hasta) {
+        for (qsizetype k = desde; k < hasta; ++k)
+            a.registros[k].conFin = false;
+    };
     auto cerrarTramo = [&](bool conEor, bool roto, qsizetype hasta) {
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
         desdeTramo = hasta;
-        return tramo.partir(conEor, roto, reservar, guardar);
+        const qsizetype antes = a.registros.size();
+        if (!tramo.partir(conEor, roto, reservar, guardar))
+            return false;
+        const Tramo::Ultimo &x = tramo.ultimo();
+        if (x.hecho == Tramo::Hecho::Corrida && !x.nombres.empty()) {
+            if (previo.hecho == Tramo::Hecho::Registro && previo.limpio && Tramo::girado(x.nombres, previo.nombres))
+                revocar(antes, a.registros.size());
+            corridaDesde = antes;
+            corridaHasta = a.registros.size();
+            corridaNombres = x.nombres;
+        } else {
+            if (x.hecho == Tramo::Hecho::Registro && x.limpio && corridaDesde >= 0 &&
+                Tramo::girado(corridaNombres, x.nombres))
+                revocar(corridaDesde, corridaHasta);
+            if (x.hecho != Tramo::Hecho::Nada)
+                corridaDesde = -1;
+        }
+        if (x.hecho != Tramo::Hecho::Nada)
+            previo = x;
+        return true;
     };
     // Whether the fields from k up to the record's end write again a field the stretch wrote, or
     // the field of the value, and the fields from desde (inside the value) on write none twice:
