@@ -1138,6 +1138,10 @@ private:
         // first fields and whose last kept only those reads, in both walks, as records shifted
         // by them, each in one same order.
         bool anclada = true;
+        // Nor where two parts whose cuts every reading has write one order turned round
+        // (girado): the records are cut in two ways along the run. The distinct orders met are
+        // kept, a few at the most.
+        std::vector<std::vector<qint32>> ordenes;
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
             nombres.clear();
@@ -1147,6 +1151,13 @@ private:
                     return false;
                 nombres.push_back(campo(x).campo());
                 danada = danada || campo(x).danado();
+            }
+            const bool compartida = (j == 0 || tarde[j - 1] == temprano[j - 1]) && (j + 1 == partes || tarde[j] == temprano[j]);
+            if (compartida && anclada && nombres.size() <= size_t(kNombresVistos) &&
+                std::find(ordenes.cbegin(), ordenes.cend(), nombres) == ordenes.cend() && ordenes.size() < 8) {
+                for (const auto &o : ordenes)
+                    anclada = anclada && !girado(o, nombres);
+                ordenes.push_back(nombres);
             }
             if (j > 0) {
                 const bool orden = enUnOrden(antes, nombres);
