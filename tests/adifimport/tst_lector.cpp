@@ -1417,6 +1417,62 @@ void TstLector::loQueElArchivoTiene_data() {
                           "<CALL:4>K1AC<QSO_DATE:8>20240101<TIME_ON:4>0910<COMMENT:4>tres<EOR>\r\n")
             << 4 << "0 0 0 4" << QStringList{};
     }
+    // A field written again shows the next record only where it holds another value than the
+    // record being read gave it.
+    QTest::newRow("a remark quoting a call and a time, the record's date written again after it")
+        << campo("CALL", "K8QA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") +
+               campo("COMMENT", "ver <EOR><CALL:5>ZZ1AB<TIME_ON:4>1200") + campo("QSO_DATE", "20240106") +
+               campo("BAND", "20m") + campo("MODE", "CW") + "<EOR>\r\n" + k9ab
+        << 2 << "0 0 0 0"
+        << QStringList{"K8QA|06/01/2024|09:00|20m|CW|ver <EOR><CALL:5>ZZ1AB<TIME_ON:4>1200||599", k9abLeido};
+    // (The remark holds tags, so the run's cut is not certain: both are counted.)
+    QTest::newRow("a remark quoting whole records in the second of two records run together")
+        << campo("BAND", "20m") + campo("CALL", "K1XA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") +
+               campo("MODE", "CW") + "\r\n" + campo("BAND", "40m") + campo("CALL", "K1XB") +
+               campo("COMMENT", "ej<EOR><CALL:5>ZZ6YO<QSO_DATE:8>20060214<TIME_ON:4>0555<EOR>") +
+               campo("QSO_DATE", "20240107") + campo("TIME_ON", "1000") + campo("MODE", "SSB") + "<EOR>\r\n"
+        << 2 << "0 0 0 2" << QStringList{};
+    QTest::newRow("a call written again in another letter case beyond ASCII")
+        << campo("CALL", "EA1\xc3\x91" "A") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") + campo("BAND", "20m") +
+               campo("MODE", "CW") + campo("COMMENT", "uno") + campo("CALL", "ea1\xc3\xb1" "a") + "<EOR>\r\n" + k9ab
+        << 2 << "0 0 0 0" << QStringList{"EA1\u00d1A|06/01/2024|09:00|20m|CW|uno||599", k9abLeido};
+    // A too-long mode over an EOR, a whole record ended by "< EOR>" and the next one's first fields.
+    {
+        const QByteArray tragado = "CW<EOR>\r\n" + campo("CALL", "K6EB") + campo("QSO_DATE", "20240106") +
+                                   campo("TIME_ON", "0910") + campo("MODE", "SSB") + "< EOR>\r\n" + campo("BAND", "40m");
+        QTest::newRow("a too-long mode over a record ended by < EOR>")
+            << campo("CALL", "K6EA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") + campo("BAND", "20m") +
+                   "<MODE:" + QByteArray::number(tragado.size()) + ">" + tragado + campo("CALL", "K6EC") +
+                   campo("QSO_DATE", "20240106") + campo("TIME_ON", "0920") + campo("MODE", "FT8") + "<EOR>\r\n"
+            << 3 << "0 0 1 0"
+            << QStringList{"K6EA|06/01/2024|09:00|20m|CW|||599", "K6EB|06/01/2024|09:10||SSB|||59",
+                           "K6EC|06/01/2024|09:20|40m|FT8|||599"};
+    }
+    // Records written operator first, run together: the first lost its operator, the last kept only
+    // its own. Both walks cut each record after the next one's operator, in one order.
+    {
+        auto registro = [&](const char *op, const char *hora, const char *call) {
+            return campo("OPERATOR", op) + campo("TIME_ON", hora) + campo("CALL", call) + campo("QSO_DATE", "20240106") +
+                   campo("BAND", "20m");
+        };
+        const QByteArray corrida = registro("", "0900", "K5RA").mid(11) + "\r\n" + registro("OPB", "0901", "K5RB") +
+                                   "\r\n" + registro("OPC", "0902", "K5RC") + "\r\n" + campo("OPERATOR", "OPD") + "<EOR>\r\n";
+        QTest::newRow("records run together shifted by their first field, a record after them")
+            << corrida + registro("OPE", "0903", "K5RE") + "<EOR>\r\n"
+            << 4 << "0 0 0 3" << QStringList{"K5RE|06/01/2024|09:03|20m||||599"};
+        // The same, cut in two ways along the run: its first records shifted, its last ones not.
+        const QByteArray dos = campo("STATION_CALLSIGN", "S1") + campo("CALL", "K4RA") + campo("TIME_ON", "0900") +
+                               "\r\n";
+        auto entero = [&](const char *fecha, const char *s, const char *call, const char *hora) {
+            return campo("QSO_DATE", fecha) + campo("STATION_CALLSIGN", s) + campo("CALL", call) + campo("TIME_ON", hora) +
+                   "\r\n";
+        };
+        QTest::newRow("records run together, cut in two ways along the run")
+            << dos + entero("20240102", "S2", "K4RB", "0901") + entero("20240103", "S3", "K4RC", "0902") +
+                   campo("QSO_DATE", "20240104") + "\r\n" + entero("20240105", "S5", "K4RE", "0904") +
+                   entero("20240106", "S6", "K4RF", "0905") + "<EOR>\r\n"
+            << 5 << "0 0 0 5" << QStringList{};
+    }
 }
 
 void TstLector::loQueElArchivoTiene() {
