@@ -1272,7 +1272,8 @@ enum class Corte {
     ConDano,  // a wrong length is cut where reading it whole leaves damage the cut mends
     Siempre,  // a wrong length is cut wherever the swallowed records show
     Declarada // as ConDano, and a right one too where its record writes a field again after it
-              // with another value (declared: the text cannot tell it from a length that swallowed)
+              // with another value, or where it reaches the end of the text (declared: the text
+              // cannot tell it from a length that swallowed)
 };
 
 // The tags of a text read by the value rule: after the header, the field tags and record ends.
@@ -1483,8 +1484,9 @@ struct Lectura {
                 antes.insert(fichas[j].nombre, comparable(fichas[j].nombre, fichas[j].valor, fichas[j].fin));
             }
             const bool repite = repiteTras(eorsTexto[ultimo].second, e, nombreValor, antes);
-            if (derecha && !todas ? !repite
-                                  : !breves.contains(nombreValor) && trasBlancos(e) < d.size() && !pasa && !repite)
+            const bool alFin = trasBlancos(e) >= d.size();
+            if (derecha && !todas ? !repite && !alFin
+                                  : !breves.contains(nombreValor) && !alFin && !pasa && !repite)
                 return -1;
             if (derecha)
                 cortadasDerechas.insert(etiqueta);
@@ -1789,14 +1791,32 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
                 visto[x.nombre] = j;
             }
             m.minimo += inicios.size();
-            // Every part writing the same names in the same order: the run reads so.
+            // Every part writing the same names in the same order, some with one of them left
+            // out: the run reads so.
             inicios << t.hasta;
-            const int largo = inicios[1] - inicios[0];
+            auto nombresDe = [&](int k) {
+                QList<int> v;
+                for (int j = inicios[k]; j < inicios[k + 1]; ++j)
+                    v << m.fichas[j].nombre;
+                return v;
+            };
+            QList<int> todos;
+            for (int k = 0; k + 1 < inicios.size(); ++k)
+                if (const QList<int> v = nombresDe(k); v.size() > todos.size())
+                    todos = v;
             bool mismo = true;
-            for (int k = 1; k + 1 < inicios.size() && mismo; ++k) {
-                mismo = inicios[k + 1] - inicios[k] == largo;
-                for (int j = 0; j < largo && mismo; ++j)
-                    mismo = m.fichas[inicios[k] + j].nombre == m.fichas[inicios[0] + j].nombre;
+            for (int k = 0; k + 1 < inicios.size() && mismo; ++k) {
+                const QList<int> v = nombresDe(k);
+                if (v.size() == todos.size()) {
+                    mismo = v == todos;
+                } else {
+                    mismo = false;
+                    for (int x = 0; x < todos.size() && !mismo && v.size() + 1 == todos.size(); ++x) {
+                        QList<int> w = todos;
+                        w.removeAt(x);
+                        mismo = w == v;
+                    }
+                }
             }
             if (mismo)
                 t.mismoOrden = inicios;
