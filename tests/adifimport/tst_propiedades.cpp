@@ -1413,8 +1413,10 @@ struct Lectura {
             if (t.tipo == TipoTag::Eor || t.tipo == TipoTag::Eoh)
                 return repite;
             if (t.tipo == TipoTag::Ninguna) {
-                // Text that is no tag: on to the next '<', where only a tag ends the record.
-                for (q = d.indexOf('<', q + 1); q >= 0 && tagEn(d, q).tipo == TipoTag::Ninguna; q = d.indexOf('<', q + 1))
+                // Text that is no tag (the text a length that fits nowhere covers, say): on to the
+                // next '<', where a tag or a damaged "<EOR>" ends the walk.
+                for (q = d.indexOf('<', q + 1); q >= 0 && tagEn(d, q).tipo == TipoTag::Ninguna && finDeEor(q) == q;
+                     q = d.indexOf('<', q + 1))
                     ;
                 if (q < 0)
                     return repite;
@@ -2191,8 +2193,17 @@ Fallo comprobar(const Archivo &a) {
             const Fallo g = comprobarModelo(a, leido, modelar(a, otra));
             if (g.tipo.isEmpty())
                 return {};
-            if (qEnvironmentVariableIsSet("PROP_DEPURAR"))
+            if (qEnvironmentVariableIsSet("PROP_DEPURAR")) {
                 qInfo().noquote() << "con la otra cuenta o cortes:" << g.tipo << g.texto;
+                const Modelo mo = modelar(a, otra);
+                for (const Tramo &t : mo.tramos) {
+                    QStringList x;
+                    for (int j = t.desde; j < t.hasta; ++j)
+                        x << QString::fromLatin1(mo.fichas[j].f.nombre) + QLatin1Char('=') +
+                                 mo.fichas[j].valores.first().left(20) + QStringLiteral("(%1)").arg(mo.fichas[j].registro);
+                    qInfo().noquote() << "  " << (t.corrida ? "corrida:" : "tramo:") << x.join(QLatin1Char(' '));
+                }
+            }
         }
     return f;
 }
