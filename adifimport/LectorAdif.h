@@ -13,16 +13,17 @@
 // - A length that fits is the file's own word: its value is whole, whatever text it holds.
 // - It is cut at an inner "<EOR>" (or one damaged) after which only fields whose tags fit come up
 //   to its end, holding a key (whole records and/or a record's first fields), only where reading it
-//   whole leaves damage the cut mends: the fields after it, up to its record's end, write again a
-//   field its record wrote before it or its own field; a field inside it, after that "<EOR>", runs
-//   past its end; its field is a date, time, band, mode or frequency; or it reaches the end of the
-//   text. Never in the header; the same in every file, this program's own included.
+//   whole leaves damage the cut mends: the fields after it, up to its record's end, write its own
+//   field again, or a field the record being read wrote before it with another value; a field
+//   inside it, after that "<EOR>", runs past its end; its field is a date, time, band, mode or
+//   frequency; or it reaches the end of the text. Never in the header; the same in every file.
 // - A length that fits in neither count ends the value at the first tag it reaches (one that
 //   reaches no tag is read as it says, never inside a UTF-8 character), and a key where such a
 //   length reaches (its whole field inside the text the length covers, short of the text's end)
 //   is never stored, in a run or alone.
-// - Records end at "<EOR>", and at a damaged one only where a tag could stand: right after a value
-//   or a tag, with only blanks and line ends between (the record is then marked as having lost it).
+// - Records end at "<EOR>", and at a damaged one only where a tag could stand: right after a value,
+//   an "<EOR>" or "<EOH>", with only blanks and line ends between (the record is then marked as
+//   having lost it).
 // - The fields between two record ends are one record (each kept field at its first occurrence)
 //   unless a key is written twice there and some field is written twice with two different
 //   values (CALL's letter case aside): then they are a run of records, each writing no field twice.
@@ -34,8 +35,13 @@
 //   holds a damaged value (a tag where a length that fits nowhere reaches, a value whose length
 //   fits nowhere or whose text holds a tag).
 // - A part is stored only where it holds CALL, QSO_DATE and TIME_ON, its cuts and its neighbours'
-//   far cuts are certain; every other part, and every record, is counted once (RegistroLeido::conFin
-//   false: no QSO). A text without any "<EOR>" reads the same whatever its length.
+//   far cuts are certain, and the run reads as records in one place: its first and last parts
+//   write their names in one order with the parts beside them, every part all readings cut alike
+//   writes the order of the longest such part (or it with one name left out), and no record next
+//   to the run, ended by its own "<EOR>", writes the parts' order turned round (a run shifted by
+//   what its first record lost and its last kept). Every other part, and every record, is counted
+//   once (RegistroLeido::conFin false: no QSO). A text without any "<EOR>" reads the same whatever
+//   its length.
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -1627,10 +1627,15 @@ struct Lectura {
 //   no other count.
 // The allowances, where the text cannot tell a damaged file from a right one, are these and no
 // others: neighbours whose lost keys complement each other and whose repeated fields hold one value
-// each read as one QSO; a run that reads, with nothing lost, as records all written in one same
-// order is read so; a length that swallowed records or a record's first fields and ends right
-// before an `<EOR>`, or before fields its record never wrote, reads as written (a remark, and those
-// fields its record's: the same text as a right remark quoting them).
+// each read as one QSO; a run that reads as records all written in one same order, a field left
+// out of some, is read so; a length that swallowed records or a record's first fields and ends
+// right before an `<EOR>`, or before fields its record never wrote, reads as written (a remark,
+// and those fields its record's: the same text as a right remark quoting them); a record that
+// writes a key again with its value and another field twice with two values reads as the records
+// it would be cut into; a right length quoting a record after an `<EOR>`, where its record then
+// writes a field again with another value or the length reaches the end of the text, reads cut at
+// that `<EOR>`, as a length that swallowed the record. A stretch that writes no key twice is one
+// record, whatever other field it writes twice: each field at its first occurrence.
 
 QString decodificar(const QByteArray &b, bool utf8) {
     if (utf8) {
