@@ -1142,25 +1142,40 @@ private:
         // (girado): the records are cut in two ways along the run. The distinct orders met are
         // kept, a few at the most.
         std::vector<std::vector<qint32>> ordenes;
-        // Nor where both walks cut the whole run alike and its parts do not all write one order
-        // (the longest part's, or it with one name left out): a run whose first record lost its
-        // first fields and whose last kept only those reads so, shifted, in every walk, and only
-        // a record that lost more than one name then shows it.
-        std::vector<qint32> referencia;
-        auto compartida = [&](size_t j) {
-            return (j == 0 || tarde[j - 1] == temprano[j - 1]) && (j + 1 == partes || tarde[j] == temprano[j]);
-        };
-        for (size_t j = 0; j < partes; ++j) {
-                const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
-                if (compartida(j) && size_t(hasta - desde) > referencia.size()) {
-                    referencia.clear();
+        // Nor where neither walk reads the whole run in one order, every part the longest part's
+        // or it with one name left out: a run whose first record lost its first fields and whose
+        // last kept only those reads so, shifted, in both walks, and only records that lost more
+        // than one name then show it.
+        auto enUnOrdenTodas = [&](const std::vector<qint32> &c, bool &bien) {
+            std::vector<qint32> referencia, v;
+            for (int pase = 0; pase < 2; ++pase)
+                for (size_t j = 0; j < partes; ++j) {
+                    const qint32 desde = j == 0 ? 0 : c[j - 1], hasta = j + 1 < partes ? c[j] : n;
+                    if (pase == 0 && size_t(hasta - desde) <= referencia.size())
+                        continue;
+                    v.clear();
                     for (qint32 x = desde; x < hasta; ++x) {
                         if (!latido(x))
                             return false;
-                        referencia.push_back(campo(x).campo());
+                        v.push_back(campo(x).campo());
+                    }
+                    if (pase == 0)
+                        referencia = v;
+                    else if (!enUnOrden(referencia, v)) {
+                        bien = false;
+                        return true;
                     }
                 }
-            }
+            bien = true;
+            return true;
+        };
+        bool adelante = false, atras = false;
+        if (!enUnOrdenTodas(tarde, adelante) || (!adelante && !enUnOrdenTodas(temprano, atras)))
+            return false;
+        anclada = adelante || atras;
+        auto compartida = [&](size_t j) {
+            return (j == 0 || tarde[j - 1] == temprano[j - 1]) && (j + 1 == partes || tarde[j] == temprano[j]);
+        };
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
             nombres.clear();
@@ -1171,8 +1186,6 @@ private:
                 nombres.push_back(campo(x).campo());
                 danada = danada || campo(x).danado();
             }
-            if (compartida(j))
-                anclada = anclada && enUnOrden(referencia, nombres);
             if (compartida(j) && anclada && nombres.size() <= size_t(kNombresVistos) &&
                 std::find(ordenes.cbegin(), ordenes.cend(), nombres) == ordenes.cend() && ordenes.size() < 8) {
                 for (const auto &o : ordenes)
