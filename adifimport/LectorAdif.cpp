@@ -936,37 +936,30 @@ public:
     // The value [desde, desde + largo) of the name differs from [inicio, fin) (CALL's letter case
     // aside; a line break that ends a value is no part of it).
     bool otroValor(qsizetype desde, qsizetype largo, int nombre, qsizetype inicio, qsizetype fin) const {
-        const struct {
-            qsizetype inicio, largo;
-        } p{desde, largo};
         auto sinFinDeLinea = [this](qsizetype a, qsizetype b) {
             while (b > a && (d_[b - 1] == '\r' || d_[b - 1] == '\n'))
                 --b;
             return b;
         };
-        const qsizetype pf = sinFinDeLinea(p.inicio, p.inicio + p.largo);
+        const qsizetype hasta = sinFinDeLinea(desde, desde + largo);
         fin = sinFinDeLinea(inicio, fin);
-        if (nombre == kCall) {
-            bool ascii = true;
-            for (qsizetype k = p.inicio; k < pf && ascii; ++k)
-                ascii = static_cast<unsigned char>(d_[k]) < 0x80;
-            for (qsizetype k = inicio; k < fin && ascii; ++k)
-                ascii = static_cast<unsigned char>(d_[k]) < 0x80;
-            auto texto = [this](qsizetype a, qsizetype b) {
-                bool multibyte = false;
-                return decodificar(d_ + a, b - a, validarUtf8(reinterpret_cast<const unsigned char *>(d_), a, b, multibyte));
-            };
-            if (!ascii)
-                return texto(p.inicio, pf).compare(texto(inicio, fin), Qt::CaseInsensitive) != 0;
+        bool ascii = true, igual = hasta - desde == fin - inicio;
+        for (qsizetype k = desde; k < hasta && ascii; ++k)
+            ascii = static_cast<unsigned char>(d_[k]) < 0x80;
+        for (qsizetype k = inicio; k < fin && ascii; ++k)
+            ascii = static_cast<unsigned char>(d_[k]) < 0x80;
+        for (qsizetype k = 0; igual && k < fin - inicio; ++k) {
+            const unsigned char a = d_[desde + k], b = d_[inicio + k];
+            igual = nombre == kCall ? mayus(a) == mayus(b) : a == b;
         }
-        if (pf - p.inicio != fin - inicio)
-            return true;
-        for (qsizetype k = 0; k < fin - inicio; ++k) {
-            const unsigned char a = d_[p.inicio + k], b = d_[inicio + k];
-            if (nombre == kCall ? mayus(a) != mayus(b) : a != b)
-                return true;
-        }
-        return false;
+        if (igual || ascii)
+            return !igual;
+        // The same text in other bytes: a value in UTF-8 and one in Windows-1252, say.
+        auto texto = [this](qsizetype a, qsizetype b) {
+            bool multibyte = false;
+            return decodificar(d_ + a, b - a, validarUtf8(reinterpret_cast<const unsigned char *>(d_), a, b, multibyte));
+        };
+        return texto(desde, hasta).compare(texto(inicio, fin), nombre == kCall ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0;
     }
 
     // What the last stretch made into records was: none, one record (nombres: its names in order;
