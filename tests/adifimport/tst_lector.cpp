@@ -1436,6 +1436,11 @@ void TstLector::loQueElArchivoTiene_data() {
         << campo("CALL", "EA1\xc3\x91" "A") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") + campo("BAND", "20m") +
                campo("MODE", "CW") + campo("COMMENT", "uno") + campo("CALL", "ea1\xc3\xb1" "a") + "<EOR>\r\n" + k9ab
         << 2 << "0 0 0 0" << QStringList{"EA1\u00d1A|06/01/2024|09:00|20m|CW|uno||599", k9abLeido};
+    QTest::newRow("a name written twice, in UTF-8 and in Windows-1252, with a key written again")
+        << campo("CALL", "K2NA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") + campo("BAND", "20m") +
+               campo("MODE", "CW") + campo("NAME", "Mu\xc3\xb1oz") + campo("TIME_ON", "0900") + campo("NAME", "Mu\xf1oz") +
+               "<EOR>\r\n" + k9ab
+        << 2 << "0 0 0 0" << QStringList{"K2NA|06/01/2024|09:00|20m|CW|||599", k9abLeido};
     // A too-long mode over an EOR, a whole record ended by "< EOR>" and the next one's first fields.
     {
         const QByteArray tragado = "CW<EOR>\r\n" + campo("CALL", "K6EB") + campo("QSO_DATE", "20240106") +
@@ -1467,6 +1472,21 @@ void TstLector::loQueElArchivoTiene_data() {
             return campo("QSO_DATE", fecha) + campo("STATION_CALLSIGN", s) + campo("CALL", call) + campo("TIME_ON", hora) +
                    "\r\n";
         };
+        // Shifted by the first record's first fields, a record further on without two of them.
+        auto cdtb = [&](const char *call, const char *hora, const char *fecha, const char *banda) {
+            QByteArray r;
+            if (*call)
+                r += campo("CALL", call) + campo("TIME_ON", hora);
+            if (*fecha)
+                r += campo("QSO_DATE", fecha);
+            return r + campo("BAND", banda) + "\r\n";
+        };
+        QTest::newRow("records run together shifted by their first fields, one without two of them")
+            << cdtb("", "", "20240101", "20m") + cdtb("K3RB", "0902", "20240102", "40m") +
+                   cdtb("K3RC", "0903", "20240103", "80m") + cdtb("", "", "20240104", "15m") +
+                   cdtb("K3RE", "0905", "20240105", "10m") + cdtb("K3RF", "0906", "20240106", "6m") +
+                   campo("CALL", "K3RG") + campo("TIME_ON", "0907") + "<EOR>\r\n"
+            << 6 << "0 0 0 6" << QStringList{};
         QTest::newRow("records run together, cut in two ways along the run")
             << dos + entero("20240102", "S2", "K4RB", "0901") + entero("20240103", "S3", "K4RC", "0902") +
                    campo("QSO_DATE", "20240104") + "\r\n" + entero("20240105", "S5", "K4RE", "0904") +
