@@ -1126,19 +1126,13 @@ private:
         std::vector<bool> cierta(tarde.size());
         std::vector<qint32> antes, nombres;
         bool danadaAntes = false;
-        // The walks find the records only where the run's first and last parts are records the
-        // way their neighbours are (in one order with them): a run whose first record lost its
-        // first fields and whose last kept only those reads, in both walks, as records shifted
-        // by them, each in one same order.
+        // A run whose first record lost its first fields and whose last kept only those reads, in
+        // both walks alike, as records shifted by them, each in one same order. So the run is read
+        // at all (anclada) only where its first and last parts write their names in one order with
+        // the parts beside them, and one of the two walks reads every part in the order of its
+        // longest part, or that order with one name left out: a record that lost more than one
+        // name shows a shift there.
         bool anclada = true;
-        // Nor where two parts whose cuts every reading has write one order turned round
-        // (girado): the records are cut in two ways along the run. The distinct orders met are
-        // kept, a few at the most.
-        std::vector<std::vector<qint32>> ordenes;
-        // Nor where neither walk reads the whole run in one order, every part the longest part's
-        // or it with one name left out: a run whose first record lost its first fields and whose
-        // last kept only those reads so, shifted, in both walks, and only records that lost more
-        // than one name then show it.
         auto enUnOrdenTodas = [&](const std::vector<qint32> &c, bool &bien) {
             std::vector<qint32> referencia, v;
             for (int pase = 0; pase < 2; ++pase)
@@ -1166,9 +1160,6 @@ private:
         if (!enUnOrdenTodas(tarde, adelante) || (!adelante && !enUnOrdenTodas(temprano, atras)))
             return false;
         anclada = adelante || atras;
-        auto compartida = [&](size_t j) {
-            return (j == 0 || tarde[j - 1] == temprano[j - 1]) && (j + 1 == partes || tarde[j] == temprano[j]);
-        };
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
             nombres.clear();
@@ -1178,12 +1169,6 @@ private:
                     return false;
                 nombres.push_back(campo(x).campo());
                 danada = danada || campo(x).danado();
-            }
-            if (compartida(j) && anclada && nombres.size() <= size_t(kNombresVistos) &&
-                std::find(ordenes.cbegin(), ordenes.cend(), nombres) == ordenes.cend() && ordenes.size() < 8) {
-                for (const auto &o : ordenes)
-                    anclada = anclada && !girado(o, nombres);
-                ordenes.push_back(nombres);
             }
             if (j > 0) {
                 const bool orden = enUnOrden(antes, nombres);

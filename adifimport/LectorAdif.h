@@ -26,7 +26,8 @@
 //   having lost it).
 // - The fields between two record ends are one record (each kept field at its first occurrence)
 //   unless a key is written twice there and some field is written twice with two different
-//   values (CALL's letter case aside): then they are a run of records, each writing no field twice.
+//   values (CALL's letter case aside, the same text in other bytes one value): then they are a
+//   run of records, each writing no field twice.
 // - The readings of a run are its cuts into the fewest parts with no field twice, and the run
 //   counts as many records; two walks over its fields, in time linear in them, find the cuts every
 //   reading shares, whatever the key order.
@@ -36,9 +37,9 @@
 //   fits nowhere or whose text holds a tag).
 // - A part is stored only where it holds CALL, QSO_DATE and TIME_ON, its cuts and its neighbours'
 //   far cuts are certain, and the run reads as records in one place: its first and last parts
-//   write their names in one order with the parts beside them, every part all readings cut alike
-//   writes the order of the longest such part (or it with one name left out), and no record next
-//   to the run, ended by its own "<EOR>", writes the parts' order turned round (a run shifted by
+//   write their names in one order with the parts beside them, one of the two walks reads every
+//   part in the order of its longest part (or it with one name left out), and no record next to
+//   the run, ended by its own "<EOR>", writes the parts' order turned round (a run shifted by
 //   what its first record lost and its last kept). Every other part, and every record, is counted
 //   once (RegistroLeido::conFin false: no QSO). A text without any "<EOR>" reads the same whatever
 //   its length.
