@@ -318,7 +318,10 @@ bool indexar(const char *d, qsizetype desde, qsizetype fin, FinesAdif &f, Pulso 
     return true;
 }
 
-// Every "<EOR>" and every tag of a kept field from desde, inside counted values too.
+qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin);
+
+// Every record end ("<EOR>" and its damaged forms, eorDanado) and every tag of a kept field from
+// desde, inside counted values too.
 FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *pulso = nullptr) {
     FinesAdif f;
     if (!indexar(d, desde, fin, f, pulso))
@@ -330,7 +333,7 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *puls
         i = static_cast<const char *>(p) - d;
         if (pulso && !pulso->seguir(i))
             break;
-        if (esEor(d, i, fin)) {
+        if (esEor(d, i, fin) || eorDanado(d, i, fin)) {
             f.eor.append(i);
             continue;
         }
@@ -338,6 +341,21 @@ FinesAdif buscarFines(const char *d, qsizetype desde, qsizetype fin, Pulso *puls
         const int c = t.tipo == Etiqueta::Campo ? campoDe(d, t) : -1;
         if (c >= 0)
             f.campos[c].append(i);
+    }
+    // "EOR>" without its "<", found from its '>'.
+    QList<qsizetype> sinAbrir;
+    for (qsizetype k = desde + 3; k < fin; ++k) {
+        const void *p = std::memchr(d + k, '>', fin - k);
+        if (!p)
+            break;
+        k = static_cast<const char *>(p) - d;
+        if (k - 3 >= desde && eorDanado(d, k - 3, fin) && d[k - 3] != '<')
+            sinAbrir.append(k - 3);
+    }
+    if (!sinAbrir.isEmpty()) {
+        QList<qsizetype> todos(f.eor.size() + sinAbrir.size());
+        std::merge(f.eor.cbegin(), f.eor.cend(), sinAbrir.cbegin(), sinAbrir.cend(), todos.begin());
+        f.eor = std::move(todos);
     }
     return f;
 }
@@ -383,7 +401,7 @@ qsizetype trasBlancos(const char *d, qsizetype f, qsizetype fin, const FinesAdif
 
 // The length of an "<EOR>" damaged at d[i] in one of the ways other programs' files show, or 0: an
 // "<EOR" that lost its ">" (then a blank, a line end, a "<" or the end of the text), "EOR>" without
-// its "<" (not the tail of a real "<EOR>"), "<E0R>" with a zero, "< EOR>" with a blank.
+// its "<" (not the tail of a real "<EOR>" nor of "< EOR>"), "<E0R>" with a zero, "< EOR>" with a blank.
 qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin) {
     auto es = [&](const char *texto) {
         qsizetype j = i;
@@ -394,13 +412,16 @@ qsizetype eorDanado(const char *d, qsizetype i, qsizetype fin) {
     };
     if (const qsizetype n = es("<EOR"); n && (i + n == fin || esBlanco(static_cast<unsigned char>(d[i + n])) || d[i + n] == '<'))
         return n;
-    if (i == 0 || d[i - 1] != '<')
+    if (i == 0 || (d[i - 1] != '<' && (i == 1 || d[i - 1] != ' ' || d[i - 2] != '<')))
         if (const qsizetype n = es("EOR>"))
             return n;
     if (const qsizetype n = es("<E0R>"))
         return n;
     return es("< EOR>");
 }
+
+// The length of the record end at d[i]: "<EOR>" or one damaged (eorDanado); 0 where none is.
+qsizetype marcaDeFin(const char *d, qsizetype i, qsizetype fin) { return esEor(d, i, fin) ? 5 : eorDanado(d, i, fin); }
 
 // A tag a declared length may end right before: a field tag, "<EOR>" or "<EOH>", or a damaged
 // "<EOR>" (eorDanado).
@@ -478,15 +499,15 @@ qsizetype campoQueEncaja(const char *d, qsizetype i, qsizetype fin, const FinesA
 }
 
 // The end of a whole record that begins after desde: blanks or line ends, then field tags whose
-// lengths fit, among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>". The position right
-// after that "<EOR>", or -1.
+// lengths fit, among them CALL, QSO_DATE and TIME_ON, then its own "<EOR>" (or one damaged). The
+// position of that "<EOR>", or -1.
 qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, const FinesAdif &fines, bool utf8,
                               bool enCaracteresPrimero) {
     quint32 vistos = 0;
     for (qsizetype i = desde;;) {
         i = trasBlancos(d, i, fin, fines);
-        if (esEor(d, i, fin))
-            return (vistos & kClaves) == kClaves ? i + 5 : -1;
+        if (i < fin && marcaDeFin(d, i, fin))
+            return (vistos & kClaves) == kClaves ? i : -1;
         int c = -1;
         const qsizetype f = campoQueEncaja(d, i, fin, fines, utf8, enCaracteresPrimero, c);
         if (f < 0)
@@ -499,10 +520,11 @@ qsizetype finDeRegistroEntero(const char *d, qsizetype desde, qsizetype fin, con
 
 // The first fields of a record from desde, up to f: field tags whose lengths fit, blanks and line
 // ends between, no "<EOR>", and the record goes on after f (the last value reaches past f, or a
-// field tag follows it). clave: a key among them.
+// field tag follows it). clave: a key among them; cruza: the last value reaches past f.
 bool primerosCampos(const char *d, qsizetype desde, qsizetype f, qsizetype fin, const FinesAdif &fines, bool utf8,
-                    bool enCaracteresPrimero, bool &clave) {
+                    bool enCaracteresPrimero, bool &clave, bool &cruza) {
     clave = false;
+    cruza = false;
     bool alguno = false;
     for (qsizetype i = desde;;) {
         i = trasBlancos(d, i, fin, fines);
@@ -517,29 +539,55 @@ bool primerosCampos(const char *d, qsizetype desde, qsizetype f, qsizetype fin, 
         if (c >= 0 && claveDe(c) >= 0)
             clave = true;
         alguno = true;
-        if (e > f)
+        if (e > f) {
+            cruza = true;
             return true;
+        }
         i = e;
     }
 }
 
-// A fitting value [v, f) that swallowed records: it holds an "<EOR>" after which, up to f, come
-// only fields whose tags fit, holding a key: whole records (finDeRegistroEntero), then possibly the
-// first fields of a record that goes on after the value (primerosCampos). The value then ends at
-// the first such "<EOR>", without the blanks before it; otherwise at f. Each "<EOR>" inside the
-// value is walked from once: a chain of records that failed fails from any of its members.
+// What is known of a value while its record is read, to tell whether it swallowed records.
+struct ContextoValor {
+    int campo = -1; // the kept field it is, or -1
+    // Whether the fields after the value (from its end, the second position), up to the record's
+    // end, write again a field the record wrote before the value, or the value's own field, while
+    // with the fields inside the value after its last "<EOR>" (from the first position) they write
+    // no field twice: cut there, the value leaves one whole record after it.
+    std::function<bool(qsizetype, qsizetype)> repiteTras;
+};
+
+// The kept fields whose values can hold no other text: a date, a time, a band, a mode, a frequency.
+bool sinTextoLibre(int campo) {
+    return campo == static_cast<int>(Campo::QSO_DATE) || campo == static_cast<int>(Campo::TIME_ON) ||
+           campo == static_cast<int>(Campo::BAND) || campo == static_cast<int>(Campo::MODE) ||
+           campo == static_cast<int>(Campo::FREQ);
+}
+
+// A fitting value [v, f) that swallowed records: it holds an "<EOR>" (or one damaged) after which,
+// up to f, come only fields whose tags fit, holding a key: whole records (finDeRegistroEntero), then
+// possibly the first fields of a record that goes on after the value (primerosCampos); and reading
+// it whole leaves damage that cutting it mends: the fields after it repeat its record's (repiteTras),
+// a field inside it runs past its end, its field holds no free text (sinTextoLibre), or it reaches
+// the end of the text. The value then ends at the first such "<EOR>", without the blanks before it;
+// otherwise at f. Each "<EOR>" inside the value is walked from once: a chain of records that failed
+// fails from any of its members.
 qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetype fin, const FinesAdif &fines,
-                               bool utf8, bool enCaracteresPrimero, Pulso *pulso) {
+                               bool utf8, bool enCaracteresPrimero, const ContextoValor &contexto, Pulso *pulso) {
     const qsizetype primero = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), v) - fines.eor.cbegin();
     const qsizetype ultimo = std::lower_bound(fines.eor.cbegin(), fines.eor.cend(), f) - fines.eor.cbegin() - 1;
     if (ultimo < primero)
         return f;
     // How the text after the last "<EOR>" inside reaches f: blanks only, or a record's first fields.
-    const qsizetype q = fines.eor[ultimo];
-    const bool soloBlancos = trasBlancos(d, q + 5, fin, fines) >= f;
-    bool clave = false;
-    const bool primeros = !soloBlancos && primerosCampos(d, q + 5, f, fin, fines, utf8, enCaracteresPrimero, clave);
+    const qsizetype q = fines.eor[ultimo] + marcaDeFin(d, fines.eor[ultimo], fin);
+    const bool soloBlancos = trasBlancos(d, q, fin, fines) >= f;
+    bool clave = false, cruza = false;
+    const bool primeros = !soloBlancos && primerosCampos(d, q, f, fin, fines, utf8, enCaracteresPrimero, clave, cruza);
     if (!soloBlancos && !primeros)
+        return f;
+    const bool dano = cruza || sinTextoLibre(contexto.campo) || trasBlancos(d, f, fin, fines) >= fin ||
+                      (contexto.repiteTras && contexto.repiteTras(q, f));
+    if (!dano)
         return f;
     std::vector<bool> visto(static_cast<size_t>(ultimo - primero + 1));
     for (qsizetype e = primero; e <= ultimo; ++e) {
@@ -552,13 +600,13 @@ qsizetype sinRegistrosTragados(const char *d, qsizetype v, qsizetype f, qsizetyp
                 llega = registros > 0 || (primeros && clave);
                 break;
             }
-            const qsizetype desde = fines.eor[p] + 5;
+            const qsizetype desde = fines.eor[p] + marcaDeFin(d, fines.eor[p], fin);
             const qsizetype siguiente = finDeRegistroEntero(d, desde, fin, fines, utf8, enCaracteresPrimero);
             if (pulso && !pulso->trabajo(fines.eor[e], 5 + (siguiente < 0 ? 0 : siguiente - desde)))
                 return f; // the reading stops: the value is not used
-            if (siguiente < 0 || siguiente > f)
+            if (siguiente < 0 || siguiente + marcaDeFin(d, siguiente, fin) > f)
                 break;
-            p = std::lower_bound(fines.eor.cbegin() + p, fines.eor.cend(), siguiente - 5) - fines.eor.cbegin();
+            p = std::lower_bound(fines.eor.cbegin() + p, fines.eor.cend(), siguiente) - fines.eor.cbegin();
             if (visto[static_cast<size_t>(p - primero)])
                 break;
         }
@@ -582,7 +630,8 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 // enCaracteres tells which was taken.
 // - A length that fits in either count (ajuste) is the value, whatever text it holds; where both
 //   fit, the count the file's lengths use (enCaracteresPrimero). The one exception, with
-//   tragados, is a value that swallowed records (sinRegistrosTragados).
+//   a record's contexto (never in the header), is a value that swallowed records
+//   (sinRegistrosTragados).
 // - A length that fits in neither count ends the value at the first tag it reaches, without the
 //   blanks before it; one that reaches no tag is read as it says, in the count the file's lengths
 //   use (in characters too where the bytes end inside one), never inside a character.
@@ -590,7 +639,7 @@ qsizetype noDentroDeCaracter(const char *d, qsizetype v, qsizetype f, qsizetype 
 // reaches when a tag ended the value before it (the text up to there may be the value's), else -1.
 qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, const FinesAdif &fines, bool utf8,
                    bool *enCaracteres = nullptr, bool enCaracteresPrimero = false, qsizetype *alcance = nullptr,
-                   bool tragados = false, Pulso *pulso = nullptr, bool *sinEncaje = nullptr) {
+                   const ContextoValor *contexto = nullptr, Pulso *pulso = nullptr, bool *sinEncaje = nullptr) {
     if (enCaracteres)
         *enCaracteres = false;
     if (sinEncaje)
@@ -602,15 +651,15 @@ qsizetype finValor(const char *d, qsizetype v, long long largo, qsizetype fin, c
     const auto [porBytes, porCaracteres] = finesDeclarados(d, v, largo, fin, fines, utf8);
     auto [f, caracteres] = finQueEncaja(d, porBytes, porCaracteres, fin, fines, enCaracteresPrimero);
     if (f >= 0) {
-        if (tragados)
-            f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero, pulso);
+        if (contexto)
+            f = sinRegistrosTragados(d, v, f, fin, fines, utf8, enCaracteresPrimero, *contexto, pulso);
     } else {
         if (sinEncaje)
             *sinEncaje = true;
         const qsizetype hasta = porBytes < 0 ? fin : std::max(porBytes, porCaracteres);
         const qsizetype tag = proximoTag(d, v, hasta, fin);
         if (tag < hasta) {
-            if (alcance)
+            if (alcance && porBytes >= 0) // a length past the text's end holds no text at all
                 *alcance = hasta;
             f = antesDeBlancos(d, v, tag);
             caracteres = porCaracteres >= 0 && (porBytes < 0 || porBytes > f);
@@ -693,7 +742,7 @@ struct Valor {
 struct Modo {
     Codificacion codificacion;
     bool enCaracteres = false; // TextoAdif::largosEnCaracteres
-    bool tragados = false;     // a value may have swallowed records: another program's records
+    const ContextoValor *contexto = nullptr; // a record's value, which may have swallowed records
 };
 
 // The value of the field tag t.
@@ -703,12 +752,12 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     switch (modo.codificacion) {
     case Codificacion::Cp1252: {
         const qsizetype f =
-            finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance, modo.tragados, pulso, &sinEncaje);
+            finValor(d, t.valor, t.largo, fin, fines, false, nullptr, false, &alcance, modo.contexto, pulso, &sinEncaje);
         return {f, false, alcance, sinEncaje};
     }
     case Codificacion::Utf8: {
         const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, nullptr, modo.enCaracteres, &alcance,
-                                     modo.tragados, pulso, &sinEncaje);
+                                     modo.contexto, pulso, &sinEncaje);
         return {f, true, alcance, sinEncaje};
     }
     case Codificacion::PorValor:
@@ -718,7 +767,7 @@ Valor leerValor(const char *d, const Tag &t, qsizetype fin, const FinesAdif &fin
     // A length read in characters covers valid UTF-8 only, so the bytes kept decide.
     bool enCaracteres = false;
     const qsizetype f = finValor(d, t.valor, t.largo, fin, fines, true, &enCaracteres, modo.enCaracteres, &alcance,
-                                 modo.tragados, pulso, &sinEncaje);
+                                 modo.contexto, pulso, &sinEncaje);
     bool multibyte = false;
     const bool utf8 = validarUtf8(reinterpret_cast<const unsigned char *>(d), t.valor, f, multibyte, pulso) && multibyte;
     return {f, utf8 && (modo.codificacion == Codificacion::PorValor || enCaracteres), alcance, sinEncaje};
@@ -842,7 +891,7 @@ public:
     // be damaged (its length fits nowhere, or its text holds a tag).
     void agregar(qsizetype etiqueta, qsizetype inicio, qsizetype fin, bool utf8, int nombre, qsizetype alcance,
                  bool danado) {
-        const bool dudoso = etiqueta < alcance_;
+        const bool dudoso = etiqueta < alcance_ && fin <= alcance_; // the whole field inside the reach
         alcance_ = std::max(alcance_, alcance);
         campos_.push_back({inicio, static_cast<quint32>(fin - inicio),
                            nombre | (utf8 ? CampoTramo::kUtf8 : 0) | (dudoso ? CampoTramo::kDudoso : 0) |
@@ -853,6 +902,95 @@ public:
             varios_ = varios_ || (claves_ & (1u << k));
             claves_ |= 1u << k;
         }
+        // The first value of each name in the stretch, against which a name written again is told
+        // to hold another value.
+        const size_t n = static_cast<size_t>(nombre);
+        if (n >= primeros_.size())
+            primeros_.resize(n + 1);
+        Primero &p = primeros_[n];
+        if (p.tramo != tramo_)
+            p = {tramo_, inicio, fin - inicio};
+        else if (!distinto_)
+            distinto_ = otroValor(p.inicio, p.largo, nombre, inicio, fin);
+        // The record being read, as the walk from the stretch's start cuts it: a name met again
+        // begins the next one.
+        if (n >= enParte_.size())
+            enParte_.resize(n + 1);
+        if (enParte_[n].tramo == tramo_ && enParte_[n].parte == parte_)
+            ++parte_;
+        enParte_[n] = {tramo_, parte_, inicio, fin - inicio};
+    }
+
+    // The stretch being read writes the name (a kept field, or another name as numbered).
+    bool escrito(int nombre) const {
+        return static_cast<size_t>(nombre) < primeros_.size() && primeros_[static_cast<size_t>(nombre)].tramo == tramo_;
+    }
+    // The record being read (the stretch's last part, as the walk from its start cuts it) wrote
+    // the name with a value other than [inicio, fin).
+    bool otroValorEnRegistro(int nombre, qsizetype inicio, qsizetype fin) const {
+        const size_t n = static_cast<size_t>(nombre);
+        if (n >= enParte_.size() || enParte_[n].tramo != tramo_ || enParte_[n].parte != parte_)
+            return false;
+        return otroValor(enParte_[n].inicio, enParte_[n].largo, nombre, inicio, fin);
+    }
+    // The value [desde, desde + largo) of the name differs from [inicio, fin) (CALL's letter case
+    // aside; a line break that ends a value is no part of it).
+    bool otroValor(qsizetype desde, qsizetype largo, int nombre, qsizetype inicio, qsizetype fin) const {
+        auto sinFinDeLinea = [this](qsizetype a, qsizetype b) {
+            while (b > a && (d_[b - 1] == '\r' || d_[b - 1] == '\n'))
+                --b;
+            return b;
+        };
+        const qsizetype hasta = sinFinDeLinea(desde, desde + largo);
+        fin = sinFinDeLinea(inicio, fin);
+        bool ascii = true, igual = hasta - desde == fin - inicio;
+        for (qsizetype k = desde; k < hasta && ascii; ++k)
+            ascii = static_cast<unsigned char>(d_[k]) < 0x80;
+        for (qsizetype k = inicio; k < fin && ascii; ++k)
+            ascii = static_cast<unsigned char>(d_[k]) < 0x80;
+        for (qsizetype k = 0; igual && k < fin - inicio; ++k) {
+            const unsigned char a = d_[desde + k], b = d_[inicio + k];
+            igual = nombre == kCall ? mayus(a) == mayus(b) : a == b;
+        }
+        if (igual || ascii)
+            return !igual;
+        // The same text in other bytes: a value in UTF-8 and one in Windows-1252, say.
+        auto texto = [this](qsizetype a, qsizetype b) {
+            bool multibyte = false;
+            return decodificar(d_ + a, b - a, validarUtf8(reinterpret_cast<const unsigned char *>(d_), a, b, multibyte));
+        };
+        return texto(desde, hasta).compare(texto(inicio, fin), nombre == kCall ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0;
+    }
+
+    // What the last stretch made into records was: none, one record (nombres: its names in order;
+    // limpio: ended by an undamaged "<EOR>"), or a run (nombres: those of its first stored part,
+    // none where no part was stored). Names are kept for records of up to kNombresVistos fields.
+    enum class Hecho { Nada, Registro, Corrida };
+    struct Ultimo {
+        Hecho hecho = Hecho::Nada;
+        std::vector<qint32> nombres;
+        bool limpio = false;
+    };
+    static constexpr qint32 kNombresVistos = 64;
+    const Ultimo &ultimo() const { return ultimo_; }
+
+    // Whether b writes a's names, those they share, in a's order turned round (not as a does):
+    // records written in one order, read from the middle of one to the middle of the next.
+    static bool girado(const std::vector<qint32> &a, const std::vector<qint32> &b) {
+        auto comunes = [](const std::vector<qint32> &x, const std::vector<qint32> &y) {
+            std::vector<qint32> r;
+            for (qint32 v : x)
+                if (std::find(y.cbegin(), y.cend(), v) != y.cend())
+                    r.push_back(v);
+            return r;
+        };
+        const std::vector<qint32> x = comunes(a, b), y = comunes(b, a);
+        if (x.size() != y.size() || x.size() < 2 || x == y)
+            return false;
+        for (size_t k = 1; k < x.size(); ++k)
+            if (std::equal(x.cbegin() + k, x.cend(), y.cbegin()) && std::equal(x.cbegin(), x.cbegin() + k, y.cend() - k))
+                return true;
+        return false;
     }
 
     // The records of the fields read, given to guardar (reservar first hears how many come);
@@ -861,10 +999,12 @@ public:
     template <typename Reservar, typename Guardar>
     bool partir(bool conEor, bool roto, Reservar &&reservar, Guardar &&guardar) {
         roto_ = roto;
+        ultimo_ = {};
         bool seguir = true;
         if (conCampos) {
-            if (!varios_) {
+            if (!varios_ || !distinto_) {
                 reservar(1);
+                ultimo_ = {Hecho::Registro, nombresDe(0, static_cast<qint32>(campos_.size())), conEor && !roto};
                 seguir = guardarParte(static_cast<qint32>(campos_.size()), true, false, conEor, true, guardar);
             } else {
                 seguir = partirEnQsos(conEor, reservar, guardar);
@@ -874,7 +1014,9 @@ public:
         dados_ = 0;
         retenido_ = -1;
         varios_ = false;
+        distinto_ = false;
         claves_ = 0;
+        ++tramo_;
         conCampos = false;
         return seguir;
     }
@@ -885,6 +1027,19 @@ private:
     std::deque<CampoTramo> campos_; // in pieces: no copy of the whole as it grows, freed as it goes
     qint32 dados_ = 0;              // fields of the run already made into records and dropped
     bool varios_ = false;           // a key written again
+    bool distinto_ = false;         // a name written again with another value
+    struct Primero {
+        qint64 tramo = -1; // the stretch it was met in
+        qsizetype inicio = 0, largo = 0;
+    };
+    std::vector<Primero> primeros_; // per name, its first value in the stretch
+    struct EnParte {
+        qint64 tramo = -1, parte = 0; // the stretch and the part it was last met in
+        qsizetype inicio = 0, largo = 0;
+    };
+    std::vector<EnParte> enParte_; // per name, its value in the part it was last met in
+    qint64 parte_ = 0;             // the part being read, numbered over the whole text
+    qint64 tramo_ = 0;              // the stretch being read, numbered from the text's start
     quint32 claves_ = 0;            // the keys written so far
     qsizetype alcance_ = -1;        // how far the lengths that fit nowhere reach, over the whole text
     std::vector<qint32> sellos_;    // per name, the last part it was met in (partes_ numbers them)
@@ -892,8 +1047,17 @@ private:
     unsigned latidos_ = 0;
     qsizetype retenido_ = -1;       // where the first long value not yet made into a record begins
     bool roto_ = false;             // the "<EOR>" that ends the fields was damaged
+    Ultimo ultimo_;
 
     const CampoTramo &campo(qint32 i) const { return campos_[static_cast<size_t>(i - dados_)]; }
+    // The names of the fields [desde, hasta) not yet given, where they are few enough.
+    std::vector<qint32> nombresDe(qint32 desde, qint32 hasta) const {
+        std::vector<qint32> v;
+        if (hasta - desde <= kNombresVistos)
+            for (qint32 i = desde; i < hasta; ++i)
+                v.push_back(campo(i).campo());
+        return v;
+    }
     QString valor(const CampoTramo &c) const { return decodificar(d_ + c.inicio, c.largo, c.utf8(), &pulso_, c.inicio); }
     // A step of a long loop over the fields: false once the reading was stopped. avance hears of
     // every 4096 fields, at the furthest position told (what it hears never goes back).
@@ -907,6 +1071,18 @@ private:
             partes_ = 0;
         }
         return ++partes_;
+    }
+
+    // Whether two parts write their names in one order: the same names in the same order, or the
+    // one the other with one name left out.
+    static bool enUnOrden(const std::vector<qint32> &a, const std::vector<qint32> &b) {
+        const std::vector<qint32> &largo = a.size() >= b.size() ? a : b, &corto = a.size() >= b.size() ? b : a;
+        if (largo.size() - corto.size() > 1)
+            return false;
+        const auto [l, c] = std::mismatch(largo.cbegin(), largo.cend(), corto.cbegin(), corto.cend());
+        if (largo.size() == corto.size())
+            return l == largo.cend();
+        return std::equal(l + 1, largo.cend(), c, corto.cend());
     }
 
     // Where each part but the first begins, every part as long as no field repeats in it: walked
@@ -933,6 +1109,7 @@ private:
 
     template <typename Reservar, typename Guardar> bool partirEnQsos(bool conEor, Reservar &reservar, Guardar &guardar) {
         const qint32 n = static_cast<qint32>(campos_.size());
+        ultimo_ = {Hecho::Corrida, {}, conEor && !roto_};
         std::vector<qint32> tarde, temprano;
         if (!cortes(true, n, tarde) || !cortes(false, n, temprano))
             return false;
@@ -942,39 +1119,64 @@ private:
         // A record that lost fields (a key, or fields a wrong length swallowed) can make the fewest
         // parts fewer than the records written, and then every reading may cut the same wrong
         // place. So a cut counts as certain only where every reading has it and the parts on its
-        // two sides are records of one kind: each holds a key, one writes every name the other
-        // writes and one more at the most, and neither could take the other's edge field (the name
-        // after the cut is written before it, the name before the cut after it). Nor next to a
-        // field that a wrong length may have made or moved: a tag where a length that fits nowhere
-        // reaches, a value whose length fits nowhere or whose text holds a tag.
+        // two sides write their names in one order (the same names, or one of them left out on one
+        // side), and neither holds a field that a wrong length may have made or moved: a tag where
+        // a length that fits nowhere reaches, a value whose length fits nowhere or whose text holds
+        // a tag.
         std::vector<bool> cierta(tarde.size());
-        qint32 anterior = 0, nombresAntes = 0;
-        bool claveAntes = false, danadaAntes = false;
+        std::vector<qint32> antes, nombres;
+        bool danadaAntes = false;
+        // A run whose first record lost its first fields and whose last kept only those reads, in
+        // both walks alike, as records shifted by them, each in one same order. So the run is read
+        // at all (anclada) only where its first and last parts write their names in one order with
+        // the parts beside them, and one of the two walks reads every part in the order of its
+        // longest part, or that order with one name left out: a record that lost more than one
+        // name shows a shift there.
+        bool anclada = true;
+        auto enUnOrdenTodas = [&](const std::vector<qint32> &c, bool &bien) {
+            std::vector<qint32> referencia, v;
+            for (int pase = 0; pase < 2; ++pase)
+                for (size_t j = 0; j < partes; ++j) {
+                    const qint32 desde = j == 0 ? 0 : c[j - 1], hasta = j + 1 < partes ? c[j] : n;
+                    if (pase == 0 && size_t(hasta - desde) <= referencia.size())
+                        continue;
+                    v.clear();
+                    for (qint32 x = desde; x < hasta; ++x) {
+                        if (!latido(x))
+                            return false;
+                        v.push_back(campo(x).campo());
+                    }
+                    if (pase == 0)
+                        referencia = v;
+                    else if (!enUnOrden(referencia, v)) {
+                        bien = false;
+                        return true;
+                    }
+                }
+            bien = true;
+            return true;
+        };
+        bool adelante = false, atras = false;
+        if (!enUnOrdenTodas(tarde, adelante) || (!adelante && !enUnOrdenTodas(temprano, atras)))
+            return false;
+        anclada = adelante || atras;
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
-            const qint32 sello = nuevaParte();
-            qint32 nombres = 0, comunes = 0;
-            bool clave = false, danada = false;
-            const bool tomada = j > 0 && sellos_[static_cast<size_t>(campo(desde).campo())] == anterior;
+            nombres.clear();
+            bool danada = false;
             for (qint32 x = desde; x < hasta; ++x) {
                 if (!latido(x))
                     return false;
-                const int nombre = campo(x).campo();
-                qint32 &marca = sellos_[static_cast<size_t>(nombre)];
-                ++nombres;
-                comunes += marca == anterior;
-                clave = clave || claveDe(nombre) >= 0;
+                nombres.push_back(campo(x).campo());
                 danada = danada || campo(x).danado();
-                marca = sello;
             }
-            if (j > 0)
-                cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && clave && claveAntes && !danada && !danadaAntes &&
-                                comunes == std::min(nombres, nombresAntes) &&
-                                std::abs(nombres - nombresAntes) <= 1 && tomada &&
-                                sellos_[static_cast<size_t>(campo(desde - 1).campo())] == sello;
-            anterior = sello;
-            nombresAntes = nombres;
-            claveAntes = clave;
+            if (j > 0) {
+                const bool orden = enUnOrden(antes, nombres);
+                cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && !danada && !danadaAntes && orden;
+                if (j == 1 || j + 1 == partes)
+                    anclada = anclada && orden;
+            }
+            std::swap(antes, nombres);
             danadaAntes = danada;
         }
         // A part next to a cut that is not certain may itself hold a neighbour's field, and then
@@ -984,7 +1186,9 @@ private:
         reservar(static_cast<qsizetype>(partes));
         for (size_t j = 0; j < partes; ++j) {
             const qsizetype k = static_cast<qsizetype>(j);
-            const bool fija = segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
+            const bool fija = anclada && segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
+            if (fija && ultimo_.nombres.empty())
+                ultimo_.nombres = nombresDe(j == 0 ? 0 : tarde[j - 1], j + 1 < partes ? tarde[j] : n);
             if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, conEor, j + 1 == partes, guardar))
                 return false;
         }
@@ -1011,7 +1215,7 @@ private:
             r.presentes |= 1u << n;
             r.valores[n] = valor(c);
         }
-        qso = qso && !(deRun && dudosa);
+        qso = qso && !dudosa;
         const bool entero = (r.presentes & kClaves) == kClaves;
         if (!ultima) {
             r.partido = r.repetido = true;
@@ -1139,8 +1343,8 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     a.estaciones.clear();
     a.lineas = 0;
     a.utf8 = texto.codificacion == Codificacion::Utf8;
-    // This program's export and backup write every length right: no value of theirs swallowed records.
-    const Modo modo{texto.codificacion, texto.largosEnCaracteres, !texto.propio};
+    ContextoValor contexto;
+    const Modo modo{texto.codificacion, texto.largosEnCaracteres, &contexto};
 
     qsizetype lineasHasta = 0; // lines are counted up to here
     auto contar = [&](qsizetype hasta) {
@@ -1190,68 +1394,150 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         if (a.registros.size() + n > a.registros.capacity())
             a.registros.reserve(std::max(a.registros.size() + n, 2 * a.registros.capacity()));
     };
+    // A run whose records are read in one order is shifted where a record next to it, ended by
+    // an undamaged "<EOR>", writes the same names in that order turned round (Tramo::girado): the
+    // run's first record lost its first fields and its last kept only those, and every reading
+    // cuts each record where the next one's first fields end. Its parts are then no QSOs.
+    Tramo::Ultimo previo;
+    qsizetype corridaDesde = -1, corridaHasta = -1; // the records of a run right before
+    std::vector<qint32> corridaNombres;             // the names of its first stored part
+    auto revocar = [&](qsizetype desde, qsizetype hasta) {
+        for (qsizetype k = desde; k < hasta; ++k)
+            a.registros[k].conFin = false;
+    };
     auto cerrarTramo = [&](bool conEor, bool roto, qsizetype hasta) {
         if (!a.deEqsl && tramo.conCampos && contiene(d, desdeTramo, hasta, "eQSL.cc"))
             a.deEqsl = true;
         desdeTramo = hasta;
-        return tramo.partir(conEor, roto, reservar, guardar);
-    };
-    // An "EOR>" that lost its "<" in [desde, hasta), text with no "<": its position, or -1.
-    auto eorSinAbrir = [&](qsizetype desde, qsizetype hasta) -> qsizetype {
-        for (qsizetype k = desde + 3; k < hasta; ++k) {
-            const void *q = std::memchr(d + k, '>', hasta - k);
-            if (!q)
-                return -1;
-            k = static_cast<const char *>(q) - d;
-            if (eorDanado(d, k - 3, fin))
-                return k - 3;
+        const qsizetype antes = a.registros.size();
+        if (!tramo.partir(conEor, roto, reservar, guardar))
+            return false;
+        const Tramo::Ultimo &x = tramo.ultimo();
+        if (x.hecho == Tramo::Hecho::Corrida && !x.nombres.empty()) {
+            if (previo.hecho == Tramo::Hecho::Registro && previo.limpio && Tramo::girado(x.nombres, previo.nombres))
+                revocar(antes, a.registros.size());
+            corridaDesde = antes;
+            corridaHasta = a.registros.size();
+            corridaNombres = x.nombres;
+        } else {
+            if (x.hecho == Tramo::Hecho::Registro && x.limpio && corridaDesde >= 0 &&
+                Tramo::girado(corridaNombres, x.nombres))
+                revocar(corridaDesde, corridaHasta);
+            if (x.hecho != Tramo::Hecho::Nada)
+                corridaDesde = -1;
         }
-        return -1;
+        if (x.hecho != Tramo::Hecho::Nada)
+            previo = x;
+        return true;
+    };
+    // Whether the fields from k up to the record's end write again a field the stretch wrote, or
+    // the field of the value, and the fields from desde (inside the value) on write none twice:
+    // each field tag reached from tag to tag, over the values whose lengths fit.
+    int campoValor = -1;
+    std::vector<qint64> vistoTras; // per name, the last walk that met it
+    qint64 paseo = 0;
+    contexto.repiteTras = [&](qsizetype desde, qsizetype k) {
+        ++paseo;
+        bool repite = false;
+        for (qsizetype j = desde;;) { // the value's fields after its last "<EOR>": they fit up to k
+            j = trasBlancos(d, j, fin, texto.fines);
+            if (j >= k || d[j] != '<')
+                break;
+            const Tag t = leerTag(d, j, fin);
+            if (t.tipo != Etiqueta::Campo)
+                break;
+            const size_t c = static_cast<size_t>(numero(t));
+            if (c >= vistoTras.size())
+                vistoTras.resize(c + 1, 0);
+            vistoTras[c] = paseo;
+            int kept = -1;
+            const qsizetype e = campoQueEncaja(d, j, fin, texto.fines, texto.codificacion != Codificacion::Cp1252,
+                                               texto.largosEnCaracteres, kept);
+            if (e < 0 || e > k)
+                break;
+            j = e;
+        }
+        while (k < fin) {
+            k = trasBlancos(d, k, fin, texto.fines);
+            if (k >= fin || marcaDeFin(d, k, fin))
+                return repite;
+            if (d[k] != '<') {
+                const void *q = std::memchr(d + k, '<', fin - k);
+                if (!q)
+                    return repite;
+                k = static_cast<const char *>(q) - d;
+                continue;
+            }
+            const Tag t = leerTag(d, k, fin);
+            if (t.tipo == Etiqueta::Simple && (nombreEs(d, t, "EOR") || nombreEs(d, t, "EOH")))
+                return repite;
+            if (t.tipo != Etiqueta::Campo) {
+                ++k;
+                continue;
+            }
+            const int c = numero(t);
+            if (static_cast<size_t>(c) >= vistoTras.size())
+                vistoTras.resize(static_cast<size_t>(c) + 1, 0);
+            if (vistoTras[static_cast<size_t>(c)] == paseo)
+                return false; // a field twice after the cut too: the cut mends nothing
+            vistoTras[static_cast<size_t>(c)] = paseo;
+            int kept = -1;
+            const qsizetype e = campoQueEncaja(d, k, fin, texto.fines, texto.codificacion != Codificacion::Cp1252,
+                                               texto.largosEnCaracteres, kept);
+            repite = repite || c == campoValor ||
+                     (e > t.valor && tramo.otroValorEnRegistro(c, t.valor, e));
+            k = e > t.valor ? e : t.valor;
+        }
+        return repite;
     };
 
+    // Damaged "<EOR>"s end a record only where a tag could stand: right after a value or a tag,
+    // blanks and line ends between.
+    bool trasTag = true;
     while (i < fin) {
-        // A damaged "<EOR>" ends a record too (eorDanado): "EOR>" in the text before the next "<",
-        // or one of the other forms at it.
-        const void *p = std::memchr(d + i, '<', fin - i);
-        const qsizetype siguiente = p ? static_cast<const char *>(p) - d : fin;
-        if (const qsizetype e = eorSinAbrir(i, siguiente); e >= 0) {
-            if (!cerrarTramo(true, true, e + 4))
-                return false;
-            i = e + 4;
-            continue;
+        if (trasTag) {
+            const qsizetype j = trasBlancos(d, i, fin, texto.fines);
+            if (j < fin && !esEor(d, j, fin))
+                if (const qsizetype n = eorDanado(d, j, fin)) {
+                    if (!cerrarTramo(true, true, j + n))
+                        return false;
+                    i = j + n;
+                    continue;
+                }
         }
+        const void *p = std::memchr(d + i, '<', fin - i);
         if (!p)
             break;
-        i = siguiente;
+        i = static_cast<const char *>(p) - d;
         if (pulso.toca(tramo.hecho(i))) {
             contar(i);
             if (!pulso.informar(tramo.hecho(i), a.lineas, a.registros.size()))
                 return false;
         }
-        if (const qsizetype n = eorDanado(d, i, fin)) {
-            if (!cerrarTramo(true, true, i + n))
-                return false;
-            i += n;
-            continue;
-        }
         const Tag t = leerTag(d, i, fin);
         if (t.tipo == Etiqueta::Simple) {
-            if (nombreEs(d, t, "EOR") && !cerrarTramo(true, false, t.valor))
+            const bool eor = nombreEs(d, t, "EOR");
+            if (eor && !cerrarTramo(true, false, t.valor))
                 return false;
             i = t.valor;
+            trasTag = eor || nombreEs(d, t, "EOH"); // another bracketed word ("<EOF>") is text
             continue;
         }
         if (t.tipo != Etiqueta::Campo) {
             ++i;
+            trasTag = false;
             continue;
         }
         const int c = numero(t);
+        campoValor = c;
+        contexto.campo = c < kCamposLeidos ? c : -1;
         const Valor v = leerValor(d, t, fin, texto.fines, modo, &pulso);
         tramo.conCampos = true;
         if (c < kCamposLeidos)
             a.utf8 = a.utf8 || v.utf8;
         tramo.agregar(i, t.valor, v.fin, v.utf8, c, v.alcance, v.sinEncaje || proximoTag(d, t.valor, v.fin, fin) < v.fin);
         i = v.fin;
+        trasTag = true;
     }
     if (!cerrarTramo(false, false, fin))
         return false;

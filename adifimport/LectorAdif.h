@@ -5,39 +5,44 @@
 // in any letter case whatever the lines, and the field grammar "<NAME:length[:type]>value" with
 // names in any case. Only the fields the import uses are kept.
 //
-// The reading rule: the file's own lengths first; nothing stored that the file does not hold.
+// The reading rule: damage only where the text shows it; nothing stored that the file does not hold.
 // - A length fits when the value it gives, counted in bytes or in UTF-8 characters, ends right
-//   before a tag (a field tag, "<EOR>" or "<EOH>", an "<EOR" that lost its ">", or "<EOR>" written
-//   as "EOR>", "<E0R>" or "< EOR>"), with only blanks or line ends between, or at the end of the
-//   text. A length that fits is the value, whatever text it holds (a quoted record, tags in plain
-//   words, a sample in a header). Where both counts fit, the count the file's other lengths use
-//   wins (TextoAdif::largosEnCaracteres).
-// - The one exception, the mark of a length that swallowed records: the value holds an "<EOR>"
-//   after which, up to the value's end, come only fields whose tags fit, holding a key (CALL,
-//   QSO_DATE, TIME_ON): whole records, each ended by its own "<EOR>", then possibly the first
-//   fields of a record that goes on after the value. The value then ends at the first such
-//   "<EOR>". Never in the header, and never in this program's own export or backup, which write
-//   every length right.
-// - A length that fits in neither count ends the value at the first tag it reaches; one that
-//   reaches no tag is read as it says, never inside a UTF-8 character.
-// - Records end at "<EOR>" and at its damaged forms (an "<EOR" that lost its ">", "EOR>",
-//   "<E0R>", "< EOR>"; the record is then marked as having lost it). The fields between two ends
-//   where no key is written twice, whatever the values, are one record, each kept field at its
-//   first occurrence. Where a key is written twice the stretch is a run of records, in which a
-//   record writes no field twice (kept or not). The readings of a run are its cuts into the fewest
-//   parts in which no field is written twice; the run counts as many records as they have parts.
-//   A record that lost fields can make those parts fewer than the records written, and every
-//   reading then cut the same wrong place; so a cut is certain only where every reading has it,
-//   the parts on its two sides each hold a key and one writes every name the other writes and
-//   one more at the most,
-//   neither could take the other's edge field (the name after the cut is written before it, the
-//   name before it after it), and neither holds a field a wrong length may have made or moved (a
-//   tag where a length that fits nowhere reaches, a value whose length fits nowhere or whose text
-//   holds a tag). A part is stored only where it holds CALL, QSO_DATE and TIME_ON, none of them
-//   where an earlier length that fits nowhere reaches, its two cuts are certain and so are its
-//   neighbours' other cuts; every other part is counted as no QSO (RegistroLeido::conFin false).
-//   No key order is assumed: two walks over the run's fields, in time linear in them, find the
-//   cuts every reading shares. A text without any "<EOR>" reads the same whatever its length.
+//   before a tag (a field tag, "<EOR>" or "<EOH>", or a damaged "<EOR>": "<EOR" that lost its ">",
+//   "EOR>", "<E0R>", "< EOR>"), with only blanks or line ends between, or at the end of the text;
+//   where both counts fit, the count the file's other lengths use wins (TextoAdif::largosEnCaracteres).
+// - A length that fits is the file's own word: its value is whole, whatever text it holds.
+// - It is cut at an inner "<EOR>" (or one damaged) after which only fields whose tags fit come up
+//   to its end, holding a key (whole records and/or a record's first fields), only where reading it
+//   whole leaves damage the cut mends: the fields after it, up to its record's end, write its own
+//   field again, or a field the record being read wrote before it with another value; a field
+//   inside it, after that "<EOR>", runs past its end; its field is a date, time, band, mode or
+//   frequency; or it reaches the end of the text. Never in the header; the same in every file.
+// - A length that fits in neither count ends the value at the first tag it reaches (one that
+//   reaches no tag is read as it says, never inside a UTF-8 character), and a key where such a
+//   length reaches (its whole field inside the text the length covers, short of the text's end)
+//   is never stored, in a run or alone.
+// - Records end at "<EOR>", and at a damaged one only where a tag could stand: right after a value,
+//   an "<EOR>" or "<EOH>", with only blanks and line ends between (the record is then marked as
+//   having lost it).
+// - The fields between two record ends are one record (each kept field at its first occurrence)
+//   unless a key is written twice there and some field is written twice with two different
+//   values (CALL's letter case aside, the same text in other bytes one value): then they are a
+//   run of records, each writing no field twice.
+// - The readings of a run are its cuts into the fewest parts with no field twice, and the run
+//   counts as many records; two walks over its fields, in time linear in them, find the cuts every
+//   reading shares, whatever the key order.
+// - A cut of a run is certain only where every reading has it, the parts on its two sides write
+//   their names in one order (the same names, or one of them left out on one side), and neither
+//   holds a damaged value (a tag where a length that fits nowhere reaches, a value whose length
+//   fits nowhere or whose text holds a tag).
+// - A part is stored only where it holds CALL, QSO_DATE and TIME_ON, its cuts and its neighbours'
+//   far cuts are certain, and the run reads as records in one place: its first and last parts
+//   write their names in one order with the parts beside them, one of the two walks reads every
+//   part in the order of its longest part (or it with one name left out), and no record next to
+//   the run, ended by its own "<EOR>", writes the parts' order turned round (a run shifted by
+//   what its first record lost and its last kept). Every other part, and every record, is counted
+//   once (RegistroLeido::conFin false: no QSO). A text without any "<EOR>" reads the same whatever
+//   its length.
 #include <QByteArray>
 #include <QList>
 #include <QString>

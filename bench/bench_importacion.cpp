@@ -225,6 +225,27 @@ QByteArray generarMemoria(const QByteArray &nombre) {
         const qsizetype eors = (kTamano - cabeza.size() - 12) / 5;
         return cabeza + QByteArray::number(eors * 5) + ">" + QByteArray("<EOR>").repeated(eors);
     }
+    if (nombre == "anidados") {
+        // Record k's COMMENT length lands right before the k-th "<EOR>" from the end: the first
+        // remarks each run over the records after them.
+        QByteArray a;
+        a.reserve(kTamano + 4096);
+        QList<qsizetype> valores, eors;
+        for (int k = 0; a.size() < kTamano; ++k) {
+            a += "<CALL:6>LU" + QByteArray::number(1000 + k % 9000) + "<QSO_DATE:8>20261225<TIME_ON:4>" +
+                 QByteArray::number(1000 + k % 1400).rightJustified(4, '0') + "<BAND:3>20m<MODE:2>CW<COMMENT:0000000002>";
+            valores << a.size();
+            a += "ok<EOR>\r\n";
+            eors << a.size() - 7;
+        }
+        const qsizetype n = valores.size();
+        for (qsizetype k = 0; k < n; ++k) {
+            const qsizetype destino = eors[n - 1 - k];
+            if (destino > valores[k])
+                a.replace(valores[k] - 11, 10, QByteArray::number(destino - valores[k]).rightJustified(10, '0'));
+        }
+        return a;
+    }
     const int n = static_cast<int>(1000 * kTamano / generar(1000).size());
     if (nombre == "sinEorClaves")
         return generar(n, true, 97);
@@ -292,6 +313,7 @@ const std::pair<const char *, const char *> k64MB[] = {
     {"sinQso", "records without CALL or EOR, no QSO"},
     {"pares", "records run together in pairs"},
     {"comentarioEor", "<COMMENT:N> over millions of EOR"},
+    {"anidados", "record k's COMMENT landing on the k-th EOR from the end"},
 };
 // Each file's peak memory and processor time judged against the ordinary file's of the same run:
 // the ratio may reach these margins, so that a figure equal to the ordinary one never flips its

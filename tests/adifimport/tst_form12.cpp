@@ -471,13 +471,13 @@ QByteArray lecturaLenta(bool enCabecera) {
     const QByteArray campo = "<APP_X_NOTA:0000000>\xC3\xB1 ";
     const QByteArray antes = enCabecera ? "Exportado\r\n" : "Exportado\r\n<EOH>\r\n";
     const int campos = 256 * 1024 / campo.size();
-    // The closing text is longer than any length read in characters reaches past its start, so
-    // that no length fits there.
-    const QByteArray despues = QByteArray(enCabecera ? "<EOH>\r\n" : "<EOR>\r\n") +
-                               qso("LU2BB", "20261225", "1200", kMia) + "Fin del archivo." +
-                               QByteArray(campos + 64, '.') + "\r\n";
+    // The text before the last record is longer than any length read in characters reaches past
+    // its start, so that no length fits there, and no length reaches the record.
+    const QByteArray registro = qso("LU2BB", "20261225", "1200", kMia);
+    const QByteArray despues = QByteArray(enCabecera ? "<EOH>\r\n" : "<EOR>\r\n") + "Fin de las notas." +
+                               QByteArray(campos + 64, '.') + "\r\n" + registro;
     QByteArray a = antes + campo.repeated(campos) + despues;
-    const qsizetype destino = a.size() - campos - 40; // inside the closing text
+    const qsizetype destino = a.size() - registro.size() - campos - 40; // inside the text before the record
     for (qsizetype i = antes.size(); i < a.size() - despues.size(); i += campo.size()) {
         const QByteArray largo = QByteArray::number(destino - (i + 20)).rightJustified(7, '0');
         a.replace(i + 12, 7, largo);

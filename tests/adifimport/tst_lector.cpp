@@ -69,11 +69,13 @@ private slots:
     void estacionesDistintas();
     void avanceEnValoresLargos_data();
     void avanceEnValoresLargos();
+    void avanceEnUnaCorridaLarga();
     void archivoSinLimite();
     void loQueElArchivoTiene_data();
     void loQueElArchivoTiene();
     void registrosSinEorConClavesPerdidas_data();
     void registrosSinEorConClavesPerdidas();
+    void corridasDeTres();
 };
 
 // Each row: the file, the options ("pvo" is given by the header's program), the records found,
@@ -325,9 +327,8 @@ void TstLector::registros_data() {
     QTest::newRow("a length far past its value that stays in a UTF-8 file")
         << k1 + k2("<COMMENT:400>corto") + k3 + k1 + "<CALL:4>K4AA<NAME:4>" + QStringLiteral("Peña").toUtf8() +
                "<QSO_DATE:8>20261225<TIME_ON:4>1300<BAND:3>20m<COMMENT:300>sin\r\n<EOR>\r\n" + k3 + k3 + k3
-        << "" << 8 << "0 0 0 0"
-        << QStringList{"estacion=K1AA;obs=", "estacion=K2AA;obs=corto", "estacion=K3AA;obs=", "estacion=K1AA",
-                       "estacion=K4AA;obs=sin;hora=13:00", "estacion=K3AA", "estacion=K3AA", "estacion=K3AA"};
+        << "" << 8 << "0 0 0 5"
+        << QStringList{"estacion=K1AA;obs=", "estacion=K2AA;obs=corto", "estacion=K3AA;obs="};
     QTest::newRow("cuts to the log's widths")
         << QByteArray("<CALL:22>ABCDEFGHIJKLMNOPQRSTUV<QSO_DATE:8>20260101<TIME_ON:4>0000<BAND:3>20m"
                       "<MODE:8>ABCDEFGH<RST_SENT:4>5999<GRIDSQUARE:8>GF05TJ12<EOR>")
@@ -505,11 +506,11 @@ void TstLector::registrosJuntos_data() {
     const QByteArray propia = "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n";
     const QByteArray k7ya = "<CALL:4>K7YA<QSO_DATE:8>20261225<TIME_ON:4>1000<COMMENT:" +
                             QByteArray::number(5 + 7 + k7yb.size()) + ">corto<EOR>\r\n";
-    // This program writes every length right: a length over an "<EOR>" and a whole record is the value.
+    // A length over an "<EOR>" and a whole record, the next record's fields after it: the records
+    // it swallowed are read, in this program's file too.
     QTest::newRow("this program's file, a length over an EOR and a whole record")
-        << propia + k7ya + k7yb + k3
-        << QStringList{"K7YA|corto<EOR>\r\n" + QString::fromLatin1(k7yb.chopped(2)) + "|partido|sin fin", "K3AA|tres|sin fin"}
-        << QStringList{"TIME_ON=1000", "TIME_ON=1200"};
+        << propia + k7ya + k7yb + k3 << QStringList{"K7YA|corto", "K7YB|dos", "K3AA|tres"}
+        << QStringList{"TIME_ON=1000", "TIME_ON=1100", "TIME_ON=1200"};
     QTest::newRow("a length in characters too long, fitting nowhere")
         << QStringLiteral("<CALL:5>EA1AB<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:20>ñandú<BAND:3>20M<MODE:2>CW<EOR>")
                .toUtf8()
@@ -870,6 +871,30 @@ void TstLector::avanceEnValoresLargos() {
     QVERIFY(a.registros.isEmpty());
 }
 
+// Records run together with no "<EOR>" at all: once the walk over the text has reached its end,
+// the walks that split the run's fields into records are heard at least once every 4,096 fields.
+void TstLector::avanceEnUnaCorridaLarga() {
+    const int registros = 32768, campos = 5 * registros;
+    QByteArray texto;
+    for (int i = 0; i < registros; ++i)
+        texto += "<CALL:6>LU" + QByteArray::number(1000 + i % 9000) + "\n<QSO_DATE:8>20260101\n<TIME_ON:4>" +
+                 QByteArray::number(1000 + i % 50) + "\n<BAND:3>20m\n<MODE:2>CW\n";
+    // One field a line: the walk over the text tells ever more lines; what the split tells does not
+    // go back, so its reports repeat the last lines told.
+    long long lineasAntes = -1;
+    int oidos = 0;
+    ArchivoAdif a;
+    QVERIFY(LeerAdif(texto, a, [&](PasadaAdif pasada, int porMil, long long lineas, long long) {
+        if (pasada == PasadaAdif::Registros && porMil < 1000) {
+            oidos += lineas == lineasAntes;
+            lineasAntes = lineas;
+        }
+        return true;
+    }));
+    QCOMPARE(a.lineas, 5LL * registros);
+    QVERIFY2(oidos >= campos / 4096, qPrintable(QStringLiteral("%1 de %2").arg(oidos).arg(campos / 4096)));
+}
+
 void TstLector::estacionesDistintas() {
     const QByteArray texto = "<STATION_CALLSIGN:5>LU1AA" + kQso + "<station_callsign:5>LU2BB" + kQso +
                              "<STATION_CALLSIGN:5>LU1AA" + kQso + kQso;
@@ -1093,9 +1118,8 @@ void TstLector::loQueElArchivoTiene_data() {
         << 3 << "0 0 2 0"
         << QStringList{"K1NA|06/01/2024|09:00||SSB|||59", "K1NB|06/01/2024|09:05||SSB|" + enes + "<BAND:3>20m||59",
                        "K1NC|06/01/2024|09:10|40m|CW|||599"};
-    // This program's file saved again as UTF-8: a too-long length that fits in bytes on a later tag
-    // is the value (this program writes every length right), the records it swallowed included;
-    // K1VA then runs into K1VD, and its report, which K1VD does not write, could end either.
+    // This program's file saved again as UTF-8: a too-long length that fits in bytes on a later tag,
+    // followed by the next record's fields, swallowed the records up to there: they are read.
     {
         const QByteArray k1vb = QStringLiteral("<CALL:4>K1VB<QSO_DATE:8>20240106<TIME_ON:4>0905<BAND:3>20m<MODE:3>SSB"
                                                "<NAME:5>Muñoz<EOR>\r\n").toUtf8();
@@ -1106,7 +1130,9 @@ void TstLector::loQueElArchivoTiene_data() {
         QTest::newRow("this program's file saved as UTF-8, a too-long length that fits in bytes")
             << "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n<CALL:4>K1VA<QSO_DATE:8>20240106<TIME_ON:4>0900<BAND:3>20m"
                "<MODE:3>SSB<RST_RCVD:" + QByteArray::number(resto.size()) + ">" + resto + k1vd
-            << 2 << "0 0 0 2" << QStringList{};
+            << 4 << "0 0 0 0"
+            << QStringList{"K1VA|06/01/2024|09:00|20m|SSB|||-12", "K1VB|06/01/2024|09:05|20m|SSB|||59",
+                           "K1VC|06/01/2024|09:10|20m|SSB|Buena señal||59", "K1VD|06/01/2024|09:15|20m|SSB|||59"};
     }
     // This program's file holding multi-byte UTF-8, one length that fits in bytes only and one in
     // characters only: saved again as UTF-8, its lengths count characters.
@@ -1220,7 +1246,7 @@ void TstLector::loQueElArchivoTiene_data() {
         QTest::newRow("the same call written twice in one record")
             << r({{"CALL", "K5SC"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "1200"}, {"CALL", "K5SC"}, {"BAND", "20m"},
                   {"MODE", "SSB"}}, "<EOR>\r\n") + k9ab
-            << 3 << "0 0 0 2" << QStringList{k9abLeido};
+            << 2 << "0 0 0 0" << QStringList{"K5SC|06/01/2024|12:00|20m|SSB|||59", k9abLeido};
         // A too-long length that swallows the EOR and the first fields of the next record.
         const QByteArray kl1b = r({{"CALL", "KL1B"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0910"}}, "");
         for (const auto &[nombre, resto] :
@@ -1281,6 +1307,191 @@ void TstLector::loQueElArchivoTiene_data() {
             << 2 << "0 0 0 0"
             << QStringList{"K9AA|06/01/2024|08:00|20m|SSB|x<EOR>" + QString::fromLatin1(zz8z) + "||59",
                            "K9AB|06/01/2024|08:01|20m|SSB|ok <EOR><CALL:1>Z<QSO_DATE:1>2<TIME_ON:1>0<EOR>||59"};
+        QTest::newRow("another program's remark holding EOR and a whole record before its own EOR")
+            << r({{"CALL", "K9AA"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0800"}, {"BAND", "20m"}, {"MODE", "SSB"},
+                  {"COMMENT", "x<EOR>" + zz8z}}, "<EOR>\r\n") + k9ab
+            << 2 << "0 0 0 0"
+            << QStringList{"K9AA|06/01/2024|08:00|20m|SSB|x<EOR>" + QString::fromLatin1(zz8z) + "||59", k9abLeido};
+
+        // Right files: a right length is the value, however much of a record it quotes.
+        QTest::newRow("a remark quoting a record's start in the middle of a record")
+            << QByteArray("<STATION_CALLSIGN:5>EI9XX<CALL:5>KG6AB<COMMENT:22>sked <EOR><CALL:4>W1AW"
+                          "<QSO_DATE:8>20240108<TIME_ON:4>1051<BAND:3>80m<MODE:4>RTTY<EOR>\r\n")
+            << 1 << "0 0 0 0" << QStringList{"KG6AB|08/01/2024|10:51|80m|RTTY|sked <EOR><CALL:4>W1AW||599"};
+        QTest::newRow("a remark quoting a record's call and date before the record's time")
+            << QByteArray("<CALL:4>K1AA<QSO_DATE:8>20240101<COMMENT:40>ver <EOR><CALL:3>X9Z<QSO_DATE:8>20230101"
+                          "<TIME_ON:4>1200<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+            << 1 << "0 0 0 0" << QStringList{"K1AA|01/01/2024|12:00|20m|CW|ver <EOR><CALL:3>X9Z<QSO_DATE:8>20230101||599"};
+        const QByteArray cita = "ver <EOR><CALL:4>K9ZY<QSO_DATE:8>20240106<TIME_ON:4>0930<BAND:3>20m<MODE:2>CW";
+        for (const auto &[nombre, resto, grid] :
+             {std::tuple{"a remark quoting a whole record's fields in the middle of a record", "", ""},
+              std::tuple{"a remark quoting a whole record's fields before the record's grid", "<GRIDSQUARE:4>FN31",
+                         "FN31"}})
+            QTest::newRow(nombre) << "<CALL:4>K9ZW" + campo("COMMENT", cita) +
+                                         "<QSO_DATE:8>20240107<TIME_ON:4>1130<BAND:3>40m<MODE:3>SSB" + resto + "<EOR>\r\n" +
+                                         k9ab
+                                  << 2 << "0 0 0 0"
+                                  << QStringList{"K9ZW|07/01/2024|11:30|40m|SSB|" + QString::fromLatin1(cita) + "|" +
+                                                     grid + "|59",
+                                                 k9abLeido};
+        // A key written again with the value it had: one record.
+        const QByteArray k9gc = "<call:4>K9GC<STATION_CALLSIGN:5>EI9XX<CALL:4>K9GC<QSO_DATE:8>20240110<TIME_ON:4>1200"
+                                "<BAND:3>20m<MODE:2>CW<EOR>\r\n";
+        const QString k9gcLeido = "K9GC|10/01/2024|12:00|20m|CW|||599";
+        QTest::newRow("a call written again with its value") << k9gc + k9ab << 2 << "0 0 0 0"
+                                                             << QStringList{k9gcLeido, k9abLeido};
+        QTest::newRow("a call written again in another letter case, after the remark")
+            << QByteArray("<CALL:4>k9gd<QSO_DATE:8>20240110<TIME_ON:4>1210<COMMENT:3>uno<CALL:4>K9GD<BAND:3>20m"
+                          "<MODE:2>CW<EOR>\r\n") + k9ab
+            << 2 << "0 0 0 0" << QStringList{"k9gd|10/01/2024|12:10|20m|CW|uno||599", k9abLeido};
+        QTest::newRow("date and time written twice in every record")
+            << QByteArray("<CALL:4>K9GE<QSO_DATE:8>20240110<TIME_ON:4>1220<BAND:3>20m<QSO_DATE:8>20240110"
+                          "<TIME_ON:4>1220<MODE:2>CW<EOR>\r\n"
+                          "<CALL:4>K9GF<QSO_DATE:8>20240110<TIME_ON:4>1230<BAND:3>20m<QSO_DATE:8>20240110"
+                          "<TIME_ON:4>1230<MODE:2>CW<EOR>\r\n")
+            << 2 << "0 0 0 0" << QStringList{"K9GE|10/01/2024|12:20|20m|CW|||599", "K9GF|10/01/2024|12:30|20m|CW|||599"};
+        QTest::newRow("the three keys written twice")
+            << QByteArray("<CALL:4>K9GG<QSO_DATE:8>20240110<TIME_ON:4>1240<BAND:3>20m<MODE:2>CW<CALL:4>K9GG"
+                          "<QSO_DATE:8>20240110<TIME_ON:4>1240<EOR>\r\n") + k9ab
+            << 2 << "0 0 0 0" << QStringList{"K9GG|10/01/2024|12:40|20m|CW|||599", k9abLeido};
+        {
+            QByteArray texto = "<PROGRAMID:17>Corvalena Pellmar<EOH>\r\n" + k1aa + k1ab;
+            QStringList leidos{k1aaLeido, k1abLeido};
+            for (int i = 0; i < 4; ++i) {
+                const QByteArray call = "K3C" + QByteArray(1, char('A' + i)), hora = "110" + QByteArray::number(i);
+                texto += r({{"CALL", call.constData()}, {"QSO_DATE", "20240102"}, {"TIME_ON", hora.constData()},
+                            {"BAND", "40m"}, {"MODE", "CW"}, {"CALL", call.constData()}}, "<EOR>\r\n");
+                leidos << QString::fromLatin1(call + "|02/01/2024|11:0" + QByteArray::number(i) + "|40m|CW|||599");
+            }
+            QTest::newRow("another program appended after this program's export, ending each record with its call")
+                << texto << 6 << "0 0 0 0" << leidos;
+        }
+        // "EOR>" ends a record only where a tag could stand.
+        QTest::newRow("free text between fields holding EOR>")
+            << QByteArray("<CALL:5>KF9DB<QSO_DATE:8>20240128 // THEOR> x <TIME_ON:4>0851<BAND:3>20m<MODE:2>CW<EOR>\r\n") +
+                   k9ab
+            << 2 << "0 0 0 0" << QStringList{"KF9DB|28/01/2024|08:51|20m|CW|||599", k9abLeido};
+
+        // Damaged files: no QSO with another record's field.
+        QTest::newRow("lost keys that complement each other, an optional field missing")
+            << QByteArray("<CALL:4>K1AA<QSO_DATE:8>20240101<TIME_ON:4>0900<BAND:3>20M<MODE:2>CW\r\n"
+                          "<CALL:4>K2AA<QSO_DATE:8>20240102<MODE:3>SSB\r\n"
+                          "<TIME_ON:4>0920<BAND:3>40M\r\n"
+                          "<CALL:4>K4AA<QSO_DATE:8>20240104<TIME_ON:4>0940<BAND:3>80M<MODE:3>FT8<EOR>\r\n")
+            << 3 << "0 0 0 3" << QStringList{};
+        QTest::newRow("records run together whose fewest reading is shifted")
+            << QByteArray("<MODE:4>RTTY<QSO_DATE:8>20240407<TIME_ON:4>0856\r\n"
+                          "<CALL:6>G4LT/P<QSO_DATE:8>20240722<TIME_ON:4>0900\r\n"
+                          "<CALL:5>JA1AI<MODE:4>RTTY\r\n"
+                          "<CALL:5>F9S/P<MODE:3>SSB<QSO_DATE:8>20240827<TIME_ON:4>0909<EOR>\r\n")
+            << 3 << "0 0 0 3" << QStringList{};
+        QTest::newRow("a key where a length that fits nowhere reaches, the record alone")
+            << QByteArray("<QSO_DATE:8>20240101<TIME_ON:4>0900<COMMENT:23>ver <CALL:3>X9Z ok<BAND:3>20m<MODE:2>CW<EOR>\r\n") +
+                   k9ab
+            << 2 << "0 0 0 1" << QStringList{k9abLeido};
+        // A remark quoting a record after an "<EOR>" of its own, its length fitting nowhere: its
+        // value ends at that "<EOR>", and the quoted record is counted, not stored.
+        const QByteArray q1xx = "copia <EOR><CALL:4>Q1XX<QSO_DATE:8>20230723<TIME_ON:4>1200<EOR>";
+        const QString k7qbLeido = "K7QB|06/01/2024|09:00|20m|SSB|copia||59";
+        for (const QByteArray &tras : {QByteArray(" fin x"), QByteArray("[EOR]"), QByteArray("<EOR/>"), QByteArray("<EOF>"),
+                                       QByteArray(" finEOR>")})
+            QTest::newRow(QByteArray("a right length quoting a record, then " + tras).constData())
+                << r({{"CALL", "K7QB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                     campo("COMMENT", q1xx) + tras + "<EOR>\r\n") + k9ab
+                << 3 << "0 0 0 1" << QStringList{k7qbLeido, k9abLeido};
+        for (const int desvio : {-3, 2})
+            QTest::newRow(QByteArray("a length " + QByteArray::number(desvio) + " off quoting a record").constData())
+                << r({{"CALL", "K7QB"}, {"QSO_DATE", "20240106"}, {"TIME_ON", "0900"}, {"BAND", "20m"}, {"MODE", "SSB"}},
+                     "<COMMENT:" + QByteArray::number(q1xx.size() + desvio) + ">" + q1xx + "<EOR>\r\n") + k9ab
+                << 3 << "0 0 0 1" << QStringList{k7qbLeido, k9abLeido};
+        for (const QByteArray &roto : {QByteArray("<EOR"), QByteArray("EOR>"), QByteArray("<E0R>"), QByteArray("< EOR>")}) {
+            const QByteArray tragado = "1200<CALL:4>K1AA<MODE:3>SSB" + roto + "\r\n<QSO_DATE:8>20240102<TIME_ON:4>1300";
+            QTest::newRow(QByteArray("a too-long time landing on the next call, the EOR written " + roto).constData())
+                << "<QSO_DATE:8>20240101<TIME_ON:" + QByteArray::number(tragado.size()) + ">" + tragado +
+                       "<CALL:4>K1AB<MODE:2>CW<EOR>\r\n"
+                << 2 << "0 0 1 1" << QStringList{"K1AB|02/01/2024|13:00||CW|||599"};
+        }
+        QTest::newRow("a record writing its remark twice inside a run")
+            << QByteArray("<CALL:4>K1AA<QSO_DATE:8>20240101<TIME_ON:4>0900<COMMENT:3>uno\r\n"
+                          "<CALL:4>K1AB<QSO_DATE:8>20240101<TIME_ON:4>0905<COMMENT:3>dos<COMMENT:4>dos2\r\n"
+                          "<CALL:4>K1AC<QSO_DATE:8>20240101<TIME_ON:4>0910<COMMENT:4>tres<EOR>\r\n")
+            << 4 << "0 0 0 4" << QStringList{};
+    }
+    // A field written again shows the next record only where it holds another value than the
+    // record being read gave it.
+    QTest::newRow("a remark quoting a call and a time, the record's date written again after it")
+        << campo("CALL", "K8QA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") +
+               campo("COMMENT", "ver <EOR><CALL:5>ZZ1AB<TIME_ON:4>1200") + campo("QSO_DATE", "20240106") +
+               campo("BAND", "20m") + campo("MODE", "CW") + "<EOR>\r\n" + k9ab
+        << 2 << "0 0 0 0"
+        << QStringList{"K8QA|06/01/2024|09:00|20m|CW|ver <EOR><CALL:5>ZZ1AB<TIME_ON:4>1200||599", k9abLeido};
+    // (The remark holds tags, so the run's cut is not certain: both are counted.)
+    QTest::newRow("a remark quoting whole records in the second of two records run together")
+        << campo("BAND", "20m") + campo("CALL", "K1XA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") +
+               campo("MODE", "CW") + "\r\n" + campo("BAND", "40m") + campo("CALL", "K1XB") +
+               campo("COMMENT", "ej<EOR><CALL:5>ZZ6YO<QSO_DATE:8>20060214<TIME_ON:4>0555<EOR>") +
+               campo("QSO_DATE", "20240107") + campo("TIME_ON", "1000") + campo("MODE", "SSB") + "<EOR>\r\n"
+        << 2 << "0 0 0 2" << QStringList{};
+    QTest::newRow("a call written again in another letter case beyond ASCII")
+        << campo("CALL", "EA1\xc3\x91" "A") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") + campo("BAND", "20m") +
+               campo("MODE", "CW") + campo("COMMENT", "uno") + campo("CALL", "ea1\xc3\xb1" "a") + "<EOR>\r\n" + k9ab
+        << 2 << "0 0 0 0" << QStringList{"EA1\u00d1A|06/01/2024|09:00|20m|CW|uno||599", k9abLeido};
+    QTest::newRow("a name written twice, in UTF-8 and in Windows-1252, with a key written again")
+        << campo("CALL", "K2NA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") + campo("BAND", "20m") +
+               campo("MODE", "CW") + campo("NAME", "Mu\xc3\xb1oz") + campo("TIME_ON", "0900") + campo("NAME", "Mu\xf1oz") +
+               "<EOR>\r\n" + k9ab
+        << 2 << "0 0 0 0" << QStringList{"K2NA|06/01/2024|09:00|20m|CW|||599", k9abLeido};
+    // A too-long mode over an EOR, a whole record ended by "< EOR>" and the next one's first fields.
+    {
+        const QByteArray tragado = "CW<EOR>\r\n" + campo("CALL", "K6EB") + campo("QSO_DATE", "20240106") +
+                                   campo("TIME_ON", "0910") + campo("MODE", "SSB") + "< EOR>\r\n" + campo("BAND", "40m");
+        QTest::newRow("a too-long mode over a record ended by < EOR>")
+            << campo("CALL", "K6EA") + campo("QSO_DATE", "20240106") + campo("TIME_ON", "0900") + campo("BAND", "20m") +
+                   "<MODE:" + QByteArray::number(tragado.size()) + ">" + tragado + campo("CALL", "K6EC") +
+                   campo("QSO_DATE", "20240106") + campo("TIME_ON", "0920") + campo("MODE", "FT8") + "<EOR>\r\n"
+            << 3 << "0 0 1 0"
+            << QStringList{"K6EA|06/01/2024|09:00|20m|CW|||599", "K6EB|06/01/2024|09:10||SSB|||59",
+                           "K6EC|06/01/2024|09:20|40m|FT8|||599"};
+    }
+    // Records written operator first, run together: the first lost its operator, the last kept only
+    // its own. Both walks cut each record after the next one's operator, in one order.
+    {
+        auto registro = [&](const char *op, const char *hora, const char *call) {
+            return campo("OPERATOR", op) + campo("TIME_ON", hora) + campo("CALL", call) + campo("QSO_DATE", "20240106") +
+                   campo("BAND", "20m");
+        };
+        const QByteArray corrida = registro("", "0900", "K5RA").mid(11) + "\r\n" + registro("OPB", "0901", "K5RB") +
+                                   "\r\n" + registro("OPC", "0902", "K5RC") + "\r\n" + campo("OPERATOR", "OPD") + "<EOR>\r\n";
+        QTest::newRow("records run together shifted by their first field, a record after them")
+            << corrida + registro("OPE", "0903", "K5RE") + "<EOR>\r\n"
+            << 4 << "0 0 0 3" << QStringList{"K5RE|06/01/2024|09:03|20m||||599"};
+        // The same, cut in two ways along the run: its first records shifted, its last ones not.
+        const QByteArray dos = campo("STATION_CALLSIGN", "S1") + campo("CALL", "K4RA") + campo("TIME_ON", "0900") +
+                               "\r\n";
+        auto entero = [&](const char *fecha, const char *s, const char *call, const char *hora) {
+            return campo("QSO_DATE", fecha) + campo("STATION_CALLSIGN", s) + campo("CALL", call) + campo("TIME_ON", hora) +
+                   "\r\n";
+        };
+        // Shifted by the first record's first fields, a record further on without two of them.
+        auto cdtb = [&](const char *call, const char *hora, const char *fecha, const char *banda) {
+            QByteArray r;
+            if (*call)
+                r += campo("CALL", call) + campo("TIME_ON", hora);
+            if (*fecha)
+                r += campo("QSO_DATE", fecha);
+            return r + campo("BAND", banda) + "\r\n";
+        };
+        QTest::newRow("records run together shifted by their first fields, one without two of them")
+            << cdtb("", "", "20240101", "20m") + cdtb("K3RB", "0902", "20240102", "40m") +
+                   cdtb("K3RC", "0903", "20240103", "80m") + cdtb("", "", "20240104", "15m") +
+                   cdtb("K3RE", "0905", "20240105", "10m") + cdtb("K3RF", "0906", "20240106", "6m") +
+                   campo("CALL", "K3RG") + campo("TIME_ON", "0907") + "<EOR>\r\n"
+            << 6 << "0 0 0 6" << QStringList{};
+        QTest::newRow("records run together, cut in two ways along the run")
+            << dos + entero("20240102", "S2", "K4RB", "0901") + entero("20240103", "S3", "K4RC", "0902") +
+                   campo("QSO_DATE", "20240104") + "\r\n" + entero("20240105", "S5", "K4RE", "0904") +
+                   entero("20240106", "S6", "K4RF", "0905") + "<EOR>\r\n"
+            << 5 << "0 0 0 5" << QStringList{};
     }
 }
 
@@ -1302,7 +1513,7 @@ void TstLector::loQueElArchivoTiene() {
 // record is counted, whatever the file's length. A key lost in the middle of a record leaves every
 // cut certain, and each other record is read exactly. A key lost at a record's start or end leaves
 // that field free to end one record or begin the next from there on: the records on the far side
-// of the lost keys, and the one beside them, are counted, not stored.
+// of the lost keys, and the one or two beside them, are counted, not stored.
 void TstLector::registrosSinEorConClavesPerdidas_data() {
     QTest::addColumn<QByteArrayList>("orden");
     QTest::addColumn<int>("cuantos");
@@ -1348,7 +1559,7 @@ void TstLector::registrosSinEorConClavesPerdidas() {
     const int primera = 96, ultima = cuantos - 1 - (cuantos % 97); // the first and last records without the key
     auto cierto = [&](int i) {
         if (perdida == orden.first())
-            return i < primera - 1;
+            return i < primera - 2;
         if (perdida == orden.last())
             return i > ultima + 1;
         return i % 97 != 96;
@@ -1369,6 +1580,112 @@ void TstLector::registrosSinEorConClavesPerdidas() {
         QCOMPARE(q.banda, QString::fromLatin1(valor("BAND", i)));
         QCOMPARE(q.rse, QString::fromLatin1(valor("RST_SENT", i)));
     }
+}
+
+// Every run of three records that lost their "<EOR>"s, written in one of four field orders, each
+// record with any of its keys lost but one and BAND and MODE each written or not, every value its own: no
+// stored QSO holds another record's field, save where no text can tell (two neighbours that write
+// no field in common, read as one QSO; a run whose fewest reading is records all written in one
+// order, one name left out on one side at the most; a stretch that writes no key twice, read as
+// one record that writes its other fields twice).
+void TstLector::corridasDeTres() {
+    const QList<QByteArrayList> ordenes = {{"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE"},
+                                           {"TIME_ON", "CALL", "QSO_DATE", "MODE", "BAND"},
+                                           {"BAND", "QSO_DATE", "CALL", "MODE", "TIME_ON"},
+                                           {"MODE", "QSO_DATE", "TIME_ON", "CALL", "BAND"}};
+    // Each record's value of each field, told apart from every other record's.
+    auto valor = [](const QByteArray &nombre, int r) -> QByteArray {
+        if (nombre == "CALL")
+            return "K" + QByteArray::number(r + 1) + "AA";
+        if (nombre == "QSO_DATE")
+            return "2024010" + QByteArray::number(r + 1);
+        if (nombre == "TIME_ON")
+            return "090" + QByteArray::number(r + 1);
+        if (nombre == "BAND")
+            return QList<QByteArray>{"20m", "40m", "80m"}[r];
+        return QList<QByteArray>{"CW", "SSB", "FT8"}[r];
+    };
+    long long archivos = 0, fallos = 0;
+    QString primero;
+    for (const QByteArrayList &orden : ordenes)
+        for (int combinacion = 0; combinacion < 32 * 32 * 32; ++combinacion) {
+            QByteArray texto;
+            bool ok = true;
+            QList<std::pair<QByteArray, int>> escritos; // name, record
+            for (int r = 0; r < 3; ++r) {
+                const int c = (combinacion >> (5 * r)) & 31; // bits 0-2: keys lost, 3: no band, 4: no mode
+                if ((c & 7) == 7) // a record keeps a key at least
+                    ok = false;
+                for (const QByteArray &n : orden) {
+                    const int k = n == "CALL" ? 0 : n == "QSO_DATE" ? 1 : n == "TIME_ON" ? 2 : n == "BAND" ? 3 : 4;
+                    if (c & (1 << k))
+                        continue;
+                    const QByteArray v = valor(n, r);
+                    texto += '<' + n + ':' + QByteArray::number(v.size()) + '>' + v;
+                    escritos.append({n, r});
+                }
+                texto += r < 2 ? "\r\n" : "<EOR>\r\n";
+            }
+            if (!ok)
+                continue;
+            ++archivos;
+            // The fewest reading, from the start: all its parts the same names in the same order.
+            QList<QByteArrayList> partes{{}};
+            for (const auto &[n, r] : escritos) {
+                if (partes.last().contains(n))
+                    partes.append(QByteArrayList{});
+                partes.last() << n;
+            }
+            // Each part writes its names in its neighbour's order (a name left out on one side).
+            auto seguidas = [](const QByteArrayList &a, const QByteArrayList &b) {
+                const QByteArrayList &l = a.size() >= b.size() ? a : b, &c = a.size() >= b.size() ? b : a;
+                for (qsizetype i = 0; i < l.size(); ++i) // a name left out
+                    if (l.size() == c.size() + 1 && QByteArrayList(l).mid(0, i) + l.mid(i + 1) == c)
+                        return true;
+                return l == c;
+            };
+            bool unOrden = true;
+            for (qsizetype j = 0; j < partes.size(); ++j)
+                unOrden = unOrden && (j == 0 || seguidas(partes[j - 1], partes[j]));
+            // No key written twice: the stretch is one record, each field at its first occurrence
+            // (a record may write any other field twice).
+            const bool unRegistro = std::count_if(escritos.cbegin(), escritos.cend(), [](const auto &e) { return e.first == "CALL"; }) <= 1 &&
+                                    std::count_if(escritos.cbegin(), escritos.cend(), [](const auto &e) { return e.first == "QSO_DATE"; }) <= 1 &&
+                                    std::count_if(escritos.cbegin(), escritos.cend(), [](const auto &e) { return e.first == "TIME_ON"; }) <= 1;
+            const Lectura l = leer(texto, {});
+            for (const QSOImportado &q : l.staged) {
+                const std::pair<QByteArray, QString> campos[] = {
+                    {"CALL", q.estacion}, {"QSO_DATE", q.fecha.mid(6) + q.fecha.mid(3, 2) + q.fecha.left(2)},
+                    {"TIME_ON", q.hora.left(2) + q.hora.mid(3)}, {"BAND", q.banda}, {"MODE", q.modo}};
+                QSet<int> de;
+                bool ajeno = false; // a value no record wrote
+                for (const auto &[n, v] : campos) {
+                    int fuente = -1;
+                    for (const auto &[en, er] : escritos)
+                        if (en == n && QString::fromLatin1(valor(n, er)) == v)
+                            fuente = er;
+                    if (fuente >= 0)
+                        de.insert(fuente);
+                    else if (!v.isEmpty() && n != "BAND" && n != "MODE")
+                        ajeno = true;
+                }
+                bool permitido = de.size() <= 1;
+                if (de.size() == 2) { // neighbours writing no field in common
+                    const QList<int> dos = de.values();
+                    const int a = std::min(dos[0], dos[1]), b = std::max(dos[0], dos[1]);
+                    bool comun = false;
+                    for (const auto &[n, r] : escritos)
+                        comun = comun || (r == a && std::any_of(escritos.cbegin(), escritos.cend(),
+                                                                [&](const auto &e) { return e.second == b && e.first == n; }));
+                    permitido = b == a + 1 && !comun;
+                }
+                permitido = (permitido || unOrden || unRegistro) && !ajeno;
+                if (!permitido && fallos++ == 0)
+                    primero = QString::fromLatin1(texto) + " -> " + q.estacion + " " + q.fecha + " " + q.hora + " " +
+                              q.banda + " " + q.modo;
+            }
+        }
+    QVERIFY2(fallos == 0, qPrintable(QStringLiteral("%1 of %2 files: %3").arg(fallos).arg(archivos).arg(primero)));
 }
 
 QTEST_GUILESS_MAIN(TstLector)

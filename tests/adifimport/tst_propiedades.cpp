@@ -2,30 +2,34 @@
 // several programs in one file, each with its own field order, names' letter case and separators,
 // this program's export or backup followed by other programs' records, optional fields in some
 // records only (or, as a contest logger writes, the same fields in every record of a block),
-// fields the import does not keep; QSOs sharing dates, minutes and calls (a contest's
-// day, the same call on two bands, a QSO logged twice, calls in lower case). They are damaged in
-// known ways, any number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>"
-// misspelt ("EOR>", "<E0R>", "< EOR>"), one to three keys missing (in the first, a middle or the
-// last record of a run, in neighbours), short and too long lengths (some landing right on a later
-// tag, some reaching past the text's end), in runs of 2 to 3,000 records or with no "<EOR>" at all.
+// fields the import does not keep, keys written again with the same value, remarks quoting records
+// or a record's first fields; QSOs sharing dates, minutes and calls (a contest's day, the same
+// call on two bands, a QSO logged twice, calls in lower case). They are damaged in known ways, any
+// number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>" misspelt ("EOR>",
+// "<E0R>", "< EOR>") or replaced by text that ends nothing ("[EOR]", "<EOR/>"), text that is no tag
+// after a value, one to three keys missing (in the first, a middle or the last record of a run, in
+// neighbours, complementing each other), runs shifted by what their first record lost and their
+// last kept, short and too long lengths (some landing right on a later tag, some reaching past the
+// text's end), in one or several runs of 2 to 3,000 records or with no "<EOR>" at all.
 // No damage is left out: every file is checked against what must hold whatever the reader's rule
 // for cutting records (the model's allowances are listed with Modelo):
 // - a file without damage reads exactly, record by record;
-// - every kept field of a stored QSO is the value that one record the text holds gives it: one
-//   written record's (or, where the text shows no border, the records joined in one stretch), save
-//   a value whose own length was damaged;
+// - every kept field of a stored QSO is one written record's value, save the declared allowances
+//   and a value whose own length was damaged;
+// - no key is stored from inside the text a length that fits nowhere covers;
 // - stored QSOs come in the text's order, and no written field is stored twice;
 // - the records read are at least the fewest the text allows and at most the records written
 //   (plus those a wrong length opened out of values' text);
 // - a QSO whose record and both neighbouring "<EOR>"s are undamaged, and that no wrong length
 //   reaches, reads exactly, in order, and is stored or not as its written fields are.
 // The one tool the checks borrow from the rule is the value rule itself (Lectura): which tags the
-// text still holds, and where records end ("<EOR>", damaged ones too).
+// text still holds, and where records end ("<EOR>", damaged ones where a tag could stand).
 // Command line (besides Qt Test's): --semilla N and --archivos M run another seed and file count,
 // --archivo K only the file K of each row, --resumen every file, with the failing files counted
 // per kind of failure and the three smallest of each kind printed, --guardar DIR each failing file
-// written to DIR as "row-file.adi". PROP_DEPURAR in the environment also prints what the other
-// count, where the text allows it, fails on.
+// written to DIR as "row-file.adi". PROP_DEPURAR in the environment also prints the reading, the
+// model's stretches and what the other counts and cuts fail on; PROP_CORTAR_TODAS lets the model
+// cut right lengths too where the records they hold show and reading them whole leaves damage.
 #include "adifimport/ConversionAdif.h"
 #include "adifimport/LectorAdif.h"
 #include "adifimport/RespaldoAdif.h"
@@ -224,7 +228,8 @@ bool eorAbierto(const QByteArray &d, qsizetype e) {
 // An "<EOR>" misspelt at e as other programs' files show it: "EOR>" without its "<", "<E0R>", "< EOR>".
 bool eorMal(const QByteArray &d, qsizetype e) {
     const QByteArray x = d.mid(e, 6).toUpper();
-    return (x.startsWith("EOR>") && (e == 0 || d[e - 1] != '<')) || x.startsWith("<E0R>") || x.startsWith("< EOR>");
+    return (x.startsWith("EOR>") && (e == 0 || (d[e - 1] != '<' && (e == 1 || d[e - 1] != ' ' || d[e - 2] != '<')))) ||
+           x.startsWith("<E0R>") || x.startsWith("< EOR>");
 }
 
 // A value ending at e fits: after it, past blanks and line ends, comes a tag, an "<EOR" that lost
@@ -340,10 +345,8 @@ const QList<QString> kCuadros = {"FF78", "GF05TJ", "IN80dk", "JN11", "FG76"};
 const QList<QString> kReferencias = {"AR-0012", "EA-0345", "K-0001", "LU/CB-001"};
 const QList<QString> kConfirmadas = {"Y", "N", "R"};
 
-// A record quoted in a value, with keys of its own. In another program's record never an "<EOR>"
-// followed by fields holding a key up to the value's end (that form the rule cuts; only a too
-// long length makes it there); cortable, where the rule keeps the value whole (the header, this
-// program's file), now and then that form too.
+// A record quoted in a value, with keys of its own: whole, cut, in words, or after an "<EOR>" whole
+// records and the first fields of one, up to the value's end (right lengths keep them all a value).
 QStringList camposCitados(Azar &az) {
     auto campo = [&](QString nombre, const QString &v) {
         if (az.si(0.3))
@@ -359,7 +362,7 @@ QStringList camposCitados(Azar &az) {
     return partes;
 }
 // After an "<EOR>", up to the value's end, whole records, ended by their "<EOR>"s, or the first
-// fields of one (the form the rule cuts where another field tag follows the value).
+// fields of one (what a length that swallowed records holds too).
 QString registrosTrasEor(Azar &az) {
     QString s = QStringLiteral("ej<EOR>");
     if (az.si(0.5)) {
@@ -372,9 +375,9 @@ QString registrosTrasEor(Azar &az) {
     const QStringList partes = camposCitados(az);
     return s + partes.first(az.entre(1, int(partes.size()))).join(QString());
 }
-QString registroCitado(Azar &az, bool cortable) {
+QString registroCitado(Azar &az) {
     QStringList partes = camposCitados(az);
-    switch (az.entre(0, cortable ? 6 : 5)) {
+    switch (az.entre(0, 6)) {
     case 0: return partes.join(QString()) + QStringLiteral("<EOR>");
     case 1: return partes.join(QString());
     case 2: return QStringLiteral("ej: ") + partes.join(QStringLiteral(" ")) + QStringLiteral(" <EOR> fin");
@@ -388,19 +391,19 @@ QString registroCitado(Azar &az, bool cortable) {
     }
 }
 
-QString textoLibre(Azar &az, bool cortable, const QList<QString> &comunes) {
+QString textoLibre(Azar &az, const QList<QString> &comunes) {
     switch (az.entre(0, 11)) {
     case 0: return az.uno(kSignos);
     case 1: return az.uno(kEtiquetas);
     case 2: return az.uno(kLineas);
     case 3: return az.uno(kAnchos);
     case 4:
-    case 5: return registroCitado(az, cortable);
+    case 5: return registroCitado(az);
     default: return az.uno(comunes);
     }
 }
 
-QString valorDe(Azar &az, Campo c, bool cortable) {
+QString valorDe(Azar &az, Campo c) {
     switch (c) {
     case Campo::STATION_CALLSIGN:
     case Campo::OPERATOR: return az.uno(kPropios);
@@ -409,8 +412,8 @@ QString valorDe(Azar &az, Campo c, bool cortable) {
     case Campo::MODE: return az.uno(kModos);
     case Campo::RST_SENT:
     case Campo::RST_RCVD: return az.uno(kReportes);
-    case Campo::NAME: return textoLibre(az, cortable, kNombresOp);
-    case Campo::COMMENT: return textoLibre(az, cortable, kComentarios);
+    case Campo::NAME: return textoLibre(az, kNombresOp);
+    case Campo::COMMENT: return textoLibre(az, kComentarios);
     case Campo::GRIDSQUARE:
     case Campo::MY_GRIDSQUARE: return az.uno(kCuadros);
     case Campo::SIG_INFO:
@@ -447,6 +450,10 @@ struct Bloque {
     // twice, no other field now and then.
     bool uniforme = false;
     QList<Campo> fijos;
+    // Keys every record writes again, with the same value, after its first otraVezTras kept fields
+    // (at its end where it has fewer): a program that ends each record with its CALL, say.
+    QList<Campo> otraVez;
+    int otraVezTras = 0;
 };
 
 struct Forma {
@@ -499,6 +506,12 @@ struct Forma {
                 x << QStringLiteral("un campo no guardado primero");
             if (b.uniforme)
                 x << QStringLiteral("todos los registros con los mismos campos");
+            if (!b.otraVez.isEmpty()) {
+                QStringList o;
+                for (Campo c : b.otraVez)
+                    o << QString::fromLatin1(nombreDe(c));
+                x << QStringLiteral("%1 otra vez tras %2 campos").arg(o.join(QLatin1Char('-'))).arg(b.otraVezTras);
+            }
             t << QStringLiteral("bloque (") + x.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
         return t.join(QStringLiteral(", "));
@@ -521,11 +534,17 @@ Bloque elegirBloque(Azar &az, const Forma &f) {
     b.ajenoPrimero = az.si(0.15);
     b.orden = kCamposOtros;
     az.barajar(b.orden);
-    b.uniforme = az.si(0.2);
+    b.uniforme = az.si(0.3);
     if (b.uniforme)
         for (Campo c : kCamposOtros)
             if (!esClave(static_cast<int>(c)) && (c == Campo::BAND || c == Campo::MODE || az.si(0.4)))
                 b.fijos << c;
+    if (az.si(0.12)) {
+        const int k = az.entre(0, 3);
+        b.otraVez = k < 2 ? QList<Campo>{Campo::CALL} : k < 3 ? QList<Campo>{Campo::QSO_DATE, Campo::TIME_ON}
+                                                            : QList<Campo>{Campo::CALL, Campo::QSO_DATE, Campo::TIME_ON};
+        b.otraVezTras = az.si(0.5) ? 99 : az.entre(3, 8);
+    }
     return b;
 }
 
@@ -554,7 +573,8 @@ Forma elegirForma(Azar &az, Escritor escritor) {
 
 // ---- Records as written.
 
-enum class Fin { Eor, SinEor, Abierto, Mal }; // "<EOR>", none, "<EOR" without ">", misspelt
+// "<EOR>", none, "<EOR" without ">", misspelt, or text like it that ends no record ("[EOR]", "<EOR/>")
+enum class Fin { Eor, SinEor, Abierto, Mal, Basura };
 enum class DanoLargo { Ninguno, Corto, Largo, HastaEtiqueta, Lejos };
 const char *const kDanosLargo[] = {"", "largo corto", "largo de más", "largo de más hasta una etiqueta",
                                    "largo de más, lejos"};
@@ -564,13 +584,14 @@ struct Pieza {
     QByteArray nombre;
     QString valor;
     int campo = -1;
-    bool repetida = false; // a kept field written a second time
+    bool repetida = false; // a field written a second time (a key: with the same value)
     bool cp1252 = false;   // written in Windows-1252 inside a UTF-8 file
     QByteArray tipo;       // type indicator, or empty
     int ceros = 0;         // leading zeros of the length
     bool blanco = false;   // a blank after the colon
     DanoLargo dano = DanoLargo::Ninguno;
     qint64 declarado = 0; // the length written, when damaged
+    QByteArray basura;    // text that is no tag right after the value (its length then fits nowhere)
     // Filled as the file is written: in the file, where its tag, its value and the value's end are.
     qsizetype etiqueta = 0, inicio = 0, fin = 0;
 };
@@ -580,15 +601,17 @@ struct Registro {
     QByteArray separador; // between its fields
     QByteArray eor = "<EOR>"; // as written, misspelt where fin is Mal
     Fin fin = Fin::Eor;
-    quint32 sinClaves = 0; // the keys left out, one bit per field
+    bool uniforme = false; // of a block whose records all write the same fields
+    quint32 sinClaves = 0; // the kept fields left out (keys, or BAND and MODE), one bit per field
     // Filled as the file is written.
     qsizetype inicio = 0, posEor = -1; // in the file; posEor: its "<EOR>" (damaged too), -1 without one
     qsizetype final = 0;               // after its line end
 
     bool escrita(const Pieza &p) const { return p.campo < 0 || !(sinClaves & (1u << p.campo)); }
     bool danado() const {
-        return fin != Fin::Eor || sinClaves != 0 ||
-               std::any_of(piezas.cbegin(), piezas.cend(), [](const Pieza &p) { return p.dano != DanoLargo::Ninguno; });
+        return fin != Fin::Eor || sinClaves != 0 || std::any_of(piezas.cbegin(), piezas.cend(), [](const Pieza &p) {
+                   return p.dano != DanoLargo::Ninguno || !p.basura.isEmpty();
+               });
     }
 };
 
@@ -643,11 +666,39 @@ QList<Pieza> piezasDe(Azar &az, const std::map<Campo, QString> &qso, const Forma
         if (!repetibles.isEmpty()) {
             const int i = az.uno(repetibles);
             Pieza otra = piezas[i];
-            otra.valor = valorDe(az, static_cast<Campo>(otra.campo), f.propio());
+            otra.valor = valorDe(az, static_cast<Campo>(otra.campo));
             if (otra.valor == piezas[i].valor)
                 otra.valor += QStringLiteral("x");
             otra.repetida = true;
             piezas.insert(az.entre(i + 1, int(piezas.size())), otra);
+        }
+    }
+    // Keys written again with the same value (a call now and then in another letter case): the
+    // block's habit, or now and then in one record.
+    auto otraVez = [&](int i, int donde) {
+        Pieza otra = piezas[i];
+        otra.nombre = enLetras(az, nombreDe(static_cast<Campo>(otra.campo)), b.letras);
+        if (otra.campo == int(Campo::CALL) && az.si(0.3))
+            otra.valor = otra.valor == otra.valor.toUpper() ? otra.valor.toLower() : otra.valor.toUpper();
+        otra.repetida = true;
+        piezas.insert(donde, otra);
+    };
+    if (!b.otraVez.isEmpty()) {
+        const int donde = std::min<int>(b.otraVezTras, int(piezas.size()));
+        for (int k = int(b.otraVez.size()) - 1; k >= 0; --k)
+            for (int i = 0; i < donde; ++i)
+                if (piezas[i].campo == int(b.otraVez[k]) && !piezas[i].repetida) {
+                    otraVez(i, donde);
+                    break;
+                }
+    } else if (az.si(0.05)) {
+        QList<int> claves;
+        for (int i = 0; i < piezas.size(); ++i)
+            if (esClave(piezas[i].campo))
+                claves << i;
+        if (!claves.isEmpty()) {
+            const int i = az.uno(claves);
+            otraVez(i, az.entre(i + 1, int(piezas.size())));
         }
     }
     static const QList<std::pair<QByteArray, QString>> ajenos = {
@@ -688,10 +739,11 @@ QList<Registro> registrosOtros(Azar &az, int n, const Forma &f, const Bloque &b,
         for (Campo c : kCamposOtros)
             if (!esClave(static_cast<int>(c)) &&
                 (b.uniforme ? b.fijos.contains(c) : az.si(c == Campo::BAND || c == Campo::MODE ? 0.8 : 0.4)))
-                qso[c] = valorDe(az, c, f.propio());
+                qso[c] = valorDe(az, c);
         Registro r;
         r.piezas = piezasDe(az, qso, f, b);
         r.separador = b.separador;
+        r.uniforme = b.uniforme;
         r.eor = '<' + enLetras(az, "EOR", b.letras) + '>';
         registros << r;
     }
@@ -736,7 +788,7 @@ FilaRespaldo filaRespaldo(Azar &az, Diario &diario, int i, const Forma &f) {
     r.frecuencia = banda.second;
     r.rse = az.uno(kReportes);
     r.rsr = az.uno(kReportes);
-    auto opcional = [&](double p, Campo c) { return az.si(p) ? valorDe(az, c, true) : QString(); };
+    auto opcional = [&](double p, Campo c) { return az.si(p) ? valorDe(az, c) : QString(); };
     r.operador = opcional(0.25, Campo::OPERATOR);
     r.obs = opcional(0.6, Campo::COMMENT);
     r.migrid = opcional(0.25, Campo::MY_GRIDSQUARE);
@@ -823,7 +875,7 @@ void elegirCabecera(Azar &az, Archivo &a) {
     a.cabecera << campo("ADIF_VER", "3.1.4") << campo("PROGRAMID", programa);
     if (f.cabecera == Cabecera::ConEor) {
         // Samples of records, whole or cut, after an "<EOR>" up to the value's end too.
-        a.cabecera << campo("USERDEF1", QStringLiteral("EJEMPLO,{") + registroCitado(az, true) + QStringLiteral("<EOR>}"));
+        a.cabecera << campo("USERDEF1", QStringLiteral("EJEMPLO,{") + registroCitado(az) + QStringLiteral("<EOR>}"));
         if (az.si(0.5))
             a.cabecera << campo("USERDEF2", QStringLiteral("fin <EOR> campo"));
         a.cabecera.insert(az.entre(0, int(a.cabecera.size())), campo(az.si(0.5) ? "USERDEF3" : "APP_EJEMPLO", registrosTrasEor(az)));
@@ -849,6 +901,7 @@ void escribirPieza(QByteArray &b, Pieza &p, const Forma &f) {
     p.inicio = b.size();
     b += codificar(p, f);
     p.fin = b.size();
+    b += p.basura;
 }
 
 void escribir(Archivo &a) {
@@ -878,8 +931,8 @@ void escribir(Archivo &a) {
         }
         if (r.separador == f.finLinea || r.separador == "\t" + f.finLinea)
             b += f.finLinea;
-        r.posEor = r.fin == Fin::SinEor ? -1 : b.size();
-        if (r.fin == Fin::Eor || r.fin == Fin::Mal)
+        r.posEor = r.fin == Fin::SinEor || r.fin == Fin::Basura ? -1 : b.size();
+        if (r.fin == Fin::Eor || r.fin == Fin::Mal || r.fin == Fin::Basura)
             b += r.eor;
         else if (r.fin == Fin::Abierto)
             b += r.eor.left(4);
@@ -894,10 +947,11 @@ void escribir(Archivo &a) {
 // A damage of the record's end: lost, without its ">", or misspelt.
 void danarFin(Azar &az, Registro &r) {
     const int k = az.entre(0, 99);
-    r.fin = k < 55 ? Fin::SinEor : k < 75 ? Fin::Abierto : Fin::Mal;
-    if (r.fin == Fin::Mal) {
+    r.fin = k < 50 ? Fin::SinEor : k < 68 ? Fin::Abierto : k < 90 ? Fin::Mal : Fin::Basura;
+    if (r.fin == Fin::Mal || r.fin == Fin::Basura) {
         const bool minusculas = r.eor == "<eor>";
-        QByteArray mal = az.uno(QList<QByteArray>{"EOR>", "<E0R>", "< EOR>", "<EOR >"});
+        QByteArray mal = r.fin == Fin::Mal ? az.uno(QList<QByteArray>{"EOR>", "<E0R>", "< EOR>", "<EOR >"})
+                                           : az.uno(QList<QByteArray>{"[EOR]", "<EOR/>", "<EO R>", "<2EOR>"});
         r.eor = minusculas ? mal.toLower() : mal;
     }
 }
@@ -917,14 +971,28 @@ void quitarClaves(Azar &az, Registro &r) {
 void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
     QList<Registro> &rs = a.registros;
     const int n = int(rs.size());
-    auto marcarLargo = [&](int i) {
-        QList<int> ps;
+    // A written piece of record i, now and then one whose value quotes tags.
+    auto pieza = [&](int i) {
+        QList<int> ps, citas;
         for (int j = 0; j < rs[i].piezas.size(); ++j)
-            if (rs[i].escrita(rs[i].piezas[j]) && rs[i].piezas[j].dano == DanoLargo::Ninguno)
+            if (rs[i].escrita(rs[i].piezas[j]) && rs[i].piezas[j].dano == DanoLargo::Ninguno &&
+                rs[i].piezas[j].basura.isEmpty()) {
                 ps << j;
-        if (ps.isEmpty())
+                if (rs[i].piezas[j].valor.contains('<'))
+                    citas << j;
+            }
+        return ps.isEmpty() ? -1 : !citas.isEmpty() && az.si(0.5) ? az.uno(citas) : az.uno(ps);
+    };
+    // Text that is no tag after a right value.
+    auto basura = [&](int i) {
+        if (const int j = pieza(i); j >= 0)
+            rs[i].piezas[j].basura = az.uno(QList<QByteArray>{" fin x", "[EOR]", "<EOR/>", "<EOF>", " finEOR>",
+                                                              "<EO R>", "<2EOR>", " // 73", "]"});
+    };
+    auto marcarLargo = [&](int i) {
+        const int j = pieza(i);
+        if (j < 0)
             return;
-        const int j = az.uno(ps);
         rs[i].piezas[j].dano = DanoLargo::Largo; // its kind is chosen when the text is known
         largos << std::pair{i, j};
     };
@@ -941,7 +1009,40 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                     marcarLargo(i);
                 algo = true;
             }
+            if (az.si(0.12))
+                basura(i), algo = true;
         }
+    };
+    // A run whose every reading is shifted: its first record lost the fields it begins with (one
+    // or two), its last kept only those.
+    auto desplazar = [&](int desde, int hasta) {
+        QList<int> primeros;
+        for (const Pieza &p : rs[desde].piezas) {
+            if (!rs[desde].escrita(p))
+                continue;
+            if (p.campo < 0 || primeros.size() == 2)
+                break;
+            primeros << p.campo;
+        }
+        if (primeros.isEmpty())
+            return;
+        primeros = primeros.first(az.entre(1, int(primeros.size())));
+        for (int c : primeros)
+            rs[desde].sinClaves |= 1u << c;
+        for (const Pieza &p : rs[hasta].piezas)
+            if (p.campo >= 0 && !primeros.contains(p.campo))
+                rs[hasta].sinClaves |= 1u << p.campo;
+    };
+    // Neighbours i and i + 1 whose lost keys complement each other, BAND or MODE missing in one.
+    auto complementarias = [&](int i) {
+        const quint32 todas = (1u << int(Campo::CALL)) | (1u << int(Campo::QSO_DATE)) | (1u << int(Campo::TIME_ON));
+        const quint32 unas = az.uno(QList<quint32>{1u << int(Campo::CALL), 1u << int(Campo::QSO_DATE),
+                                                   1u << int(Campo::TIME_ON), todas & ~(1u << int(Campo::CALL)),
+                                                   todas & ~(1u << int(Campo::TIME_ON))});
+        rs[i].sinClaves |= unas;
+        rs[i + 1].sinClaves |= todas & ~unas;
+        if (az.si(0.7))
+            rs[i + az.entre(0, 1)].sinClaves |= 1u << int(az.si(0.5) ? Campo::BAND : Campo::MODE);
     };
     switch (a.escena) {
     case Escena::SinDano: break;
@@ -954,27 +1055,61 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
         }
         break;
     case Escena::Tramo: {
-        const int largo = n >= 100 ? az.escalonado(2, n) : az.entre(2, n);
-        const int desde = az.entre(0, n - largo), hasta = desde + largo - 1;
-        for (int i = desde; i < hasta; ++i)
-            if (az.si(0.97))
-                danarFin(az, rs[i]);
-        if (az.si(0.5))
-            danarFin(az, rs[hasta]);
-        if (az.si(0.6)) // keys missing in the first, a middle or the last record of the run, or in neighbours
-            for (int k = az.entre(1, 3); k > 0; --k) {
-                const int donde = az.entre(0, 3);
-                const int i = donde == 0 ? desde : donde == 2 ? hasta : az.entre(desde, hasta);
-                quitarClaves(az, rs[i]);
-                if (donde == 3 && i < hasta)
-                    quitarClaves(az, rs[i + 1]);
+        // One run, or several with records alone between them.
+        const int corridas = n >= 7 && az.si(0.35) ? az.entre(2, std::min(4, n / 3)) : 1;
+        QList<int> bordes; // the runs' first and last records
+        if (corridas == 1) {
+            const int largo = n >= 100 ? az.escalonado(2, n) : az.entre(2, n);
+            const int desde = az.entre(0, n - largo);
+            bordes << desde << desde + largo - 1;
+        } else {
+            const int parte = n / corridas;
+            for (int k = 0; k < corridas; ++k) {
+                // The run, then at least one record alone before the next one.
+                const int desde = k * parte + (parte >= 4 ? az.entre(0, 1) : 0);
+                bordes << desde << desde + az.entre(1, k * parte + parte - 2 - desde);
             }
-        for (int i = desde; i <= hasta; ++i)
-            if (az.si(largo > 50 ? 0.05 : 0.15))
-                quitarClaves(az, rs[i]);
-        if (az.si(0.4))
-            for (int k = az.entre(1, 3); k > 0; --k)
-                marcarLargo(az.entre(desde, hasta));
+        }
+        for (int r = 0; r + 1 < bordes.size(); r += 2) {
+            const int desde = bordes[r], hasta = bordes[r + 1], largo = hasta - desde + 1;
+            for (int i = desde; i < hasta; ++i)
+                if (az.si(0.97))
+                    danarFin(az, rs[i]);
+            if (az.si(0.5))
+                danarFin(az, rs[hasta]);
+            if (az.si(0.6)) // keys missing in the first, a middle or the last record of the run, or in neighbours
+                for (int k = az.entre(1, 3); k > 0; --k) {
+                    const int donde = az.entre(0, 3);
+                    const int i = donde == 0 ? desde : donde == 2 ? hasta : az.entre(desde, hasta);
+                    quitarClaves(az, rs[i]);
+                    if (donde == 3 && i < hasta)
+                        quitarClaves(az, rs[i + 1]);
+                }
+            if (az.si(0.2)) // losses at both ends
+                quitarClaves(az, rs[desde]), quitarClaves(az, rs[hasta]);
+            if (az.si(0.25))
+                complementarias(az.entre(desde, hasta - 1));
+            for (int i = desde; i <= hasta; ++i)
+                if (az.si(largo > 50 ? 0.05 : 0.15))
+                    quitarClaves(az, rs[i]);
+            if (az.si(0.4))
+                for (int k = az.entre(1, 3); k > 0; --k)
+                    marcarLargo(az.entre(desde, hasta));
+            if (az.si(0.1))
+                basura(az.entre(desde, hasta));
+            if (az.si(rs[desde].uniforme ? 0.6 : 0.1)) {
+                // Every reading shifted: the whole run, or its first three or four records, the
+                // run going on after them with records that lost nothing.
+                const int tramo = largo >= 5 && az.si(0.6) ? az.entre(3, 4) : largo;
+                for (int i = desde; i <= std::min(hasta, desde + tramo); ++i) {
+                    if (tramo < largo)
+                        rs[i].sinClaves = 0;
+                    if (i < hasta)
+                        rs[i].fin = Fin::SinEor;
+                }
+                desplazar(desde, desde + tramo - 1);
+            }
+        }
         break;
     }
     case Escena::SinNingunEor:
@@ -987,22 +1122,6 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
             for (int k = az.entre(1, 3); k > 0; --k)
                 marcarLargo(az.entre(0, n - 1));
         break;
-    }
-    // A field written twice only in a record alone: between two "<EOR>"s, with no damage.
-    for (int i = 0; i < n; ++i) {
-        if (!rs[i].danado() && (i == 0 || rs[i - 1].fin == Fin::Eor))
-            continue;
-        QList<int> nuevo; // each piece's new index
-        QList<Pieza> quedan;
-        for (const Pieza &p : rs[i].piezas) {
-            nuevo << int(quedan.size());
-            if (!p.repetida || p.dano != DanoLargo::Ninguno)
-                quedan << p;
-        }
-        rs[i].piezas = quedan;
-        for (auto &[r, j] : largos)
-            if (r == i)
-                j = nuevo[j];
     }
 }
 
@@ -1139,33 +1258,62 @@ struct Ficha {
     qsizetype etiqueta = 0, valor = 0, fin = 0;
     QByteArray nombre;
     int campo = -1;
-    qint64 largo = 0; // as declared
+    qint64 largo = 0;       // as declared
+    bool encaja = true;     // its length fits in some count
+    bool alcanzada = false; // its whole field inside where an earlier length that fits nowhere reaches
 };
 
-// The tags of a text read by the value rule: after the header, the field tags and "<EOR>"s.
+QString decodificar(const QByteArray &b, bool utf8);
+
+// How a Lectura treats a value whose length fits and that holds an "<EOR>" followed, up to its end,
+// by whole records and a record's first fields. A right length is the value whatever it holds; a
+// wrong one (the generator knows which) may have swallowed records, and a reader may mend that.
+enum class Corte {
+    ConDano,  // a wrong length is cut where reading it whole leaves damage the cut mends
+    Siempre,  // a wrong length is cut wherever the swallowed records show
+    Declarada // as ConDano, and a right one too where its record writes a field again after it
+              // with another value, or where it reaches the end of the text (declared: the text
+              // cannot tell it from a length that swallowed)
+};
+
+// The tags of a text read by the value rule: after the header, the field tags and record ends.
 // Where both counts fit a length, or neither does and no tag is reached, caracteres says which
 // count is taken (the file's other lengths tell; Modelo takes both where they do not).
 struct Lectura {
     const QByteArray &d;
     bool caracteres;
-    QList<qsizetype> eorsTexto; // every "<EOR>" in the text, values included
+    const QSet<qsizetype> &danadas; // the tags of written fields whose length is wrong
+    Corte modo;
+    QList<std::pair<qsizetype, qsizetype>> eorsTexto; // every "<EOR>" and damaged one in the text: start, end
     bool eleccion = false;      // the count mattered somewhere
     QList<Ficha> fichas;
-    QList<int> cortes;          // for each "<EOR>" that ends a record (damaged ones too), the number of fichas before it
+    QList<int> cortes;          // for each record end ("<EOR>", damaged ones too), the number of fichas before it
     QList<qsizetype> eors;      // their positions
     qsizetype finCabecera = -1;
-
     bool soloBytes; // this program's file whose lengths count bytes: Windows-1252 text, no other count
-    bool propio;    // this program's file: no value is cut at an "<EOR>" it holds
-    bool cortar = false; // past the header: a value may be cut at an "<EOR>" it holds
+    bool cortar = false;        // past the header: a value may be cut at an "<EOR>" it holds
+    QByteArray nombreValor;     // the name of the field whose value is being read
+    qsizetype alcance = -1;     // how far the lengths that fit nowhere reach
+    QSet<qsizetype> cortadasDerechas; // the tags of right lengths cut (Corte::Declarada)
 
-    Lectura(const QByteArray &texto, bool enCaracteres, bool propio)
-        : d(texto), caracteres(enCaracteres), soloBytes(propio && !enCaracteres && !texto.startsWith("\xEF\xBB\xBF")),
-          propio(propio) {
-        for (qsizetype i = d.indexOf('<'); i >= 0; i = d.indexOf('<', i + 1))
-            if (tagEn(d, i).tipo == TipoTag::Eor)
-                eorsTexto << i;
+    Lectura(const QByteArray &texto, bool enCaracteres, bool propio, const QSet<qsizetype> &danadas, Corte modo)
+        : d(texto), caracteres(enCaracteres), danadas(danadas), modo(modo),
+          soloBytes(propio && !enCaracteres && !texto.startsWith("\xEF\xBB\xBF")) {
+        for (qsizetype i = 0; i < d.size(); ++i)
+            if ((d[i] == '<' || (d[i] | 0x20) == 'e') && finDeEor(i) > i)
+                eorsTexto << std::pair{i, finDeEor(i)};
         leer();
+    }
+
+    // After an "<EOR>" or a damaged one at e, or e.
+    qsizetype finDeEor(qsizetype e) const {
+        if (e < d.size() && d[e] == '<' && tagEn(d, e).tipo == TipoTag::Eor)
+            return e + 5;
+        if (eorAbierto(d, e))
+            return e + 4;
+        if (eorMal(d, e))
+            return e + (d[e] != '<' ? 4 : d[e + 1] == ' ' ? 6 : 5);
+        return e;
     }
 
     // The end of a value of declared length n from v that fits in either count, or -1.
@@ -1189,14 +1337,14 @@ struct Lectura {
     }
 
     // A whole record from q: past blanks, fields whose lengths fit, holding the three keys, then
-    // its own "<EOR>". After that "<EOR>", or -1.
+    // its own "<EOR>" (or a damaged one). After that end, or -1.
     qsizetype registroEntero(qsizetype q) {
         quint32 claves = 0;
         for (;;) {
             q = trasBlancos(q);
+            if (const qsizetype f = finDeEor(q); f > q)
+                return claves == 7 ? f : -1;
             const Tag t = tagEn(d, q);
-            if (t.tipo == TipoTag::Eor)
-                return claves == 7 ? t.valor : -1;
             if (t.tipo != TipoTag::Campo)
                 return -1;
             const qsizetype f = finQueEncaja(t.valor, t.largo);
@@ -1209,10 +1357,10 @@ struct Lectura {
         }
     }
 
-    // The first fields of a record from q up to e: fields whose lengths fit, no "<EOR>", and the
-    // record going on after e (the last value reaching past it, or a field tag after it).
-    bool primerosCampos(qsizetype q, qsizetype e, bool &clave) {
-        clave = false;
+    // The first fields of a record from q up to e: fields whose lengths fit, no record end, and the
+    // record going on after e (the last value reaching past it, pasa, or a field tag after it).
+    bool primerosCampos(qsizetype q, qsizetype e, bool &clave, bool &pasa) {
+        clave = pasa = false;
         bool alguno = false;
         for (;;) {
             q = trasBlancos(q);
@@ -1227,42 +1375,125 @@ struct Lectura {
             clave = clave || esClave(campoDe(t.nombre));
             alguno = true;
             if (f > e)
-                return true;
+                return pasa = true;
             q = f;
         }
     }
 
-    // The value [v, e) that fits, cut at an "<EOR>" it holds after which only fields whose tags
-    // fit come up to its end: whole records, then the first fields of one that goes on after the
-    // value; a key among them. That "<EOR>", or -1.
-    qsizetype corte(qsizetype v, qsizetype e) {
-        if (!cortar)
+    // A value as compared when written twice: without the line break that ends it; a call in upper case.
+    QString comparable(const QByteArray &nombre, qsizetype v, qsizetype f) const {
+        while (f > v && (d[f - 1] == '\n' || d[f - 1] == '\r'))
+            --f;
+        const QString x = decodificar(d.mid(v, f - v), true);
+        return nombre == "CALL" ? x.toUpper() : x;
+    }
+
+    // Whether the fields after a value ending at e, up to its record's end, write the value's own
+    // name (propio) or a name of antes with another value than there, and the record the cut would
+    // begin there, with its first fields from q up to e, writes no name twice (or the cut mends nothing).
+    bool repiteTras(qsizetype q0, qsizetype e, const QByteArray &propio, const QHash<QByteArray, QString> &antes) {
+        QSet<QByteArray> tras;
+        for (qsizetype q = q0;;) {
+            q = trasBlancos(q);
+            const Tag t = tagEn(d, q);
+            if (q >= e || t.tipo != TipoTag::Campo)
+                break;
+            tras.insert(t.nombre);
+            const qsizetype f = finQueEncaja(t.valor, t.largo);
+            if (f < 0 || f > e)
+                break;
+            q = f;
+        }
+        bool repite = false;
+        for (qsizetype q = e;;) {
+            q = trasBlancos(q);
+            if (q >= d.size() || finDeEor(q) > q)
+                return repite;
+            const Tag t = tagEn(d, q);
+            if (t.tipo == TipoTag::Eor || t.tipo == TipoTag::Eoh)
+                return repite;
+            if (t.tipo == TipoTag::Ninguna) {
+                // Text that is no tag (the text a length that fits nowhere covers, say): on to the
+                // next '<', where a tag or a damaged "<EOR>" ends the walk.
+                for (q = d.indexOf('<', q + 1); q >= 0 && tagEn(d, q).tipo == TipoTag::Ninguna && finDeEor(q) == q;
+                     q = d.indexOf('<', q + 1))
+                    ;
+                if (q < 0)
+                    return repite;
+                continue;
+            }
+            if (tras.contains(t.nombre))
+                return false;
+            tras.insert(t.nombre);
+            const qsizetype f = finQueEncaja(t.valor, t.largo);
+            repite = repite || t.nombre == propio ||
+                     (f > t.valor && antes.contains(t.nombre) && antes.value(t.nombre) != comparable(t.nombre, t.valor, f));
+            q = std::max(f, t.valor);
+        }
+    }
+
+    // The value [v, e) that fits, with the tag at etiqueta, cut at an "<EOR>" it holds after which
+    // only fields whose tags fit come up to its end: whole records, then the first fields of one
+    // that goes on after the value; a key among them. Only a wrong length, as modo says: with
+    // Corte::ConDano where reading it whole leaves damage. That "<EOR>", or -1.
+    qsizetype corte(qsizetype etiqueta, qsizetype v, qsizetype e) {
+        static const bool todas = qEnvironmentVariableIsSet("PROP_CORTAR_TODAS"); // to tell the rule's cuts apart
+        const bool derecha = !danadas.contains(etiqueta);
+        if (!cortar || (!todas && derecha && modo != Corte::Declarada))
             return -1;
-        const qsizetype primero = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), v) - eorsTexto.cbegin();
-        const qsizetype ultimo = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), e) - eorsTexto.cbegin() - 1;
+        auto enLista = [&](qsizetype x) {
+            return std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), x,
+                                    [](const auto &a, qsizetype b) { return a.first < b; }) - eorsTexto.cbegin();
+        };
+        const qsizetype primero = enLista(v), ultimo = enLista(e) - 1;
         if (ultimo < primero)
             return -1;
-        const bool blancos = trasBlancos(eorsTexto[ultimo] + 5) >= e;
-        bool clave = false;
-        const bool primeros = !blancos && primerosCampos(eorsTexto[ultimo] + 5, e, clave);
+        const bool blancos = trasBlancos(eorsTexto[ultimo].second) >= e;
+        bool clave = false, pasa = false;
+        const bool primeros = !blancos && primerosCampos(eorsTexto[ultimo].second, e, clave, pasa);
         if (!blancos && !primeros)
             return -1;
-        for (qsizetype k = primero; k <= ultimo; ++k) {
+        qsizetype k = primero;
+        for (; k <= ultimo; ++k) {
             bool llega = false;
             for (qsizetype p = k, registros = 0;; ++registros) {
                 if (p == ultimo) {
                     llega = registros > 0 || (primeros && clave);
                     break;
                 }
-                const qsizetype sigue = registroEntero(eorsTexto[p] + 5);
+                const qsizetype sigue = registroEntero(eorsTexto[p].second);
                 if (sigue < 0 || sigue > e)
                     break;
-                p = std::lower_bound(eorsTexto.cbegin(), eorsTexto.cend(), sigue - 5) - eorsTexto.cbegin();
+                p = enLista(sigue) - 1;
+                if (p < 0 || eorsTexto[p].second != sigue)
+                    break;
             }
             if (llega)
-                return eorsTexto[k];
+                break;
         }
-        return -1;
+        if (k > ultimo)
+            return -1;
+        if (modo != Corte::Siempre) {
+            // The damage the cut mends: a field that cannot hold such text, the end of the text,
+            // a field running past the value, or the record writing again what it wrote before
+            // with another value (the record: the fields since its stretch began, from the last
+            // name written twice on).
+            static const QSet<QByteArray> breves = {"QSO_DATE", "TIME_ON", "BAND", "MODE", "FREQ"};
+            QHash<QByteArray, QString> antes;
+            for (int j = cortes.isEmpty() ? 0 : cortes.last(); j < fichas.size(); ++j) {
+                if (antes.contains(fichas[j].nombre))
+                    antes.clear();
+                antes.insert(fichas[j].nombre, comparable(fichas[j].nombre, fichas[j].valor, fichas[j].fin));
+            }
+            const bool repite = repiteTras(eorsTexto[ultimo].second, e, nombreValor, antes);
+            const bool alFin = trasBlancos(e) >= d.size();
+            if (derecha && !todas ? !repite && !alFin
+                                  : !breves.contains(nombreValor) && !alFin && !pasa && !repite)
+                return -1;
+            if (derecha)
+                cortadasDerechas.insert(etiqueta);
+        }
+        return eorsTexto[k].first;
     }
 
     // The first tag in [v, hasta), or -1.
@@ -1273,18 +1504,16 @@ struct Lectura {
         return -1;
     }
 
-    // Where the value of declared length n from v ends, and where the reading goes on.
-    std::pair<qsizetype, qsizetype> finValor(qsizetype v, qint64 n) {
-        const qsizetype e = finQueEncaja(v, n);
-        if (e >= 0) {
-            const qsizetype c = corte(v, e);
-            return c >= 0 ? std::pair{c, c} : std::pair{e, e};
-        }
-        // Fits in neither count: to the first tag it reaches, else as declared.
+    // A length that fits in neither count: the value ends at the first tag it reaches, else as
+    // declared. Its end, and where the reading goes on; alcance takes its reach where it ended
+    // at a tag short of the text's end (the text up to there may be the value's).
+    std::pair<qsizetype, qsizetype> finSinEncaje(qsizetype v, qint64 n) {
         const qsizetype eb = n <= d.size() - v ? v + qsizetype(n) : -1;
         const qsizetype ec = soloBytes ? -1 : finEnCaracteres(d, v, n);
-        const qsizetype alcance = eb < 0 ? d.size() : std::max(eb, ec);
-        const qsizetype t = primerTag(v, alcance);
+        const qsizetype hasta = eb < 0 ? d.size() : std::max(eb, ec);
+        const qsizetype t = primerTag(v, hasta);
+        if (t >= 0 && eb >= 0 && cortar)
+            alcance = std::max(alcance, hasta); // a length past the text's end holds no text at all
         if (t >= 0) {
             qsizetype f = t;
             while (f > v && esBlanco(d[f - 1]))
@@ -1301,8 +1530,17 @@ struct Lectura {
         return {f, f};
     }
 
+    // Where the value of declared length n from v ends, and where the reading goes on.
+    std::pair<qsizetype, qsizetype> finValor(qsizetype etiqueta, qsizetype v, qint64 n) {
+        const qsizetype e = finQueEncaja(v, n);
+        if (e < 0)
+            return finSinEncaje(v, n);
+        const qsizetype c = corte(etiqueta, v, e);
+        return c >= 0 ? std::pair{c, c} : std::pair{e, e};
+    }
+
     // The header ends at the first "<EOH>" ahead of the first "<EOR>", read from tag to tag with no
-    // value cut; the records after it (from the start without a header) are read again with cuts.
+    // value cut; the records after it (from the start without a header) are read again.
     void leer() {
         const qsizetype inicio = d.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         for (qsizetype i = d.indexOf('<', inicio); i >= 0 && finCabecera < 0; i = d.indexOf('<', i)) {
@@ -1311,46 +1549,49 @@ struct Lectura {
                 break;
             if (t.tipo == TipoTag::Eoh)
                 finCabecera = t.valor;
-            i = t.tipo == TipoTag::Campo ? std::max(finValor(t.valor, t.largo).second, t.valor)
+            i = t.tipo == TipoTag::Campo ? std::max(finValor(i, t.valor, t.largo).second, t.valor)
                 : t.tipo == TipoTag::Ninguna ? i + 1 : t.valor;
         }
-        cortar = !propio;
-        // A record ends at an "<EOR>", and at one damaged: an "<EOR" that lost its ">", or misspelt.
-        auto fin = [&](qsizetype e, qsizetype tras) {
+        cortar = true;
+        // A record ends at an "<EOR>", and at a damaged one where a tag could stand: after a value,
+        // a record's end or "<EOH>", with only blanks and line ends between.
+        auto fin = [&](qsizetype e) {
             cortes << int(fichas.size());
             eors << e;
-            return tras;
         };
+        bool posicion = true; // i is where a tag could stand
         for (qsizetype i = finCabecera >= 0 ? finCabecera : inicio; i < d.size();) {
-            qsizetype siguiente = d.indexOf('<', i);
-            if (siguiente < 0)
-                siguiente = d.size();
-            qsizetype sinAbrir = -1; // an "EOR>" before the next "<", in any letter case
-            for (qsizetype k = i; k + 3 < siguiente && sinAbrir < 0; ++k)
-                if (eorMal(d, k))
-                    sinAbrir = k;
-            if (sinAbrir >= 0) {
-                i = fin(sinAbrir, sinAbrir + 4);
-                continue;
+            if (posicion) {
+                const qsizetype q = trasBlancos(i);
+                if (q < d.size() && (eorAbierto(d, q) || eorMal(d, q))) {
+                    fin(q);
+                    i = finDeEor(q);
+                    continue;
+                }
             }
-            if (siguiente >= d.size())
+            const qsizetype siguiente = d.indexOf('<', i);
+            if (siguiente < 0)
                 break;
             i = siguiente;
-            if (eorAbierto(d, i) || eorMal(d, i)) {
-                i = fin(i, eorAbierto(d, i) ? i + 4 : i + (d[i + 1] == ' ' ? 6 : 5));
-                continue;
-            }
             const Tag t = tagEn(d, i);
+            posicion = true;
             switch (t.tipo) {
-            case TipoTag::Eor: i = fin(i, t.valor); break;
+            case TipoTag::Eor: fin(i), i = t.valor; break;
             case TipoTag::Eoh: i = t.valor; break;
             case TipoTag::Campo: {
-                const auto [fin, sigue] = finValor(t.valor, t.largo);
-                fichas << Ficha{i, t.valor, fin, t.nombre, campoDe(t.nombre), t.largo};
+                nombreValor = t.nombre;
+                const bool encajo = finQueEncaja(t.valor, t.largo) >= 0;
+                const qsizetype antes = alcance;
+                const auto [fin, sigue] = finValor(i, t.valor, t.largo);
+                qsizetype sinLinea = fin; // a line break that ends the value is no part of it
+                while (sinLinea > t.valor && (d[sinLinea - 1] == '\n' || d[sinLinea - 1] == '\r'))
+                    --sinLinea;
+                const bool alcanzada = i < antes && sinLinea <= antes; // the whole field inside a reach
+                fichas << Ficha{i, t.valor, fin, t.nombre, campoDe(t.nombre), t.largo, encajo, alcanzada};
                 i = std::max(sigue, t.valor);
                 break;
             }
-            case TipoTag::Ninguna: ++i; break;
+            case TipoTag::Ninguna: ++i, posicion = false; break;
             }
         }
     }
@@ -1360,33 +1601,41 @@ struct Lectura {
 //
 // The checks judge a reading on the field tags the text holds by the value rule (Lectura), each
 // traced to a written record: its own tag, or text inside one of its values that a wrong length
-// (or a right one whose end the rule moves) opened. Between two real "<EOR>"s the fields form a
-// stretch. What holds for any reader:
-// - A stretch where no key is written twice shows one record: its fields, each at its first
-//   occurrence, may be one QSO whatever records they were written in (records whose lost keys
-//   complement each other, a value that swallowed records up to a later tag).
-// - A stretch where a key is written twice holds more than one record, and a record writes no
-//   field twice: a QSO stored from it is a span of its fields with no name twice, whose written
-//   tags of kept fields are of one record that still shows a key, or of several such records each whole (records
-//   whose lost keys complement each other); a record none of whose keys the text holds can lend
-//   its other fields to either side, and so can text a wrong length opened and a value whose own
-//   length was damaged.
-// - The records read are at least the fewest the text allows (each stretch with fields one record,
-//   a stretch where a key is written twice cut into the fewest parts with no name twice), and at
-//   most the records written, plus those the text of values adds: an "<EOR>" inside a value that a
-//   wrong length opened, two parts for each value whose text became fields inside a stretch, and
-//   one for each record in such a stretch that writes a field twice (the generator writes none
-//   where it sees damage).
+// opened. A length that fits is the value, whole; only a wrong one (the generator knows which) may
+// be read cut at an "<EOR>" it holds, where the records it swallowed show after it (Corte). Between
+// two record ends the fields form a stretch. What holds for any reader:
+// - A stretch where a key is written twice and some field is written twice with two values (CALL
+//   in any letter case) holds more than one record: a QSO stored from it is a span of its fields
+//   with no name twice whose kept fields are all of one written record (its tags, or text of its
+//   values a wrong length opened).
+// - Any other stretch shows one record: its fields, each at its first occurrence, may be one QSO.
+// - No QSO is stored with a key where a length that fits nowhere reaches.
+// - The records read are at least the fewest the text allows (a stretch with fields one record; a
+//   stretch that holds more cut into the fewest parts with no name twice), and at most the records
+//   written, plus those the text of values adds: an "<EOR>" inside a value that a wrong length
+//   opened, two parts for each value whose text became fields, and one for each field a record
+//   writes again.
 // - Stored QSOs come in the text's order, none from a field another stored QSO took.
-// - A value whose range the rule changes (a wrong length, or a right one whose end the rule moves)
-//   is compared with the text it then covers, with or without the blanks and line ends it ends
-//   with; a value whose own length is damaged may read anyhow.
+// - A value whose range differs from the written one is compared with the text it then covers,
+//   with or without the blanks and line ends it ends with; a value whose own length is damaged may
+//   read anyhow.
 // - Where both counts fit a length (or neither does and no tag is reached), the count the file's
 //   other lengths use is taken; where the lengths the text shows (every field tag, those inside
 //   values too; a reader cannot tell the damaged ones; a length over bytes that are no UTF-8 tells
 //   nothing) fit in neither count only, or some in each, the text does not tell, and either passes.
 //   In this program's file the count always matters: read in bytes, it is Windows-1252 text with
 //   no other count.
+// The allowances, where the text cannot tell a damaged file from a right one, are these and no
+// others: neighbours whose lost keys complement each other and whose repeated fields hold one value
+// each read as one QSO; a run that reads as records all written in one same order, a field left
+// out of some, is read so; a length that swallowed records or a record's first fields and ends
+// right before an `<EOR>`, or before fields its record never wrote, reads as written (a remark,
+// and those fields its record's: the same text as a right remark quoting them); a record that
+// writes a key again with its value and another field twice with two values reads as the records
+// it would be cut into; a right length quoting a record after an `<EOR>`, where its record then
+// writes a field again with another value or the length reaches the end of the text, reads cut at
+// that `<EOR>`, as a length that swallowed the record. A stretch that writes no key twice is one
+// record, whatever other field it writes twice: each field at its first occurrence.
 
 QString decodificar(const QByteArray &b, bool utf8) {
     if (utf8) {
@@ -1416,7 +1665,8 @@ struct Tramo {
     int desde = 0, hasta = 0; // fichas [desde, hasta)
     bool conEor = false;
     qsizetype eor = -1;
-    bool corrida = false; // a key written twice: the text holds more than one record
+    bool corrida = false;  // the text holds more than one record
+    QList<int> mismoOrden; // a run whose fewest parts all write the same names in the same order: where each begins
 };
 
 struct Modelo {
@@ -1426,13 +1676,13 @@ struct Modelo {
     qint64 minimo = 0, maximo = 0;
     QHash<QString, QList<int>> llamadas; // CALL fichas by the values they may read as
     QList<int> llamadasLibres;           // CALL fichas whose own length is damaged
-    QList<bool> conClave;                // per written record: the text holds a key tag of it
     QHash<qsizetype, int> porEtiqueta;   // fichas by the position of their tag
-    QHash<std::pair<int, int>, int> enTramo; // (written record, stretch): its kept written tags there, undamaged
+    QSet<qsizetype> cortadasDerechas;    // Lectura's
 };
 
 Modelo modelar(const Archivo &a, const Lectura &l) {
     Modelo m;
+    m.cortadasDerechas = l.cortadasDerechas;
     const QByteArray &d = a.bytes;
     const int n = int(a.registros.size());
     // Written tags by position, and the written values' ranges in order.
@@ -1448,7 +1698,6 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         }
     QHash<QByteArray, int> nombres;
     std::set<std::pair<int, int>> valoresAbiertos; // written values whose text became fichas
-    m.conClave.fill(false, n);
     for (const Ficha &f : l.fichas) {
         FichaModelo x;
         x.f = f;
@@ -1466,8 +1715,6 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
             x.libre = p.dano != DanoLargo::Ninguno;
             if (f.valor == p.inicio && f.fin == p.fin)
                 x.valores = {p.valor};
-            if (esClave(p.campo))
-                m.conClave[x.registro] = true;
         } else {
             auto r = std::upper_bound(rangos.cbegin(), rangos.cend(), f.etiqueta,
                                       [](qsizetype v, const auto &t) { return v < std::get<0>(t); });
@@ -1513,31 +1760,73 @@ Modelo modelar(const Archivo &a, const Lectura &l) {
         t.eor = t.conEor ? l.eors[k] : -1;
         if (t.conEor && !eorsEscritos.contains(t.eor))
             ++extra; // an "<EOR>" out of a value's text
+        // More than one record: a key written twice, and some field written twice with two values.
         std::array<int, kCamposLeidos> claves{};
+        bool claveDos = false, dosValores = false;
+        int otraVez = 0;
+        QHash<int, QString> primeros; // each name's first value
         for (int j = t.desde; j < t.hasta; ++j) {
-            m.fichas[j].tramo = int(m.tramos.size());
-            if (m.fichas[j].pieza >= 0 && m.fichas[j].f.campo >= 0 && !m.fichas[j].libre)
-                ++m.enTramo[{m.fichas[j].registro, int(m.tramos.size())}];
-            if (const int c = m.fichas[j].f.campo; esClave(c))
-                t.corrida = t.corrida || ++claves[c] > 1;
+            FichaModelo &x = m.fichas[j];
+            x.tramo = int(m.tramos.size());
+            if (const int c = x.f.campo; esClave(c))
+                claveDos = claveDos || ++claves[c] > 1;
+            QString v = x.valores.first(); // a line break that ends a value is no part of it
+            while (v.endsWith(QLatin1Char('\n')) || v.endsWith(QLatin1Char('\r')))
+                v.chop(1);
+            if (x.f.campo == int(Campo::CALL))
+                v = v.toUpper();
+            if (const auto it = primeros.constFind(x.nombre); it == primeros.cend())
+                primeros.insert(x.nombre, v);
+            else
+                dosValores = dosValores || *it != v;
+            if (x.pieza >= 0 && a.registros[x.registro].piezas[x.pieza].repetida)
+                ++otraVez; // a record's field written again: a part more, where it splits a run
         }
+        t.corrida = claveDos && dosValores;
+        if (t.corrida)
+            extra += otraVez;
         if (!t.corrida) {
             m.minimo += t.hasta > t.desde;
         } else {
             // The fewest parts with no name twice: each as long as it can be.
             std::vector<int> visto(m.nombres, -1);
-            int partes = 1, parte = t.desde;
-            QSet<int> repetidas;
+            QList<int> inicios{t.desde};
             for (int j = t.desde; j < t.hasta; ++j) {
                 const FichaModelo &x = m.fichas[j];
-                if (visto[x.nombre] >= parte)
-                    ++partes, parte = j;
+                if (visto[x.nombre] >= inicios.last())
+                    inicios << j;
                 visto[x.nombre] = j;
-                if (x.pieza >= 0 && a.registros[x.registro].piezas[x.pieza].repetida)
-                    repetidas.insert(x.registro);
             }
-            m.minimo += partes;
-            extra += repetidas.size();
+            m.minimo += inicios.size();
+            // Every part writing the same names in the same order, some with one of them left
+            // out: the run reads so.
+            inicios << t.hasta;
+            auto nombresDe = [&](int k) {
+                QList<int> v;
+                for (int j = inicios[k]; j < inicios[k + 1]; ++j)
+                    v << m.fichas[j].nombre;
+                return v;
+            };
+            QList<int> todos;
+            for (int k = 0; k + 1 < inicios.size(); ++k)
+                if (const QList<int> v = nombresDe(k); v.size() > todos.size())
+                    todos = v;
+            bool mismo = true;
+            for (int k = 0; k + 1 < inicios.size() && mismo; ++k) {
+                const QList<int> v = nombresDe(k);
+                if (v.size() == todos.size()) {
+                    mismo = v == todos;
+                } else {
+                    mismo = false;
+                    for (int x = 0; x < todos.size() && !mismo && v.size() + 1 == todos.size(); ++x) {
+                        QList<int> w = todos;
+                        w.removeAt(x);
+                        mismo = w == v;
+                    }
+                }
+            }
+            if (mismo)
+                t.mismoOrden = inicios;
         }
         desde = t.hasta;
         m.tramos << t;
@@ -1572,7 +1861,7 @@ QString registroTexto(const RegistroLeido &r) {
 bool da(const FichaModelo &x, const QString &v) { return x.libre || x.valores.contains(v); }
 
 // Whether r reads as the fichas [s, e]: each kept field it has at its first occurrence there, and
-// none it lacks.
+// none it lacks; no key where a length that fits nowhere reaches.
 bool esLectura(const Modelo &m, const RegistroLeido &r, int s, int e) {
     std::array<int, kCamposLeidos> primera;
     primera.fill(-1);
@@ -1584,13 +1873,35 @@ bool esLectura(const Modelo &m, const RegistroLeido &r, int s, int e) {
             return false;
         if (primera[c] >= 0 && !da(m.fichas[primera[c]], r.valor(static_cast<Campo>(c))))
             return false;
+        if (primera[c] >= 0 && esClave(c) && m.fichas[primera[c]].f.alcanzada)
+            return false;
+    }
+    return true;
+}
+
+// Whether the kept fields of fichas [s, e] are all of one written record: its tags, text of its
+// values, and after a remark of it whose wrong length fits, whatever that length swallowed.
+bool deUnRegistro(const Modelo &m, int s, int e) {
+    static const QSet<int> breves = {int(Campo::QSO_DATE), int(Campo::TIME_ON), int(Campo::BAND), int(Campo::MODE),
+                                     int(Campo::FREQ)};
+    int w = -1;
+    for (int j = s; j <= e; ++j) {
+        const FichaModelo &x = m.fichas[j];
+        if (x.f.campo < 0)
+            continue;
+        if (x.registro < 0 || (w >= 0 && x.registro != w))
+            return false;
+        w = x.registro;
+        if (x.libre && x.f.encaja && x.pieza >= 0 && !breves.contains(x.f.campo))
+            return true;
     }
     return true;
 }
 
 // The fichas a stored QSO r whose CALL is ficha k reads as, all after ficha despues: its whole
-// stretch where no key is written twice; in a stretch that holds more than one record, a span
-// with no name twice whose written tags are of one record showing a key. {-1, -1}: none.
+// stretch where the text shows one record; in a stretch that holds more, a span with no name twice
+// whose kept fields are of one written record, or a part of a run whose fewest parts all write the
+// same names in the same order. {-1, -1}: none.
 std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, int despues) {
     const Tramo &t = m.tramos[m.fichas[k].tramo];
     if (!t.corrida) {
@@ -1598,6 +1909,13 @@ std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, in
             return {t.desde, t.hasta - 1};
         return {-1, -1};
     }
+    std::pair<int, int> mejor{-1, -1}; // the one that ends first, leaving the most to the next QSOs
+    for (int p = 0; p + 1 < t.mismoOrden.size(); ++p)
+        if (t.mismoOrden[p] <= k && k < t.mismoOrden[p + 1]) {
+            if (t.mismoOrden[p] > despues && esLectura(m, r, t.mismoOrden[p], t.mismoOrden[p + 1] - 1))
+                mejor = {t.mismoOrden[p], t.mismoOrden[p + 1] - 1};
+            break;
+        }
     int campos = 0;
     for (int c = 0; c < kCamposLeidos; ++c)
         campos += r.tiene(static_cast<Campo>(c));
@@ -1607,21 +1925,12 @@ std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, in
         return x.f.campo < 0 || (r.tiene(static_cast<Campo>(x.f.campo)) && da(x, r.valor(static_cast<Campo>(x.f.campo))));
     };
     if (!cabe(k))
-        return {-1, -1};
+        return mejor;
     std::vector<char> visto(m.nombres, 0);
-    QVarLengthArray<std::pair<int, int>, 4> suyos; // records showing a key: their fichas in the span
-    // Several records showing a key, each whole: records whose keys complement each other.
-    auto enteros = [&] {
-        return suyos.size() < 2 || std::all_of(suyos.cbegin(), suyos.cend(), [&](const auto &x) {
-                   return m.enTramo.value({x.first, m.fichas[k].tramo}) == x.second;
-               });
-    };
-    std::pair<int, int> mejor{-1, -1}; // the one that ends first, leaving the most to the next QSOs
     for (int s = k; s >= std::max(t.desde, despues + 1); --s) {
         if (!cabe(s))
             break;
         std::fill(visto.begin(), visto.end(), 0);
-        suyos.clear();
         int cubiertos = 0;
         bool repetido = false;
         auto tomar = [&](int j) {
@@ -1629,20 +1938,13 @@ std::pair<int, int> lecturaEn(const Modelo &m, const RegistroLeido &r, int k, in
             if (visto[x.nombre]++)
                 repetido = true;
             cubiertos += x.f.campo >= 0;
-            if (x.pieza >= 0 && x.f.campo >= 0 && !x.libre && m.conClave[x.registro]) {
-                auto it = std::find_if(suyos.begin(), suyos.end(), [&](const auto &y) { return y.first == x.registro; });
-                if (it == suyos.end())
-                    suyos.append({x.registro, 1});
-                else
-                    ++it->second;
-            }
         };
         for (int j = s; j <= k && !repetido; ++j)
             tomar(j);
         if (repetido)
             break; // a wider span holds the same name twice too
         for (int e = k; !repetido && (mejor.first < 0 || e < mejor.second);) {
-            if (cubiertos == campos && enteros()) {
+            if (cubiertos == campos && deUnRegistro(m, s, e) && esLectura(m, r, s, e)) {
                 mejor = {s, e};
                 break;
             }
@@ -1685,8 +1987,20 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
         return r.conFin && !r.partido;
     };
 
+    // The written records that the text shows as a run: a key written again with its value and
+    // another field written twice with two values (declared: they read as the records they are cut into).
+    std::vector<char> comoCorrida(n, 0);
+    for (const FichaModelo &x : m.fichas)
+        if (x.pieza >= 0 && x.tramo >= 0 && m.tramos[x.tramo].corrida)
+            comoCorrida[x.registro] = 1;
+    // And those whose right value quoting a record's first fields is read cut (declared).
+    for (const qsizetype etiqueta : m.cortadasDerechas)
+        if (const int x = m.porEtiqueta.value(etiqueta, -1); x >= 0 && m.fichas[x].registro >= 0)
+            comoCorrida[m.fichas[x].registro] = 1;
+
     // A file without damage reads exactly, record by record.
-    if (std::none_of(a.registros.cbegin(), a.registros.cend(), [](const Registro &w) { return w.danado(); })) {
+    if (std::none_of(a.registros.cbegin(), a.registros.cend(), [](const Registro &w) { return w.danado(); }) &&
+        std::none_of(comoCorrida.cbegin(), comoCorrida.cend(), [](char c) { return c; })) {
         for (int i = 0; i < n; ++i) {
             std::array<QStringList, kCamposLeidos> valores;
             RegistroLeido escrito;
@@ -1729,7 +2043,7 @@ Fallo comprobarModelo(const Archivo &a, const ArchivoAdif &leido, const Modelo &
     int anterior = -1;
     for (int i = 0; i < n; ++i) {
         const Registro &w = a.registros[i];
-        if (w.danado() || (i > 0 && a.registros[i - 1].fin != Fin::Eor))
+        if (w.danado() || comoCorrida[i] || (i > 0 && a.registros[i - 1].fin != Fin::Eor))
             continue;
         const int k = tramoDeEor.value(w.posEor, -1);
         if (k < 0 || (i > 0 ? k == 0 || m.tramos[k - 1].eor != a.registros[i - 1].posEor : k != 0))
@@ -1851,19 +2165,51 @@ Fallo comprobar(const Archivo &a) {
     ArchivoAdif leido;
     if (!LeerAdif(a.bytes, leido))
         return {QStringLiteral("LeerAdif falló"), QStringLiteral("LeerAdif falló"), 0};
-    const Lectura primera(a.bytes, a.forma.enCaracteres, a.forma.propio());
+    QSet<qsizetype> danadas; // the tags of the written fields whose length is wrong
+    for (const Registro &w : a.registros)
+        for (const Pieza &p : w.piezas)
+            if (p.dano != DanoLargo::Ninguno && w.escrita(p))
+                danadas.insert(p.etiqueta);
+    const Lectura primera(a.bytes, a.forma.enCaracteres, a.forma.propio(), danadas, Corte::ConDano);
+    if (qEnvironmentVariableIsSet("PROP_DEPURAR")) {
+        for (const RegistroLeido &r : leido.registros)
+            qInfo().noquote() << "leído:" << registroTexto(r) << (r.conFin ? "" : "sin fin") << (r.partido ? "partido" : "");
+        const Modelo m = modelar(a, primera);
+        for (const Tramo &t : m.tramos) {
+            QStringList x;
+            for (int j = t.desde; j < t.hasta; ++j)
+                x << QString::fromLatin1(m.fichas[j].f.nombre) + QLatin1Char('=') + m.fichas[j].valores.first().left(20) +
+                         QStringLiteral("(%1%2)").arg(m.fichas[j].registro).arg(m.fichas[j].f.alcanzada ? "!" : "");
+            qInfo().noquote() << (t.corrida ? "corrida:" : "tramo:") << x.join(QLatin1Char(' '));
+        }
+    }
     Fallo f = comprobarModelo(a, leido, modelar(a, primera));
     if (f.tipo.isEmpty())
         return f;
+    // The other count, and a wrong length cut wherever the records it swallowed show.
     const QList<bool> c = cuentas(a, primera);
-    for (int k = 1; k < c.size(); ++k) {
-        const Lectura otra(a.bytes, c[k], a.forma.propio());
-        const Fallo g = comprobarModelo(a, leido, modelar(a, otra));
-        if (g.tipo.isEmpty())
-            return {};
-        if (qEnvironmentVariableIsSet("PROP_DEPURAR"))
-            qInfo().noquote() << "con la otra cuenta:" << g.tipo << g.texto;
-    }
+    for (int k = 0; k < c.size(); ++k)
+        for (const Corte modo : {Corte::ConDano, Corte::Siempre, Corte::Declarada}) {
+            if (k == 0 && modo == Corte::ConDano)
+                continue;
+            if (modo == Corte::Siempre && danadas.isEmpty())
+                continue;
+            const Lectura otra(a.bytes, c[k], a.forma.propio(), danadas, modo);
+            const Fallo g = comprobarModelo(a, leido, modelar(a, otra));
+            if (g.tipo.isEmpty())
+                return {};
+            if (qEnvironmentVariableIsSet("PROP_DEPURAR")) {
+                qInfo().noquote() << "con la otra cuenta o cortes:" << g.tipo << g.texto;
+                const Modelo mo = modelar(a, otra);
+                for (const Tramo &t : mo.tramos) {
+                    QStringList x;
+                    for (int j = t.desde; j < t.hasta; ++j)
+                        x << QString::fromLatin1(mo.fichas[j].f.nombre) + QLatin1Char('=') +
+                                 mo.fichas[j].valores.first().left(20) + QStringLiteral("(%1)").arg(mo.fichas[j].registro);
+                    qInfo().noquote() << "  " << (t.corrida ? "corrida:" : "tramo:") << x.join(QLatin1Char(' '));
+                }
+            }
+        }
     return f;
 }
 
@@ -1898,13 +2244,18 @@ QStringList danosDe(const Registro &r) {
         d << QStringLiteral("<EOR sin >");
     else if (r.fin == Fin::Mal)
         d << QStringLiteral("<EOR> escrito \"%1\"").arg(QString::fromLatin1(r.eor));
-    for (Campo c : kClaves)
+    else if (r.fin == Fin::Basura)
+        d << QStringLiteral("en vez de <EOR>, \"%1\"").arg(QString::fromLatin1(r.eor));
+    for (Campo c : {Campo::CALL, Campo::QSO_DATE, Campo::TIME_ON, Campo::BAND, Campo::MODE})
         if (r.sinClaves & (1u << int(c)))
             d << QStringLiteral("sin ") + QString::fromLatin1(nombreDe(c));
-    for (const Pieza &p : r.piezas)
+    for (const Pieza &p : r.piezas) {
         if (p.dano != DanoLargo::Ninguno)
             d << QString::fromUtf8(kDanosLargo[int(p.dano)]) + QStringLiteral(" en ") + QString::fromLatin1(p.nombre) +
                      QStringLiteral(" (%1)").arg(p.declarado);
+        if (!p.basura.isEmpty())
+            d << QStringLiteral("texto tras ") + QString::fromLatin1(p.nombre) + QStringLiteral(" (\"%1\")").arg(QString::fromLatin1(p.basura));
+    }
     return d;
 }
 
@@ -1968,6 +2319,10 @@ struct Resumen {
                 d = QStringLiteral("sin clave");
             if (d.startsWith(QStringLiteral("<EOR> escrito")))
                 d = QStringLiteral("<EOR> mal escrito");
+            if (d.startsWith(QStringLiteral("en vez de <EOR>")))
+                d = QStringLiteral("texto en vez de <EOR>");
+            if (d.startsWith(QStringLiteral("texto tras")))
+                d = QStringLiteral("texto tras un valor");
             r << d;
         }
         return r;
