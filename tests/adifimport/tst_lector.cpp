@@ -1586,8 +1586,8 @@ void TstLector::registrosSinEorConClavesPerdidas() {
 // record with any of its keys lost but one and BAND and MODE each written or not, every value its own: no
 // stored QSO holds another record's field, save where no text can tell (two neighbours that write
 // no field in common, read as one QSO; a run whose fewest reading is records all written in one
-// order, one name left out on one side at the most; a stretch that writes no key twice, read as
-// one record that writes its other fields twice).
+// order, a name left out of some; a stretch that writes no key twice, read as one record that
+// writes its other fields twice).
 void TstLector::corridasDeTres() {
     const QList<QByteArrayList> ordenes = {{"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE"},
                                            {"TIME_ON", "CALL", "QSO_DATE", "MODE", "BAND"},
@@ -1636,7 +1636,7 @@ void TstLector::corridasDeTres() {
                     partes.append(QByteArrayList{});
                 partes.last() << n;
             }
-            // Each part writes its names in its neighbour's order (a name left out on one side).
+            // Whether two parts write their names in one order (a name left out on one side).
             auto seguidas = [](const QByteArrayList &a, const QByteArrayList &b) {
                 const QByteArrayList &l = a.size() >= b.size() ? a : b, &c = a.size() >= b.size() ? b : a;
                 for (qsizetype i = 0; i < l.size(); ++i) // a name left out
@@ -1644,9 +1644,14 @@ void TstLector::corridasDeTres() {
                         return true;
                 return l == c;
             };
+            // Every part the longest part's order, or it with one name left out.
+            QByteArrayList larga;
+            for (const QByteArrayList &p : partes)
+                if (p.size() > larga.size())
+                    larga = p;
             bool unOrden = true;
-            for (qsizetype j = 0; j < partes.size(); ++j)
-                unOrden = unOrden && (j == 0 || seguidas(partes[j - 1], partes[j]));
+            for (const QByteArrayList &p : partes)
+                unOrden = unOrden && seguidas(larga, p);
             // No key written twice: the stretch is one record, each field at its first occurrence
             // (a record may write any other field twice).
             const bool unRegistro = std::count_if(escritos.cbegin(), escritos.cend(), [](const auto &e) { return e.first == "CALL"; }) <= 1 &&
