@@ -8,8 +8,8 @@
 // number per record and side by side: lost "<EOR>"s, "<EOR" without ">", "<EOR>" misspelt ("EOR>",
 // "<E0R>", "< EOR>") or replaced by text that ends nothing ("[EOR]", "<EOR/>"), text that is no tag
 // after a value, one to three keys missing (in the first, a middle or the last record of a run, in
-// neighbours, complementing each other), runs shifted by what their first record lost and their
-// last kept, short and too long lengths (some landing right on a later tag, some reaching past the
+// neighbours, complementing each other, the first field of records in the middle of a long run),
+// runs shifted by what their first record lost and their last kept, short and too long lengths (some landing right on a later tag, some reaching past the
 // text's end), in one or several runs of 2 to 3,000 records or with no "<EOR>" at all.
 // No damage is left out: every file is checked against what must hold whatever the reader's rule
 // for cutting records (the model's allowances are listed with Modelo):
@@ -1089,6 +1089,23 @@ void elegirDanos(Azar &az, Archivo &a, QList<std::pair<int, int>> &largos) {
                 quitarClaves(az, rs[desde]), quitarClaves(az, rs[hasta]);
             if (az.si(0.25))
                 complementarias(az.entre(desde, hasta - 1));
+            if (largo >= 6 && az.si(rs[desde].uniforme ? 0.3 : 0.05)) {
+                // A record in the middle of the run that lost the kept field it begins with, and
+                // now and then nothing else lost in the run: from there on the walk from the start
+                // cuts each record after the next one's first field, the walk from the end does not.
+                if (az.si(0.5))
+                    for (int i = desde; i <= hasta; ++i) {
+                        rs[i].sinClaves = 0;
+                        rs[i].fin = i < hasta ? Fin::SinEor : Fin::Eor;
+                    }
+                Registro &r = rs[az.entre(desde + 2, hasta - 2)];
+                for (const Pieza &p : r.piezas)
+                    if (p.campo >= 0 && r.escrita(p)) {
+                        r.sinClaves |= 1u << p.campo;
+                        break;
+                    }
+                continue;
+            }
             for (int i = desde; i <= hasta; ++i)
                 if (az.si(largo > 50 ? 0.05 : 0.15))
                     quitarClaves(az, rs[i]);
