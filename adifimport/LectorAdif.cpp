@@ -1129,9 +1129,9 @@ private:
         // A run whose first record lost its first fields and whose last kept only those reads, in
         // both walks alike, as records shifted by them, each in one same order. So the run is read
         // at all (anclada) only where its first and last parts write their names in one order with
-        // the parts beside them, and one of the two walks reads every part in the order of its
-        // longest part, or that order with one name left out: a record that lost more than one
-        // name shows a shift there.
+        // the parts beside them, and the walk from the start, whose parts are stored, reads every
+        // part in the order of its longest part, or that order with one name left out: a record
+        // that lost more than one name, or the field it begins with, shows a shift there.
         bool anclada = true;
         auto enUnOrdenTodas = [&](const std::vector<qint32> &c, bool &bien) {
             std::vector<qint32> referencia, v;
@@ -1156,10 +1156,8 @@ private:
             bien = true;
             return true;
         };
-        bool adelante = false, atras = false;
-        if (!enUnOrdenTodas(tarde, adelante) || (!adelante && !enUnOrdenTodas(temprano, atras)))
+        if (!enUnOrdenTodas(tarde, anclada))
             return false;
-        anclada = adelante || atras;
         for (size_t j = 0; j < partes; ++j) {
             const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
             nombres.clear();

@@ -37,7 +37,7 @@
 //   fits nowhere or whose text holds a tag).
 // - A part is stored only where it holds CALL, QSO_DATE and TIME_ON, its cuts and its neighbours'
 //   far cuts are certain, and the run reads as records in one place: its first and last parts
-//   write their names in one order with the parts beside them, one of the two walks reads every
+//   write their names in one order with the parts beside them, the walk from the start reads every
 //   part in the order of its longest part (or it with one name left out), and no record next to
 //   the run, ended by its own "<EOR>", writes the parts' order turned round (a run shifted by
 //   what its first record lost and its last kept). Every other part, and every record, is counted

@@ -1511,9 +1511,11 @@ void TstLector::loQueElArchivoTiene() {
 
 // Long runs of records that no "<EOR>" ends, some without a key, in several field orders: every
 // record is counted, whatever the file's length. A key lost in the middle of a record leaves every
-// cut certain, and each other record is read exactly. A key lost at a record's start or end leaves
-// that field free to end one record or begin the next from there on: the records on the far side
-// of the lost keys, and the one or two beside them, are counted, not stored.
+// cut certain, and each other record is read exactly. A key lost at a record's end leaves that
+// field free to end one record or begin the next from there on: the records on the far side of
+// the lost keys, and the one or two beside them, are counted, not stored. A key lost at a record's
+// start makes the walk from the start read every record after it shifted by one field, which a
+// run whose first record lost its first fields shows too: the whole run is counted, not stored.
 void TstLector::registrosSinEorConClavesPerdidas_data() {
     QTest::addColumn<QByteArrayList>("orden");
     QTest::addColumn<int>("cuantos");
@@ -1559,7 +1561,7 @@ void TstLector::registrosSinEorConClavesPerdidas() {
     const int primera = 96, ultima = cuantos - 1 - (cuantos % 97); // the first and last records without the key
     auto cierto = [&](int i) {
         if (perdida == orden.first())
-            return i < primera - 2;
+            return false;
         if (perdida == orden.last())
             return i > ultima + 1;
         return i % 97 != 96;
