@@ -17,6 +17,7 @@
 // out as a line "editor: <file>" and every message shown as "caja: <text>". Returns what main's
 // event loop returns; 2 on bad arguments.
 #include "ServiciosDobles.h"
+#include "Sondeo.h"
 #include "adifimport/Entradas.h"
 #include "adifimport/Form12.h"
 #include "app/Proceso.h"
@@ -71,22 +72,7 @@ void importar(Programa &p, bool carga) {
     iadif_Click(p);
 }
 
-void decir(const char *linea) {
-    std::puts(linea);
-    std::fflush(stdout);
-}
 
-// Runs paso every 20 ms until it returns true.
-void sondear(QObject *duenio, std::function<bool()> paso) {
-    auto *t = new QTimer(duenio);
-    QObject::connect(t, &QTimer::timeout, t, [t, paso] {
-        if (paso()) {
-            t->stop();
-            t->deleteLater();
-        }
-    });
-    t->start(20);
-}
 
 // Starts a long job from its menu entry, telling when it runs.
 void trabajoLargo(Programa &p, Form1 &f, const QString &trabajo, const QString &argumento) {

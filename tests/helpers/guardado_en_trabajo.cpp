@@ -13,6 +13,7 @@
 // answered; with any other <end> the run goes on for the caller's signal. Returns what main's
 // event loop returns; 2 on bad arguments.
 #include "ServiciosDobles.h"
+#include "Sondeo.h"
 #include "adifimport/Entradas.h"
 #include "adifimport/Form12.h"
 #include "app/Proceso.h"
@@ -36,22 +37,7 @@
 #include <cstdio>
 
 namespace {
-void decir(const QString &linea) {
-    std::puts(linea.toUtf8().constData());
-    std::fflush(stdout);
-}
 
-// Runs paso every 20 ms until it returns true.
-void sondear(QObject *duenio, std::function<bool()> paso) {
-    auto *t = new QTimer(duenio);
-    QObject::connect(t, &QTimer::timeout, t, [t, paso] {
-        if (paso()) {
-            t->stop();
-            t->deleteLater();
-        }
-    });
-    t->start(20);
-}
 
 // The operator's store, typed into the main window, and what the window shows after it.
 void guardar(Programa &p, Form1 &f, FakeDialogs &dialogos, bool cerrar) {
