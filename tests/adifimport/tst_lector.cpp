@@ -1487,6 +1487,15 @@ void TstLector::loQueElArchivoTiene_data() {
                    cdtb("K3RE", "0905", "20240105", "10m") + cdtb("K3RF", "0906", "20240106", "6m") +
                    campo("CALL", "K3RG") + campo("TIME_ON", "0907") + "<EOR>\r\n"
             << 6 << "0 0 0 6" << QStringList{};
+        // Neighbours in a run that each lost another field: the parts on the two sides of their
+        // cut write their names in no one order, so no cut near them is certain.
+        QTest::newRow("records run together, two neighbours each without another field")
+            << qso("K3NA", "20240101", "0901", "20m", "CW", campo("RST_SENT", "59") + "\r\n") + campo("CALL", "K3NB") +
+                   campo("QSO_DATE", "20240102") + campo("TIME_ON", "0902") + campo("MODE", "CW") +
+                   campo("RST_SENT", "57") + "\r\n" + campo("CALL", "K3NC") + campo("QSO_DATE", "20240103") +
+                   campo("TIME_ON", "0903") + campo("BAND", "40m") + campo("RST_SENT", "55") + "\r\n" +
+                   qso("K3ND", "20240104", "0904", "80m", "CW", campo("RST_SENT", "53") + "<EOR>\r\n")
+            << 4 << "0 0 0 4" << QStringList{};
         QTest::newRow("records run together, cut in two ways along the run")
             << dos + entero("20240102", "S2", "K4RB", "0901") + entero("20240103", "S3", "K4RC", "0902") +
                    campo("QSO_DATE", "20240104") + "\r\n" + entero("20240105", "S5", "K4RE", "0904") +
