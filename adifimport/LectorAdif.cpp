@@ -551,7 +551,7 @@ bool primerosCampos(const char *d, qsizetype desde, qsizetype f, qsizetype fin, 
 struct ContextoValor {
     int campo = -1; // the kept field it is, or -1
     // Whether the fields after the value (from its end, the second position), up to the record's
-    // end, write again a field the record wrote before the value, or the value's own field, while
+    // end, write the value's own field, or a field the record wrote before it with another value, while
     // with the fields inside the value after its last "<EOR>" (from the first position) they write
     // no field twice: cut there, the value leaves one whole record after it.
     std::function<bool(qsizetype, qsizetype)> repiteTras;
@@ -921,10 +921,6 @@ public:
         enParte_[n] = {tramo_, parte_, inicio, fin - inicio};
     }
 
-    // The stretch being read writes the name (a kept field, or another name as numbered).
-    bool escrito(int nombre) const {
-        return static_cast<size_t>(nombre) < primeros_.size() && primeros_[static_cast<size_t>(nombre)].tramo == tramo_;
-    }
     // The record being read (the stretch's last part, as the walk from its start cuts it) wrote
     // the name with a value other than [inicio, fin).
     bool otroValorEnRegistro(int nombre, qsizetype inicio, qsizetype fin) const {
@@ -972,7 +968,8 @@ public:
         bool limpio = false;
     };
     static constexpr qint32 kNombresVistos = 64;
-    const Ultimo &ultimo() const { return ultimo_; }
+    // What the last stretch made, taken (the next stretch fills it anew).
+    Ultimo tomarUltimo() { return std::move(ultimo_); }
 
     // Whether b writes a's names, those they share, in a's order turned round (not as a does):
     // records written in one order, read from the middle of one to the middle of the next.
@@ -1133,41 +1130,29 @@ private:
         // part in the order of its longest part, or that order with one name left out: a record
         // that lost more than one name, or the field it begins with, shows a shift there.
         bool anclada = true;
-        auto enUnOrdenTodas = [&](const std::vector<qint32> &c, bool &bien) {
-            std::vector<qint32> referencia, v;
-            for (int pase = 0; pase < 2; ++pase)
-                for (size_t j = 0; j < partes; ++j) {
-                    const qint32 desde = j == 0 ? 0 : c[j - 1], hasta = j + 1 < partes ? c[j] : n;
-                    if (pase == 0 && size_t(hasta - desde) <= referencia.size())
-                        continue;
-                    v.clear();
-                    for (qint32 x = desde; x < hasta; ++x) {
-                        if (!latido(x))
-                            return false;
-                        v.push_back(campo(x).campo());
-                    }
-                    if (pase == 0)
-                        referencia = v;
-                    else if (!enUnOrden(referencia, v)) {
-                        bien = false;
-                        return true;
-                    }
-                }
-            bien = true;
-            return true;
-        };
-        if (!enUnOrdenTodas(tarde, anclada))
-            return false;
+        // The longest part's names (the first such part's), against which every part is read.
+        auto desdeDe = [&](size_t j) { return j == 0 ? 0 : tarde[j - 1]; };
+        auto hastaDe = [&](size_t j) { return j + 1 < partes ? tarde[j] : n; };
+        size_t larga = 0;
+        for (size_t j = 1; j < partes; ++j)
+            if (hastaDe(j) - desdeDe(j) > hastaDe(larga) - desdeDe(larga))
+                larga = j;
+        std::vector<qint32> referencia;
+        for (qint32 x = desdeDe(larga); x < hastaDe(larga); ++x) {
+            if (!latido(x))
+                return false;
+            referencia.push_back(campo(x).campo());
+        }
         for (size_t j = 0; j < partes; ++j) {
-            const qint32 desde = j == 0 ? 0 : tarde[j - 1], hasta = j + 1 < partes ? tarde[j] : n;
             nombres.clear();
             bool danada = false;
-            for (qint32 x = desde; x < hasta; ++x) {
+            for (qint32 x = desdeDe(j); x < hastaDe(j); ++x) {
                 if (!latido(x))
                     return false;
                 nombres.push_back(campo(x).campo());
                 danada = danada || campo(x).danado();
             }
+            anclada = anclada && enUnOrden(referencia, nombres);
             if (j > 0) {
                 const bool orden = enUnOrden(antes, nombres);
                 cierta[j - 1] = tarde[j - 1] == temprano[j - 1] && !danada && !danadaAntes && orden;
@@ -1186,8 +1171,8 @@ private:
             const qsizetype k = static_cast<qsizetype>(j);
             const bool fija = anclada && segura(k - 2) && segura(k - 1) && segura(k) && segura(k + 1);
             if (fija && ultimo_.nombres.empty())
-                ultimo_.nombres = nombresDe(j == 0 ? 0 : tarde[j - 1], j + 1 < partes ? tarde[j] : n);
-            if (!guardarParte(j + 1 < partes ? tarde[j] : n, fija, true, conEor, j + 1 == partes, guardar))
+                ultimo_.nombres = nombresDe(desdeDe(j), hastaDe(j));
+            if (!guardarParte(hastaDe(j), fija, true, conEor, j + 1 == partes, guardar))
                 return false;
         }
         return true;
@@ -1397,8 +1382,7 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
     // run's first record lost its first fields and its last kept only those, and every reading
     // cuts each record where the next one's first fields end. Its parts are then no QSOs.
     Tramo::Ultimo previo;
-    qsizetype corridaDesde = -1, corridaHasta = -1; // the records of a run right before
-    std::vector<qint32> corridaNombres;             // the names of its first stored part
+    qsizetype corridaDesde = -1, corridaHasta = -1; // the records of the run right before (previo)
     auto revocar = [&](qsizetype desde, qsizetype hasta) {
         for (qsizetype k = desde; k < hasta; ++k)
             a.registros[k].conFin = false;
@@ -1410,27 +1394,27 @@ bool UnirRenglonesADIF(const TextoAdif &texto, ArchivoAdif &a, const AvanceLectu
         const qsizetype antes = a.registros.size();
         if (!tramo.partir(conEor, roto, reservar, guardar))
             return false;
-        const Tramo::Ultimo &x = tramo.ultimo();
+        Tramo::Ultimo x = tramo.tomarUltimo();
         if (x.hecho == Tramo::Hecho::Corrida && !x.nombres.empty()) {
             if (previo.hecho == Tramo::Hecho::Registro && previo.limpio && Tramo::girado(x.nombres, previo.nombres))
                 revocar(antes, a.registros.size());
             corridaDesde = antes;
             corridaHasta = a.registros.size();
-            corridaNombres = x.nombres;
         } else {
             if (x.hecho == Tramo::Hecho::Registro && x.limpio && corridaDesde >= 0 &&
-                Tramo::girado(corridaNombres, x.nombres))
+                Tramo::girado(previo.nombres, x.nombres))
                 revocar(corridaDesde, corridaHasta);
             if (x.hecho != Tramo::Hecho::Nada)
                 corridaDesde = -1;
         }
         if (x.hecho != Tramo::Hecho::Nada)
-            previo = x;
+            previo = std::move(x);
         return true;
     };
-    // Whether the fields from k up to the record's end write again a field the stretch wrote, or
-    // the field of the value, and the fields from desde (inside the value) on write none twice:
-    // each field tag reached from tag to tag, over the values whose lengths fit.
+    // Whether the fields from k up to the record's end write the field of the value, or a field
+    // the record being read wrote with another value (Tramo::otroValorEnRegistro), and the fields
+    // from desde (inside the value) on write none twice: each field tag reached from tag to tag,
+    // over the values whose lengths fit.
     int campoValor = -1;
     std::vector<qint64> vistoTras; // per name, the last walk that met it
     qint64 paseo = 0;
