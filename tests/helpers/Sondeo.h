@@ -1,6 +1,9 @@
 #pragma once
-// What the helper programs that run a job share: a line told to the test, and a check polled
-// until it holds.
+// What the helper programs that run a job share: the main window as the program's start loads
+// it, a line told to the test, and a check polled until it holds.
+#include "app/Programa.h"
+#include "mainwindow/Form1.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -24,4 +27,16 @@ inline void sondear(QObject *duenio, std::function<bool()> paso) {
         }
     });
     t->start(20);
+}
+
+// The main window loaded as main() loads it, with the settings and the log's first page read once
+// and the timers that would read them again stopped; not shown yet.
+inline Form1 &ventanaPrincipal(Programa &p) {
+    Form1 &f = p.form1();
+    f.Form_Load();
+    f.Timer1->stop();
+    f.Timer2->stop();
+    f.Timer7->stop();
+    f.Timer2_Timer();
+    return f;
 }

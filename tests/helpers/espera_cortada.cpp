@@ -153,12 +153,7 @@ int main(int argc, char *argv[]) {
         dialogos->files << args[3];
     Programa p(args[1], std::move(s));
 
-    Form1 &f = p.form1();
-    f.Form_Load();
-    f.Timer1->stop();
-    f.Timer2->stop();
-    f.Timer7->stop();
-    f.Timer2_Timer(); // the settings and the log's first page
+    Form1 &f = ventanaPrincipal(p);
     if (espera == QLatin1String("analisis") || espera == QLatin1String("respaldo") ||
         espera == QLatin1String("premio")) {
         QTimer::singleShot(0, &app, [&] { trabajoLargo(p, f, espera, args[3]); });

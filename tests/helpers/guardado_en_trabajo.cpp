@@ -111,12 +111,7 @@ int main(int argc, char *argv[]) {
         dialogos->files << argumento;
     Programa p(args[1], std::move(s));
 
-    Form1 &f = p.form1();
-    f.Form_Load();
-    f.Timer1->stop();
-    f.Timer2->stop();
-    f.Timer7->stop();
-    f.Timer2_Timer(); // the settings and the log's first page
+    Form1 &f = ventanaPrincipal(p);
     f.show();
     auto almacenar = [&p, &f, dialogos, cerrar] { guardar(p, f, *dialogos, cerrar); };
 
